@@ -1,0 +1,41 @@
+# Third-party libraries, one imported target: dokvela::deps.
+#   native  - Debian's -dev packages;
+#   windows - static builds staged by tools/build-windows-deps.sh in DOKVELA_WIN_DEPS.
+set(DOKVELA_HTTPLIB_DIR "" CACHE PATH "Folder holding cpp-httplib's httplib.h")
+add_library(dokvela_deps INTERFACE)
+add_library(dokvela::deps ALIAS dokvela_deps)
+find_package(Threads REQUIRED)
+
+if(DOKVELA_WINDOWS)
+  if(NOT DOKVELA_WIN_DEPS)
+    message(FATAL_ERROR "DOKVELA_WIN_DEPS must name the staged Windows libraries (tools/build-windows-deps.sh)")
+  endif()
+  set(dep "${DOKVELA_WIN_DEPS}")
+  foreach(lib curl re2 utf8proc zip sodium)
+    find_library(DOKVELA_LIB_${lib} NAMES ${lib} lib${lib} PATHS "${dep}/lib" NO_DEFAULT_PATH REQUIRED)
+  endforeach()
+  find_library(DOKVELA_LIB_z NAMES z libz REQUIRED)
+  target_include_directories(dokvela_deps SYSTEM INTERFACE "${dep}/include" "${dep}/include/stb")
+  target_compile_definitions(dokvela_deps INTERFACE CURL_STATICLIB UTF8PROC_STATIC SODIUM_STATIC)
+  target_link_libraries(dokvela_deps INTERFACE
+    ${DOKVELA_LIB_curl} ${DOKVELA_LIB_re2} ${DOKVELA_LIB_utf8proc} ${DOKVELA_LIB_zip} ${DOKVELA_LIB_sodium}
+    ${DOKVELA_LIB_z} ws2_32 crypt32 bcrypt secur32 wldap32 normaliz advapi32 iphlpapi Threads::Threads)
+  set(DOKVELA_GTEST_ROOT "${dep}")
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(DK_CURL REQUIRED IMPORTED_TARGET libcurl)
+  pkg_check_modules(DK_RE2 REQUIRED IMPORTED_TARGET re2)
+  pkg_check_modules(DK_UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+  pkg_check_modules(DK_ZIP REQUIRED IMPORTED_TARGET libzip)
+  pkg_check_modules(DK_SODIUM REQUIRED IMPORTED_TARGET libsodium)
+  pkg_check_modules(DK_ZLIB REQUIRED IMPORTED_TARGET zlib)
+  find_package(nlohmann_json 3 REQUIRED)
+  target_include_directories(dokvela_deps SYSTEM INTERFACE /usr/include/stb)
+  target_link_libraries(dokvela_deps INTERFACE PkgConfig::DK_CURL PkgConfig::DK_RE2 PkgConfig::DK_UTF8PROC
+    PkgConfig::DK_ZIP PkgConfig::DK_SODIUM PkgConfig::DK_ZLIB nlohmann_json::nlohmann_json Threads::Threads)
+endif()
+
+if(NOT EXISTS "${DOKVELA_HTTPLIB_DIR}/httplib.h")
+  message(FATAL_ERROR "DOKVELA_HTTPLIB_DIR must hold httplib.h (tools/fetch-httplib.sh)")
+endif()
+target_include_directories(dokvela_deps SYSTEM INTERFACE "${DOKVELA_HTTPLIB_DIR}")

@@ -1,0 +1,45 @@
+#pragma once
+// Errors as values. Every operation that can fail returns Result<T>; nothing is thrown across
+// module boundaries. An Error carries its message and, when it wraps another, that cause; its
+// `message()` is the whole chain as the user reads it ("context: cause").
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+
+enum class ErrorKind {
+  Generic,
+  Cancelled,   // the job or request was cancelled
+  RateLimit,   // a service refused for exceeding its rate limit (HTTP 429); see RetryAfter
+  Cut,         // a reply reached its read limit
+};
+
+struct Error {
+  std::string Message;                 // this level's own text, already including the cause's
+  ErrorKind Kind{ErrorKind::Generic};
+  std::chrono::milliseconds RetryAfter{0};  // RateLimit only: how long to wait
+  std::shared_ptr<const Error> Cause;  // the wrapped error, if any
+
+  const std::string& message() const { return Message; }
+  // The innermost error of the chain (itself when it wraps nothing).
+  const Error& root() const { return Cause ? Cause->root() : *this; }
+  // True when this error or any error it wraps is of the kind.
+  bool is(ErrorKind k) const { return Kind == k || (Cause && Cause->is(k)); }
+};
+
+template <class T>
+using Result = std::expected<T, Error>;
+using Status = std::expected<void, Error>;
+
+inline std::unexpected<Error> fail(std::string message, ErrorKind kind = ErrorKind::Generic) {
+  return std::unexpected(Error{std::move(message), kind, {}, nullptr});
+}
+inline std::unexpected<Error> fail(Error e) { return std::unexpected(std::move(e)); }
+
+// Wraps `cause` under a format with one "%w" (the cause's message goes there), e.g.
+// wrapError("report.docx faylida xatolik: %w", e). The new error keeps the cause's kind, so
+// a cancellation or rate limit stays recognisable after wrapping.
+Error wrapError(std::string_view format, const Error& cause);
+
+inline Error cancelledError() { return Error{"Jarayon bekor qilindi", ErrorKind::Cancelled, {}, nullptr}; }

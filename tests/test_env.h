@@ -1,0 +1,22 @@
+#pragma once
+// Small helpers shared by the tests: the source tree's fixtures and throw-away folders.
+#include <string>
+#include <string_view>
+
+// Absolute path of a file in the source tree, e.g. sourcePath("tests/fixtures/a.docx").
+std::string sourcePath(std::string_view relative);
+
+// A fresh folder under the temporary directory, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() joined with a file name.
+  std::string file(std::string_view name) const;
+
+ private:
+  std::string path_;
+};

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Starts the built Dokvela.exe under Wine on a virtual display, waits, writes a PNG of the screen
+# and ends the program. Usage: tools/screenshot.sh OUT.png [seconds] [-- program arguments]
+# The environment variable DOKVELA_CONFIG_HOME, when set, becomes the program's APPDATA.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:?output png}; shift
+wait_s=${1:-6}; [ $# -gt 0 ] && shift
+[ "${1:-}" = "--" ] && shift
+source "$root/tools/xvfb.sh"
+unset DISPLAY
+dokvela_display
+prefix=$(bash "$root/tools/wine-prefix.sh" "$root/build/windows")
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -n "${DOKVELA_CONFIG_HOME:-}" ] && export APPDATA="$DOKVELA_CONFIG_HOME"
+wine64 "$root/build/windows/Dokvela.exe" "$@" &
+pid=$!
+sleep "$wait_s"
+import -window root "$out"
+kill "$pid" 2>/dev/null || true
+WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+kill "${DOKVELA_XVFB_PID:-}" 2>/dev/null || true
+echo "$out"

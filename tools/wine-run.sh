@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a Windows program under the build's Wine prefix (ctest's cross-compiling emulator).
+set -uo pipefail
+exe=${1:?program}
+shift
+build=$(cd "$(dirname "$exe")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
+export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/.dokvela-ready" ] || bash "$(dirname "$0")/wine-prefix.sh" "$build" >/dev/null
+exec wine64 "$exe" "$@"
