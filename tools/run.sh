@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The run command: builds Dokvela.exe and starts it under Wine, on the user's display, or on a
 # virtual one (then a screenshot of the window is written after a few seconds).
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 source "$DOKVELA_ROOT/tools/xvfb.sh"
@@ -15,11 +16,11 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ -n "${DOKVELA_VIRTUAL_DISPLAY:-}" ]; then
   shot="$DOKVELA_ROOT/build/screenshot.png"
   echo "No display found: Dokvela runs on the virtual display $DISPLAY; a screenshot goes to $shot"
-  wine64 build/windows/Dokvela.exe "$@" &
+  "$DOKVELA_WINE" build/windows/Dokvela.exe "$@" &
   pid=$!
   sleep 8
   import -window root "$shot" && echo "Screenshot written: $shot"
   wait $pid
 else
-  exec wine64 build/windows/Dokvela.exe "$@"
+  exec "$DOKVELA_WINE" build/windows/Dokvela.exe "$@"
 fi

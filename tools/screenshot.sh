@@ -2,6 +2,7 @@
 # Starts the built Dokvela.exe under Wine on a virtual display, waits, writes a PNG of the screen
 # and ends the program. Usage: tools/screenshot.sh OUT.png [seconds] [-- program arguments]
 # The environment variable DOKVELA_CONFIG_HOME, when set, becomes the program's APPDATA.
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?output png}; shift
@@ -13,11 +14,11 @@ dokvela_display
 prefix=$(bash "$root/tools/wine-prefix.sh" "$root/build/windows")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -n "${DOKVELA_CONFIG_HOME:-}" ] && export APPDATA="$DOKVELA_CONFIG_HOME"
-wine64 "$root/build/windows/Dokvela.exe" "$@" &
+"$DOKVELA_WINE" "$root/build/windows/Dokvela.exe" "$@" &
 pid=$!
 sleep "$wait_s"
 import -window root "$out"
 kill "$pid" 2>/dev/null || true
-WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+WINEPREFIX=$prefix "$DOKVELA_WINESERVER" -k 2>/dev/null || true
 kill "${DOKVELA_XVFB_PID:-}" 2>/dev/null || true
 echo "$out"

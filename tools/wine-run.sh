@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program under the build's Wine prefix (ctest's cross-compiling emulator).
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 set -uo pipefail
 exe=${1:?program}
 shift
@@ -8,4 +9,4 @@ export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 [ -f "$WINEPREFIX/.dokvela-ready" ] || bash "$(dirname "$0")/wine-prefix.sh" "$build" >/dev/null
-exec wine64 "$exe" "$@"
+exec "$DOKVELA_WINE" "$exe" "$@"
