@@ -1,0 +1,209 @@
+#include "pdf/inputs.h"
+
+#include <array>
+#include <filesystem>
+#include <unordered_set>
+
+#include <utf8proc.h>
+
+#include "core/fs.h"
+#include "core/utf.h"
+#include "pdf/inputs_hooks.h"
+
+PDFInputHooks pdfInputHooks;
+
+std::vector<std::string> imageFiles;
+std::vector<std::string> officeFiles;
+std::vector<std::string> compressFiles;
+std::vector<std::string> convertFiles;
+
+namespace {
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool oneOf(std::string_view ext, std::initializer_list<std::string_view> accepted) {
+  std::string lower = lowerPath(ext);
+  for (auto a : accepted) {
+    if (lower == a) return true;
+  }
+  return false;
+}
+
+// Equal under simple case folding, code point by code point.
+bool foldEqual(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    auto x = static_cast<utf8proc_int32_t>(decodeUTF8(a, i));
+    auto y = static_cast<utf8proc_int32_t>(decodeUTF8(b, j));
+    if (x != y && utf8proc_tolower(x) != utf8proc_tolower(y) &&
+        utf8proc_toupper(x) != utf8proc_toupper(y)) {
+      return false;
+    }
+  }
+  return i == a.size() && j == b.size();
+}
+
+enum class ListKind { Images, Office, UtilityPDF };
+
+bool accepts(ListKind kind, std::string_view path) {
+  switch (kind) {
+    case ListKind::Images: return isSupportedImage(path);
+    case ListKind::Office: return isSupportedOfficePDF(path);
+    case ListKind::UtilityPDF: return isSupportedPDF(path);
+  }
+  return false;
+}
+
+// Steps shared by the three variants: the loop over the paths, then the folder memory and
+// the status. Returns how many paths entered.
+size_t addToList(std::vector<std::string>& list, const std::vector<std::string>& paths,
+                 ListKind kind) {
+  std::unordered_set<std::string> seen;
+  for (const auto& p : list) seen.insert(lowerPath(p));
+  size_t added = 0;
+  for (const auto& path : paths) {
+    if (kind == ListKind::Images && list.size() >= maxImageFiles) break;
+    if (!accepts(kind, path)) continue;
+    std::string lower = lowerPath(path);
+    if (seen.contains(lower)) continue;
+    int64_t size = 0;
+    if (checkFile(path, size) != FileCheck::File) continue;
+    if (kind == ListKind::UtilityPDF && size > maxPDFFileSize) {
+      pdfInputHooks.ShowInfo(pdfTooLargeMessage(path));
+      continue;
+    }
+    list.push_back(path);
+    pdfInputHooks.AddHistory(path, "Ochilgan");
+    seen.insert(std::move(lower));
+    ++added;
+  }
+  return added;
+}
+
+void rememberFolderOf(const std::vector<std::string>& list) {
+  if (pdfInputHooks.RememberLastFolder()) pdfInputHooks.SaveLastFolder(pathFolder(list.back()));
+}
+
+}  // namespace
+
+std::string_view pathExtension(std::string_view path) {
+  for (size_t i = path.size(); i-- > 0;) {
+    if (path[i] == '.') return path.substr(i);
+    if (isSeparator(path[i])) break;
+  }
+  return {};
+}
+
+bool isSupportedPDF(std::string_view path) {
+  auto ext = pathExtension(path);
+  return !ext.empty() && foldEqual(ext, ".pdf");
+}
+
+bool isSupportedOfficePDF(std::string_view path) {
+  return oneOf(pathExtension(path), {".docx", ".pptx", ".xlsx"});
+}
+
+bool isSupportedImage(std::string_view path) {
+  return oneOf(pathExtension(path),
+               {".png", ".jpg", ".jpeg", ".bmp", ".gif", ".webp", ".tif", ".tiff"});
+}
+
+std::string lowerPath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t i = 0; i < path.size();) {
+    char32_t cp = decodeUTF8(path, i);
+    appendUTF8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
+  }
+  return out;
+}
+
+std::string pathBaseName(std::string_view path) {
+  while (path.size() > 1 && isSeparator(path.back())) path.remove_suffix(1);
+  for (size_t i = path.size(); i-- > 0;) {
+    if (isSeparator(path[i])) return std::string(path.substr(i + 1));
+  }
+  return std::string(path);
+}
+
+std::string pathFolder(std::string_view path) {
+  size_t sep = std::string_view::npos;
+  for (size_t i = path.size(); i-- > 0;) {
+    if (isSeparator(path[i])) {
+      sep = i;
+      break;
+    }
+  }
+  if (sep == std::string_view::npos) return ".";
+  size_t end = sep;
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  // A root keeps its separator: "/" and "C:\".
+  if (end == 0 || path[end - 1] == ':') return std::string(path.substr(0, end + 1));
+  return std::string(path.substr(0, end));
+}
+
+std::string pdfTooLargeMessage(std::string_view path) {
+  return pathBaseName(path) + " juda katta. Bitta PDF uchun 250 MB gacha fayl tanlang.";
+}
+
+FileCheck checkFile(std::string_view path, int64_t& size) {
+  std::error_code ec;
+  auto p = toPath(path);
+  auto st = std::filesystem::status(p, ec);
+  if (ec || !std::filesystem::exists(st)) return FileCheck::Missing;
+  if (std::filesystem::is_directory(st)) return FileCheck::Folder;
+  auto n = std::filesystem::file_size(p, ec);
+  size = ec ? 0 : static_cast<int64_t>(n);
+  return FileCheck::File;
+}
+
+void addImageFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  size_t added = addToList(imageFiles, paths, ListKind::Images);
+  if (added < paths.size() && imageFiles.size() >= maxImageFiles) {
+    pdfInputHooks.ShowInfo(
+        "PNG2PDF xizmati bir vaqtda 20 tagacha faylni qabul qiladi. Dastur birinchi 20 ta "
+        "rasmni oldi.");
+  }
+  if (!imageFiles.empty()) {
+    rememberFolderOf(imageFiles);
+    pdfInputHooks.SetPDFStatus(std::to_string(imageFiles.size()) +
+                                   " ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha "
+                                   "saqlanadi.",
+                               "success");
+  }
+  // Results belong to the list they were made from: any non-empty addition drops them.
+  pdfInputHooks.ClearImageResults();
+  pdfInputHooks.ResetPDFProgress();
+  pdfInputHooks.Invalidate();
+}
+
+void addOfficeFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  addToList(officeFiles, paths, ListKind::Office);
+  if (!officeFiles.empty()) {
+    rememberFolderOf(officeFiles);
+    std::string n = std::to_string(officeFiles.size());
+    pdfInputHooks.SetPDFStatus(
+        pdfInputHooks.OfficePDFMode() == "combined"
+            ? n + " ta Office fayli tanlandi. Barchasi bitta umumiy PDFga birlashtiriladi."
+            : n + " ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.",
+        "success");
+  }
+  pdfInputHooks.ClearOfficeResults();
+  pdfInputHooks.ResetPDFProgress();
+  pdfInputHooks.Invalidate();
+}
+
+void addUtilityPDFFiles(std::vector<std::string>& list, const std::vector<std::string>& paths,
+                        const std::string& hint) {
+  if (paths.empty()) return;
+  size_t added = addToList(list, paths, ListKind::UtilityPDF);
+  if (!list.empty()) {
+    rememberFolderOf(list);
+    pdfInputHooks.SetPDFStatus(std::to_string(list.size()) + " ta PDF tanlandi. " + hint,
+                               "success");
+  }
+  if (added > 0) pdfInputHooks.ResetPDFProgress();
+  pdfInputHooks.Invalidate();
+}
