@@ -1,0 +1,117 @@
+#pragma once
+// Decoding JSON over defaults, one set of rules for every record the program reads (its own
+// settings files and the replies of web services):
+//   - a key is found without regard to ASCII letter case; an exact match wins over others;
+//   - a key that is missing, or whose value has the wrong type, leaves the field as it was
+//     (its default), and the other keys still apply;
+//   - keys that the record lacks are never looked at;
+//   - null leaves a text, bool or number field as it was, but makes a list empty (a list
+//     written as null is an empty list, as the settings files write one);
+//   - a list replaces the old list whole; its elements are decoded over a fresh default
+//     element, and an element of the wrong type (not an object, for a list of records) is
+//     left out.
+// Each decode function returns whether it changed the field.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+bool asciiEqualFold(std::string_view a, std::string_view b);
+
+// The value under key in obj, or nullptr when obj is not an object or has no such key.
+template <class Json>
+const Json* findJSONKey(const Json& obj, std::string_view key) {
+  if (!obj.is_object()) return nullptr;
+  const Json* folded = nullptr;
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& k = it.key();
+    if (k == key) return &it.value();
+    if (!folded && asciiEqualFold(k, key)) folded = &it.value();
+  }
+  return folded;
+}
+
+template <class Json>
+bool decodeJSON(const Json& v, bool& out) {
+  if (!v.is_boolean()) return false;
+  out = v.template get<bool>();
+  return true;
+}
+
+template <class Json>
+bool decodeJSON(const Json& v, std::string& out) {
+  if (!v.is_string()) return false;
+  out = v.template get_ref<const std::string&>();
+  return true;
+}
+
+// Whole numbers only; a fraction or a value out of range is the wrong type.
+template <class Json>
+bool decodeJSON(const Json& v, int64_t& out) {
+  if (v.is_number_integer()) {
+    out = v.template get<int64_t>();
+    return true;
+  }
+  if (v.is_number_unsigned() && v.template get<uint64_t>() <= uint64_t(INT64_MAX)) {
+    out = static_cast<int64_t>(v.template get<uint64_t>());
+    return true;
+  }
+  return false;
+}
+
+template <class Json>
+bool decodeJSON(const Json& v, double& out) {
+  if (!v.is_number()) return false;
+  out = v.template get<double>();
+  return true;
+}
+
+// A list of plain values (text, bool, number).
+template <class Json, class T>
+  requires(!requires(const Json& j, T& t) { decodeRecordJSON(j, t); })
+bool decodeJSON(const Json& v, std::vector<T>& out) {
+  if (v.is_null()) {
+    out.clear();
+    return true;
+  }
+  if (!v.is_array()) return false;
+  std::vector<T> list;
+  list.reserve(v.size());
+  for (const auto& e : v) {
+    T item{};
+    if (decodeJSON(e, item)) list.push_back(std::move(item));
+  }
+  out = std::move(list);
+  return true;
+}
+
+// A list of records: T needs a `decodeRecordJSON(const Json&, T&)` found by lookup, which
+// decodes one object over a default T.
+template <class Json, class T>
+  requires requires(const Json& j, T& t) { decodeRecordJSON(j, t); }
+bool decodeJSON(const Json& v, std::vector<T>& out) {
+  if (v.is_null()) {
+    out.clear();
+    return true;
+  }
+  if (!v.is_array()) return false;
+  std::vector<T> list;
+  list.reserve(v.size());
+  for (const auto& e : v) {
+    if (!e.is_object()) continue;
+    T item{};
+    decodeRecordJSON(e, item);
+    list.push_back(std::move(item));
+  }
+  out = std::move(list);
+  return true;
+}
+
+// Decodes obj[key] into field by the rules above.
+template <class Json, class T>
+bool decodeField(const Json& obj, std::string_view key, T& field) {
+  const Json* v = findJSONKey(obj, key);
+  return v && decodeJSON(*v, field);
+}

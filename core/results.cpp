@@ -1,0 +1,97 @@
+#include "core/results.h"
+
+#include <filesystem>
+
+#include "core/fs.h"
+#include "core/history.h"
+#include "core/json_decode.h"
+#include "core/settings.h"
+#include "core/wording.h"
+
+std::function<void(const std::vector<std::string>& args)> startExplorerHook;
+std::function<bool()> pdfPageShownHook;
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool forbiddenInName(unsigned char c) {
+  return c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' ||
+         c == '<' || c == '>' || c == '|';
+}
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9 (also with superscript digits), with any extension.
+bool reservedDeviceName(std::string_view name) {
+  auto dot = name.find('.');
+  std::string_view head = name.substr(0, dot);
+  while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+  for (std::string_view n : {"CON", "PRN", "AUX", "NUL"})
+    if (asciiEqualFold(head, n)) return true;
+  if (head.size() < 4) return false;
+  std::string_view root = head.substr(0, 3), digit = head.substr(3);
+  if (!asciiEqualFold(root, "COM") && !asciiEqualFold(root, "LPT")) return false;
+  if (digit.size() == 1) return digit[0] >= '1' && digit[0] <= '9';
+  return digit == "¹" || digit == "²" || digit == "³";
+}
+
+}  // namespace
+
+NameParts splitExtension(std::string_view path) {
+  size_t sep = path.find_last_of("\\/");
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {std::string(path), ""};
+  return {std::string(path.substr(0, dot)), std::string(path.substr(dot))};
+}
+
+std::string safeFileName(std::string_view name, std::string_view fallback) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name)
+    if (!forbiddenInName(static_cast<unsigned char>(c))) out += c;
+  // Windows drops trailing dots and blanks, so a name ending in them is not the name saved.
+  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  if (out.empty()) return fallback.empty() ? std::string() : safeFileName(fallback, {});
+  if (reservedDeviceName(out)) out.insert(0, "_");
+  return out;
+}
+
+std::string brandedDownloadName(std::string_view name) {
+  std::string_view n = trimSpace(name);
+  while (!n.empty() && isSeparator(n.back())) n.remove_suffix(1);
+  if (auto sep = n.find_last_of("\\/"); sep != std::string_view::npos) n.remove_prefix(sep + 1);
+  std::string base = safeFileName(n);
+  auto [stem, ext] = splitExtension(base);
+  if (stem.find(downloadSuffix) != std::string::npos) return base;
+  return stem + std::string(downloadSuffix) + ext;
+}
+
+Result<std::string> uniquePath(std::string_view path) {
+  auto isFree = [](std::string_view p) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(toPath(p), ec).type() == std::filesystem::file_type::not_found;
+  };
+  if (isFree(path)) return std::string(path);
+  auto [stem, ext] = splitExtension(path);
+  for (int n = 1; n <= 999; ++n) {
+    std::string candidate = stem + " (" + std::to_string(n) + ")" + ext;
+    if (isFree(candidate)) return candidate;
+  }
+  return fail("Saqlash uchun bo‘sh fayl nomi topilmadi: " + std::string(path));
+}
+
+std::string defaultResultAction(bool pdfPageShown, std::string_view tool) {
+  return pdfPageShown ? "PDF: " + std::string(tool) : "Transliteratsiya";
+}
+
+Status writeUserResult(std::string_view path, std::string_view content, std::optional<std::string_view> action) {
+  std::string what = action && !action->empty() ? std::string(*action) : defaultResultAction(pdfPageShownHook && pdfPageShownHook(), pdfTool);
+  if (auto r = writeFile(path, content); !r) return r;
+  addHistory(path, what);
+  return {};
+}
+
+std::vector<std::string> explorerSelectArgs(std::string_view path) { return {"/select,", std::string(path)}; }
+
+void openInExplorer(std::string_view path) {
+  if (startExplorerHook) startExplorerHook(explorerSelectArgs(path));
+}

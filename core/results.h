@@ -1,0 +1,56 @@
+#pragma once
+// Naming, placing, writing and showing result files. No state; any thread unless noted.
+//   brandedDownloadName - the file name offered for a result, with the download suffix;
+//   safeFileName        - a name from a web service made fit for a Windows file name;
+//   uniquePath          - a path under which nothing exists yet, or an error (never overwrites);
+//   writeUserResult     - writes a result and records it in the history (UI thread);
+//   openInExplorer      - shows a saved file selected in its folder (failures ignored).
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+
+inline constexpr std::string_view downloadSuffix = " @Norvelin telegram kanalidan yuklab olindi";
+
+// The stem and the extension of a name or path: the extension runs from the last "." after the
+// last "\" or "/" to the end (empty without one).
+struct NameParts {
+  std::string Stem;
+  std::string Extension;
+};
+NameParts splitExtension(std::string_view path);
+
+// The base name of name (trimmed, trailing separators ignored), made safe, with the download
+// suffix before its extension, unless its stem already holds the suffix.
+std::string brandedDownloadName(std::string_view name);
+
+// name without the characters Windows forbids (\ / : * ? " < > | and control characters),
+// trailing dots and blanks, and with a reserved device name (CON, NUL, COM1, ...) prefixed by
+// "_". When nothing usable is left, fallback is returned (made safe the same way).
+std::string safeFileName(std::string_view name, std::string_view fallback = {});
+
+// path when nothing exists there, else the first free "stem (n)ext" for n = 1..999; when all of
+// those exist too, an error, so that no existing file is overwritten.
+Result<std::string> uniquePath(std::string_view path);
+
+// Writes content to path (created or truncated), then records path and the action in the
+// history: the given action, or else defaultResultAction() of the current page. A failed write
+// returns its error unchanged and records nothing.
+Status writeUserResult(std::string_view path, std::string_view content,
+                       std::optional<std::string_view> action = std::nullopt);
+// "PDF: " and the PDF tool's name while the PDF page is shown, else "Transliteratsiya".
+std::string defaultResultAction(bool pdfPageShown, std::string_view pdfTool);
+
+// Starts Explorer with the arguments "/select," and path, without waiting.
+void openInExplorer(std::string_view path);
+// The arguments openInExplorer passes to Explorer.
+std::vector<std::string> explorerSelectArgs(std::string_view path);
+
+// --- Hooks filled at start-up ---
+// Starts explorer.exe (by its full path, arguments quoted, not waited for). Unset: nothing starts.
+extern std::function<void(const std::vector<std::string>& args)> startExplorerHook;
+// Whether the PDF page is the current page. Unset: false.
+extern std::function<bool()> pdfPageShownHook;

@@ -1,0 +1,49 @@
+#pragma once
+// Error wording shared by every client and page. No state; any thread.
+//   compact              - a reply body as one line of at most 700 bytes (and "...") for errors;
+//   findString           - a text under one of some keys anywhere in a decoded JSON reply;
+//   friendlyServiceError - a technical error as one Uzbek sentence for the user;
+//   safeSystemError      - a text that mentions a web address or a service replaced by that
+//                          sentence; any other text unchanged.
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/error.h"
+
+// s without white space (ASCII and Unicode blanks) at both ends.
+std::string_view trimSpace(std::string_view s);
+// s with A-Z lowered; other bytes unchanged.
+std::string asciiLower(std::string_view s);
+
+inline constexpr size_t compactLimit = 700;
+// Trimmed, every CR and LF a blank, cut to 700 bytes followed by "..." when longer.
+std::string compact(std::string_view body);
+
+// Keys are compared lower-cased. In an object, first an entry under one of the names whose
+// value is a non-blank text (trimmed); failing that, each entry's value searched the same way.
+// Arrays are searched in order. Empty when nothing is found. Which of several qualifying entries
+// of one object is returned is not defined.
+std::string findString(const nlohmann::json& v, const std::vector<std::string>& names);
+std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names);
+
+// The sentence for err's message (see the table in wording.cpp).
+std::string friendlyServiceError(const Error& err);
+// Empty when r holds no error.
+template <class T>
+std::string friendlyServiceError(const std::expected<T, Error>& r) {
+  return r ? std::string() : friendlyServiceError(r.error());
+}
+
+// text, or friendlyServiceError of it when it mentions "http://", "https://", "api token",
+// "pdf24", "sejda" or one of the host names (lower-cased; blank host names are skipped).
+std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts);
+// As above with the hosts of the spelling, grammar and Tavrexa services from the hook.
+std::string safeSystemError(std::string_view text);
+
+// The host names of the spelling, grammar and Tavrexa text services (settings). Unset: none.
+extern std::function<std::vector<std::string>()> wordingHostsHook;
