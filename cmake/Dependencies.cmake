@@ -30,9 +30,14 @@ else()
   pkg_check_modules(DK_SODIUM REQUIRED IMPORTED_TARGET libsodium)
   pkg_check_modules(DK_ZLIB REQUIRED IMPORTED_TARGET zlib)
   find_package(nlohmann_json 3 REQUIRED)
+  # TLS for the loopback mock servers of the tests (cpp-httplib's SSLServer); defined for every
+  # native user of httplib so that all see the same classes.
+  find_package(OpenSSL REQUIRED)
+  target_compile_definitions(dokvela_deps INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
   target_include_directories(dokvela_deps SYSTEM INTERFACE /usr/include/stb)
   target_link_libraries(dokvela_deps INTERFACE PkgConfig::DK_CURL PkgConfig::DK_RE2 PkgConfig::DK_UTF8PROC
-    PkgConfig::DK_ZIP PkgConfig::DK_SODIUM PkgConfig::DK_ZLIB nlohmann_json::nlohmann_json Threads::Threads)
+    PkgConfig::DK_ZIP PkgConfig::DK_SODIUM PkgConfig::DK_ZLIB nlohmann_json::nlohmann_json OpenSSL::SSL OpenSSL::Crypto
+    Threads::Threads)
 endif()
 
 if(NOT EXISTS "${DOKVELA_HTTPLIB_DIR}/httplib.h")
