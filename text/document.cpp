@@ -1,0 +1,76 @@
+#include "text/document.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/fs.h"
+#include "text/office_xml.h"
+#include "text/txt_encoding.h"
+#include "text/xml_check.h"
+
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// The part without which a package of that kind does not open.
+std::vector<std::string> requiredParts(std::string_view ext) {
+  std::string e = lower(ext);
+  const char* main = e == ".docx" ? "word/document.xml"
+                     : e == ".xlsx" ? "xl/workbook.xml"
+                     : e == ".pptx" ? "ppt/presentation.xml"
+                                    : nullptr;
+  if (!main) return {};
+  return {"[Content_Types].xml", main};
+}
+
+Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
+
+}  // namespace
+
+std::string_view fileExtension(std::string_view path) {
+  size_t slash = path.find_last_of("/\\");
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return path.substr(dot);
+}
+
+bool officePartRewritten(std::string_view name) {
+  if (!name.ends_with(".xml")) return false;
+  return name.starts_with("word/") || name.starts_with("ppt/slides/") || name.starts_with("ppt/notesSlides/") ||
+         name.starts_with("xl/worksheets/") || name == "xl/sharedStrings.xml";
+}
+
+Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
+                                     const SmartOptions& options, const Checkpoint& checkpoint) {
+  if (auto s = check(checkpoint); !s) return fail(s.error());
+  Result<std::string> bytes = readFile(path);
+  if (!bytes) return fail(bytes.error());
+
+  std::string_view ext = fileExtension(path);
+  if (lower(ext) == ".txt") {
+    Result<DecodedText> decoded = decodeTextBytes(*bytes);
+    if (!decoded) return fail(decoded.error());
+    *bytes = std::string();
+    std::string converted = smartText(decoded->Text, direction, options);
+    decoded->Text = std::string();
+    if (auto s = check(checkpoint); !s) return fail(s.error());
+    return encodeTextBytes(converted, decoded->Encoding);
+  }
+
+  PackageRewrite how;
+  how.Selects = officePartRewritten;
+  how.Required = requiredParts(ext);
+  how.Check = checkpoint;
+  how.Convert = [&](std::string_view name, std::string_view content, const PartSink& out) -> Status {
+    if (auto s = checkXMLWellFormed(content); !s) {
+      return fail(wrapError("Office ichki fayli buzilgan (" + std::string(name) + "): %w", s.error()));
+    }
+    smartXMLTo(content, direction, options, out);
+    return {};
+  };
+  return rewritePackage(std::move(*bytes), how);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// One Office XML part converted with the engine, its structure kept byte for byte: only the
+// character data of text elements (w:t, a:t, t) changes.
+//
+// Paragraphs (xmlParagraphPattern: Word and DrawingML paragraphs, shared-string items, inline
+// strings) are converted one at a time; a part without any is converted as one paragraph. In a
+// paragraph the texts of all text elements (xmlTextPattern) are joined and converted at once, so
+// a word split across runs converts as one word, and each run gets back its own share of the
+// output. A tab or line break element between two runs (<w:tab/>, <w:br/>, <w:cr/>, <a:br/>)
+// counts as a word boundary in the joined text. A paragraph with a text element that cannot be
+// decoded is copied unchanged. Input that is not UTF-8 XML is not refused here (see xml_check).
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <re2/re2.h>
+
+#include "text/smart.h"
+
+// Compiled once, shared read-only by every thread.
+const RE2& xmlParagraphPattern();
+const RE2& xmlTextPattern();
+
+// Receives the converted part piece by piece, in order.
+using XMLSink = std::function<void(std::string_view)>;
+
+std::string smartXML(std::string_view part, std::string_view direction, const SmartOptions& options);
+void smartXMLTo(std::string_view part, std::string_view direction, const SmartOptions& options,
+                const XMLSink& sink);

@@ -1,0 +1,54 @@
+#include "text/txt_encoding.h"
+
+#include "core/utf.h"
+
+namespace {
+
+bool isUTF8Text(std::string_view s) {
+  return s.find('\0') == std::string_view::npos && isValidUTF8(s);
+}
+
+std::string decodeUTF16(std::string_view body, bool bigEndian) {
+  std::u16string units(body.size() / 2, u'\0');
+  for (size_t k = 0; k < units.size(); ++k) {
+    auto hi = static_cast<unsigned char>(body[2 * k + (bigEndian ? 0 : 1)]);
+    auto lo = static_cast<unsigned char>(body[2 * k + (bigEndian ? 1 : 0)]);
+    units[k] = static_cast<char16_t>(hi << 8 | lo);
+  }
+  return fromUTF16(units);  // an unpaired surrogate becomes U+FFFD
+}
+
+}  // namespace
+
+Result<DecodedText> decodeTextBytes(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) {
+    std::string_view rest = bytes.substr(3);
+    if (!isUTF8Text(rest)) return fail("TXT UTF-8 matni noto‘g‘ri");
+    return DecodedText{std::string(rest), "utf8bom"};
+  }
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    if (bytes.size() % 2 != 0) return fail("UTF-16 fayl uzunligi noto‘g‘ri");
+    bool be = bytes[0] == '\xFE';
+    return DecodedText{decodeUTF16(bytes.substr(2), be), be ? "utf16be" : "utf16le"};
+  }
+  if (!isUTF8Text(bytes)) return fail("TXT faylini UTF-8 yoki BOM bilan UTF-16 formatida saqlang");
+  return DecodedText{std::string(bytes), "utf8"};
+}
+
+std::string encodeTextBytes(std::string_view text, std::string_view encoding) {
+  if (encoding == "utf16le" || encoding == "utf16be") {
+    bool be = encoding == "utf16be";
+    std::u16string units = toUTF16(text);
+    std::string out;
+    out.reserve(2 + units.size() * 2);
+    out += be ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : units) {
+      char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += be ? hi : lo;
+      out += be ? lo : hi;
+    }
+    return out;
+  }
+  if (encoding == "utf8bom") return "\xEF\xBB\xBF" + std::string(text);
+  return std::string(text);
+}

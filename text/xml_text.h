@@ -1,0 +1,31 @@
+#pragma once
+// XML character data: escaping text for an element's content, and taking the text out of one
+// simple element.
+//
+// xmlEscapeTo writes "&amp;", "&lt;", "&gt;", "&#34;" and "&#39;" for the five special
+// characters, "&#x9;", "&#xA;" and "&#xD;" for tab, line feed and carriage return, and U+FFFD
+// for every code point that XML does not allow (and for invalid UTF-8); the rest is copied.
+//
+// xmlElementText reads "<name attributes>character data</name>": the start tag must end at its
+// first ">" (no ">" inside an attribute value), the names must match, and the character data
+// must be well-formed (no markup; the five predefined entities and numeric character references
+// of allowed code points are resolved). Anything else gives nullopt.
+#include <optional>
+#include <string>
+#include <string_view>
+
+void xmlEscapeTo(std::string& out, std::string_view text);
+std::string xmlEscape(std::string_view text);
+
+std::optional<std::string> xmlElementText(std::string_view element);
+
+// A code point that may appear in an XML 1.0 document.
+bool xmlAllowedChar(char32_t c);
+
+// Resolves the reference at s[i] ('&'), advancing i past its ';'. False when it is not one of
+// the predefined entities or a numeric reference of an allowed code point.
+bool xmlReadReference(std::string_view s, size_t& i, std::string* out);
+
+// XML name characters, ASCII rules; bytes of multi-byte UTF-8 are accepted as name characters.
+bool xmlNameStart(unsigned char c);
+bool xmlNameChar(unsigned char c);
