@@ -119,23 +119,30 @@ struct Checker {
     if (at("\xEF\xBB\xBF")) i = 3;
     while (i < s.size()) {
       if (s[i] != '<') {
-        if (!text()) return false;
-      } else if (at("</")) {
-        if (!endTag()) return false;
+        if (!text()) return false;  // text() points at the bad character
+        continue;
+      }
+      size_t start = i;
+      bool ok;
+      if (at("</")) {
+        ok = endTag();
       } else if (at("<!--")) {
         i += 4;
-        if (!skipPast("-->")) return false;
+        ok = skipPast("-->");
       } else if (at("<![CDATA[")) {
-        if (open.empty()) return false;
         i += 9;
-        if (!skipPast("]]>")) return false;
+        ok = !open.empty() && skipPast("]]>");
       } else if (at("<?")) {
         i += 2;
-        if (name().empty() || !skipPast("?>")) return false;
+        ok = !name().empty() && skipPast("?>");
       } else if (at("<!")) {
-        return false;  // a document type declaration, or stray markup
+        ok = false;  // a document type declaration, or stray markup
       } else {
-        if (!startTag()) return false;
+        ok = startTag();
+      }
+      if (!ok) {
+        i = start;
+        return false;
       }
     }
     return rootSeen && open.empty();

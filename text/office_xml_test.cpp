@@ -1,0 +1,91 @@
+#include "text/office_xml.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct XMLCase {
+  const char* What;
+  std::string Direction;
+  std::string In;
+  std::string Out;
+};
+
+TEST(SmartXML, ConvertsRunsInPlace) {
+  const std::string L = std::string(dirLatToCyr), C = std::string(dirCyrToLat);
+  const XMLCase cases[] = {
+      {"one run keeps its attributes", L,
+       R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">shahar </w:t></w:r></w:p>)",
+       R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">шаҳар </w:t></w:r></w:p>)"},
+      {"a word split across runs converts as one word", L,
+       "<w:p><w:r><w:t>To</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>shkent</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>То</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>шкент</w:t></w:r></w:p>"},
+      {"a digraph across runs: the second share is empty, its tags stay", L,
+       "<w:p><w:r><w:t>s</w:t></w:r><w:r><w:t>h</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>ш</w:t></w:r><w:r><w:t></w:t></w:r></w:p>"},
+      {"a line break between runs is a word boundary", L,
+       "<w:p><w:r><w:t>s</w:t><w:br/><w:t>h</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>с</w:t><w:br/><w:t>ҳ</w:t></w:r></w:p>"},
+      {"so is a tab, and a word start follows it", L,
+       "<w:p><w:r><w:t>ko</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>ertaga</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>ко</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>эртага</w:t></w:r></w:p>"},
+      {"a carriage return element", L,
+       "<w:p><w:r><w:t>s</w:t><w:cr/><w:t>h</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>с</w:t><w:cr/><w:t>ҳ</w:t></w:r></w:p>"},
+      {"a DrawingML break with children", L,
+       "<a:p><a:r><a:t>s</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>h</a:t></a:r></a:p>",
+       "<a:p><a:r><a:t>с</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>ҳ</a:t></a:r></a:p>"},
+      {"other elements between runs are no boundary", L,
+       "<w:p><w:r><w:t>s</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t>h</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>ш</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t></w:t></w:r></w:p>"},
+      {"entities are decoded, the output escaped", L,
+       "<w:p><w:r><w:t>&apos;salom &amp; shahar&#10;</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>&#39;салом &amp; шаҳар&#xA;</w:t></w:r></w:p>"},
+      {"shared-string items with rich runs", L,
+       "<sst><si><t>shahar</t></si><si><r><t>Tosh</t></r><r><t>kent</t></r></si></sst>",
+       "<sst><si><t>шаҳар</t></si><si><r><t>Тош</t></r><r><t>кент</t></r></si></sst>"},
+      {"an inline string of a worksheet", C,
+       "<row><c t=\"inlineStr\"><is><t>Шаҳар</t></is></c><c><v>12</v></c></row>",
+       "<row><c t=\"inlineStr\"><is><t>Shahar</t></is></c><c><v>12</v></c></row>"},
+      {"a paragraph inside a paragraph: the match ends at the inner close", L,
+       "<w:p><w:r><w:t>shahar</w:t></w:r><w:p><w:r><w:t>kecha</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>шаҳар</w:t></w:r><w:p><w:r><w:t>кеча</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>"},
+      {"a run that does not decode leaves its paragraph unchanged", L,
+       "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>yer</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>ер</w:t></w:r></w:p>"},
+      {"without any paragraph the part is one paragraph", L,
+       "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>shahar</a:t><t>yer</t></c:chart>",
+       "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>шаҳар</a:t><t>ер</t></c:chart>"},
+      {"a part with numbers only is unchanged", L,
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>",
+       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>"},
+      {"paragraph properties are not paragraphs; text outside paragraphs stays", L,
+       "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>yer</w:t></w:r></w:p><w:t>yer</w:t></w:body>",
+       "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>ер</w:t></w:r></w:p><w:t>yer</w:t></w:body>"},
+      {"an empty part", L, "", ""},
+  };
+  SmartOptions options;
+  for (const auto& c : cases) {
+    EXPECT_EQ(smartXML(c.In, c.Direction, options), c.Out) << c.What;
+  }
+}
+
+TEST(SmartXML, RulesApplyAcrossRuns) {
+  SmartOptions options;
+  options.Rules.push_back({"O‘zbekiston", "Ўзбекистон", "Istisno"});
+  EXPECT_EQ(smartXML("<a:p><a:r><a:t>O'zbek</a:t></a:r><a:r><a:t>iston</a:t></a:r></a:p>", dirLatToCyr, options),
+            "<a:p><a:r><a:t>Ўзбекистон</a:t></a:r><a:r><a:t></a:t></a:r></a:p>");
+}
+
+TEST(SmartXML, PatternsMatchTheirElements) {
+  re2::StringPiece m;
+  EXPECT_TRUE(RE2::PartialMatch("<w:t xml:space=\"preserve\">x</w:t>", xmlTextPattern()));
+  EXPECT_TRUE(RE2::PartialMatch("<t>x</t>", xmlTextPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<w:tab/><w:instrText>x</w:instrText>", xmlTextPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<w:t><b/></w:t>", xmlTextPattern()));
+  EXPECT_TRUE(RE2::PartialMatch("<w:p>\n<w:r/>\n</w:p>", xmlParagraphPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<w:pPr></w:pPr>", xmlParagraphPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<sip></si>", xmlParagraphPattern()));
+}
+
+}  // namespace
