@@ -1,0 +1,378 @@
+#include "text/smart.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "core/utf.h"
+#include "text/link.h"
+#include "text/smart_rules.h"
+#include "text/smart_tables.h"
+#include "text/smart_unicode.h"
+
+using namespace smart;
+
+namespace {
+
+inline char32_t decodeAt(std::string_view s, size_t pos, size_t& len) {
+  auto b = static_cast<unsigned char>(s[pos]);
+  if (b < 0x80) {
+    len = 1;
+    return b;
+  }
+  size_t i = pos;
+  char32_t c = decodeUTF8(s, i);
+  len = i - pos;
+  return c;
+}
+
+inline size_t encode(char32_t c, char* p) {
+  if (c < 0x80) {
+    p[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    p[0] = static_cast<char>(0xC0 | (c >> 6));
+    p[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    p[0] = static_cast<char>(0xE0 | (c >> 12));
+    p[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    p[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  p[0] = static_cast<char>(0xF0 | (c >> 18));
+  p[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  p[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  p[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// The output buffer: written through a length, sized ahead, trimmed at the end.
+struct Out {
+  std::string buf;
+  size_t len{0};
+
+  char* room(size_t k) {
+    if (buf.size() - len < k) buf.resize(std::max(buf.size() * 2, len + k + 64));
+    return buf.data() + len;
+  }
+  void put(const char* p, size_t k) {
+    std::memcpy(room(k), p, k);
+    len += k;
+  }
+  void putCp(char32_t c) { len += encode(c, room(4)); }
+  void putVal(const Val& v, int variant) { put(v.bytes[variant], v.len[variant]); }
+};
+
+// The code point as written: its own bytes when they are valid UTF-8, else U+FFFD.
+inline void copyCp(Out& out, std::string_view text, size_t pos, size_t len, char32_t in) {
+  if (len == 1 && in == 0xFFFD) out.putCp(in);
+  else out.put(text.data() + pos, len);
+}
+
+// matchCase over code points already decoded (the source normalised).
+void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& out) {
+  size_t letters = 0;
+  bool allUpper = true;
+  for (size_t k = 0; k < m; ++k) {
+    uint8_t f = charFlags(src[k]);
+    if (f & kLetter) {
+      ++letters;
+      if (!(f & kUpper)) allUpper = false;
+    }
+  }
+  bool whole = letters > 1 && allUpper;
+  bool first = !whole && m > 0 && !target.empty() && isUpper(src[0]);
+  if (!whole && !first) {
+    out.put(target.data(), target.size());
+    return;
+  }
+  for (size_t i = 0; i < target.size();) {
+    size_t at = i;
+    char32_t c = decodeUTF8(target, i);
+    if (whole || at == 0) out.putCp(toUpper(c));
+    else {
+      out.put(target.data() + at, target.size() - at);
+      break;
+    }
+  }
+}
+
+std::string normalizedUTF8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      out += b == '`' ? '\'' : static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    appendUTF8(out, normApostrophe(decodeUTF8(text, i)));
+  }
+  return out;
+}
+
+struct Engine {
+  std::string_view text;
+  bool latToCyr{true};
+  const SmartOptions& opt;
+  Out& out;
+  size_t* ends{nullptr};  // one slot per position, or null when only the text is wanted
+
+  RuleIndex rules;
+  std::vector<std::pair<size_t, size_t>> links;
+
+  size_t pos{0};       // byte offset of position idx
+  size_t idx{0};       // position
+  char32_t prev{0};    // normalised code point at idx - 1 (0 at the start)
+  size_t link{0};      // first link range that ends after idx
+
+  void end() {
+    if (ends) ends[idx] = out.len;
+    ++idx;
+  }
+
+  // Tries every rule at a word start; returns whether one matched and was written.
+  bool tryRules(size_t limit) {
+    uint32_t node = 0, bestRank = RuleIndex::kNone;
+    size_t bestM = 0, bestEnd = 0;
+    char32_t bestLast = 0;
+    size_t p = pos, k = 0;
+    char32_t src[64];
+    std::u32string longSrc;
+    while (p < text.size() && idx + k < limit) {
+      size_t l;
+      char32_t c = normApostrophe(decodeAt(text, p, l));
+      node = rules.child(node, foldCase(c));
+      if (node == 0) break;
+      if (k < 64) src[k] = c;
+      else {
+        if (longSrc.empty()) longSrc.assign(src, 64);
+        longSrc += c;
+      }
+      p += l;
+      ++k;
+      uint32_t r = rules.best[node];
+      if (r < bestRank) {
+        size_t nl;
+        if (p >= text.size() || !isWord(normApostrophe(decodeAt(text, p, nl)))) {
+          bestRank = r;
+          bestM = k;
+          bestEnd = p;
+          bestLast = c;
+        }
+      }
+    }
+    if (bestRank == RuleIndex::kNone) return false;
+    matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement[bestRank], out);
+    for (size_t j = 0; j < bestM; ++j) end();
+    pos = bestEnd;
+    prev = bestLast;
+    return true;
+  }
+
+  // Capitals protection: a run of 2-6 capitals or digits that forms a whole word stays as is.
+  bool tryCaps() {
+    size_t p = pos, k = 0;
+    while (p < text.size() && k < 7) {
+      size_t l;
+      char32_t c = decodeAt(text, p, l);
+      uint8_t f = charFlags(c);
+      if (!((f & kUpper) || (f & kDigit))) break;
+      p += l;
+      ++k;
+    }
+    if (k < 2 || k > 6) return false;
+    if (p < text.size()) {
+      size_t l;
+      if (isWord(normApostrophe(decodeAt(text, p, l)))) return false;
+    }
+    // Capitals and digits are never apostrophe look-alikes nor invalid bytes: copy them.
+    for (size_t j = 0; j < k; ++j) {
+      size_t l;
+      char32_t d = decodeAt(text, pos, l);
+      out.put(text.data() + pos, l);
+      end();
+      pos += l;
+      prev = d;
+    }
+    return true;
+  }
+
+  void letterLatin(char32_t in, char32_t c, size_t len, size_t limit, bool wordStart) {
+    const LatinTables& T = latinTables();
+    char32_t lc = toLower(c);
+    const Val* v = nullptr;
+    size_t width = 1, nlen = 0;
+    char32_t next = 0;
+    bool hasNext = pos + len < text.size();
+    if (hasNext) next = normApostrophe(decodeAt(text, pos + len, nlen));
+    if (lc < 128) {
+      // A digraph never takes in a protected position.
+      if (hasNext && idx + 1 < limit) {
+        char32_t nlc = toLower(next);
+        if (nlc < 128) {
+          int d = T.digraph[lc][nlc];
+          if (d >= 0) {
+            v = &T.digraphVal[d];
+            width = 2;
+          }
+        }
+      }
+      if (!v) {
+        if (lc == U'\'') {
+          if (idx == 0 || !hasNext || !isLetter(prev) || !isLetter(next)) {
+            copyCp(out, text, pos, len, in);
+            finish(c, len);
+            return;
+          }
+          v = &T.hardSign;
+        } else if (lc == U'e' && wordStart) {
+          v = &T.eStart;
+        } else if (T.single[lc].len[0]) {
+          v = &T.single[lc];
+        }
+      }
+    }
+    if (!v) {
+      writeOwn(in, c, len);
+      return;
+    }
+    out.putVal(*v, isUpper(c) ? 1 : 0);
+    if (width == 2) {
+      end();
+      pos += len;
+      prev = next;
+      end();
+      pos += nlen;
+      return;
+    }
+    finish(c, len);
+  }
+
+  void letterCyrillic(char32_t in, char32_t c, size_t len, bool wordStart) {
+    const CyrillicTables& T = cyrillicTables();
+    char32_t lc = toLower(c);
+    int e = lc >= 0x400 && lc < 0x500 ? T.index[lc - 0x400] : -1;
+    if (e < 0) {
+      writeOwn(in, c, len);
+      return;
+    }
+    const Val* v = &T.vals[e];
+    if (lc == 0x435 && (wordStart || T.isVowel(toLower(prev)))) v = &T.ye;
+    int variant = 0;
+    if (isUpper(c)) {
+      variant = 1;
+      bool nextUpper = false;
+      if (pos + len < text.size()) {
+        size_t nl;
+        nextUpper = isUpper(normApostrophe(decodeAt(text, pos + len, nl)));
+      }
+      if ((idx > 0 && isUpper(prev)) || nextUpper) variant = 2;
+    }
+    out.putVal(*v, variant);
+    finish(c, len);
+  }
+
+  // No table value: the normalised code point itself.
+  void writeOwn(char32_t in, char32_t c, size_t len) {
+    if (c == in) copyCp(out, text, pos, len, in);
+    else out.putCp(c);
+    finish(c, len);
+  }
+
+  void finish(char32_t c, size_t len) {
+    end();
+    pos += len;
+    prev = c;
+  }
+
+  void run() {
+    const size_t n = text.size();
+    while (pos < n) {
+      size_t len;
+      char32_t in = decodeAt(text, pos, len);
+      char32_t c = normApostrophe(in);
+      while (link < links.size() && links[link].second <= idx) ++link;
+      size_t limit = link < links.size() ? links[link].first : SIZE_MAX;
+      if (idx >= limit) {
+        copyCp(out, text, pos, len, in);
+        finish(c, len);
+        continue;
+      }
+      bool wordStart = idx == 0 || !isWord(prev);
+      if (wordStart && !rules.empty() && tryRules(limit)) continue;
+      if (opt.ProtectCaps && wordStart && isUpper(c) && tryCaps()) continue;
+      if (latToCyr) letterLatin(in, c, len, limit, wordStart);
+      else letterCyrillic(in, c, len, wordStart);
+    }
+  }
+};
+
+void convert(std::string_view text, std::string_view direction, const SmartOptions& options, Out& out,
+             size_t* ends) {
+  bool latToCyr = direction == dirLatToCyr;
+  Engine e{text, latToCyr, options, out, ends};
+  // The rule stage swaps the spellings only for the Cyrillic-to-Latin code itself.
+  e.rules = buildRuleIndex(options.Rules, direction == dirCyrToLat);
+  if (options.ProtectLinks && !linkFree(text)) e.links = findLinks(normalizedUTF8(text));
+  e.run();
+}
+
+}  // namespace
+
+std::string smartText(std::string_view text, std::string_view direction, const SmartOptions& options) {
+  Out out;
+  out.buf.resize(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  convert(text, direction, options, out, nullptr);
+  out.buf.resize(out.len);
+  return std::move(out.buf);
+}
+
+SmartChunkList smartChunks(std::string_view text, std::string_view direction, const SmartOptions& options) {
+  SmartChunkList list;
+  list.Ends.resize(smartPositionCount(text));
+  Out out;
+  out.buf.resize(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  convert(text, direction, options, out, list.Ends.data());
+  out.buf.resize(out.len);
+  list.Text = std::move(out.buf);
+  return list;
+}
+
+size_t smartPositionCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    else decodeUTF8(text, i);
+  }
+  return count;
+}
+
+std::string normalizeApostrophes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    size_t at = i;
+    char32_t c = decodeUTF8(text, i);
+    char32_t n = normApostrophe(c);
+    // Everything else stays as it is, invalid bytes included.
+    if (n != c) out += '\'';
+    else out.append(text.substr(at, i - at));
+  }
+  return out;
+}
+
+std::string matchCase(std::string_view source, std::string_view target) {
+  std::u32string src;
+  for (size_t i = 0; i < source.size();) src += decodeUTF8(source, i);
+  Out out;
+  matchCaseInto(src.data(), src.size(), target, out);
+  out.buf.resize(out.len);
+  return std::move(out.buf);
+}
+
+bool wordRune(char32_t c) { return isWord(c); }

@@ -1,0 +1,92 @@
+#include "text/smart_tables.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/utf.h"
+#include "text/smart_unicode.h"
+
+namespace smart {
+namespace {
+
+Val makeVal(const char* utf8) {
+  Val v;
+  std::string s(utf8), first, all;
+  for (size_t i = 0; i < s.size();) {
+    size_t at = i;
+    char32_t c = decodeUTF8(s, i);
+    appendUTF8(all, toUpper(c));
+    if (at == 0) appendUTF8(first, toUpper(c));
+    else first += s.substr(at, i - at);
+  }
+  const std::string* forms[3] = {&s, &first, &all};
+  for (int k = 0; k < 3; ++k) {
+    std::memcpy(v.bytes[k], forms[k]->data(), forms[k]->size());
+    v.len[k] = static_cast<uint8_t>(forms[k]->size());
+  }
+  return v;
+}
+
+LatinTables buildLatin() {
+  LatinTables t;
+  static const char* const singles[][2] = {
+      {"a", "а"}, {"b", "б"}, {"d", "д"}, {"e", "е"}, {"f", "ф"}, {"g", "г"}, {"h", "ҳ"}, {"i", "и"},
+      {"j", "ж"}, {"k", "к"}, {"l", "л"}, {"m", "м"}, {"n", "н"}, {"o", "о"}, {"p", "п"}, {"q", "қ"},
+      {"r", "р"}, {"s", "с"}, {"t", "т"}, {"u", "у"}, {"v", "в"}, {"x", "х"}, {"y", "й"}, {"z", "з"},
+  };
+  for (auto& [lat, cyr] : singles) t.single[static_cast<unsigned char>(lat[0])] = makeVal(cyr);
+  t.eStart = makeVal("э");
+  t.hardSign = makeVal("ъ");
+  static const char* const digraphs[8][2] = {
+      {"sh", "ш"}, {"ch", "ч"}, {"yo", "ё"}, {"yu", "ю"}, {"ya", "я"}, {"ye", "е"}, {"o'", "ў"}, {"g'", "ғ"},
+  };
+  std::memset(t.digraph, -1, sizeof t.digraph);
+  for (int d = 0; d < 8; ++d) {
+    t.digraph[static_cast<unsigned char>(digraphs[d][0][0])][static_cast<unsigned char>(digraphs[d][0][1])] =
+        static_cast<int8_t>(d);
+    t.digraphVal[d] = makeVal(digraphs[d][1]);
+  }
+  return t;
+}
+
+CyrillicTables buildCyrillic() {
+  CyrillicTables t;
+  static const char* const rows[37][2] = {
+      {"а", "a"}, {"б", "b"},  {"в", "v"},  {"г", "g"}, {"д", "d"},  {"е", "e"},      {"ё", "yo"}, {"ж", "j"},
+      {"з", "z"}, {"и", "i"},  {"й", "y"},  {"к", "k"}, {"л", "l"},  {"м", "m"},      {"н", "n"},  {"о", "o"},
+      {"п", "p"}, {"р", "r"},  {"с", "s"},  {"т", "t"}, {"у", "u"},  {"ф", "f"},      {"х", "x"},  {"ц", "ts"},
+      {"ч", "ch"}, {"ш", "sh"}, {"щ", "sh"}, {"ъ", "’"}, {"ы", "i"}, {"ь", ""},       {"э", "e"},  {"ю", "yu"},
+      {"я", "ya"}, {"ў", "o‘"}, {"қ", "q"}, {"ғ", "g‘"}, {"ҳ", "h"},
+  };
+  std::memset(t.index, -1, sizeof t.index);
+  for (int r = 0; r < 37; ++r) {
+    size_t i = 0;
+    char32_t c = decodeUTF8(rows[r][0], i);
+    t.index[c - 0x400] = static_cast<int8_t>(r);
+    t.vals[r] = makeVal(rows[r][1]);
+  }
+  t.ye = makeVal("ye");
+  return t;
+}
+
+}  // namespace
+
+bool CyrillicTables::isVowel(char32_t c) const {
+  switch (c) {
+    case U'а': case U'е': case U'ё': case U'и': case U'о': case U'у':
+    case U'ы': case U'э': case U'ю': case U'я': case U'ъ': case U'ь': return true;
+    default: return false;
+  }
+}
+
+const LatinTables& latinTables() {
+  static const LatinTables t = buildLatin();
+  return t;
+}
+
+const CyrillicTables& cyrillicTables() {
+  static const CyrillicTables t = buildCyrillic();
+  return t;
+}
+
+}  // namespace smart
