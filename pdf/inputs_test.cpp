@@ -1,0 +1,206 @@
+#include "pdf/inputs.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "pdf/inputs_test_recorder.h"
+#include "tests/test_env.h"
+
+namespace {
+
+TEST(Inputs, SupportedExtensions) {
+  struct Case {
+    const char* path;
+    bool pdf, office, image;
+  };
+  const Case cases[] = {
+      {"REPORT.PDF", true, false, false},
+      {"C:\\docs\\a.Pdf", true, false, false},
+      {"C:\\scans.pdf\\page", false, false, false},
+      {"/home/u/scans.pdf/page", false, false, false},
+      {"pdf", false, false, false},
+      {"x.pdf.bak", false, false, false},
+      {"photo.JPEG", false, false, true},
+      {"x.TIFF", false, false, true},
+      {"a.png", false, false, true},
+      {"a.jpg", false, false, true},
+      {"a.bmp", false, false, true},
+      {"a.gif", false, false, true},
+      {"a.webp", false, false, true},
+      {"a.tif", false, false, true},
+      {"a.svg", false, false, false},
+      {"notes.doc", false, false, false},
+      {"notes.DOCX", false, true, false},
+      {"deck.pptx", false, true, false},
+      {"sheet.xlsx", false, true, false},
+      {"sheet.xls", false, false, false},
+      {"hisobot.ПДФ.docx", false, true, false},
+      {"", false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isSupportedPDF(c.path), c.pdf) << c.path;
+    EXPECT_EQ(isSupportedOfficePDF(c.path), c.office) << c.path;
+    EXPECT_EQ(isSupportedImage(c.path), c.image) << c.path;
+  }
+}
+
+TEST(Inputs, PathParts) {
+  struct Case {
+    const char* path;
+    const char* base;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"C:\\a\\x.pdf", "x.pdf", "C:\\a"},
+      {"C:\\x.pdf", "x.pdf", "C:\\"},
+      {"/home/u/x.pdf", "x.pdf", "/home/u"},
+      {"/x.pdf", "x.pdf", "/"},
+      {"x.pdf", "x.pdf", "."},
+      {"C:/mixed\\dir/y.PDF", "y.PDF", "C:/mixed\\dir"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pathBaseName(c.path), c.base) << c.path;
+    EXPECT_EQ(pathFolder(c.path), c.folder) << c.path;
+  }
+  EXPECT_EQ(lowerPath("C:\\A\\Ҳисобот.PDF"), "c:\\a\\ҳисобот.pdf");
+}
+
+class InputLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    imageFiles.clear();
+    officeFiles.clear();
+    compressFiles.clear();
+    convertFiles.clear();
+    recordHooks(log);
+  }
+  void TearDown() override { pdfInputHooks = PDFInputHooks{}; }
+
+  std::string file(const std::string& name, uintmax_t size = 10) {
+    std::string p = dir.file(name);
+    (void)writeFile(p, "x");
+    std::filesystem::resize_file(p, size);
+    return p;
+  }
+
+  TempDir dir;
+  HookLog log;
+};
+
+TEST_F(InputLists, EmptyCallDoesNothingAtAll) {
+  addImageFiles({});
+  addOfficeFiles({});
+  addUtilityPDFFiles(compressFiles, {}, "hint");
+  EXPECT_EQ(log.Invalidates + log.StatusWrites + log.ProgressResets + log.ImageClears +
+                log.OfficeClears,
+            0);
+}
+
+TEST_F(InputLists, RepeatedPathsEnterOnceButRewriteStatusAndFolder) {
+  std::filesystem::create_directories(dir.file("A"));
+  std::string upper = file("A/X.PDF");
+  std::string other = file("b.pdf");
+  addUtilityPDFFiles(convertFiles, {upper, other, other}, "Natija formatini tanlab konvertatsiyani boshlang.");
+  EXPECT_EQ(convertFiles, (std::vector<std::string>{upper, other}));
+  EXPECT_EQ(log.History, (std::vector<std::string>{"Ochilgan " + upper, "Ochilgan " + other}));
+  EXPECT_EQ(log.ProgressResets, 1);
+
+  // The same path in other letter case adds nothing, yet the status and folder are rewritten
+  // from the list's last entry.
+  log.StatusWrites = 0;
+  addUtilityPDFFiles(convertFiles, {dir.file("a/x.pdf")}, "PDF tanlandi");
+  EXPECT_EQ(convertFiles.size(), 2u);
+  EXPECT_EQ(log.Status, "2 ta PDF tanlandi. PDF tanlandi");
+  EXPECT_EQ(log.StatusKind, "success");
+  EXPECT_EQ(log.StatusWrites, 1);
+  EXPECT_EQ(log.Folders.back(), dir.path());
+  EXPECT_EQ(log.ProgressResets, 1) << "nothing entered: progress kept";
+  EXPECT_EQ(log.Invalidates, 2);
+}
+
+TEST_F(InputLists, CaseFoldedDuplicateOfListedEntry) {
+  // The listed entry differs from the new path only in letter case; no file is needed for it.
+  std::string listed = dir.file("Report.pdf");
+  std::string given = file("report.PDF");
+  compressFiles = {listed};
+  addUtilityPDFFiles(compressFiles, {given}, "Siqish darajasini tanlab jarayonni boshlang.");
+  EXPECT_EQ(compressFiles, (std::vector<std::string>{listed}));
+  EXPECT_EQ(log.Status, "1 ta PDF tanlandi. Siqish darajasini tanlab jarayonni boshlang.");
+}
+
+TEST_F(InputLists, PDFSizeLimit) {
+  std::string exact = file("exact.pdf", 262144000);
+  std::string over = file("over.pdf", 262144001);
+  addUtilityPDFFiles(compressFiles, {over, exact}, "h");
+  EXPECT_EQ(compressFiles, (std::vector<std::string>{exact}));
+  EXPECT_EQ(log.Infos, (std::vector<std::string>{
+                           "over.pdf juda katta. Bitta PDF uchun 250 MB gacha fayl tanlang."}));
+}
+
+TEST_F(InputLists, MissingFoldersAndUnsupportedAreSkippedSilently) {
+  std::filesystem::create_directories(dir.file("folder.pdf"));
+  std::string ok = file("ok.pdf");
+  addUtilityPDFFiles(compressFiles, {dir.file("missing.pdf"), dir.file("folder.pdf"),
+                                     file("note.txt"), ok}, "h");
+  EXPECT_EQ(compressFiles, (std::vector<std::string>{ok}));
+  EXPECT_TRUE(log.Infos.empty());
+  EXPECT_EQ(log.History.size(), 1u);
+}
+
+TEST_F(InputLists, NoFolderMemoryWhenSwitchedOff) {
+  log.Remember = false;
+  addImageFiles({file("a.png")});
+  EXPECT_TRUE(log.Folders.empty());
+  EXPECT_EQ(log.Status, "1 ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha saqlanadi.");
+}
+
+TEST_F(InputLists, ImagesStopAtTwenty) {
+  const std::string full =
+      "PNG2PDF xizmati bir vaqtda 20 tagacha faylni qabul qiladi. Dastur birinchi 20 ta rasmni "
+      "oldi.";
+  std::vector<std::string> paths;
+  for (int i = 0; i < 25; ++i) paths.push_back(file("img" + std::to_string(i) + ".jpg"));
+  paths.insert(paths.begin() + 3, file("skip.txt"));
+  addImageFiles(paths);
+  ASSERT_EQ(imageFiles.size(), 20u);
+  EXPECT_EQ(imageFiles.front(), paths[0]);
+  EXPECT_EQ(imageFiles.back(), paths[20]);  // the text file was skipped, not counted
+  EXPECT_EQ(log.Infos, (std::vector<std::string>{full}));
+  EXPECT_EQ(log.Status, "20 ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha saqlanadi.");
+  EXPECT_EQ(log.Folders.back(), dir.path());
+
+  // A full list takes nothing more, says so again and still drops the finished results.
+  addImageFiles({file("late.png")});
+  EXPECT_EQ(imageFiles.size(), 20u);
+  EXPECT_EQ(log.Infos.size(), 2u);
+  EXPECT_EQ(log.ImageClears, 2);
+  EXPECT_EQ(log.ProgressResets, 2);
+}
+
+TEST_F(InputLists, NoFullListMessageWhenAllGivenEntered) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20; ++i) paths.push_back(file("p" + std::to_string(i) + ".png"));
+  addImageFiles(paths);
+  EXPECT_EQ(imageFiles.size(), 20u);
+  EXPECT_TRUE(log.Infos.empty());
+}
+
+TEST_F(InputLists, OfficeStatusAndResets) {
+  addOfficeFiles({file("notes.doc")});
+  EXPECT_TRUE(officeFiles.empty());
+  EXPECT_EQ(log.StatusWrites, 0) << "an empty list keeps its status";
+  EXPECT_EQ(log.OfficeClears, 1);
+  EXPECT_EQ(log.ProgressResets, 1);
+  EXPECT_EQ(log.Invalidates, 1);
+
+  addOfficeFiles({file("a.docx"), file("b.xlsx")});
+  EXPECT_EQ(log.Status,
+            "2 ta Office fayli tanlandi. Barchasi bitta umumiy PDFga birlashtiriladi.");
+  log.OfficeMode = "separate";
+  addOfficeFiles({file("c.pptx")});
+  EXPECT_EQ(log.Status, "3 ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.");
+  EXPECT_EQ(log.ImageClears, 0);
+}
+
+}  // namespace
