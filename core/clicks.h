@@ -1,0 +1,40 @@
+#pragma once
+// Where a left click goes. The professional window procedure routes first (the text item,
+// click regions, the OCR tool and the non-general settings tabs), the main procedure second
+// (the reset dialog, the sidebar, then the page). Both are pure decisions over a snapshot of
+// the layout; the window procedures carry them out.
+#include <cstdint>
+#include <string>
+
+#include "core/hover.h"
+
+enum class ProClickKind {
+  PassOn,     // hand the click to the main procedure
+  ShowText,   // currentPage = "text", repaint
+  RunAction,  // run proActions[action], repaint
+  Consume,    // nothing happens
+};
+struct ProClick {
+  ProClickKind kind{ProClickKind::PassOn};
+  int action{-1};
+  bool operator==(const ProClick&) const = default;
+};
+ProClick proClickRoute(const LayoutSnapshot& s, int32_t x, int32_t y);
+
+enum class MainClickKind {
+  None,          // no target: nothing changes
+  Consume,       // swallowed (reset dialog open, PDF job running)
+  ResetConfirm,  // reset the settings to their defaults and close the dialog
+  ResetCancel,   // close the dialog
+  SwitchPage,    // currentPage = page
+  SwitchTool,    // pdfTool = tool (a PDF tool tab)
+  PageTarget,    // the page's target with hover id `id`
+};
+struct MainClick {
+  MainClickKind kind{MainClickKind::None};
+  std::string page;  // SwitchPage
+  std::string tool;  // SwitchTool
+  int id{0};         // PageTarget
+  bool operator==(const MainClick&) const = default;
+};
+MainClick mainClickRoute(const LayoutSnapshot& s, int32_t x, int32_t y);

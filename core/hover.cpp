@@ -1,0 +1,74 @@
+#include "core/hover.h"
+
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "paint/sidebar.h"
+
+std::array<NavEntry, 6> sidebarNavEntries(const LayoutSnapshot& s) {
+  return {{{s.navHome, "home", hoverNavHome},
+           {s.navPDF, "pdf", hoverNavPDF},
+           {s.navSettings, "settings", hoverNavSettings},
+           {s.navVideo, "video", hoverNavVideo},
+           {s.navHelp, "help", hoverNavHelp},
+           {s.navAbout, "about", hoverNavAbout}}};
+}
+
+int firstHit(const std::vector<Rect>& rects, int32_t x, int32_t y) {
+  for (size_t i = 0; i < rects.size(); ++i)
+    if (rects[i].contains(x, y)) return int(i);
+  return -1;
+}
+
+namespace {
+int firstTarget(const std::vector<HoverTarget>& targets, int32_t x, int32_t y) {
+  for (const auto& t : targets)
+    if (t.r.contains(x, y)) return t.id;
+  return 0;
+}
+
+int pdfPageHover(const LayoutSnapshot& s, int32_t x, int32_t y) {
+  if (s.pdfBusy) return 0;
+  for (int i = 0; i < pdfToolTabCount; ++i)
+    if (s.pdfToolTabs[size_t(i)].contains(x, y)) return pdfToolTabHoverIDs[size_t(i)];
+  // The OCR tool's buttons and its own tab are click regions.
+  if (s.tool == "ocr") return 0;
+  return firstTarget(s.pageTargets, x, y);
+}
+}  // namespace
+
+int hoverAt(const LayoutSnapshot& s, int32_t x, int32_t y) {
+  if (s.resetModalOpen) {
+    if (s.resetConfirm.contains(x, y)) return hoverResetConfirm;
+    if (s.resetCancel.contains(x, y)) return hoverResetCancel;
+    return 0;
+  }
+  if (s.navText.contains(x, y)) return hoverNavText;
+  if (firstHit(s.actions, x, y) >= 0) return hoverClickRegion;
+  for (const auto& n : sidebarNavEntries(s))
+    if (n.r.contains(x, y)) return n.id;
+  const std::string& p = s.page;
+  if (p == "video" || p == "about") return firstTarget(s.pageTargets, x, y);
+  if (p == "help") return s.helpViewport.contains(x, y) ? firstTarget(s.pageTargets, x, y) : 0;
+  if (p == "settings") return s.settingsTab == 0 ? firstTarget(s.pageTargets, x, y) : 0;
+  if (p == "pdf") return pdfPageHover(s, x, y);
+  if (p == "home") return s.converting ? 0 : firstTarget(s.pageTargets, x, y);
+  return 0;
+}
+
+LayoutSnapshot captureLayout() {
+  LayoutSnapshot s;
+  s.page = currentPage;
+  s.tool = pdfTool;
+  s.converting = converting;
+  s.pdfBusy = pdfBusy;
+  s.navText = navTextRect;
+  s.navHome = navHomeRect;
+  s.navPDF = navPDFRect;
+  s.navSettings = navSettingsRect;
+  s.navVideo = navVideoRect;
+  s.navHelp = navHelpRect;
+  s.navAbout = navAboutRect;
+  s.actions.reserve(proActions.size());
+  for (const auto& a : proActions) s.actions.push_back(a.r);
+  return s;
+}

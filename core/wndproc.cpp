@@ -1,0 +1,74 @@
+#include "core/wndproc.h"
+
+#include <algorithm>
+
+#include "core/messages.h"
+
+Point pointFromLParam(int64_t lParam) {
+  const auto lo = int16_t(uint16_t(uint64_t(lParam) & 0xFFFF));
+  const auto hi = int16_t(uint16_t((uint64_t(lParam) >> 16) & 0xFFFF));
+  return {lo, hi};
+}
+
+int wheelDelta(uint64_t wParam) { return int16_t(uint16_t((wParam >> 16) & 0xFFFF)); }
+int wheelNotches(int delta) { return delta / 120; }
+
+int wheelScroll(int offset, int notches, int step, int maxOffset) {
+  return std::clamp(offset - notches * step, 0, std::max(0, maxOffset));
+}
+
+double editorWheelZoom(double zoom, int delta) { return delta >= 1 ? zoom + 0.15 : zoom - 0.15; }
+
+DropRoute dropRoute(const DropContext& c) {
+  if (c.page == "pdf" && c.tool == "ocr") return c.ocrBusy ? DropRoute::Ignore : DropRoute::OCR;
+  if (c.converting || c.pdfBusy || c.pathCount == 0) return DropRoute::Ignore;
+  if (c.page == "pdf") {
+    if (c.tool == "office") return DropRoute::Office;
+    if (c.tool == "merge") return DropRoute::Merge;
+    if (c.tool == "compress") return DropRoute::Compress;
+    if (c.tool == "convert") return DropRoute::Convert;
+    if (c.tool == "edit") return DropRoute::Edit;
+    return DropRoute::Images;
+  }
+  if (c.page == "home") return DropRoute::Home;
+  return DropRoute::Ignore;
+}
+
+EscapeAction escapeAction(bool resetModalOpen, bool converting, bool pdfBusy) {
+  if (resetModalOpen) return EscapeAction::CloseResetDialog;
+  if (!converting && !pdfBusy) return EscapeAction::Quit;
+  return EscapeAction::Default;
+}
+
+int nextSpinnerFrame(int frame, bool busy) { return busy ? (frame + 1) % 12 : frame; }
+
+std::optional<JobEndMessage> jobEndMessage(uint32_t message) {
+  switch (message) {
+    case msgTextDone: return JobEndMessage{JobKind::Text, true};
+    case msgTextFailed: return JobEndMessage{JobKind::Text, false};
+    case msgPDFDone: return JobEndMessage{JobKind::PDF, true};
+    case msgPDFFailed: return JobEndMessage{JobKind::PDF, false};
+    default: return std::nullopt;
+  }
+}
+
+std::string toolAfterJobEnd(const JobEndMessage& m, const std::optional<std::string>& registeredMode,
+                            const std::string& currentTool) {
+  if (m.kind == JobKind::PDF && registeredMode) return *registeredMode;
+  return currentTool;
+}
+
+JobEndFrame jobEndFrame(const JobEndMessage& m) {
+  JobEndFrame f;
+  f.timer = m.kind == JobKind::Text ? timerTextSpinner : timerPDFSpinner;
+  if (m.success) {
+    f.step = 3;
+    f.progress = 100;
+    f.statusKind = "success";
+    f.save = true;
+  } else {
+    f.statusKind = "error";
+    f.errorBox = true;
+  }
+  return f;
+}

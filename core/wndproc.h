@@ -1,0 +1,83 @@
+#pragma once
+// The decisions of the main window's procedures that need no window: message arguments,
+// wheel arithmetic, where dropped files go, what Esc does, the spinner step and the frame of
+// a job's end. The window procedures (wndproc_win.cpp) carry them out.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "paint/kit.h"
+
+// --- Message arguments ---
+// Client point of a mouse message: the signed 16-bit low and high words.
+Point pointFromLParam(int64_t lParam);
+// Wheel notches: the signed high word of wParam divided by 120, toward zero.
+int wheelDelta(uint64_t wParam);
+int wheelNotches(int delta);
+
+// --- Wheel ---
+// offset − notches·step, clamped to 0..max(0, maxOffset).
+int wheelScroll(int offset, int notches, int step, int maxOffset);
+inline constexpr int settingsWheelStep = 48;
+inline constexpr int helpWheelStep = 72;
+inline constexpr int editorWheelStep = 72;
+// Ctrl + wheel over the editor's page: +0.15 for a delta of 1 or more, else −0.15.
+double editorWheelZoom(double zoom, int delta);
+
+// --- Dropped files ---
+enum class DropRoute {
+  Ignore,
+  OCR,       // selectOCR, every path in order
+  Office,    // addOfficeFiles
+  Merge,     // addMergePDFFiles
+  Compress,  // addUtilityPDFFiles into compressFiles, then compressResults emptied
+  Convert,   // addUtilityPDFFiles into convertFiles, then convertResults emptied
+  Edit,      // setEditorPDF with the first path
+  Images,    // addImageFiles
+  Home,      // validateAndSetFile with the first path
+};
+struct DropContext {
+  std::string page;
+  std::string tool;
+  bool converting{false};
+  bool pdfBusy{false};
+  bool ocrBusy{false};
+  size_t pathCount{0};
+};
+DropRoute dropRoute(const DropContext& c);
+inline constexpr const char* compressDropHint = "Siqish darajasini tanlab jarayonni boshlang.";
+inline constexpr const char* convertDropHint = "Natija formatini tanlab konvertatsiyani boshlang.";
+
+// --- Keys ---
+enum class EscapeAction { CloseResetDialog, Quit, Default };
+EscapeAction escapeAction(bool resetModalOpen, bool converting, bool pdfBusy);
+
+// --- Spinner timer ---
+// The next frame (mod 12) while a conversion or PDF job runs; unchanged otherwise.
+int nextSpinnerFrame(int frame, bool busy);
+
+// --- Job end ---
+enum class JobKind { Text, PDF };
+struct JobEndMessage {
+  JobKind kind{JobKind::Text};
+  bool success{false};
+};
+// msgTextDone, msgTextFailed, msgPDFDone, msgPDFFailed; nothing for any other message.
+std::optional<JobEndMessage> jobEndMessage(uint32_t message);
+// The PDF tool after a PDF job's end: the registered job's mode when there is one (the tool
+// the job was started for), else the current tool. A text job leaves the tool.
+std::string toolAfterJobEnd(const JobEndMessage& m, const std::optional<std::string>& registeredMode,
+                            const std::string& currentTool);
+
+inline constexpr const char* jobCancelledStatus = "Jarayon bekor qilindi";
+
+// What the main procedure does at the end of a job that was not cancelled.
+struct JobEndFrame {
+  uintptr_t timer{0};  // the spinner timer to kill
+  int step{0};
+  int progress{0};
+  std::string statusKind;  // of the job's status line
+  bool save{false};        // hand the result to the tool's saver
+  bool errorBox{false};    // show workerMessage in an error box
+};
+JobEndFrame jobEndFrame(const JobEndMessage& m);

@@ -1,0 +1,108 @@
+#include "core/wndproc.h"
+
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+
+TEST(WndProcArgs, SignedWordsOfMouseAndWheelMessages) {
+  EXPECT_EQ(pointFromLParam(0x00C8'0064), (Point{100, 200}));
+  EXPECT_EQ(pointFromLParam(0xFFFF'FFFF), (Point{-1, -1}));  // left of and above the client area
+  EXPECT_EQ(wheelDelta(uint64_t(uint16_t(-120)) << 16 | 0x0008), -120);
+  EXPECT_EQ(wheelDelta(uint64_t(240) << 16), 240);
+  struct Case {
+    int delta, notches;
+  } cases[] = {{120, 1}, {240, 2}, {60, 0}, {119, 0}, {-60, 0}, {-120, -1}, {-250, -2}};
+  for (const auto& c : cases) EXPECT_EQ(wheelNotches(c.delta), c.notches) << c.delta;
+}
+
+TEST(WndProcWheel, ScrollArithmetic) {
+  struct Case {
+    int offset, delta, step, max, want;
+  } cases[] = {
+      {0, -120, helpWheelStep, 500, 72},       // a notch down on the help page: 72 px
+      {0, -120, settingsWheelStep, 500, 48},   // on the general settings tab: 48 px
+      {100, -60, helpWheelStep, 500, 100},     // half a notch scrolls nothing
+      {0, 120, helpWheelStep, 500, 0},         // up at the top stays at 0
+      {480, -240, helpWheelStep, 500, 500},    // clamped at the end
+      {100, -120, helpWheelStep, -30, 0},      // content shorter than the viewport
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wheelScroll(c.offset, wheelNotches(c.delta), c.step, c.max), c.want) << c.offset << " " << c.delta;
+  EXPECT_DOUBLE_EQ(editorWheelZoom(1.0, 120), 1.15);
+  EXPECT_DOUBLE_EQ(editorWheelZoom(1.0, 1), 1.15);
+  EXPECT_DOUBLE_EQ(editorWheelZoom(1.0, -120), 0.85);
+}
+
+TEST(WndProcDrops, RoutingTable) {
+  using R = DropRoute;
+  struct Case {
+    const char* page;
+    const char* tool;
+    bool converting, pdfBusy, ocrBusy;
+    size_t n;
+    R want;
+  } cases[] = {
+      {"home", "images", false, false, false, 3, R::Home},
+      {"home", "images", false, false, false, 0, R::Ignore},
+      {"home", "images", true, false, false, 1, R::Ignore},
+      {"pdf", "office", false, false, false, 2, R::Office},
+      {"pdf", "merge", false, false, false, 2, R::Merge},
+      {"pdf", "compress", false, false, false, 1, R::Compress},
+      {"pdf", "convert", false, false, false, 1, R::Convert},
+      {"pdf", "edit", false, false, false, 1, R::Edit},
+      {"pdf", "images", false, false, false, 1, R::Images},
+      {"pdf", "something", false, false, false, 1, R::Images},
+      {"pdf", "office", false, true, false, 1, R::Ignore},
+      {"pdf", "ocr", false, true, false, 1, R::OCR},   // the OCR tool takes drops during a PDF job
+      {"pdf", "ocr", true, false, false, 1, R::OCR},
+      {"pdf", "ocr", false, false, true, 1, R::Ignore},
+      {"text", "images", false, false, false, 1, R::Ignore},
+      {"settings", "office", false, false, false, 1, R::Ignore},
+  };
+  for (const auto& c : cases) {
+    DropContext ctx{c.page, c.tool, c.converting, c.pdfBusy, c.ocrBusy, c.n};
+    EXPECT_EQ(dropRoute(ctx), c.want) << c.page << " " << c.tool;
+  }
+}
+
+TEST(WndProcKeys, EscapeAndSpinner) {
+  EXPECT_EQ(escapeAction(true, true, false), EscapeAction::CloseResetDialog);
+  EXPECT_EQ(escapeAction(false, false, false), EscapeAction::Quit);
+  EXPECT_EQ(escapeAction(false, true, false), EscapeAction::Default);
+  EXPECT_EQ(escapeAction(false, false, true), EscapeAction::Default);
+  EXPECT_EQ(nextSpinnerFrame(11, true), 0);
+  EXPECT_EQ(nextSpinnerFrame(4, true), 5);
+  EXPECT_EQ(nextSpinnerFrame(4, false), 4);
+}
+
+TEST(WndProcJobEnd, FrameDecisions) {
+  EXPECT_FALSE(jobEndMessage(msgTextProgress));
+  EXPECT_FALSE(jobEndMessage(msgRenderDone));
+  auto pdfDone = *jobEndMessage(msgPDFDone);
+  auto pdfFailed = *jobEndMessage(msgPDFFailed);
+  auto textDone = *jobEndMessage(msgTextDone);
+  auto textFailed = *jobEndMessage(msgTextFailed);
+  EXPECT_TRUE(pdfDone.kind == JobKind::PDF && pdfDone.success);
+  EXPECT_TRUE(textFailed.kind == JobKind::Text && !textFailed.success);
+
+  // The user switched to the images tool during a merge: the merge tool comes back.
+  EXPECT_EQ(toolAfterJobEnd(pdfDone, "merge", "images"), "merge");
+  EXPECT_EQ(toolAfterJobEnd(pdfFailed, "merge", "images"), "merge");
+  EXPECT_EQ(toolAfterJobEnd(pdfDone, std::nullopt, "images"), "images");
+  EXPECT_EQ(toolAfterJobEnd(textDone, "merge", "images"), "images");
+
+  auto ok = jobEndFrame(pdfDone);
+  EXPECT_EQ(ok.timer, timerPDFSpinner);
+  EXPECT_EQ(ok.step, 3);
+  EXPECT_EQ(ok.progress, 100);
+  EXPECT_EQ(ok.statusKind, "success");
+  EXPECT_TRUE(ok.save);
+  EXPECT_FALSE(ok.errorBox);
+  auto bad = jobEndFrame(textFailed);
+  EXPECT_EQ(bad.timer, timerTextSpinner);
+  EXPECT_EQ(bad.step, 0);
+  EXPECT_EQ(bad.progress, 0);
+  EXPECT_EQ(bad.statusKind, "error");
+  EXPECT_FALSE(bad.save);
+  EXPECT_TRUE(bad.errorBox);
+}
