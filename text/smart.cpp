@@ -63,7 +63,11 @@ struct Out {
     len += k;
   }
   void putCp(char32_t c) { len += encode(c, room(4)); }
-  void putVal(const Val& v, int variant) { put(v.bytes[variant], v.len[variant]); }
+  // Table values are at most 8 bytes: copy all 8, keep len.
+  void putVal(const Val& v, int variant) {
+    std::memcpy(room(8), v.bytes[variant], 8);
+    len += v.len[variant];
+  }
 };
 
 // The code point as written: its own bytes when they are valid UTF-8, else U+FFFD.
@@ -124,6 +128,17 @@ struct Engine {
 
   RuleIndex rules;
   std::vector<std::pair<size_t, size_t>> links;
+  // Fetched once: the hot loop then reads them without a guard check per call.
+  const CharTable& ct = charTable();
+  const LatinTables& lt = latinTables();
+  const CyrillicTables& yt = cyrillicTables();
+
+  uint8_t flags(char32_t c) const { return c < CharTable::kSize ? ct.flags[c] : slowFlags(c); }
+  bool upper(char32_t c) const { return flags(c) & kUpper; }
+  bool letter(char32_t c) const { return flags(c) & kLetter; }
+  bool word(char32_t c) const { return flags(c) & kWord; }
+  char32_t lower(char32_t c) const { return c < CharTable::kSize ? ct.lower[c] : slowLower(c); }
+  char32_t fold(char32_t c) const { return c < CharTable::kSize ? ct.fold[c] : slowFold(c); }
 
   size_t pos{0};       // byte offset of position idx
   size_t idx{0};       // position
@@ -146,7 +161,7 @@ struct Engine {
     while (p < text.size() && idx + k < limit) {
       size_t l;
       char32_t c = normApostrophe(decodeAt(text, p, l));
-      node = rules.child(node, foldCase(c));
+      node = rules.child(node, fold(c));
       if (node == 0) break;
       if (k < 64) src[k] = c;
       else {
@@ -158,7 +173,7 @@ struct Engine {
       uint32_t r = rules.best[node];
       if (r < bestRank) {
         size_t nl;
-        if (p >= text.size() || !isWord(normApostrophe(decodeAt(text, p, nl)))) {
+        if (p >= text.size() || !word(normApostrophe(decodeAt(text, p, nl)))) {
           bestRank = r;
           bestM = k;
           bestEnd = p;
@@ -180,7 +195,7 @@ struct Engine {
     while (p < text.size() && k < 7) {
       size_t l;
       char32_t c = decodeAt(text, p, l);
-      uint8_t f = charFlags(c);
+      uint8_t f = flags(c);
       if (!((f & kUpper) || (f & kDigit))) break;
       p += l;
       ++k;
@@ -188,7 +203,7 @@ struct Engine {
     if (k < 2 || k > 6) return false;
     if (p < text.size()) {
       size_t l;
-      if (isWord(normApostrophe(decodeAt(text, p, l)))) return false;
+      if (word(normApostrophe(decodeAt(text, p, l)))) return false;
     }
     // Capitals and digits are never apostrophe look-alikes nor invalid bytes: copy them.
     for (size_t j = 0; j < k; ++j) {
@@ -203,8 +218,8 @@ struct Engine {
   }
 
   void letterLatin(char32_t in, char32_t c, size_t len, size_t limit, bool wordStart) {
-    const LatinTables& T = latinTables();
-    char32_t lc = toLower(c);
+    const LatinTables& T = lt;
+    char32_t lc = lower(c);
     const Val* v = nullptr;
     size_t width = 1, nlen = 0;
     char32_t next = 0;
@@ -213,7 +228,7 @@ struct Engine {
     if (lc < 128) {
       // A digraph never takes in a protected position.
       if (hasNext && idx + 1 < limit) {
-        char32_t nlc = toLower(next);
+        char32_t nlc = lower(next);
         if (nlc < 128) {
           int d = T.digraph[lc][nlc];
           if (d >= 0) {
@@ -224,7 +239,7 @@ struct Engine {
       }
       if (!v) {
         if (lc == U'\'') {
-          if (idx == 0 || !hasNext || !isLetter(prev) || !isLetter(next)) {
+          if (idx == 0 || !hasNext || !letter(prev) || !letter(next)) {
             copyCp(out, text, pos, len, in);
             finish(c, len);
             return;
@@ -241,7 +256,7 @@ struct Engine {
       writeOwn(in, c, len);
       return;
     }
-    out.putVal(*v, isUpper(c) ? 1 : 0);
+    out.putVal(*v, upper(c) ? 1 : 0);
     if (width == 2) {
       end();
       pos += len;
@@ -254,24 +269,24 @@ struct Engine {
   }
 
   void letterCyrillic(char32_t in, char32_t c, size_t len, bool wordStart) {
-    const CyrillicTables& T = cyrillicTables();
-    char32_t lc = toLower(c);
+    const CyrillicTables& T = yt;
+    char32_t lc = lower(c);
     int e = lc >= 0x400 && lc < 0x500 ? T.index[lc - 0x400] : -1;
     if (e < 0) {
       writeOwn(in, c, len);
       return;
     }
     const Val* v = &T.vals[e];
-    if (lc == 0x435 && (wordStart || T.isVowel(toLower(prev)))) v = &T.ye;
+    if (lc == 0x435 && (wordStart || T.isVowel(lower(prev)))) v = &T.ye;
     int variant = 0;
-    if (isUpper(c)) {
+    if (upper(c)) {
       variant = 1;
       bool nextUpper = false;
       if (pos + len < text.size()) {
         size_t nl;
-        nextUpper = isUpper(normApostrophe(decodeAt(text, pos + len, nl)));
+        nextUpper = upper(normApostrophe(decodeAt(text, pos + len, nl)));
       }
-      if ((idx > 0 && isUpper(prev)) || nextUpper) variant = 2;
+      if ((idx > 0 && upper(prev)) || nextUpper) variant = 2;
     }
     out.putVal(*v, variant);
     finish(c, len);
@@ -303,9 +318,9 @@ struct Engine {
         finish(c, len);
         continue;
       }
-      bool wordStart = idx == 0 || !isWord(prev);
+      bool wordStart = idx == 0 || !word(prev);
       if (wordStart && !rules.empty() && tryRules(limit)) continue;
-      if (opt.ProtectCaps && wordStart && isUpper(c) && tryCaps()) continue;
+      if (opt.ProtectCaps && wordStart && upper(c) && tryCaps()) continue;
       if (latToCyr) letterLatin(in, c, len, limit, wordStart);
       else letterCyrillic(in, c, len, wordStart);
     }

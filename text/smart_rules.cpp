@@ -68,14 +68,16 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
 
   if (!edges.empty()) {
     uint64_t cap = 16;
-    while (cap < edges.size() * 2) cap <<= 1;
+    int bits = 4;
+    while (cap < edges.size() * 2) cap <<= 1, ++bits;
+    ix.shift = 64 - bits;
     ix.mask = cap - 1;
     ix.slotKey.assign(cap, 0);
     ix.slotChild.assign(cap, 0);
     for (const Edge& e : edges) {
       // A key of 0 would need node 0 and cp 0: such an edge lies in rootDirect, never here.
       uint64_t key = (uint64_t{e.node} << 32) | e.cp;
-      uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> 20 & ix.mask;
+      uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> ix.shift;
       while (ix.slotKey[h] != 0) h = (h + 1) & ix.mask;
       ix.slotKey[h] = key;
       ix.slotChild[h] = e.child;

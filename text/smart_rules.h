@@ -20,6 +20,7 @@ struct RuleIndex {
   std::vector<uint64_t> slotKey;           // other edges: open addressing on (node << 32 | cp)
   std::vector<uint32_t> slotChild;
   uint64_t mask{0};
+  int shift{64};
 
   bool empty() const { return best.size() <= 1; }
   // The child of node along folded code point f, or 0 when there is none (0 is the root).
@@ -27,7 +28,7 @@ struct RuleIndex {
     if (node == 0 && f < kDirect) return rootDirect[f];
     if (slotKey.empty()) return 0;
     uint64_t key = (uint64_t{node} << 32) | f;
-    for (uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> 20 & mask;; h = (h + 1) & mask) {
+    for (uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> shift;; h = (h + 1) & mask) {
       if (slotKey[h] == key) return slotChild[h];
       if (slotKey[h] == 0) return 0;
     }
