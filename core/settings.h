@@ -15,13 +15,7 @@
 
 #include "core/error.h"
 #include "core/history.h"
-
-// One rule of the exception dictionary (used by the transliteration engine).
-struct Exception {
-  std::string Latin;     // "latin"
-  std::string Cyrillic;  // "cyrillic"
-  std::string Category;  // "category": "Ism-familiya", "Tashkilot / joy", "Qisqartma", "Istisno"
-};
+#include "text/smart.h"  // Exception: one rule, stored as "latin", "cyrillic", "category"
 
 struct AppSettings {
   std::string DefaultDirection{"lattocyr"};  // "lattocyr" or "cyrtolat"
