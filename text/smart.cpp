@@ -145,13 +145,35 @@ struct Engine {
   char32_t prev{0};    // normalised code point at idx - 1 (0 at the start)
   size_t link{0};      // first link range that ends after idx
 
+  char32_t decodeFirst() const {
+    size_t l;
+    return decodeAt(text, pos, l);
+  }
+
   void end() {
     if (ends) ends[idx] = out.len;
     ++idx;
   }
 
   // Tries every rule at a word start; returns whether one matched and was written.
+  // Whether the word at pos could start a rule: its folded hash is a rule's first word.
+  bool mayMatch() const {
+    uint64_t h = RuleIndex::kSeed;
+    for (size_t p = pos; p < text.size();) {
+      size_t l;
+      char32_t c = normApostrophe(decodeAt(text, p, l));
+      uint8_t f = flags(c);
+      if (f & kFoldShift) return true;
+      if (!(f & kWord)) break;
+      h = RuleIndex::mix(h, fold(c));
+      p += l;
+    }
+    return rules.hasFirstWord(RuleIndex::finish(h));
+  }
+
   bool tryRules(size_t limit) {
+    if (rules.child(0, fold(normApostrophe(decodeFirst()))) == 0) return false;
+    if (rules.filter && !mayMatch()) return false;
     uint32_t node = 0, bestRank = RuleIndex::kNone;
     size_t bestM = 0, bestEnd = 0;
     char32_t bestLast = 0;

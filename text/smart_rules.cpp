@@ -40,6 +40,7 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   std::vector<Edge> edges;
   std::vector<std::vector<std::pair<char32_t, uint32_t>>> kids(1);
   ix.rootDirect.assign(RuleIndex::kDirect, 0);
+  std::vector<uint64_t> firstHashes;
   for (uint32_t rank = 0; rank < order.size(); ++rank) {
     const Exception& rule = rules[order[rank]];
     const std::string& source = cyrToLat ? rule.Cyrillic : rule.Latin;
@@ -47,6 +48,15 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     ix.replacement.push_back(encodeAll(decodeAll(target)));
     std::u32string src = decodeAll(source);
     if (src.empty()) continue;
+    uint64_t h = RuleIndex::kSeed;
+    bool inFirst = true;
+    for (char32_t c : src) {
+      uint8_t fl = charFlags(c);
+      if (fl & kFoldShift) ix.filter = false;
+      if (inFirst && (charFlags(normApostrophe(c)) & kWord)) h = RuleIndex::mix(h, foldCase(normApostrophe(c)));
+      else inFirst = false;
+    }
+    firstHashes.push_back(RuleIndex::finish(h));
     uint32_t node = 0;
     for (char32_t c : src) {
       char32_t f = foldCase(normApostrophe(c));
@@ -82,6 +92,17 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
       ix.slotKey[h] = key;
       ix.slotChild[h] = e.child;
     }
+  }
+  uint64_t cap = 16;
+  int bits = 4;
+  while (cap < firstHashes.size() * 2) cap <<= 1, ++bits;
+  ix.wordShift = 64 - bits;
+  ix.wordMask = cap - 1;
+  ix.firstWords.assign(cap, 0);
+  for (uint64_t h : firstHashes) {
+    uint64_t s = (h * 0x9E3779B97F4A7C15ull) >> ix.wordShift;
+    while (ix.firstWords[s] != 0 && ix.firstWords[s] != h) s = (s + 1) & ix.wordMask;
+    ix.firstWords[s] = h;
   }
   return ix;
 }

@@ -22,6 +22,23 @@ struct RuleIndex {
   uint64_t mask{0};
   int shift{64};
 
+  // Prefilter: hashes of each source's first word (its longest prefix of word characters,
+  // folded). A rule can match only where the text's word at that position hashes the same.
+  std::vector<uint64_t> firstWords;  // open addressing, 0 = empty slot
+  uint64_t wordMask{0};
+  int wordShift{64};
+  bool filter{true};  // false when a source holds a code point the prefilter cannot judge
+
+  static constexpr uint64_t kSeed = 0xcbf29ce484222325ull;
+  static uint64_t mix(uint64_t h, char32_t f) { return (h ^ f) * 0x100000001b3ull; }
+  static uint64_t finish(uint64_t h) { return (h ^ (h >> 29)) | 1; }
+  bool hasFirstWord(uint64_t h) const {
+    for (uint64_t s = (h * 0x9E3779B97F4A7C15ull) >> wordShift;; s = (s + 1) & wordMask) {
+      if (firstWords[s] == h) return true;
+      if (firstWords[s] == 0) return false;
+    }
+  }
+
   bool empty() const { return best.size() <= 1; }
   // The child of node along folded code point f, or 0 when there is none (0 is the root).
   uint32_t child(uint32_t node, char32_t f) const {

@@ -191,6 +191,9 @@ TEST(SmartText, RuleOrderAndEdges) {
   std::vector<Exception> rules4 = {{"ok", "ОК", ""}, {"İx", "ИКС", ""}};
   runTable(dirLatToCyr, opts(true, true, rules4),
            {{"o\u212A", "ОК"}, {"ix", "их"}, {"İx", "ИКС"}});
+  // U+0345 is no word character but folds to the letter ι: rules still match across it.
+  runTable(dirLatToCyr, opts(true, true, {{"ιx", "Y", ""}}), {{"\u0345x", "Y"}, {"ιx", "Y"}});
+  runTable(dirLatToCyr, opts(true, true, {{"\u0345x", "Y", ""}}), {{"ιx", "Y"}});
 }
 
 TEST(SmartText, LinksAreCopiedAsTyped) {

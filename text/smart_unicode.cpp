@@ -4,7 +4,9 @@
 
 namespace smart {
 
-uint8_t slowFlags(char32_t c) {
+char32_t slowFold(char32_t c);
+
+static uint8_t baseFlags(char32_t c) {
   if (c == U'_' || c == U'\'') return kWord;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
     case UTF8PROC_CATEGORY_LU: return kLetter | kUpper | kWord;
@@ -15,6 +17,13 @@ uint8_t slowFlags(char32_t c) {
     case UTF8PROC_CATEGORY_ND: return kDigit | kWord;
     default: return 0;
   }
+}
+
+uint8_t slowFlags(char32_t c) {
+  uint8_t f = baseFlags(c);
+  char32_t folded = slowFold(normApostrophe(c));
+  if (((baseFlags(normApostrophe(c)) ^ baseFlags(folded)) & kWord) != 0) f |= kFoldShift;
+  return f;
 }
 
 char32_t slowLower(char32_t c) { return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c))); }

@@ -6,7 +6,9 @@
 
 namespace smart {
 
-enum : uint8_t { kLetter = 1, kUpper = 2, kDigit = 4, kWord = 8 };
+// kFoldShift: the code point's simple folding differs from it in being a word character or not
+// (U+0345 folds to a Greek letter); the rule prefilter cannot trust such a code point.
+enum : uint8_t { kLetter = 1, kUpper = 2, kDigit = 4, kWord = 8, kFoldShift = 16 };
 
 struct CharTable {
   static constexpr char32_t kSize = 0x500;
