@@ -1,0 +1,34 @@
+#pragma once
+// Applying the theme: `darkTheme`, the edit controls' brush, and the "System" choice that
+// follows Windows' app theme through reg.exe. UI thread only.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A solid brush of themeSurface(white) for the edit controls' colour messages; re-created by
+// every `applyTheme`.
+inline HBRUSH editBrush = nullptr;
+
+// Sets `themeChoice` and `darkTheme` from the theme choice (`Theme` of the professional
+// settings), re-creates `editBrush` and repaints the main window when it exists. Only
+// "System" runs the registry query and waits for it.
+void applyTheme(std::string_view choice);
+
+// The answer of one run of the registry query.
+struct ThemeQueryAnswer {
+  bool succeeded{false};  // started and ended with exit code 0
+  std::string output;     // standard output and error together
+};
+// reg.exe under the system folder.
+std::string regExePath();
+// The arguments of the app-theme query.
+std::vector<std::string> themeQueryArgs();
+// Runs a program hidden and waits for it: the process runner's seam. Unset, every query fails
+// (the light system theme); start-up points it at the process runner.
+inline std::function<ThemeQueryAnswer(const std::string& program, const std::vector<std::string>& args)>
+    themeQueryRunner;
+// Runs the query through `themeQueryRunner`.
+ThemeQueryAnswer runThemeQuery();
