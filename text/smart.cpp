@@ -192,7 +192,7 @@ struct Engine {
       }
       p += l;
       ++k;
-      uint32_t r = rules.best[node];
+      uint32_t r = rules.nodes[node].best;
       if (r < bestRank) {
         size_t nl;
         if (p >= text.size() || !word(normApostrophe(decodeAt(text, p, nl)))) {

@@ -173,6 +173,7 @@ void args(benchmark::internal::Benchmark* b) {
     b->Args({50, 10000, cyr, 0, 0});
     b->Args({50, 7, cyr, 0, 1});
   }
+  b->Args({0, 10000, 0, 0, 0});  // the cost of indexing the rules alone
   b->ArgNames({"MiB", "rules", "cyr", "links", "chunks"})->Unit(benchmark::kMillisecond)->MinTime(0.3);
 }
 

@@ -25,74 +25,76 @@ std::string encodeAll(std::u32string_view s) {
 
 RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   RuleIndex ix;
-  ix.best.push_back(RuleIndex::kNone);
+  ix.nodes.emplace_back();
   if (rules.empty()) return ix;
 
   std::vector<size_t> lengths(rules.size());
   for (size_t r = 0; r < rules.size(); ++r)
-    lengths[r] = decodeAll(rules[r].Latin).size() + decodeAll(rules[r].Cyrillic).size();
+    lengths[r] = smartPositionCount(rules[r].Latin) + smartPositionCount(rules[r].Cyrillic);
   std::vector<uint32_t> order(rules.size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return lengths[a] > lengths[b]; });
 
-  // Edges are gathered first, then hashed once the table size is known.
-  struct Edge { uint32_t node; char32_t cp; uint32_t child; };
-  std::vector<Edge> edges;
-  std::vector<std::vector<std::pair<char32_t, uint32_t>>> kids(1);
-  ix.rootDirect.assign(RuleIndex::kDirect, 0);
+  // Folded sources, by rank; then sorted, so that the trie is built in depth-first order.
+  struct Source {
+    std::u32string key;
+    uint32_t rank;
+  };
+  std::vector<Source> sources;
+  sources.reserve(rules.size());
+  ix.replacement.reserve(rules.size());
   std::vector<uint64_t> firstHashes;
   for (uint32_t rank = 0; rank < order.size(); ++rank) {
     const Exception& rule = rules[order[rank]];
     const std::string& source = cyrToLat ? rule.Cyrillic : rule.Latin;
     const std::string& target = cyrToLat ? rule.Latin : rule.Cyrillic;
-    ix.replacement.push_back(encodeAll(decodeAll(target)));
-    std::u32string src = decodeAll(source);
-    if (src.empty()) continue;
+    ix.replacement.push_back(isValidUTF8(target) ? target : encodeAll(decodeAll(target)));
+    if (source.empty()) continue;
+    Source s{{}, rank};
     uint64_t h = RuleIndex::kSeed;
     bool inFirst = true;
-    for (char32_t c : src) {
-      uint8_t fl = charFlags(c);
-      if (fl & kFoldShift) ix.filter = false;
-      if (inFirst && (charFlags(normApostrophe(c)) & kWord)) h = RuleIndex::mix(h, foldCase(normApostrophe(c)));
+    for (size_t i = 0; i < source.size();) {
+      char32_t c = decodeUTF8(source, i);
+      char32_t n = normApostrophe(c);
+      char32_t f = foldCase(n);
+      if (charFlags(c) & kFoldShift) ix.filter = false;
+      if (inFirst && (charFlags(n) & kWord)) h = RuleIndex::mix(h, f);
       else inFirst = false;
+      s.key += f;
     }
     firstHashes.push_back(RuleIndex::finish(h));
-    uint32_t node = 0;
-    for (char32_t c : src) {
-      char32_t f = foldCase(normApostrophe(c));
-      uint32_t next = 0;
-      for (auto& [cp, ch] : kids[node])
-        if (cp == f) { next = ch; break; }
-      if (next == 0) {
-        next = static_cast<uint32_t>(ix.best.size());
-        ix.best.push_back(RuleIndex::kNone);
-        kids.emplace_back();
-        kids[node].emplace_back(f, next);
-        if (node == 0 && f < RuleIndex::kDirect) ix.rootDirect[f] = next;
-        else edges.push_back({node, f, next});
-      }
-      node = next;
+    sources.push_back(std::move(s));
+  }
+  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
+    return a.key != b.key ? a.key < b.key : a.rank < b.rank;
+  });
+
+  ix.rootDirect.assign(RuleIndex::kDirect, 0);
+  std::vector<uint32_t> path{0};  // nodes along the previous source; path[d] at depth d
+  std::vector<uint32_t> lastChild{0};  // per depth: the last child added under path[d]
+  const std::u32string* prev = nullptr;
+  for (const Source& s : sources) {
+    size_t common = 0;
+    if (prev)
+      while (common < prev->size() && common < s.key.size() && (*prev)[common] == s.key[common]) ++common;
+    path.resize(common + 1);
+    lastChild.resize(common + 1);
+    for (size_t d = common; d < s.key.size(); ++d) {
+      uint32_t parent = path[d];
+      auto id = static_cast<uint32_t>(ix.nodes.size());
+      ix.nodes.push_back({s.key[d], 0, 0, RuleIndex::kNone});
+      if (lastChild[d] == 0) ix.nodes[parent].firstChild = id;
+      else ix.nodes[lastChild[d]].nextSibling = id;
+      lastChild[d] = id;
+      if (parent == 0 && s.key[d] < RuleIndex::kDirect) ix.rootDirect[s.key[d]] = id;
+      path.push_back(id);
+      lastChild.push_back(0);
     }
-    ix.best[node] = std::min(ix.best[node], rank);
+    uint32_t node = path[s.key.size()];
+    ix.nodes[node].best = std::min(ix.nodes[node].best, s.rank);
+    prev = &s.key;
   }
 
-  if (!edges.empty()) {
-    uint64_t cap = 16;
-    int bits = 4;
-    while (cap < edges.size() * 2) cap <<= 1, ++bits;
-    ix.shift = 64 - bits;
-    ix.mask = cap - 1;
-    ix.slotKey.assign(cap, 0);
-    ix.slotChild.assign(cap, 0);
-    for (const Edge& e : edges) {
-      // A key of 0 would need node 0 and cp 0: such an edge lies in rootDirect, never here.
-      uint64_t key = (uint64_t{e.node} << 32) | e.cp;
-      uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> ix.shift;
-      while (ix.slotKey[h] != 0) h = (h + 1) & ix.mask;
-      ix.slotKey[h] = key;
-      ix.slotChild[h] = e.child;
-    }
-  }
   uint64_t cap = 16;
   int bits = 4;
   while (cap < firstHashes.size() * 2) cap <<= 1, ++bits;

@@ -14,13 +14,17 @@ struct RuleIndex {
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr char32_t kDirect = 0x500;  // root edges below this are a plain array
 
-  std::vector<uint32_t> best;              // per node: rank of the best rule ending there, or kNone
-  std::vector<std::string> replacement;    // per rank: the replacement spelling (valid UTF-8)
-  std::vector<uint32_t> rootDirect;        // root edges by code point below kDirect; 0 = none
-  std::vector<uint64_t> slotKey;           // other edges: open addressing on (node << 32 | cp)
-  std::vector<uint32_t> slotChild;
-  uint64_t mask{0};
-  int shift{64};
+  // Nodes in depth-first order, so a node's first child is the next node; siblings are chained
+  // in code-point order. Node 0 is the root.
+  struct Node {
+    char32_t cp{0};
+    uint32_t firstChild{0};   // 0 = none
+    uint32_t nextSibling{0};  // 0 = none
+    uint32_t best{kNone};     // rank of the best rule ending here
+  };
+  std::vector<Node> nodes;
+  std::vector<uint32_t> rootDirect;      // root edges by code point below kDirect; 0 = none
+  std::vector<std::string> replacement;  // per rank: the replacement spelling (valid UTF-8)
 
   // Prefilter: hashes of each source's first word (its longest prefix of word characters,
   // folded). A rule can match only where the text's word at that position hashes the same.
@@ -39,16 +43,15 @@ struct RuleIndex {
     }
   }
 
-  bool empty() const { return best.size() <= 1; }
-  // The child of node along folded code point f, or 0 when there is none (0 is the root).
+  bool empty() const { return nodes.size() <= 1; }
+  // The child of node along folded code point f, or 0 when there is none.
   uint32_t child(uint32_t node, char32_t f) const {
-    if (node == 0 && f < kDirect) return rootDirect[f];
-    if (slotKey.empty()) return 0;
-    uint64_t key = (uint64_t{node} << 32) | f;
-    for (uint64_t h = (key * 0x9E3779B97F4A7C15ull) >> shift;; h = (h + 1) & mask) {
-      if (slotKey[h] == key) return slotChild[h];
-      if (slotKey[h] == 0) return 0;
+    if (node == 0 && f < kDirect) return rootDirect.empty() ? 0 : rootDirect[f];
+    for (uint32_t c = nodes[node].firstChild; c != 0; c = nodes[c].nextSibling) {
+      if (nodes[c].cp == f) return c;
+      if (nodes[c].cp > f) break;
     }
+    return 0;
   }
 };
 
