@@ -1,0 +1,181 @@
+#include "core/wininteg.h"
+
+#include <algorithm>
+
+#include "pdf/inputs.h"
+
+namespace {
+constexpr const char* latinLabel = "Dokvela - Lotinga o‘girish";
+constexpr const char* cyrillicLabel = "Dokvela - Kirillga o‘girish";
+constexpr const char* pdfLabel = "Dokvela bilan PDF qilish";
+constexpr const char* compressLabel = "Dokvela - Siqish";
+
+std::string trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  size_t a = 0, b = s.size();
+  while (a < b && blank(s[a])) ++a;
+  while (b > a && blank(s[b - 1])) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// A run that started but exited non-zero is a failure too; its output says why.
+Status runOutcome(const Result<ProcessResult>& r) {
+  if (!r) return fail(r.error());
+  if (r->ExitCode != 0) return fail("exit status " + std::to_string(r->ExitCode));
+  return {};
+}
+}  // namespace
+
+const std::vector<explorerEntry>& explorerEntries() {
+  static const std::vector<explorerEntry> entries = [] {
+    std::vector<explorerEntry> v;
+    for (const char* ext : {".docx", ".xlsx", ".pptx", ".txt"}) {
+      v.push_back({ext, "DVLatin", latinLabel, "latin"});
+      v.push_back({ext, "DVCyrillic", cyrillicLabel, "cyrillic"});
+    }
+    for (const char* ext : {".docx", ".xlsx", ".pptx", ".jpg", ".jpeg", ".png", ".bmp"})
+      v.push_back({ext, "DVPDF", pdfLabel, "pdf"});
+    v.push_back({".pdf", "DVCompress", compressLabel, "compress"});
+    return v;
+  }();
+  return entries;
+}
+
+std::string explorerKey(const explorerEntry& e) {
+  return "HKCU\\Software\\Classes\\SystemFileAssociations\\" + e.Ext + "\\shell\\" + e.ID;
+}
+
+std::string explorerCommandLine(std::string_view exePath, std::string_view action) {
+  return "\"" + std::string(exePath) + "\" --action " + std::string(action) + " \"%1\"";
+}
+
+WinIntegrationSeam& winIntegrationSeam() {
+  static WinIntegrationSeam seam{
+      [] { return Result<std::string>(std::unexpected(Error{"dastur yo‘li noma’lum"})); },
+      [](const std::vector<std::string>&) {
+        return Result<ProcessResult>(std::unexpected(Error{"reg.exe bu tizimda yo‘q"}));
+      },
+      [](const std::vector<std::string>&) { return Status(std::unexpected(Error{"rundll32.exe bu tizimda yo‘q"})); },
+      [] {},
+  };
+  return seam;
+}
+
+Status applyWindowsStartup(bool enable) {
+  auto& seam = winIntegrationSeam();
+  auto exe = seam.exePath();
+  if (!exe) return fail(exe.error());
+  std::vector<std::string> args;
+  if (enable) {
+    args = {"add", std::string(runKey), "/v", "Dokvela", "/t", "REG_SZ", "/d", "\"" + *exe + "\"", "/f"};
+  } else {
+    args = {"delete", std::string(runKey), "/v", "Dokvela", "/f"};
+  }
+  auto run = seam.reg(args);
+  auto outcome = runOutcome(run);
+  if (!outcome && !enable && run) {
+    auto out = lower(run->Output);
+    if (out.find("unable to find") != std::string::npos || out.find("topilmadi") != std::string::npos) return {};
+  }
+  return outcome;
+}
+
+Status runReg(const std::vector<std::string>& args) {
+  auto run = winIntegrationSeam().reg(args);
+  auto outcome = runOutcome(run);
+  if (!outcome) {
+    std::string out = run ? trim(run->Output) : "";
+    Error e = wrapError("%w", outcome.error());
+    e.Message = "Explorer sozlamasi: " + out + ": " + outcome.error().Message;
+    return fail(std::move(e));
+  }
+  return {};
+}
+
+Status setExplorer(bool enable) {
+  auto& seam = winIntegrationSeam();
+  auto exe = seam.exePath();
+  if (!exe) return fail(exe.error());
+  if (enable) {
+    for (const auto& e : explorerEntries()) {
+      auto key = explorerKey(e);
+      if (auto r = runReg({"add", key, "/ve", "/t", "REG_SZ", "/d", e.Label, "/f"}); !r) return r;
+      if (auto r = runReg({"add", key, "/v", "Icon", "/t", "REG_SZ", "/d", *exe + ",0", "/f"}); !r) return r;
+      if (auto r = runReg({"add", key + "\\command", "/ve", "/t", "REG_SZ", "/d", explorerCommandLine(*exe, e.Action), "/f"}); !r)
+        return r;
+    }
+    seam.notifyAssociations();
+    return {};
+  }
+  Status first;
+  for (const auto& e : explorerEntries()) {
+    auto key = explorerKey(e);
+    if (!runOutcome(seam.reg({"query", key}))) continue;  // the key is not there
+    if (auto r = runReg({"delete", key, "/f"}); !r && first) first = r;
+  }
+  seam.notifyAssociations();
+  return first;
+}
+
+Status openExternalURL(std::string_view address) {
+  auto link = trim(address);
+  if (link.empty()) return fail("havola bo‘sh");
+  return winIntegrationSeam().startRundll({"url.dll,FileProtocolHandler", link});
+}
+
+std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& argv) {
+  if (argv.size() < 4 || argv[1] != "--action") return std::nullopt;
+  return ExplorerArgs{argv[2], argv[3]};
+}
+
+ExplorerActionHooks& explorerActionHooks() {
+  static ExplorerActionHooks hooks{
+      [](const std::string&) { return Status{}; },
+      [](const Error&) {},
+      [](const std::string&) {},
+      [](const std::string&) {},
+      [](const std::string&) {},
+      [](const std::string&) {},
+      [](const std::string&) {},
+      [](const std::string&) {},
+      [](const std::string&) {},
+      [] {},
+  };
+  return hooks;
+}
+
+void handleExplorerArgs(const std::vector<std::string>& argv) {
+  auto args = parseExplorerArgs(argv);
+  if (!args) return;
+  auto& h = explorerActionHooks();
+  if (auto ok = h.checkPath(args->Path); !ok) {
+    h.showError(ok.error());
+    return;
+  }
+  const auto& action = args->Action;
+  if (action == "latin" || action == "cyrillic") {
+    h.setPage("home");
+    h.setDirection(action == "latin" ? "cyrtolat" : "lattocyr");
+    h.setHomeFile(args->Path);
+  } else if (action == "compress") {
+    h.setPage("pdf");
+    h.setPDFTool("compress");
+    h.addCompressFile(args->Path);
+  } else if (action == "pdf") {
+    h.setPage("pdf");
+    if (isSupportedImage(args->Path)) {
+      h.setPDFTool("images");
+      h.addImageFile(args->Path);
+    } else {
+      h.setPDFTool("office");
+      h.addOfficeFile(args->Path);
+    }
+  }
+  h.invalidate();
+}

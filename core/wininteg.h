@@ -1,0 +1,84 @@
+#pragma once
+// Fitting into Windows: the Run entry (start with Windows), the Explorer verbs for the supported
+// file types, the command-line action such a verb starts the program with, and opening links.
+// The registry is changed only by running reg.exe (by its full path in the system folder, each
+// argument quoted) in a hidden window; nothing here reads the registry itself.
+//
+// The logic is portable and runs through `winIntegrationSeam()`, which the Windows side points
+// at reg.exe, rundll32.exe, the shell notification and the running executable's path; tests
+// replace it with a recorder.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+#include "core/process.h"
+
+struct explorerEntry {
+  std::string Ext;     // ".docx"
+  std::string ID;      // the verb's key name, "DVLatin"
+  std::string Label;   // the menu text
+  std::string Action;  // the command-line action, "latin"
+};
+
+// The sixteen verbs, in the order they are written.
+const std::vector<explorerEntry>& explorerEntries();
+
+inline constexpr std::string_view runKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// "HKCU\Software\Classes\SystemFileAssociations\<ext>\shell\<id>"
+std::string explorerKey(const explorerEntry& e);
+// "\"<exe>\" --action <action> \"%1\""
+std::string explorerCommandLine(std::string_view exePath, std::string_view action);
+
+struct WinIntegrationSeam {
+  // The running executable's full path.
+  std::function<Result<std::string>()> exePath;
+  // Runs reg.exe with the arguments in a hidden window and waits (output and errors together).
+  std::function<Result<ProcessResult>(const std::vector<std::string>& args)> reg;
+  // Starts rundll32.exe with the arguments in a hidden window, without waiting.
+  std::function<Status(const std::vector<std::string>& args)> startRundll;
+  // Tells the shell that file associations changed.
+  std::function<void()> notifyAssociations;
+};
+WinIntegrationSeam& winIntegrationSeam();
+
+// Adds or removes the Run value "Dokvela" holding the quoted executable path. Removing a value
+// that does not exist succeeds (reg.exe's English or Uzbek answer).
+Status applyWindowsStartup(bool enable);
+// Runs reg.exe; a failed run (or a non-zero exit) becomes
+// "Explorer sozlamasi: <trimmed output>: <error>".
+Status runReg(const std::vector<std::string>& args);
+// Writes every verb (stopping at the first failure), or removes the verbs that exist (trying
+// all, reporting the first failure); then notifies the shell when writing completed or when
+// removing.
+Status setExplorer(bool enable);
+// Starts the default handler of a web, Telegram or telephone link; "havola bo‘sh" for a blank one.
+Status openExternalURL(std::string_view address);
+
+// --- The command-line action ---
+struct ExplorerArgs {
+  std::string Action;
+  std::string Path;
+};
+// At least four arguments counting the program's name, the second exactly "--action".
+std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& argv);
+
+// What carrying out an action reaches outside this module; start-up points these at the pages.
+struct ExplorerActionHooks {
+  std::function<Status(const std::string& path)> checkPath;  // the file system's answer
+  std::function<void(const Error&)> showError;
+  std::function<void(const std::string& page)> setPage;
+  std::function<void(const std::string& direction)> setDirection;
+  std::function<void(const std::string& path)> setHomeFile;    // the document workspace's file
+  std::function<void(const std::string& tool)> setPDFTool;
+  std::function<void(const std::string& path)> addCompressFile;
+  std::function<void(const std::string& path)> addImageFile;
+  std::function<void(const std::string& path)> addOfficeFile;
+  std::function<void()> invalidate;
+};
+ExplorerActionHooks& explorerActionHooks();
+
+// Carries out the action of argv (the process's arguments, UTF-8), if it names one.
+void handleExplorerArgs(const std::vector<std::string>& argv);

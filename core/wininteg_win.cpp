@@ -1,0 +1,65 @@
+#include "core/wininteg_win.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "core/utf.h"
+#include "core/wininteg.h"
+
+namespace {
+std::wstring wide(std::string_view s) {
+  auto u = toUTF16(s);
+  return std::wstring(u.begin(), u.end());
+}
+std::string narrow(std::wstring_view s) {
+  return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(s.data()), s.size()));
+}
+
+Result<std::string> runningExePath() {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return fail("dastur yo‘lini aniqlab bo‘lmadi (" + std::to_string(GetLastError()) + ")");
+    if (n < buf.size()) return narrow(std::wstring_view(buf.data(), n));
+    buf.resize(buf.size() * 2);
+  }
+}
+
+Status startHidden(const std::string& program, const std::vector<std::string>& args) {
+  auto line = wide(windowsCommandLine(program, args));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESHOWWINDOW;
+  si.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &si, &pi))
+    return fail(program + " ishga tushmadi (" + std::to_string(GetLastError()) + ")");
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return {};
+}
+}  // namespace
+
+void installWinIntegrationSeam() {
+  auto& seam = winIntegrationSeam();
+  seam.exePath = runningExePath;
+  seam.reg = [](const std::vector<std::string>& args) {
+    return runProcess(ProcessRun{systemToolPath("reg.exe"), args, std::chrono::seconds(30), {}});
+  };
+  seam.startRundll = [](const std::vector<std::string>& args) {
+    return startHidden(systemToolPath("rundll32.exe"), args);
+  };
+  seam.notifyAssociations = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
+}
+
+std::vector<std::string> processArguments() {
+  int n = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
+  std::vector<std::string> out;
+  if (!argv) return out;
+  for (int i = 0; i < n; ++i) out.push_back(narrow(argv[i]));
+  LocalFree(argv);
+  return out;
+}

@@ -1,0 +1,48 @@
+// Against Wine's real registry, through reg.exe in the system folder.
+#include <gtest/gtest.h>
+
+#include "core/process.h"
+#include "core/wininteg.h"
+#include "core/wininteg_win.h"
+
+namespace {
+Result<ProcessResult> reg(std::vector<std::string> args) {
+  return runProcess(ProcessRun{systemToolPath("reg.exe"), std::move(args), std::chrono::seconds(30), {}});
+}
+std::string query(const std::string& key, const std::string& value) {
+  auto r = value.empty() ? reg({"query", key, "/ve"}) : reg({"query", key, "/v", value});
+  return r && r->ExitCode == 0 ? r->Output : "";
+}
+}  // namespace
+
+TEST(WinIntegrationOnWine, ExplorerVerbsAreWrittenAndRemoved) {
+  installWinIntegrationSeam();
+  auto exe = winIntegrationSeam().exePath();
+  ASSERT_TRUE(exe);
+  ASSERT_TRUE(setExplorer(true));
+  const std::string key = "HKCU\\Software\\Classes\\SystemFileAssociations\\.txt\\shell\\DVLatin";
+  EXPECT_NE(query(key, "").find("Dokvela - Lotinga o"), std::string::npos);
+  EXPECT_NE(query(key, "Icon").find(*exe + ",0"), std::string::npos);
+  EXPECT_NE(query(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
+
+  ASSERT_TRUE(setExplorer(false));
+  for (const auto& e : explorerEntries()) EXPECT_EQ(query(explorerKey(e), ""), "") << explorerKey(e);
+  EXPECT_TRUE(setExplorer(false)) << "removing verbs that are absent succeeds";
+}
+
+TEST(WinIntegrationOnWine, RunValueAppearsAndDisappears) {
+  installWinIntegrationSeam();
+  auto exe = winIntegrationSeam().exePath();
+  ASSERT_TRUE(exe);
+  ASSERT_TRUE(applyWindowsStartup(true));
+  EXPECT_NE(query(std::string(runKey), "Dokvela").find("\"" + *exe + "\""), std::string::npos);
+  ASSERT_TRUE(applyWindowsStartup(false));
+  EXPECT_EQ(query(std::string(runKey), "Dokvela"), "");
+  EXPECT_TRUE(applyWindowsStartup(false)) << "removing an absent value succeeds";
+}
+
+TEST(WinIntegrationOnWine, ArgumentsComeBackAsUTF8) {
+  auto args = processArguments();
+  ASSERT_FALSE(args.empty());
+  EXPECT_NE(args[0].find("wintest_core"), std::string::npos);
+}
