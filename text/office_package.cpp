@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -203,8 +204,22 @@ Result<std::string> readAll(zip_source_t* src) {
 Result<std::string> rewritePackage(std::string package, const PackageRewrite& how) {
   zip_error_t err;
   zip_error_init(&err);
-  SourceGuard source{zip_source_buffer_create(package.data(), package.size(), 0, &err)};
+  if (package.empty()) {  // libzip would take it for a new, empty archive
+    zip_error_set(&err, ZIP_ER_NOZIP, 0);
+    std::string msg = zipMessage(&err);
+    zip_error_fini(&err);
+    return fail(msg);
+  }
+  // libzip must own the bytes: when it writes the archive it may keep the unchanged head of the
+  // old buffer as part of the new one (and free it later as its own).
+  const size_t size = package.size();
+  void* owned = std::malloc(size);
+  if (!owned) return fail("Office faylini ochish uchun xotira yetmadi");
+  std::memcpy(owned, package.data(), size);
+  package = std::string();
+  SourceGuard source{zip_source_buffer_create(owned, size, 1, &err)};
   if (!source.src) {
+    std::free(owned);
     std::string msg = zipMessage(&err);
     zip_error_fini(&err);
     return fail(msg);
@@ -223,6 +238,7 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
   }
   const zip_int64_t count = zip_get_num_entries(za, 0);
   uint64_t total = 0;
+  bool changed = false;
   for (zip_int64_t k = 0; k < count; ++k) {
     auto index = static_cast<zip_uint64_t>(k);
     if (how.Check) {
@@ -248,12 +264,16 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
     (*packed)->MTime = st.mtime;
     content = std::string();
     if (auto s = replaceEntry(za, index, std::move(*packed)); !s) return fail(s.error());
+    changed = true;
   }
   if (how.Check) {
     if (auto s = how.Check(); !s) return fail(s.error());
   }
-  if (zip_close(za) < 0) return fail(zip_error_strerror(zip_get_error(za)));
+  if (changed) {
+    if (zip_close(za) < 0) return fail(zip_error_strerror(zip_get_error(za)));
+  } else {
+    zip_discard(za);  // every entry as it was, and so are the bytes
+  }
   archive.za = nullptr;
-  package = std::string();  // the closed archive no longer reads it
   return readAll(source.src);
 }
