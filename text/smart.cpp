@@ -155,7 +155,6 @@ struct Engine {
     ++idx;
   }
 
-  // Tries every rule at a word start; returns whether one matched and was written.
   // Whether the word at pos could start a rule: its folded hash is a rule's first word.
   bool mayMatch() const {
     uint64_t h = RuleIndex::kSeed;
@@ -168,13 +167,15 @@ struct Engine {
       h = RuleIndex::mix(h, fold(c));
       p += l;
     }
-    return rules.hasFirstWord(RuleIndex::finish(h));
+    return rules.mayHaveFirstWord(RuleIndex::finish(h));
   }
 
+  // Tries every rule at a word start; returns whether one matched and was written.
   bool tryRules(size_t limit) {
-    if (rules.child(0, fold(normApostrophe(decodeFirst()))) == 0) return false;
+    if (!rules.first(fold(normApostrophe(decodeFirst())))) return false;
     if (rules.filter && !mayMatch()) return false;
-    uint32_t node = 0, bestRank = RuleIndex::kNone;
+    const RuleIndex::Edge* edge = nullptr;
+    uint32_t bestRank = RuleIndex::kNone;
     size_t bestM = 0, bestEnd = 0;
     char32_t bestLast = 0;
     size_t p = pos, k = 0;
@@ -183,8 +184,8 @@ struct Engine {
     while (p < text.size() && idx + k < limit) {
       size_t l;
       char32_t c = normApostrophe(decodeAt(text, p, l));
-      node = rules.child(node, fold(c));
-      if (node == 0) break;
+      edge = edge ? rules.next(edge, fold(c)) : rules.first(fold(c));
+      if (!edge) break;
       if (k < 64) src[k] = c;
       else {
         if (longSrc.empty()) longSrc.assign(src, 64);
@@ -192,7 +193,7 @@ struct Engine {
       }
       p += l;
       ++k;
-      uint32_t r = rules.nodes[node].best;
+      uint32_t r = edge->best;
       if (r < bestRank) {
         size_t nl;
         if (p >= text.size() || !word(normApostrophe(decodeAt(text, p, nl)))) {

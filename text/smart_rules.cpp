@@ -25,7 +25,6 @@ std::string encodeAll(std::u32string_view s) {
 
 RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   RuleIndex ix;
-  ix.nodes.emplace_back();
   if (rules.empty()) return ix;
 
   std::vector<size_t> lengths(rules.size());
@@ -69,8 +68,13 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     return a.key != b.key ? a.key < b.key : a.rank < b.rank;
   });
 
-  ix.rootDirect.assign(RuleIndex::kDirect, 0);
-  std::vector<uint32_t> path{0};  // nodes along the previous source; path[d] at depth d
+  // A trie of plain nodes first, in depth-first order (children chained in code-point order).
+  struct Node {
+    char32_t cp{0};
+    uint32_t firstChild{0}, nextSibling{0}, best{RuleIndex::kNone}, children{0};
+  };
+  std::vector<Node> nodes(1);
+  std::vector<uint32_t> path{0};       // nodes along the previous source; path[d] at depth d
   std::vector<uint32_t> lastChild{0};  // per depth: the last child added under path[d]
   const std::u32string* prev = nullptr;
   for (const Source& s : sources) {
@@ -81,30 +85,44 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     lastChild.resize(common + 1);
     for (size_t d = common; d < s.key.size(); ++d) {
       uint32_t parent = path[d];
-      auto id = static_cast<uint32_t>(ix.nodes.size());
-      ix.nodes.push_back({s.key[d], 0, 0, RuleIndex::kNone});
-      if (lastChild[d] == 0) ix.nodes[parent].firstChild = id;
-      else ix.nodes[lastChild[d]].nextSibling = id;
+      auto id = static_cast<uint32_t>(nodes.size());
+      nodes.push_back({s.key[d]});
+      if (lastChild[d] == 0) nodes[parent].firstChild = id;
+      else nodes[lastChild[d]].nextSibling = id;
+      ++nodes[parent].children;
       lastChild[d] = id;
-      if (parent == 0 && s.key[d] < RuleIndex::kDirect) ix.rootDirect[s.key[d]] = id;
       path.push_back(id);
       lastChild.push_back(0);
     }
     uint32_t node = path[s.key.size()];
-    ix.nodes[node].best = std::min(ix.nodes[node].best, s.rank);
+    nodes[node].best = std::min(nodes[node].best, s.rank);
     prev = &s.key;
   }
 
-  uint64_t cap = 16;
-  int bits = 4;
-  while (cap < firstHashes.size() * 2) cap <<= 1, ++bits;
-  ix.wordShift = 64 - bits;
-  ix.wordMask = cap - 1;
-  ix.firstWords.assign(cap, 0);
+  // Then the edges: the children of each node side by side, so a lookup reads one slice.
+  std::vector<uint32_t> begin(nodes.size() + 1, 0);
+  for (size_t n = 0; n < nodes.size(); ++n) begin[n + 1] = begin[n] + nodes[n].children;
+  ix.edges.resize(begin.back());
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    uint32_t at = begin[n];
+    for (uint32_t c = nodes[n].firstChild; c != 0; c = nodes[c].nextSibling)
+      ix.edges[at++] = {nodes[c].cp, nodes[c].best, begin[c], begin[c + 1]};
+  }
+  ix.rootBegin = begin[0];
+  ix.rootEnd = begin[1];
+  ix.rootDirect.assign(RuleIndex::kDirect, 0);
+  for (uint32_t e = ix.rootBegin; e < ix.rootEnd; ++e)
+    if (ix.edges[e].cp < RuleIndex::kDirect) ix.rootDirect[ix.edges[e].cp] = e + 1;
+
+  // About 16 bits per first word: a few false hits in a hundred, and it stays in the cache.
+  uint64_t bitCount = 4096;
+  while (bitCount < firstHashes.size() * 16) bitCount <<= 1;
+  ix.bloomMask = bitCount - 1;
+  ix.bloom.assign(bitCount / 64, 0);
   for (uint64_t h : firstHashes) {
-    uint64_t s = (h * 0x9E3779B97F4A7C15ull) >> ix.wordShift;
-    while (ix.firstWords[s] != 0 && ix.firstWords[s] != h) s = (s + 1) & ix.wordMask;
-    ix.firstWords[s] = h;
+    uint64_t a = h & ix.bloomMask, b = (h >> 32) & ix.bloomMask;
+    ix.bloom[a >> 6] |= uint64_t{1} << (a & 63);
+    ix.bloom[b >> 6] |= uint64_t{1} << (b & 63);
   }
   return ix;
 }

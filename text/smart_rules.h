@@ -14,44 +14,57 @@ struct RuleIndex {
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr char32_t kDirect = 0x500;  // root edges below this are a plain array
 
-  // Nodes in depth-first order, so a node's first child is the next node; siblings are chained
-  // in code-point order. Node 0 is the root.
-  struct Node {
+  // One trie edge: the folded code point it reads, the best rule ending after it, and the
+  // slice of edges leaving the node it leads to (sorted by code point).
+  struct Edge {
     char32_t cp{0};
-    uint32_t firstChild{0};   // 0 = none
-    uint32_t nextSibling{0};  // 0 = none
-    uint32_t best{kNone};     // rank of the best rule ending here
+    uint32_t best{kNone};  // rank of the best rule whose source ends here
+    uint32_t begin{0};
+    uint32_t end{0};
   };
-  std::vector<Node> nodes;
-  std::vector<uint32_t> rootDirect;      // root edges by code point below kDirect; 0 = none
+  std::vector<Edge> edges;
+  uint32_t rootBegin{0}, rootEnd{0};
+  std::vector<uint32_t> rootDirect;      // root edge + 1 by code point below kDirect; 0 = none
   std::vector<std::string> replacement;  // per rank: the replacement spelling (valid UTF-8)
 
-  // Prefilter: hashes of each source's first word (its longest prefix of word characters,
-  // folded). A rule can match only where the text's word at that position hashes the same.
-  std::vector<uint64_t> firstWords;  // open addressing, 0 = empty slot
-  uint64_t wordMask{0};
-  int wordShift{64};
-  bool filter{true};  // false when a source holds a code point the prefilter cannot judge
+  // Prefilter: a Bloom filter of each source's first word (its longest prefix of word
+  // characters, folded). A rule can match only where the text's word at that position is in it.
+  std::vector<uint64_t> bloom;
+  uint64_t bloomMask{0};  // bit count - 1
+  bool filter{true};      // false when a source holds a code point the prefilter cannot judge
 
   static constexpr uint64_t kSeed = 0xcbf29ce484222325ull;
   static uint64_t mix(uint64_t h, char32_t f) { return (h ^ f) * 0x100000001b3ull; }
-  static uint64_t finish(uint64_t h) { return (h ^ (h >> 29)) | 1; }
-  bool hasFirstWord(uint64_t h) const {
-    for (uint64_t s = (h * 0x9E3779B97F4A7C15ull) >> wordShift;; s = (s + 1) & wordMask) {
-      if (firstWords[s] == h) return true;
-      if (firstWords[s] == 0) return false;
-    }
+  static uint64_t finish(uint64_t h) { return h ^ (h >> 29); }
+  bool mayHaveFirstWord(uint64_t h) const {
+    uint64_t a = h & bloomMask, b = (h >> 32) & bloomMask;
+    return (bloom[a >> 6] >> (a & 63) & 1) && (bloom[b >> 6] >> (b & 63) & 1);
   }
 
-  bool empty() const { return nodes.size() <= 1; }
-  // The child of node along folded code point f, or 0 when there is none.
-  uint32_t child(uint32_t node, char32_t f) const {
-    if (node == 0 && f < kDirect) return rootDirect.empty() ? 0 : rootDirect[f];
-    for (uint32_t c = nodes[node].firstChild; c != 0; c = nodes[c].nextSibling) {
-      if (nodes[c].cp == f) return c;
-      if (nodes[c].cp > f) break;
+  bool empty() const { return edges.empty(); }
+  // The edge from the root along folded code point f, or null.
+  const Edge* first(char32_t f) const {
+    if (f < kDirect) return rootDirect.empty() || rootDirect[f] == 0 ? nullptr : &edges[rootDirect[f] - 1];
+    return find(rootBegin, rootEnd, f);
+  }
+  // The edge after e along f, or null.
+  const Edge* next(const Edge* e, char32_t f) const { return find(e->begin, e->end, f); }
+
+  const Edge* find(uint32_t begin, uint32_t end, char32_t f) const {
+    const Edge* b = edges.data() + begin;
+    const Edge* e = edges.data() + end;
+    const Edge* last = e;
+    if (e - b > 8) {
+      while (b < e) {
+        const Edge* m = b + (e - b) / 2;
+        if (m->cp < f) b = m + 1;
+        else e = m;
+      }
+      return b < last && b->cp == f ? b : nullptr;
     }
-    return 0;
+    for (; b < e; ++b)
+      if (b->cp == f) return b;
+    return nullptr;
   }
 };
 
