@@ -34,22 +34,29 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return lengths[a] > lengths[b]; });
 
-  // Folded sources, by rank; then sorted, so that the trie is built in depth-first order.
+  // Folded sources, by rank, in one buffer; then sorted, so that the trie is built in
+  // depth-first order.
   struct Source {
-    std::u32string key;
-    uint32_t rank;
+    uint32_t at, len, rank;
   };
+  std::vector<char32_t> keys;
   std::vector<Source> sources;
   sources.reserve(rules.size());
   ix.replacement.reserve(rules.size());
   std::vector<uint64_t> firstHashes;
+  firstHashes.reserve(rules.size());
   for (uint32_t rank = 0; rank < order.size(); ++rank) {
     const Exception& rule = rules[order[rank]];
     const std::string& source = cyrToLat ? rule.Cyrillic : rule.Latin;
     const std::string& target = cyrToLat ? rule.Latin : rule.Cyrillic;
-    ix.replacement.push_back(isValidUTF8(target) ? target : encodeAll(decodeAll(target)));
+    if (isValidUTF8(target)) {
+      ix.replacement.emplace_back(target);
+    } else {
+      ix.ownReplacements.push_back(encodeAll(decodeAll(target)));
+      ix.replacement.emplace_back(ix.ownReplacements.back());
+    }
     if (source.empty()) continue;
-    Source s{{}, rank};
+    Source s{static_cast<uint32_t>(keys.size()), 0, rank};
     uint64_t h = RuleIndex::kSeed;
     bool inFirst = true;
     for (size_t i = 0; i < source.size();) {
@@ -59,13 +66,16 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
       if (charFlags(c) & kFoldShift) ix.filter = false;
       if (inFirst && (charFlags(n) & kWord)) h = RuleIndex::mix(h, f);
       else inFirst = false;
-      s.key += f;
+      keys.push_back(f);
     }
+    s.len = static_cast<uint32_t>(keys.size()) - s.at;
     firstHashes.push_back(RuleIndex::finish(h));
-    sources.push_back(std::move(s));
+    sources.push_back(s);
   }
-  std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) {
-    return a.key != b.key ? a.key < b.key : a.rank < b.rank;
+  auto key = [&](const Source& s) { return std::u32string_view(keys.data() + s.at, s.len); };
+  std::sort(sources.begin(), sources.end(), [&](const Source& a, const Source& b) {
+    auto ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a.rank < b.rank;
   });
 
   // A trie of plain nodes first, in depth-first order (children chained in code-point order).
@@ -76,17 +86,17 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   std::vector<Node> nodes(1);
   std::vector<uint32_t> path{0};       // nodes along the previous source; path[d] at depth d
   std::vector<uint32_t> lastChild{0};  // per depth: the last child added under path[d]
-  const std::u32string* prev = nullptr;
-  for (const Source& s : sources) {
+  std::u32string_view prev;
+  for (const Source& src : sources) {
+    std::u32string_view k = key(src);
     size_t common = 0;
-    if (prev)
-      while (common < prev->size() && common < s.key.size() && (*prev)[common] == s.key[common]) ++common;
+    while (common < prev.size() && common < k.size() && prev[common] == k[common]) ++common;
     path.resize(common + 1);
     lastChild.resize(common + 1);
-    for (size_t d = common; d < s.key.size(); ++d) {
+    for (size_t d = common; d < k.size(); ++d) {
       uint32_t parent = path[d];
       auto id = static_cast<uint32_t>(nodes.size());
-      nodes.push_back({s.key[d]});
+      nodes.push_back({k[d]});
       if (lastChild[d] == 0) nodes[parent].firstChild = id;
       else nodes[lastChild[d]].nextSibling = id;
       ++nodes[parent].children;
@@ -94,9 +104,9 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
       path.push_back(id);
       lastChild.push_back(0);
     }
-    uint32_t node = path[s.key.size()];
-    nodes[node].best = std::min(nodes[node].best, s.rank);
-    prev = &s.key;
+    uint32_t node = path[k.size()];
+    nodes[node].best = std::min(nodes[node].best, src.rank);
+    prev = k;
   }
 
   // Then the edges: the children of each node side by side, so a lookup reads one slice.

@@ -3,7 +3,9 @@
 // apostrophe-normalised code points of each rule's source spelling. Walking it from a word start
 // finds every rule that could match there in one pass over the text, however many rules exist.
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/smart.h"
@@ -25,7 +27,10 @@ struct RuleIndex {
   std::vector<Edge> edges;
   uint32_t rootBegin{0}, rootEnd{0};
   std::vector<uint32_t> rootDirect;      // root edge + 1 by code point below kDirect; 0 = none
-  std::vector<std::string> replacement;  // per rank: the replacement spelling (valid UTF-8)
+  // Per rank: the replacement spelling, valid UTF-8. It views the caller's rule, or a mended
+  // copy in ownReplacements; the index lives no longer than the call that built it.
+  std::vector<std::string_view> replacement;
+  std::deque<std::string> ownReplacements;
 
   // Prefilter: a Bloom filter of each source's first word (its longest prefix of word
   // characters, folded). A rule can match only where the text's word at that position is in it.
