@@ -109,19 +109,16 @@ class EntryPacker {
  private:
   void pump(std::string_view in, int flush) {
     if (!ok_) return;
+    char buf[1 << 16];
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     z_.avail_in = static_cast<uInt>(in.size());
     do {
-      if (out_.capacity() - out_.size() < 65536) out_.reserve(out_.capacity() * 3 / 2 + 65536);
-      size_t had = out_.size();
-      size_t room = out_.capacity() - had;
-      out_.resize(had + room);
-      z_.next_out = reinterpret_cast<Bytef*>(out_.data() + had);
-      z_.avail_out = static_cast<uInt>(room);
+      z_.next_out = reinterpret_cast<Bytef*>(buf);
+      z_.avail_out = sizeof buf;
       int rc = deflate(&z_, flush);
-      out_.resize(had + room - z_.avail_out);
       if (rc == Z_STREAM_ERROR) { ok_ = false; return; }
-      if (flush == Z_FINISH && rc == Z_STREAM_END) return;
+      out_.append(buf, sizeof buf - z_.avail_out);
+      if (rc == Z_STREAM_END) return;
     } while (z_.avail_in > 0 || z_.avail_out == 0 || flush == Z_FINISH);
   }
 
