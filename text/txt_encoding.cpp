@@ -4,8 +4,19 @@
 
 namespace {
 
+// Valid UTF-8 without NUL bytes; ASCII (most of a Latin text) is skipped byte by byte.
 bool isUTF8Text(std::string_view s) {
-  return s.find('\0') == std::string_view::npos && isValidUTF8(s);
+  for (size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b == 0) return false;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t at = i;
+    if (decodeUTF8(s, i) == 0xFFFD && s.substr(at, 3) != "\xEF\xBF\xBD") return false;
+  }
+  return true;
 }
 
 std::string decodeUTF16(std::string_view body, bool bigEndian) {
