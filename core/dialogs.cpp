@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "core/results.h"
+#include "core/settings.h"
 #include "core/utf.h"
+#include "core/wording.h"
 
 DialogSeam& dialogSeam() {
   static DialogSeam seam;
   return seam;
-}
-
-DialogContext& dialogContext() {
-  static DialogContext context;
-  return context;
 }
 
 ScopedDialogSeam::ScopedDialogSeam(DialogSeam seam) : saved_(std::move(dialogSeam())) {
@@ -26,10 +24,7 @@ bool isBlank(std::string_view s) {
 
 bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
-std::string rememberedFolder() {
-  auto& f = dialogContext().rememberedFolder;
-  return f ? f() : std::string();
-}
+std::string rememberedFolder() { return appSettings.RememberLastFolder ? appSettings.LastFolder : std::string(); }
 
 constexpr unsigned openFlags = ofnExplorer | ofnFileMustExist | ofnPathMustExist | ofnHideReadOnly;
 
@@ -206,7 +201,7 @@ std::vector<std::string> parseMultiSelection(std::u16string_view buffer) {
 
 void messageBox(std::string_view caption, std::string_view text, unsigned flags) {
   std::string shown(text);
-  if ((flags & mbIconError) && dialogContext().safeErrorText) shown = dialogContext().safeErrorText(shown);
+  if (flags & mbIconError) shown = safeSystemError(shown);
   if (auto& show = dialogSeam().messageBox) show({std::string(caption), shown, flags | mbTopmost});
 }
 
@@ -229,9 +224,7 @@ std::vector<std::string> choosePDFFilesMulti() { return runMulti("pdf", ""); }
 std::vector<std::string> choosePDFUtilityFilesMulti(std::string_view title) { return runMulti("utility", title); }
 
 std::string chooseSavePath(std::string_view suggestedName, std::string_view sourcePath) {
-  auto& rename = dialogContext().downloadName;
-  std::string name = rename ? rename(std::string(suggestedName)) : std::string(suggestedName);
-  FileDialogRequest req = saveRequest(name);
+  FileDialogRequest req = saveRequest(brandedDownloadName(suggestedName));
   req.initialFolder = initialFolder(rememberedFolder(), true, sourcePath);
   return runSingle(std::move(req));
 }

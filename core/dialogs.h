@@ -64,19 +64,9 @@ struct DialogSeam {
 };
 DialogSeam& dialogSeam();
 
-// What the dialogs read from other modules; start-up wires them. Unset: no remembered folder,
-// texts and names used as they are.
-struct DialogContext {
-  // `LastFolder` when `RememberLastFolder` is on, else empty.
-  std::function<std::string()> rememberedFolder;
-  // `safeSystemError`: the friendly wording for an error text that names a service.
-  std::function<std::string(const std::string&)> safeErrorText;
-  // `brandedDownloadName`: the suggested name with the download suffix.
-  std::function<std::string(const std::string&)> downloadName;
-};
-DialogContext& dialogContext();
 
 // --- The dialogs ---
+// An error box (16) shows `safeSystemError` of the text; every box is topmost.
 void messageBox(std::string_view caption, std::string_view text, unsigned flags);
 // Shows the error's message as an error box; nothing for no error.
 void showError(const Error& e);
@@ -90,7 +80,9 @@ std::vector<std::string> chooseImagesMulti();
 std::vector<std::string> chooseOfficeFilesMulti();
 std::vector<std::string> choosePDFFilesMulti();
 std::vector<std::string> choosePDFUtilityFilesMulti(std::string_view title);
+// Offers `brandedDownloadName` of the suggested name.
 std::string chooseSavePath(std::string_view suggestedName, std::string_view sourcePath);
+// The open dialogs start in `LastFolder` when `RememberLastFolder` is on (appSettings).
 
 // --- Their rules, as pure functions ---
 using FilterPairs = std::vector<std::pair<std::string_view, std::string_view>>;

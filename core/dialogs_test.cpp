@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/dialogs.h"
+#include "core/results.h"
+#include "core/settings.h"
 #include "core/utf.h"
+#include "core/wording.h"
 
 namespace {
 std::u16string nul(std::u16string_view s) {
@@ -137,15 +140,13 @@ TEST(Dialogs, MultiSelection) {
 TEST(Dialogs, MessageBoxesThroughSeam) {
   Recorder rec;
   ScopedDialogSeam scope(rec.seam());
-  dialogContext().safeErrorText = [](const std::string& s) {
-    return s.find("https://") != std::string::npos ? std::string("Xizmat bilan bog‘lanib bo‘lmadi.") : s;
-  };
   messageBox("Dokvela", "https://example.test xato", mbIconError);
   messageBox("Dokvela", "https://example.test xato", mbIconInformation);
   showError(Error{"Fayl topilmadi"});
   showError(Status{});
   ASSERT_EQ(rec.boxes.size(), 3u);
-  EXPECT_EQ(rec.boxes[0].text, "Xizmat bilan bog‘lanib bo‘lmadi.");
+  EXPECT_EQ(rec.boxes[0].text, safeSystemError("https://example.test xato"));
+  EXPECT_EQ(rec.boxes[0].text.find("https://"), std::string::npos);
   EXPECT_EQ(rec.boxes[0].flags, mbIconError | mbTopmost);
   EXPECT_EQ(rec.boxes[1].text, "https://example.test xato");
   EXPECT_EQ(rec.boxes[1].flags, mbIconInformation | mbTopmost);
@@ -158,38 +159,38 @@ TEST(Dialogs, MessageBoxesThroughSeam) {
   EXPECT_EQ(rec.boxes.back().text, "https://x o‘chirilsinmi?");  // not sanitised
   rec.answer = 7;
   EXPECT_FALSE(confirm("Davom etilsinmi?"));
-  dialogContext().safeErrorText = nullptr;
 }
 
 TEST(Dialogs, FileDialogsThroughSeam) {
   Recorder rec;
   ScopedDialogSeam scope(rec.seam());
-  std::string remembered;
-  dialogContext().rememberedFolder = [&] { return remembered; };
-  dialogContext().downloadName = [](const std::string& n) {
-    auto dot = n.rfind('.');
-    return n.substr(0, dot) + "_Dokvela" + n.substr(dot);
-  };
+  AppSettings saved = appSettings;
+  appSettings.RememberLastFolder = true;
+  appSettings.LastFolder = "";
 
   rec.reply = {true, nul(u"C:\\docs\\a.docx|garbage")};
   EXPECT_EQ(chooseFile("docx"), "C:\\docs\\a.docx");
   EXPECT_EQ(rec.dialogs.back().initialFolder, "");
 
-  remembered = "D:\\Oxirgi";
+  appSettings.LastFolder = "D:\\Oxirgi";
   rec.reply = {true, nul(u"D:\\Oxirgi|1.png|2.png||")};
   EXPECT_EQ(chooseImagesMulti(), (std::vector<std::string>{"D:\\Oxirgi\\1.png", "D:\\Oxirgi\\2.png"}));
   EXPECT_EQ(rec.dialogs.back().initialFolder, "D:\\Oxirgi");
+  appSettings.RememberLastFolder = false;
+  chooseFile("txt");
+  EXPECT_EQ(rec.dialogs.back().initialFolder, "");
+  appSettings.RememberLastFolder = true;
 
   rec.reply = {false, nul(u"D:\\x.pdf||")};  // cancelled
   EXPECT_TRUE(choosePDFFilesMulti().empty());
   EXPECT_EQ(chooseFile("txt"), "");
   EXPECT_EQ(chooseSavePath("a.pdf", "C:\\src\\a.docx"), "");
 
-  remembered = "";
-  rec.reply = {true, nul(u"C:\\out\\hisobot_Dokvela.pdf|")};
-  EXPECT_EQ(chooseSavePath("hisobot.PDF", ""), "C:\\out\\hisobot_Dokvela.pdf");
+  appSettings.LastFolder = "   ";
+  rec.reply = {true, nul(u"C:\\out\\hisobot.pdf|")};
+  EXPECT_EQ(chooseSavePath("hisobot.PDF", ""), "C:\\out\\hisobot.pdf");
   const FileDialogRequest& save = rec.dialogs.back();
-  EXPECT_EQ(save.fileName, u"hisobot_Dokvela.PDF");
+  EXPECT_EQ(save.fileName, toUTF16(std::string("hisobot") + std::string(downloadSuffix) + ".PDF"));
   EXPECT_EQ(save.defaultExt, "pdf");
   EXPECT_EQ(save.initialFolder, ".");
   chooseSavePath("a.docx", "C:\\src\\a.docx");
@@ -199,7 +200,7 @@ TEST(Dialogs, FileDialogsThroughSeam) {
   EXPECT_EQ(rec.dialogs.back().title, "PDF fayllarini tanlang");
   chooseOfficeFilesMulti();
   EXPECT_EQ(rec.dialogs.back().bufferUnits, 65536u);
-  dialogContext() = {};
+  appSettings = saved;
 }
 
 TEST(Dialogs, NoSeamMeansCancelled) {

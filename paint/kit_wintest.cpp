@@ -2,6 +2,7 @@
 // fix: fills, borders, toggle states. Glyph pixels are never probed.
 #include <gtest/gtest.h>
 
+#include "core/process.h"
 #include "paint/kit_looks.h"
 #include "paint/kit_win.h"
 #include "paint/theme.h"
@@ -265,32 +266,26 @@ TEST_F(KitDraw, ApplyThemeSetsStateAndBrush) {
   EXPECT_FALSE(darkTheme);
   EXPECT_EQ(brushColour(), RGB(248, 249, 251));
 
-  std::string program;
-  std::vector<std::string> args;
-  ThemeQueryAnswer answer{true, "\r\n    AppsUseLightTheme    REG_DWORD    0x0\r\n"};
-  themeQueryRunner = [&](const std::string& p, const std::vector<std::string>& a) {
-    program = p;
-    args = a;
-    return answer;
+  // "System" asks the real registry through reg.exe.
+  std::string reg = systemToolPath("reg.exe");
+  auto setValue = [&](const char* v) {
+    auto r = runProcess({reg, {"add", std::string(themeQueryKey), "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d", v, "/f"}});
+    ASSERT_TRUE(r && r->ExitCode == 0) << (r ? r->Output : r.error().message());
   };
+  setValue("0");
   applyTheme("System");
   EXPECT_TRUE(darkTheme);
   EXPECT_EQ(brushColour(), RGB(27, 35, 50));
-  EXPECT_TRUE(program.ends_with("\\reg.exe")) << program;
-  EXPECT_NE(program.find(':'), std::string::npos) << "a full path, never a bare name";
-  EXPECT_EQ(args, (std::vector<std::string>{"query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                                            "/v", "AppsUseLightTheme"}));
-  answer = {true, "    AppsUseLightTheme    REG_DWORD    0x1\r\n"};
+  setValue("1");
   applyTheme("System");
   EXPECT_FALSE(darkTheme);
-  answer = {false, "0x0"};  // a failed query means light
-  applyTheme("System");
-  EXPECT_FALSE(darkTheme);
-  program.clear();
+  setValue("0");
   applyTheme("Blue");
-  EXPECT_TRUE(program.empty()) << "only System asks the registry";
+  EXPECT_FALSE(darkTheme) << "only System asks the registry";
   EXPECT_EQ(brushColour(), RGB(255, 255, 255));
-  themeQueryRunner = nullptr;
+  runProcess({reg, {"delete", std::string(themeQueryKey), "/v", "AppsUseLightTheme", "/f"}});
+  ThemeQueryAnswer missing = runThemeQuery();
+  EXPECT_FALSE(missing.succeeded);  // a failed query means light
   applyTheme("System");
   EXPECT_FALSE(darkTheme);
   applyTheme("Blue");

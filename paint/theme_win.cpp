@@ -1,24 +1,19 @@
 #include "paint/theme_win.h"
 
-#include "core/utf.h"
+#include "core/process.h"
 #include "paint/kit_win.h"
 #include "paint/theme.h"
-
-std::string regExePath() {
-  wchar_t dir[MAX_PATH];
-  UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-  std::string folder = (n > 0 && n < MAX_PATH) ? fromUTF16(std::u16string_view(reinterpret_cast<char16_t*>(dir), n))
-                                               : std::string("C:\\Windows\\System32");
-  return folder + "\\reg.exe";
-}
 
 std::vector<std::string> themeQueryArgs() {
   return {"query", std::string(themeQueryKey), "/v", std::string(themeQueryValue)};
 }
 
 ThemeQueryAnswer runThemeQuery() {
-  if (!themeQueryRunner) return {};
-  return themeQueryRunner(regExePath(), themeQueryArgs());
+  std::string reg = systemToolPath("reg.exe");
+  if (reg.empty()) return {};
+  auto run = runProcess({reg, themeQueryArgs()});
+  if (!run) return {false, run.error().message()};
+  return {run->ExitCode == 0, run->Output};
 }
 
 void applyTheme(std::string_view choice) {

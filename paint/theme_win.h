@@ -3,7 +3,6 @@
 // follows Windows' app theme through reg.exe. UI thread only.
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +21,7 @@ struct ThemeQueryAnswer {
   bool succeeded{false};  // started and ended with exit code 0
   std::string output;     // standard output and error together
 };
-// reg.exe under the system folder.
-std::string regExePath();
 // The arguments of the app-theme query.
 std::vector<std::string> themeQueryArgs();
-// Runs a program hidden and waits for it: the process runner's seam. Unset, every query fails
-// (the light system theme); start-up points it at the process runner.
-inline std::function<ThemeQueryAnswer(const std::string& program, const std::vector<std::string>& args)>
-    themeQueryRunner;
-// Runs the query through `themeQueryRunner`.
+// Runs reg.exe from the system folder, hidden, with those arguments and waits for it.
 ThemeQueryAnswer runThemeQuery();
