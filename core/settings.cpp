@@ -57,13 +57,13 @@ ojson parseObject(std::string_view bytes) {
 
 }  // namespace
 
-void decodeRecordJSON(const ojson& v, Exception& e) {
+static void decodeRecordJSON(const ojson& v, Exception& e) {
   decodeField(v, "latin", e.Latin);
   decodeField(v, "cyrillic", e.Cyrillic);
   decodeField(v, "category", e.Category);
 }
 
-void decodeRecordJSON(const ojson& v, HistoryItem& h) {
+static void decodeRecordJSON(const ojson& v, HistoryItem& h) {
   decodeField(v, "path", h.Path);
   decodeField(v, "action", h.Action);
   decodeField(v, "at", h.At);
