@@ -9,6 +9,9 @@
 // Every input position yields exactly one entry (often one or two characters, sometimes empty):
 // a position consumed by a digraph or a dictionary rule that started further left has an empty
 // entry. smartText is the concatenation of those entries, built without keeping them apart.
+//
+// With ProtectLinks, a web or e-mail address is copied as typed, and neither a dictionary rule
+// nor a digraph that starts before it may take in any of its code points.
 #include <cstddef>
 #include <cstdint>
 #include <string>
