@@ -42,7 +42,7 @@ TEST(Kit, HotFollowsMouse) {
   Point saved = mousePos;
   mousePos = {-1, -1};
   EXPECT_FALSE(proHot({0, 0, 10, 10}));
-  EXPECT_FALSE(proHot({-5, -5, 10, 10}) && false);
+  EXPECT_TRUE(proHot({-5, -5, 10, 10}));  // (-1, -1) is an ordinary point
   mousePos = {5, 5};
   EXPECT_TRUE(proHot({0, 0, 10, 10}));
   EXPECT_FALSE(proHot({}));
