@@ -1,0 +1,63 @@
+#pragma once
+// Reply helpers shared by the PDF web clients. No state but the progress hook; any thread.
+//   looksLikePDF       - whether a reply body is a PDF (by its start, or by its content type);
+//   findJSONValue      - a text under a key (any letter case) anywhere in a decoded JSON value;
+//   mergeSuggestedName - the name offered for a merged PDF;
+//   escapeQuotes       - a file name fit for a multipart Content-Disposition;
+//   serviceAddressOK   - whether an address may carry a service's token or page values:
+//                        https on one of its own hosts (or a trusted test host, also http);
+//   fetchableAddress   - whether an address is http or https at all;
+//   reportPDFProgress  - the clients' progress report (message, step, percentage).
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/error.h"
+#include "pdf/merge_model.h"
+
+// True when bytes, without surrounding white space, begin "%PDF-"; otherwise true when the
+// lower-cased content type contains "application/pdf" and there are more than 16 bytes.
+bool looksLikePDF(std::string_view bytes, std::string_view contentType);
+
+// Depth-first: lists item by item; in an object an entry whose key equals key (ignoring case)
+// and whose value is a text gives that text, else each entry's value is searched. An empty
+// text counts as not found. Empty when nothing is found.
+std::string findJSONValue(const nlohmann::json& value, std::string_view key);
+std::string findJSONValue(const nlohmann::ordered_json& value, std::string_view key);
+
+// The first file's Name without its extension followed by "_birlashtirilgan.pdf"; "PDF" in
+// place of a blank stem or of an empty list.
+std::string mergeSuggestedName(const std::vector<mergePDFFile>& files);
+
+// Every double quote replaced by an apostrophe.
+std::string escapeQuotes(std::string_view s);
+
+// The lower-cased scheme and host of an absolute address; empty fields when it does not parse.
+struct AddressParts {
+  std::string Scheme;
+  std::string Host;
+};
+AddressParts addressParts(std::string_view url);
+
+// True when host equals one of domains or is a subdomain of one (case-insensitive).
+bool hostWithin(std::string_view host, const std::vector<std::string>& domains);
+
+// Succeeds when url is https on a host within ownDomains, or http/https on a host listed in
+// extraTrustedHosts() (the tests' loopback mocks). The error names the service and the host.
+Status serviceAddressOK(std::string_view url, const std::vector<std::string>& ownDomains,
+                        std::string_view service);
+
+// True when url parses as an http or https address with a host.
+bool fetchableAddress(std::string_view url);
+
+// The comma-separated list of an endpoint setting, each item trimmed, blanks dropped.
+std::vector<std::string> splitList(std::string_view list);
+
+// Progress of a PDF job: message, step (1 to 3), percentage. The PDF workers point the hook at
+// their progress hand-off; unset, reports go nowhere.
+using PDFProgressHook = std::function<void(const std::string& message, int step, int percent)>;
+extern PDFProgressHook pdfProgressHook;
+void reportPDFProgress(const std::string& message, int step, int percent);
