@@ -39,6 +39,7 @@ struct FakeQueue {
 
 TEST(UITask, TasksRunInPostingOrderOnThePumpingThread) {
   FakeQueue q;
+  size_t before = uiTasks.size();
   std::vector<std::string> ran;
   std::thread::id ui = std::this_thread::get_id();
   std::thread worker([&] {
@@ -49,7 +50,7 @@ TEST(UITask, TasksRunInPostingOrderOnThePumpingThread) {
   EXPECT_TRUE(ran.empty());  // nothing runs until the UI thread takes the messages
   q.pump();
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
-  EXPECT_EQ(uiTasks.size(), 0u);
+  EXPECT_EQ(uiTasks.size(), before);
 }
 
 TEST(UITask, NumbersAreNeverReusedAndUnknownOnesDoNothing) {
@@ -72,6 +73,8 @@ TEST(UITask, NumbersAreNeverReusedAndUnknownOnesDoNothing) {
     std::lock_guard lock(uiTaskMu);
     EXPECT_EQ(uiTaskSeq, n + 1);
   }
+  q.pump();
+  EXPECT_EQ(runs, 2);
 }
 
 TEST(UITask, AFailedPostLeavesTheTaskStored) {
