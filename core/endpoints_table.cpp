@@ -5,6 +5,16 @@
 const std::vector<EndpointRow>& endpointTable() {
   static const std::vector<EndpointRow> rows = {
       {"trusted_hosts", ""},
+      // Spelling, grammar and OCR services (text/services_settings.h).
+      {"spell.origin", ""},
+      {"spell.user_id", ""},
+      {"spell.default_token", ""},
+      {"grammar.origin", ""},
+      {"ocr.upload_host", ""},
+      {"ocr.origin", ""},
+      {"ocr.identity_signup_base", ""},
+      {"ocr.identity_token_base", ""},
+      {"ocr.identity_api_key", ""},
   };
   return rows;
 }
