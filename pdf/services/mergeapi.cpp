@@ -1,0 +1,93 @@
+#include "pdf/services/mergeapi.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <sodium.h>
+
+#include "core/endpoints.h"
+#include "core/http.h"
+#include "core/json_decode.h"
+#include "core/wording.h"
+#include "core/work.h"
+#include "pdf/services/pdf24_hosts.h"
+#include "pdf/services/pdfreply.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct MergeReply {
+  std::string MergedPdf;
+  std::string Error;
+};
+
+std::string base64Encode(std::string_view bytes) {
+  std::string out(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  out.resize(out.size() - 1);  // the terminating NUL
+  return out;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  size_t len = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
+                        &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      end != text.data() + text.size())
+    return std::nullopt;
+  out.resize(len);
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, const MergeAPIEnv& env) {
+  if (pdfs.empty()) return fail("birlashtirish uchun PDF fayllar yo‘q");
+  if (pdfs.size() == 1) return pdfs.front();
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& pdf : pdfs) {
+    if (pdf.empty()) return fail("bo‘sh PDF natijasi topildi");
+    list.push_back(base64Encode(pdf));
+  }
+  nlohmann::json body;
+  body["PdfFiles"] = std::move(list);
+
+  std::string address(trimSpace(env.address ? *env.address : endpoint("merge_api.address")));
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  if (address.empty()) return fail("birlashtirish serveri manzili sozlanmagan");
+  auto own = std::vector<std::string>{addressParts(address).Host};
+  std::string url = address + "/api/merge";
+  if (auto ok = serviceAddressOK(url, own, "birlashtirish API"); !ok) return fail(ok.error());
+
+  HttpClient client;
+  client.Timeout = 240s;
+  client.CAFile = env.caFile;
+  client.Redirect = serviceRedirectPolicy(own, "birlashtirish API");
+  auto r = workRequest("POST", url, body.dump());
+  if (!r) return fail(r.error());
+  r->BrowserHeaders = false;
+  r->Headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}, {"User-Agent", "Qorvanex/7.5"}};
+  r->Limit = env.replyLimit;
+  auto resp = httpSend(client, *r);
+  if (!resp) return fail(wrapError("birlashtirish serveriga ulanishda xatolik: %w", resp.error()));
+  if (resp->Status < 200 || resp->Status > 299)
+    return fail(std::string("birlashtirish serveri HTTP ") + std::to_string(resp->Status) + " qaytardi: " + compact(resp->Body));
+  // A reply cut at the limit holds a broken PDF at best.
+  if (resp->Cut)
+    return fail(Error{std::string("birlashtirilgan PDF ma’lumoti kelmadi: javob ") + std::to_string(r->Limit) + " bayt chegarasiga yetdi",
+                      ErrorKind::Cut, {}, nullptr});
+  auto v = nlohmann::json::parse(resp->Body, nullptr, false);
+  if (!v.is_object()) return fail(std::string("birlashtirish serveridan noto‘g‘ri javob: ") + compact(resp->Body));
+  MergeReply reply;
+  decodeField(v, "MergedPdf", reply.MergedPdf);
+  decodeField(v, "Error", reply.Error);
+  if (!trimSpace(reply.Error).empty()) return fail(reply.Error);
+  auto encoded = trimSpace(reply.MergedPdf);
+  if (encoded.empty()) return fail("birlashtirilgan PDF ma’lumoti kelmadi");
+  auto pdf = base64Decode(encoded);
+  if (!pdf || pdf->empty()) return fail("birlashtirilgan PDFni dekodlab bo‘lmadi");
+  if (!looksLikePDF(*pdf, "")) return fail("birlashtirish serveri PDF o‘rniga boshqa ma’lumot qaytardi");
+  return std::move(*pdf);
+}
