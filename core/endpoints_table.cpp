@@ -15,6 +15,18 @@ const std::vector<EndpointRow>& endpointTable() {
       {"ocr.identity_signup_base", ""},
       {"ocr.identity_token_base", ""},
       {"ocr.identity_api_key", ""},
+      // iLovePDF (pdf/services/ilove.h): the public API and site; the token is issued to the maker.
+      {"ilove.api", "https://api.ilovepdf.com"},
+      {"ilove.site", "https://www.ilovepdf.com"},
+      {"ilove.hosts", "ilovepdf.com"},
+      {"ilove.token", ""},
+      // Folvex (pdf/services/folvex.h): processing host, site and the page's form values.
+      {"folvex.host", ""},
+      {"folvex.site", ""},
+      {"folvex.uid", ""},
+      {"folvex.i", ""},
+      {"folvex.f", ""},
+      {"folvex.g", ""},
   };
   return rows;
 }

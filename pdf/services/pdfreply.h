@@ -7,7 +7,8 @@
 //   serviceAddressOK   - whether an address may carry a service's token or page values:
 //                        https on one of its own hosts (or a trusted test host, also http);
 //   fetchableAddress   - whether an address is http or https at all;
-//   reportPDFProgress  - the clients' progress report (message, step, percentage).
+//   reportPDFProgress  - the clients' progress report (message, step, percentage);
+//   printfText         - printf-style formatting into a std::string (no <format> here).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -61,3 +62,6 @@ std::vector<std::string> splitList(std::string_view list);
 using PDFProgressHook = std::function<void(const std::string& message, int step, int percent)>;
 extern PDFProgressHook pdfProgressHook;
 void reportPDFProgress(const std::string& message, int step, int percent);
+
+// printf-style formatting into a std::string.
+std::string printfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
