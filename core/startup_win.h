@@ -1,0 +1,23 @@
+#pragma once
+// Start-up of the program on the UI thread, in its fixed order, and the message loop.
+#include <windows.h>
+
+inline constexpr const wchar_t* mainWindowClass = L"QorvanexNativeWindowV7";
+inline constexpr const wchar_t* mainWindowTitle = L"Dokvela (Zentrova)";
+
+// Points the seams of the modules the window drives at the real window and dialogs.
+void connectModules();
+// The ten "Segoe UI" fonts of the painters, made once.
+void createFonts();
+// The main window's class: wndProc, the application icons, the arrow cursor, no background
+// brush. False when Windows refuses it.
+bool registerMainWindowClass(HINSTANCE instance);
+// Creates the visible main window centred on the screen at the size rule's size, stores it in
+// hwndMain and gives it its icons; false when creation fails.
+bool createMainWindow(HINSTANCE instance);
+// The second half of start-up, once the main window exists.
+void initializePro();
+// Every step up to the shown, maximised window; false when the program must end.
+bool startUp(HINSTANCE instance);
+// Runs until the quit message (or an error); returns then.
+void runMessageLoop();

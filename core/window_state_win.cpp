@@ -1,0 +1,15 @@
+#include "core/window_state_win.h"
+
+#include "core/utf.h"
+#include "paint/kit_win.h"
+
+void invalidate() {
+  if (hwndMain) InvalidateRect(hwndMain, nullptr, FALSE);
+}
+
+bool keyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+std::wstring wideText(std::string_view utf8) {
+  const std::u16string u = toUTF16(utf8);
+  return std::wstring(u.begin(), u.end());
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The Windows helpers every part of the window uses. `hwndMain` itself is in paint/kit_win.h.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+// Repaints the whole main window (no erase); nothing while hwndMain is 0.
+void invalidate();
+// Whether the virtual key is held down (the high bit of GetKeyState).
+bool keyDown(int virtualKey);
+// UTF-8 text as the wide string of a Win32 call.
+std::wstring wideText(std::string_view utf8);

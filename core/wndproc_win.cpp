@@ -1,0 +1,308 @@
+#include "core/wndproc_win.h"
+
+#include <shellapi.h>
+
+#include "core/clicks.h"
+#include "core/dialogs.h"
+#include "core/hover.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/uitask.h"
+#include "core/utf.h"
+#include "core/window_state.h"
+#include "core/window_state_win.h"
+#include "core/work.h"
+#include "core/wndproc.h"
+#include "core/assets_win.h"
+#include "paint/frame_win.h"
+#include "paint/kit_win.h"
+#include "paint/theme_win.h"
+
+namespace {
+constexpr StageResult passOn{0, false};
+constexpr StageResult handled0{0, true};
+
+Point cursorInClient(HWND hwnd) {
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(hwnd, &p);
+  return {p.x, p.y};
+}
+
+// --- Job end ---
+
+// The enhanced stage's part: the PDF tool is put back, the job unregistered; a cancelled job
+// ends here, quietly.
+StageResult enhancedJobEnd(const JobEndMessage& m) {
+  std::optional<std::string> mode;
+  {
+    std::lock_guard lock(workMu);
+    if (workState) mode = workState->mode;
+  }
+  pdfTool = toolAfterJobEnd(m, mode, pdfTool);
+  std::optional<Error> err;
+  if (!m.success) {
+    std::lock_guard lock(workerMu);
+    err = Error{workerMessage};
+  }
+  if (!finishWork(err ? &*err : nullptr)) return passOn;
+  converting = false;
+  pdfBusy = false;
+  KillTimer(hwndMain, timerTextSpinner);
+  KillTimer(hwndMain, timerPDFSpinner);
+  homeStatus = pdfStatus = jobCancelledStatus;
+  homeStatusKind = pdfStatusKind = "info";
+  {
+    std::lock_guard lock(workerMu);
+    workerResult.clear();
+    workerResultName.clear();
+  }
+  invalidate();
+  return handled0;
+}
+
+// The main stage's part of a job that was not cancelled.
+void mainJobEnd(HWND hwnd, const JobEndMessage& m) {
+  const JobEndFrame f = jobEndFrame(m);
+  KillTimer(hwnd, f.timer);
+  const bool text = m.kind == JobKind::Text;
+  std::string message;
+  {
+    std::lock_guard lock(workerMu);
+    if (m.success) {
+      // The tool's saver takes these once the tool exists; the hand-off is emptied either way.
+      workerResult.clear();
+      workerResultName.clear();
+    } else {
+      message = workerMessage;
+    }
+  }
+  (text ? converting : pdfBusy) = false;
+  (text ? textStep : pdfStep) = f.step;
+  (text ? textProgress : pdfProgress) = f.progress;
+  (text ? homeStatusKind : pdfStatusKind) = f.statusKind;
+  invalidate();
+  if (f.errorBox) messageBox(dialogCaption, message, mbIconError | mbTopmost);
+}
+
+// --- Mouse ---
+
+void trackMouseLeave(HWND hwnd) {
+  TRACKMOUSEEVENT t{};
+  t.cbSize = sizeof t;
+  t.dwFlags = TME_LEAVE;
+  t.hwndTrack = hwnd;
+  t.dwHoverTime = 0;
+  TrackMouseEvent(&t);
+}
+
+Rect firstActionRect(Point p) {
+  for (const auto& a : proActions)
+    if (a.r.contains(p.X, p.Y)) return a.r;
+  return {};
+}
+
+StageResult proClick(Point p) {
+  const ProClick c = proClickRoute(captureLayout(), p.X, p.Y);
+  switch (c.kind) {
+    case ProClickKind::PassOn: return passOn;
+    case ProClickKind::ShowText:
+      currentPage = "text";
+      invalidate();
+      return handled0;
+    case ProClickKind::RunAction: {
+      // Copied first: the action may repaint (a dialog), which rebuilds proActions.
+      if (size_t(c.action) < proActions.size()) {
+        const std::function<void()> action = proActions[size_t(c.action)].f;
+        if (action) action();
+      }
+      invalidate();
+      return handled0;
+    }
+    case ProClickKind::Consume: return handled0;
+  }
+  return passOn;
+}
+
+void mainClick(Point p) {
+  const MainClick c = mainClickRoute(captureLayout(), p.X, p.Y);
+  if (c.kind == MainClickKind::SwitchPage) {
+    currentPage = c.page;
+    invalidate();
+  }
+  // The reset dialog, the PDF tool tabs and the page targets come with their pages.
+}
+
+// --- Drops ---
+
+void mainDrop(HDROP drop) {
+  const std::vector<std::string> paths = droppedFiles(drop);
+  DragFinish(drop);
+  DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
+  (void)dropRoute(ctx);
+  // Each destination (the home page's file, the PDF tools' lists) comes with its feature.
+}
+}  // namespace
+
+std::vector<std::string> droppedFiles(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < n; ++i) {
+    const UINT len = DragQueryFileW(drop, i, nullptr, 0);
+    if (len == 0) continue;
+    std::wstring buf(size_t(len) + 1, L'\0');
+    const UINT got = DragQueryFileW(drop, i, buf.data(), len + 1);
+    buf.resize(got);
+    paths.push_back(fromUTF16(std::u16string(buf.begin(), buf.end())));
+  }
+  return paths;
+}
+
+void runCloseSteps() {
+  // The text draft is saved here first once the text workspace exists.
+  stopWork();
+}
+
+StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_CLOSE:
+      runCloseSteps();
+      return passOn;
+    case WM_DROPFILES:
+      if (currentPage == "pdf" && pdfTool == "ocr") {
+        // The OCR tool takes its drops whatever else runs; its list comes with the OCR tool.
+        DragFinish(reinterpret_cast<HDROP>(wParam));
+        return handled0;
+      }
+      return passOn;
+    default:
+      if (auto m = jobEndMessage(msg)) return enhancedJobEnd(*m);
+      return passOn;
+  }
+}
+
+StageResult proWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StageResult r = enhancedWndProc(hwnd, msg, wParam, lParam); r.handled) return r;
+  switch (msg) {
+    case WM_DESTROY:
+      UnregisterHotKey(hwnd, hotkeyToLatin);
+      UnregisterHotKey(hwnd, hotkeyToCyrillic);
+      return passOn;
+    case WM_SETTINGCHANGE:
+      if (proSettings.Theme == "System") applyTheme(proSettings.Theme);
+      return passOn;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize.x = 1050;
+      info->ptMinTrackSize.y = 700;
+      return handled0;
+    }
+    case WM_MOUSEMOVE: {
+      trackMouseLeave(hwnd);
+      mousePos = pointFromLParam(int64_t(lParam));
+      const Rect r = firstActionRect(mousePos);
+      if (!(r == hoverActionRect)) {
+        hoverActionRect = r;
+        invalidate();
+      }
+      return passOn;
+    }
+    case WM_MOUSELEAVE:
+      mousePos = {-1, -1};
+      hoverActionRect = {};
+      hoverID = 0;
+      invalidate();
+      return passOn;
+    case WM_LBUTTONDOWN: return proClick(pointFromLParam(int64_t(lParam)));
+    default:
+      if (msg == msgUITask) {
+        runUITask(uintptr_t(wParam));
+        return handled0;
+      }
+      return passOn;
+  }
+}
+
+LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (StageResult r = proWndProc(hwnd, msg, wParam, lParam); r.handled) return r.result;
+  switch (msg) {
+    case WM_DESTROY:
+      if (videoProfileBitmap) DeleteObject(videoProfileBitmap);
+      if (telegramLogoBitmap) DeleteObject(telegramLogoBitmap);
+      videoProfileBitmap = telegramLogoBitmap = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    case WM_SIZE:
+      clientWidth = LOWORD(lParam);
+      clientHeight = HIWORD(lParam);
+      invalidate();
+      return 0;
+    case WM_PAINT:
+      paintUI(hwnd);
+      return 0;
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETCURSOR: {
+      const Point p = cursorInClient(hwnd);
+      if (hoverAt(captureLayout(), p.X, p.Y) != 0) {
+        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+        return 1;
+      }
+      break;
+    }
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) {
+        // The reset dialog comes with the settings page; until then Esc only quits.
+        if (escapeAction(false, converting, pdfBusy) == EscapeAction::Quit) {
+          runCloseSteps();
+          PostQuitMessage(0);
+          return 0;
+        }
+      }
+      break;
+    case WM_TIMER:
+      if (converting || pdfBusy) {
+        spinnerFrame = nextSpinnerFrame(spinnerFrame, true);
+        invalidate();
+      }
+      return 0;
+    case WM_MOUSEMOVE: {
+      const Point p = pointFromLParam(int64_t(lParam));
+      const int id = hoverAt(captureLayout(), p.X, p.Y);
+      if (id != hoverID) {
+        hoverID = id;
+        invalidate();
+      }
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      mainClick(pointFromLParam(int64_t(lParam)));
+      return 0;
+    case WM_DROPFILES:
+      mainDrop(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case msgTextProgress:
+    case msgPDFProgress: {
+      const bool text = msg == msgTextProgress;
+      {
+        std::lock_guard lock(workerMu);
+        (text ? homeStatus : pdfStatus) = workerMessage;
+      }
+      (text ? homeStatusKind : pdfStatusKind) = "working";
+      invalidate();
+      return 0;
+    }
+    case msgRenderDone:
+      invalidate();
+      return 0;
+    default:
+      if (auto m = jobEndMessage(msg)) {
+        mainJobEnd(hwnd, *m);
+        return 0;
+      }
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}

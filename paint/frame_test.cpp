@@ -1,0 +1,21 @@
+#include "paint/frame.h"
+
+#include <gtest/gtest.h>
+
+#include "core/window_state.h"
+
+TEST(Frame, OnlyErrorStatusLinesAreSanitised) {
+  homeStatus = "Yuklash https://example.test/upload bajarilmadi";
+  homeStatusKind = "error";
+  pdfStatus = "PDF24 ga yuklanmoqda";  // progress naming a service stays as it is
+  pdfStatusKind = "working";
+  sanitizeStatusLines();
+  EXPECT_EQ(homeStatus.find("https://"), std::string::npos);
+  EXPECT_FALSE(homeStatus.empty());
+  EXPECT_EQ(pdfStatus, "PDF24 ga yuklanmoqda");
+  const std::string once = homeStatus;
+  sanitizeStatusLines();
+  EXPECT_EQ(homeStatus, once);  // stays replaced
+  homeStatusKind = pdfStatusKind = "normal";
+  homeStatus = pdfStatus = "";
+}

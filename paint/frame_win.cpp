@@ -1,0 +1,50 @@
+#include "paint/frame_win.h"
+
+#include "core/window_state.h"
+#include "paint/frame.h"
+#include "paint/kit_win.h"
+#include "paint/layout.h"
+#include "paint/sidebar_win.h"
+
+void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
+  for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
+}
+
+void drawBackground(HDC hdc) {
+  drawVerticalGradient(hdc, 0, 0, clientWidth, clientHeight, backgroundTop, backgroundBottom);
+  fillRect(hdc, 0, 0, clientWidth, 1, backgroundTopLine);
+}
+
+void drawMain(HDC hdc) {
+  sanitizeStatusLines();
+  const FrameGeometry g = frameGeometry(clientWidth, clientHeight);
+  kitLayout = {g.compact, veryCompactUI(clientWidth, clientHeight)};
+  const int m = g.margin;
+  drawRounded(hdc, m + g.shadowDX, m + g.shadowDY, g.cardW, g.cardH, cardRadius, cardShadow, cardShadow, 1);
+  drawRounded(hdc, m, m, g.cardW, g.cardH, cardRadius, colorWhite, cardBorder, 1);
+  drawSidebar(hdc, m, m, sidebarWidth, g.cardH);
+  proActions.clear();
+  // The page painters come with their pages; until then the page area stays the empty card.
+}
+
+void paintUI(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  if (!dc) return;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  clientWidth = rc.right - rc.left;
+  clientHeight = rc.bottom - rc.top;
+  if (clientWidth >= 1 && clientHeight >= 1) {
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, clientWidth, clientHeight);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    drawBackground(mem);
+    drawMain(mem);
+    BitBlt(dc, 0, 0, clientWidth, clientHeight, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+  }
+  EndPaint(hwnd, &ps);
+}

@@ -1,0 +1,93 @@
+// The frame painted into a memory bitmap under Wine: its layers land where the layout says,
+// in every look. Prints the time of one full paint at 1920 × 1080.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "core/assets_win.h"
+#include "core/startup_win.h"
+#include "core/window_state.h"
+#include "paint/frame.h"
+#include "paint/frame_win.h"
+#include "paint/kit_win.h"
+#include "paint/layout.h"
+#include "paint/sidebar.h"
+#include "paint/theme.h"
+
+namespace {
+struct Canvas {
+  HDC dc{};
+  HBITMAP bmp{};
+  HGDIOBJ old{};
+  Canvas(int w, int h) {
+    HDC screen = GetDC(nullptr);
+    dc = CreateCompatibleDC(screen);
+    bmp = CreateCompatibleBitmap(screen, w, h);
+    ReleaseDC(nullptr, screen);
+    old = SelectObject(dc, bmp);
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  void paint() {
+    drawBackground(dc);
+    drawMain(dc);
+  }
+};
+}  // namespace
+
+TEST(Frame, LayersInEveryLook) {
+  if (!fontSidebar) {
+    loadEmbeddedAssets();
+    createFonts();
+  }
+  clientWidth = 1920;
+  clientHeight = 1080;
+  currentPage = "home";
+  for (const char* look : {"Blue", "Light", "Dark"}) {
+    themeChoice = look;
+    darkTheme = std::string(look) == "Dark";
+    Canvas c(1920, 1080);
+    c.paint();
+    const FrameGeometry g = frameGeometry(1920, 1080);
+    EXPECT_EQ(GetPixel(c.dc, 5, 0), themeSurface(backgroundTopLine)) << look;
+    EXPECT_EQ(GetPixel(c.dc, 5, 1), themeSurface(backgroundTop)) << look;
+    // Inside the card's page area: the empty white card.
+    EXPECT_EQ(GetPixel(c.dc, g.page.X + 50, g.page.Y + 50), themeSurface(colorWhite)) << look;
+    // The sidebar's top band, left of the items.
+    EXPECT_EQ(GetPixel(c.dc, g.margin + 3, g.margin + 5),
+              themeSurface(gradientBands(g.margin, g.cardH, sidebarTop, sidebarBottom).front().color))
+        << look;
+    // The selected home item is white; the shadow shows below the card.
+    EXPECT_EQ(GetPixel(c.dc, navHomeRect.X + navHomeRect.W - 6, navHomeRect.Y + 28), themeSurface(colorWhite));
+    EXPECT_EQ(GetPixel(c.dc, 960, g.margin + g.cardH + 4), themeSurface(cardShadow)) << look;
+  }
+  themeChoice = "Blue";
+  darkTheme = false;
+}
+
+TEST(Frame, FullPaintAt1920x1080) {
+  if (!fontSidebar) {
+    loadEmbeddedAssets();
+    createFonts();
+  }
+  clientWidth = 1920;
+  clientHeight = 1080;
+  currentPage = "home";
+  Canvas c(1920, 1080);
+  c.paint();  // warm-up: fonts and glyph caches
+  const int n = 50;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) c.paint();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+  std::printf("one full paint of the home page at 1920x1080: %.2f ms\n", ms);
+  RecordProperty("paint_ms_x100", std::to_string(int(ms * 100)));
+  // What was painted is the whole frame: the last column and row are covered too.
+  EXPECT_NE(GetPixel(c.dc, 1919, 1079), CLR_INVALID);
+  EXPECT_EQ(GetPixel(c.dc, 1919, 1079), themeSurface(gradientBands(0, 1080, backgroundTop, backgroundBottom).back().color));
+}
