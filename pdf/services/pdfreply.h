@@ -36,10 +36,12 @@ std::string mergeSuggestedName(const std::vector<mergePDFFile>& files);
 // Every double quote replaced by an apostrophe.
 std::string escapeQuotes(std::string_view s);
 
-// The lower-cased scheme and host of an absolute address; empty fields when it does not parse.
+// The lower-cased scheme and host and the port (the scheme's default when none is written) of
+// an absolute address; empty fields when it does not parse.
 struct AddressParts {
   std::string Scheme;
   std::string Host;
+  std::string Port;
 };
 AddressParts addressParts(std::string_view url);
 
