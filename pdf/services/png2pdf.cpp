@@ -1,0 +1,241 @@
+#include "pdf/services/png2pdf.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+
+#include "core/endpoints.h"
+#include "core/fs.h"
+#include "core/json_decode.h"
+#include "core/results.h"
+#include "core/wording.h"
+#include "core/work.h"
+#include "pdf/services/pdf24_hosts.h"
+#include "pdf/services/pdfreply.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto png2pdfTimeout = 300s;
+constexpr auto png2pdfWaitLimit = 240s;
+constexpr auto png2pdfRetryPause = 900ms;
+constexpr auto png2pdfPollPause = 850ms;
+
+bool is2xx(long status) { return status >= 200 && status <= 299; }
+
+std::string baseName(const std::string& path) { return pathString(toPath(path).filename()); }
+
+std::string httpError(const char* what, const HttpResponse& r) {
+  return std::string(what) + " HTTP " + std::to_string(r.Status) + ": " + compact(r.Body);
+}
+
+Result<HttpRequest> request(const Png2pdfClient& c, const std::string& method, const std::string& path) {
+  auto r = workRequest(method, c.siteRoot + path, std::nullopt);
+  if (!r) return r;
+  setPNG2PDFHeaders(c, *r);
+  r->Limit = png2pdfReplyLimit;
+  return r;
+}
+
+// %v of a JSON value: a text without quotes, a number in its shortest form.
+std::string printValue(const nlohmann::json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  return v.dump();
+}
+
+bool present(const nlohmann::json* v) { return v && !v->is_null(); }
+
+}  // namespace
+
+std::string imageMimeForExt(std::string_view ext) {
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".png") return "image/png";
+  if (ext == ".bmp") return "image/bmp";
+  if (ext == ".gif") return "image/gif";
+  if (ext == ".webp") return "image/webp";
+  if (ext == ".tif" || ext == ".tiff") return "image/tiff";
+  return "application/octet-stream";
+}
+
+std::string safePDFName(std::string_view name) {
+  std::string out(trimSpace(name));
+  if (out.empty()) out = "image";
+  for (char& ch : out)
+    if (std::string_view("\\/:*?\"<>|").find(ch) != std::string_view::npos) ch = '_';
+  return out;
+}
+
+Result<Png2pdfClient> png2pdfNewClient(const Png2pdfEnv& env) {
+  Png2pdfClient c;
+  c.env = env;
+  if (!c.env.now) c.env.now = [] { return std::chrono::steady_clock::now(); };
+  if (!c.env.sleep) c.env.sleep = workSleep;
+  c.siteRoot = std::string(trimSpace(env.siteRoot ? *env.siteRoot : endpoint("png2pdf.site_root")));
+  while (!c.siteRoot.empty() && c.siteRoot.back() == '/') c.siteRoot.pop_back();
+  if (c.siteRoot.empty()) return fail("PNG2PDF manzili sozlanmagan");
+  auto own = serviceOwnHosts(c.siteRoot);
+  if (auto ok = serviceAddressOK(c.siteRoot + "/", own, "PNG2PDF"); !ok) return fail(ok.error());
+  c.http.Timeout = png2pdfTimeout;
+  c.http.Cookies = std::make_shared<HttpCookieJar>();
+  c.http.CAFile = env.caFile;
+  c.http.Redirect = serviceRedirectPolicy(own, "PNG2PDF");
+  return c;
+}
+
+void setPNG2PDFHeaders(const Png2pdfClient& c, HttpRequest& r) {
+  auto set = [&r](std::string name, std::string value) {
+    std::erase_if(r.Headers, [&](const auto& h) { return asciiLower(h.first) == asciiLower(name); });
+    r.Headers.emplace_back(std::move(name), std::move(value));
+  };
+  set("Accept", "*/*");
+  set("Accept-Language", std::string(browserAcceptLanguage));
+  set("DNT", "1");
+  set("Origin", c.siteRoot);
+  set("Referer", c.siteRoot + "/");
+  set("User-Agent", std::string(browserUserAgent));
+}
+
+Result<Png2pdfIDs> parsePNG2PDFUpload(std::string_view body, const std::string& knownSessionID) {
+  auto text = trimSpace(body);
+  if (text.starts_with("{") || text.starts_with("[")) {
+    auto v = nlohmann::json::parse(text, nullptr, false);
+    if (!v.is_discarded()) {
+      Png2pdfIDs ids;
+      ids.SessionID = findString(v, {"sid", "session", "session_id", "sessionId"});
+      if (ids.SessionID.empty()) ids.SessionID = knownSessionID;
+      ids.FileID = findString(v, {"file_id", "fileId", "fid", "token", "key", "id", "uid"});
+      if (!ids.SessionID.empty() && !ids.FileID.empty() && ids.SessionID != ids.FileID) return ids;
+    }
+  }
+  static const re2::RE2 sessionPattern("(?i)\\b([0-9a-f]{16})\\b");
+  static const re2::RE2 filePattern("(?i)\\b([0-9a-f]{8})\\b");
+  Png2pdfIDs ids;
+  ids.SessionID = knownSessionID;
+  if (ids.SessionID.empty()) RE2::PartialMatch(text, sessionPattern, &ids.SessionID);
+  std::string rest(text);
+  if (!ids.SessionID.empty())
+    for (size_t at; (at = rest.find(ids.SessionID)) != std::string::npos;) rest.erase(at, ids.SessionID.size());
+  RE2::PartialMatch(rest, filePattern, &ids.FileID);
+  if (!ids.SessionID.empty() && !ids.FileID.empty()) return ids;
+  return fail("upload javobidan sessiya/fayl ID topilmadi: " + compact(body));
+}
+
+Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string& path, const std::string& sessionID) {
+  std::string address = "/api/upload";
+  if (!sessionID.empty()) address += "?sid=" + urlEscape(sessionID);
+  auto content = readFile(path);
+  if (!content) return fail(content.error());
+  auto r = request(c, "POST", address);
+  if (!r) return fail(r.error());
+  std::string name = baseName(path);
+  std::string ext = asciiLower(splitExtension(name).Extension);
+  r->Mime = {HttpMimePart{"file", std::move(*content), escapeQuotes(name), imageMimeForExt(ext)}};
+  auto resp = httpSend(c.http, *r);
+  if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
+  if (!is2xx(resp->Status)) return fail(httpError("upload", *resp));
+  return parsePNG2PDFUpload(resp->Body, sessionID);
+}
+
+Status png2pdfConvert(const Png2pdfClient& c, const std::string& sessionID, const std::string& fileID) {
+  auto r = request(c, "POST", "/api/convert/" + urlEscape(sessionID) + "/" + urlEscape(fileID));
+  if (!r) return fail(r.error());
+  auto resp = httpSend(c.http, *r);
+  if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
+  if (!is2xx(resp->Status)) return fail(httpError("convert", *resp));
+  return {};
+}
+
+Result<png2pdfStatus> decodePNG2PDFStatus(std::string_view body) {
+  auto bad = [&] { return fail("status JSON noto‘g‘ri: " + compact(body)); };
+  auto v = nlohmann::json::parse(trimSpace(body), nullptr, false);
+  if (v.is_discarded() || !(v.is_object() || v.is_null())) return bad();
+  png2pdfStatus st;
+  auto text = [&](const char* key, std::string& out) {
+    const auto* f = findJSONKey(v, key);
+    return !present(f) || decodeJSON(*f, out);
+  };
+  auto whole = [&](const char* key, int64_t& out) {
+    const auto* f = findJSONKey(v, key);
+    return !present(f) || decodeJSON(*f, out);
+  };
+  auto any = [&](const char* key, nlohmann::json& out) {
+    if (const auto* f = findJSONKey(v, key)) out = *f;
+  };
+  if (!text("status", st.Status) || !whole("progress", st.Progress) || !text("result", st.Result) ||
+      !whole("outputSize", st.OutputSize))
+    return bad();
+  any("error", st.Error);
+  any("errorCode", st.ErrorCode);
+  any("errorType", st.ErrorType);
+  return st;
+}
+
+Result<png2pdfStatus> png2pdfGetStatus(const Png2pdfClient& c, const std::string& sessionID, const std::string& fileID) {
+  auto r = request(c, "GET", "/api/status/" + urlEscape(sessionID) + "/" + urlEscape(fileID));
+  if (!r) return fail(r.error());
+  auto resp = httpSend(c.http, *r);
+  if (!resp) return fail(wrapError("status tekshirish tarmoq xatosi: %w", resp.error()));
+  if (!is2xx(resp->Status)) return fail(httpError("status", *resp));
+  auto st = decodePNG2PDFStatus(resp->Body);
+  if (st && trimSpace(st->Status).empty()) return fail("status javobida holat topilmadi: " + compact(resp->Body));
+  return st;
+}
+
+Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, const std::string& fileID, int index,
+                        int count, const std::string& displayName) {
+  static const std::vector<std::string> doneStates = {"done", "ready", "success", "complete", "finished", "completed"};
+  static const std::vector<std::string> failStates = {"error", "failed", "failure", "canceled", "cancelled"};
+  const auto deadline = c.env.now() + png2pdfWaitLimit;
+  for (int poll = 0;; ++poll) {
+    if (c.env.now() > deadline) return fail("PDF tayyorlanishini kutish vaqti tugadi");
+    auto st = png2pdfGetStatus(c, sessionID, fileID);
+    if (!st) {
+      if (poll >= 3) return fail(st.error());
+      c.env.sleep(png2pdfRetryPause);
+      continue;
+    }
+    std::string state = asciiLower(trimSpace(st->Status));
+    int progress = static_cast<int>(std::clamp<int64_t>(st->Progress, 0, 100));
+    int percent = 12 + ((index * 100 + progress) * 64) / std::max(count * 100, 1);
+    reportPDFProgress("PDF tayyorlanmoqda: " + std::to_string(index + 1) + "/" + std::to_string(count) + " - " +
+                          displayName + " (" + std::to_string(progress) + "%)",
+                      2, percent);
+    if (std::ranges::find(doneStates, state) != doneStates.end()) {
+      if (progress == 100 || !trimSpace(st->Result).empty()) return {};
+    } else if (std::ranges::find(failStates, state) != failStates.end()) {
+      std::string message = !st->Error.is_null() ? "server xatosi: " + printValue(st->Error)
+                                                 : "server PDF yaratishda xatolik qaytardi";
+      if (!st->ErrorCode.is_null()) message += " (kod: " + printValue(st->ErrorCode) + ")";
+      return fail(message);
+    }
+    c.env.sleep(png2pdfPollPause);
+  }
+}
+
+Result<std::string> png2pdfDownloadAll(const Png2pdfClient& c, const std::string& sessionID,
+                                       const std::vector<std::string>& fileIDs, const std::vector<std::string>& names) {
+  auto join = [](const std::vector<std::string>& list) {
+    std::string out;
+    for (size_t i = 0; i < list.size(); ++i) out += (i ? "," : "") + list[i];
+    return out;
+  };
+  std::string query = urlEncodedForm({{"names", join(names)}, {"order", join(fileIDs)}, {"site", "png2pdf"}});
+  auto r = request(c, "GET", "/api/download-all/" + urlEscape(sessionID) + "?" + query);
+  if (!r) return fail(r.error());
+  r->Limit = c.env.downloadLimit;
+  auto resp = httpSend(c.http, *r);
+  if (!resp) return fail(wrapError("PDF yuklash xatosi: %w", resp.error()));
+  if (!is2xx(resp->Status)) return fail(httpError("download", *resp));
+  auto type = asciiLower(resp->header("Content-Type"));
+  auto trimmed = trimSpace(resp->Body);
+  bool pdfStart = trimmed.starts_with("%PDF-");
+  auto notPDF = [&] { return fail("server PDF o‘rniga javob qaytardi: " + compact(trimmed)); };
+  if (!pdfStart && (type.contains("json") || type.contains("html"))) return notPDF();
+  // A body cut at the limit is a broken file, and a body that is no PDF is no result.
+  if (resp->Cut)
+    return fail(Error{"PDF yuklash xatosi: javob " + std::to_string(r->Limit) + " bayt chegarasiga yetdi",
+                      ErrorKind::Cut, {}, nullptr});
+  if (!looksLikePDF(resp->Body, type)) return notPDF();
+  return std::move(resp->Body);
+}
