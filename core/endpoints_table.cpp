@@ -27,6 +27,13 @@ const std::vector<EndpointRow>& endpointTable() {
       {"folvex.i", ""},
       {"folvex.f", ""},
       {"folvex.g", ""},
+      // PDF24 (pdf/services/pdf24.h): the tools site and its three upload hosts, tried in order.
+      {"pdf24.site_root", "https://tools.pdf24.org"},
+      {"pdf24.upload_hosts", "filetools1.pdf24.org,filetools2.pdf24.org,filetools3.pdf24.org"},
+      // The merge API (pdf/services/mergeapi.h): "/api/merge" is appended.
+      {"merge_api.address", ""},
+      // PNG2PDF (pdf/services/png2pdf.h): the site root below which its API lies.
+      {"png2pdf.site_root", "https://png2pdf.com"},
   };
   return rows;
 }
