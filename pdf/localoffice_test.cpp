@@ -1,0 +1,203 @@
+// The local Office conversions against a shell stand-in for PowerShell: it logs its arguments,
+// keeps a copy of the script it was given, and does what the first line of the "PDF" says.
+#include "pdf/localoffice.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "core/embedded.h"
+#include "core/fs.h"
+#include "core/work.h"
+#include "tests/test_env.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* standin = R"SH(#!/bin/sh
+dir=$(dirname "$0")
+printf '%s\n' "$@" > "$dir/args.log"
+cp "$7" "$dir/script.copy"
+shift 7
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -PdfPath) pdf="$2" ;;
+    -OutPath) out="$2" ;;
+    -ImgDir) img="$2" ;;
+  esac
+  shift 2
+done
+printf '%s' "$(dirname "$out")" > "$dir/work.log"
+case "$(head -n 1 "$pdf")" in
+  fail) printf '  Office topilmadi\n  ' ; exit 1 ;;
+  silent) exit 5 ;;
+  notzip) echo "hello" > "$out" ;;
+  spaced) printf ' \nPK\003\004rest' > "$out" ;;
+  nooutput) ;;
+  hang) exec sleep 30 ;;
+  *) printf 'PK\003\004body' > "$out" ;;
+esac
+)SH";
+
+struct Fixture {
+  TempDir dir;
+  PowerShellEnv env;
+  Fixture() {
+    env.program = dir.file("powershell");
+    env.tempDir = dir.path();
+    EXPECT_TRUE(writeFile(env.program, standin));
+    fs::permissions(env.program, fs::perms::owner_all);
+  }
+  std::string pdf(const std::string& mode) {
+    const std::string p = dir.file("in put.pdf");
+    EXPECT_TRUE(writeFile(p, mode + "\n%PDF-1.4\n"));
+    return p;
+  }
+  std::string read(const char* name) { return readFile(dir.file(name)).value_or(""); }
+  // Nothing a run makes is left behind: no script in the scripts folder, no work folder.
+  void expectClean() {
+    EXPECT_TRUE(fs::is_empty(toPath(dir.file("Qorvanex/scripts"))));
+    for (const auto& e : fs::directory_iterator(toPath(dir.path())))
+      EXPECT_FALSE(pathString(e.path().filename()).starts_with("Qorvanex_pdf")) << pathString(e.path());
+  }
+};
+
+std::vector<std::string> lines(const std::string& s) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < s.size()) {
+    size_t nl = s.find('\n', at);
+    out.push_back(s.substr(at, nl - at));
+    at = nl == std::string::npos ? s.size() : nl + 1;
+  }
+  return out;
+}
+
+using Convert = Result<std::string> (*)(const std::string&, const PowerShellEnv&);
+struct Case {
+  Convert convert;
+  const char* script;
+  const char* prefix;
+  const char* output;
+  const char* wording;
+  const char* invalid;
+};
+const Case cases[] = {
+    {convertPDFToWordLocal, "pdf_to_word.ps1", "Qorvanex_pdfword_", "result.docx",
+     "Microsoft Word orqali PDF → Word bajarilmadi. Word kompyuterda o‘rnatilganini tekshiring. Texnik xato: ",
+     "Word DOCX natijasi yaroqsiz"},
+    {convertPDFToPowerPointLocal, "pdf_to_powerpoint.ps1", "Qorvanex_pdfppt_", "result.pptx",
+     "PDF → PowerPoint bajarilmadi. Microsoft PowerPoint o‘rnatilganini tekshiring. Texnik xato: ",
+     "PowerPoint PPTX natijasi yaroqsiz"},
+    {convertPDFToExcelLocal, "pdf_to_excel.ps1", "Qorvanex_pdfexcel_", "result.xlsx",
+     "PDF → Excel bajarilmadi. Microsoft Word va Excel o‘rnatilganini tekshiring. Texnik xato: ",
+     "Excel XLSX natijasi yaroqsiz"},
+};
+
+}  // namespace
+
+TEST(LocalOffice, EachConversionRunsItsScriptWithTheNamedParameters) {
+  for (const Case& c : cases) {
+    Fixture f;
+    const std::string pdf = f.pdf("ok");
+    auto r = c.convert(pdf, f.env);
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(*r, "PK\003\004body");
+
+    const auto args = lines(f.read("args.log"));
+    ASSERT_GE(args.size(), 11u) << c.script;
+    const std::vector<std::string> head(args.begin(), args.begin() + 6);
+    EXPECT_EQ(head, (std::vector<std::string>{"-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File"}));
+    const fs::path script = toPath(args[6]);
+    EXPECT_EQ(pathString(script.parent_path()), pathString(toPath(f.dir.file("Qorvanex/scripts"))));
+    EXPECT_TRUE(pathString(script.filename()).starts_with("office_"));
+    EXPECT_EQ(script.extension(), ".ps1");
+    const auto embedded = embeddedFile(c.script);
+    EXPECT_FALSE(embedded.empty()) << c.script;
+    EXPECT_EQ(f.read("script.copy"), std::string(reinterpret_cast<const char*>(embedded.data()), embedded.size()));
+
+    const std::string work = f.read("work.log");
+    EXPECT_EQ(pathString(toPath(work).parent_path()), pathString(toPath(f.dir.path())));
+    EXPECT_TRUE(pathString(toPath(work).filename()).starts_with(c.prefix)) << work;
+    std::vector<std::string> params(args.begin() + 7, args.end());
+    std::vector<std::string> want{"-PdfPath", pdf, "-OutPath", pathString(toPath(work) / c.output)};
+    if (std::string(c.output) == "result.pptx") {
+      want.push_back("-ImgDir");
+      want.push_back(pathString(toPath(work) / "pages"));
+    }
+    EXPECT_EQ(params, want) << c.script;
+    f.expectClean();
+  }
+}
+
+TEST(LocalOffice, FailuresCarryTheConversionsWording) {
+  for (const Case& c : cases) {
+    struct Want {
+      const char* mode;
+      std::string message;
+    };
+    const Want wants[] = {
+        {"fail", std::string(c.wording) + "Office topilmadi"},
+        {"silent", std::string(c.wording) + "exit status 5"},
+        {"notzip", c.invalid},
+    };
+    for (const Want& w : wants) {
+      Fixture f;
+      auto r = c.convert(f.pdf(w.mode), f.env);
+      ASSERT_FALSE(r) << w.mode;
+      EXPECT_EQ(r.error().message(), w.message);
+      f.expectClean();
+    }
+  }
+}
+
+TEST(LocalOffice, OutputChecks) {
+  Fixture f;
+  auto spaced = convertPDFToWordLocal(f.pdf("spaced"), f.env);
+  ASSERT_TRUE(spaced) << spaced.error().message();
+  EXPECT_EQ(*spaced, " \nPK\003\004rest");  // accepted, returned untrimmed
+
+  auto missing = convertPDFToExcelLocal(f.pdf("nooutput"), f.env);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message().find("Excel"), std::string::npos) << "a read error, not the run's wording";
+  f.expectClean();
+}
+
+TEST(LocalOffice, PowerShellThatCannotStart) {
+  Fixture f;
+  f.env.program = f.dir.file("no-such-powershell");
+  auto r = convertPDFToPowerPointLocal(f.pdf("ok"), f.env);
+  ASSERT_FALSE(r);
+  const std::string prefix = cases[1].wording;
+  EXPECT_TRUE(r.error().message().starts_with(prefix)) << r.error().message();
+  EXPECT_GT(r.error().message().size(), prefix.size());
+  f.expectClean();
+}
+
+TEST(LocalOffice, CancellingTheJobKillsPowerShell) {
+  Fixture f;
+  ASSERT_TRUE(startWork("PDF: convert", {}));
+  std::thread canceller([] {
+    std::this_thread::sleep_for(300ms);
+    std::lock_guard lock(workMu);
+    workState->cancel();
+  });
+  auto r = convertPDFToWordLocal(f.pdf("hang"), f.env);
+  canceller.join();
+  EXPECT_TRUE(finishWork());
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
+  f.expectClean();
+}
+
+TEST(LocalOffice, RunPowerShellFileReturnsTheOutput) {
+  Fixture f;
+  ASSERT_TRUE(writeFile(f.env.program, "#!/bin/sh\necho \"ran $8\"\n"));
+  auto r = runPowerShellFile("Write-Output 1", {"-X"}, f.env);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(*r, "ran -X\n");
+  f.expectClean();
+}
