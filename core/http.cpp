@@ -38,6 +38,21 @@ struct Slist {
   void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
+struct Stream {
+  const HttpRequest* r{nullptr};
+  std::optional<Error> err;
+};
+
+size_t onRead(char* buf, size_t size, size_t n, void* user) {
+  auto* s = static_cast<Stream*>(user);
+  auto got = s->r->BodyStream(buf, size * n);
+  if (!got) {
+    s->err = got.error();
+    return CURL_READFUNC_ABORT;
+  }
+  return std::min(*got, size * n);
+}
+
 struct Mime {
   curl_mime* m{nullptr};
   ~Mime() { curl_mime_free(m); }
@@ -180,9 +195,16 @@ Result<HttpResponse> sendOnce(const HttpClient& c, const HttpRequest& r, const H
   curl_easy_setopt(e.h, CURLOPT_HTTPHEADER, headers.list);
 
   Mime mime;
-  bool body = hop.withBody && (r.Body || !r.Mime.empty());
+  Stream stream{&r, std::nullopt};
+  bool body = hop.withBody && (r.Body || !r.Mime.empty() || r.BodyStream);
   if (hop.method == "HEAD") {
     curl_easy_setopt(e.h, CURLOPT_NOBODY, 1L);
+  } else if (body && r.BodyStream) {
+    curl_easy_setopt(e.h, CURLOPT_POST, 1L);
+    curl_easy_setopt(e.h, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(e.h, CURLOPT_READDATA, &stream);
+    headers.add("Transfer-Encoding: chunked");
+    curl_easy_setopt(e.h, CURLOPT_HTTPHEADER, headers.list);
   } else if (body && !r.Mime.empty()) {
     mime.m = curl_mime_init(e.h);
     for (const auto& p : r.Mime) {
@@ -230,6 +252,7 @@ Result<HttpResponse> sendOnce(const HttpClient& c, const HttpRequest& r, const H
   curl_multi_remove_handle(m, e.h);
   curl_multi_cleanup(m);
   if (cancelled) return fail(cancelledError());
+  if (stream.err) return fail(*stream.err);
   if (rc == CURLE_WRITE_ERROR && sink.cut) rc = CURLE_OK;
   if (rc != CURLE_OK) return fail(transportError(rc, errbuf));
 
@@ -357,6 +380,7 @@ Result<HttpResponse> httpSend(const HttpClient& client, const HttpRequest& reque
       hop.withBody = false;
       std::erase_if(hop.headers, [](const auto& h) { return sameName(h.first, "Content-Type"); });
     }
+    if (request.BodyStream && hop.withBody) return fail("HTTP so‘rov bajarilmadi: oqimli so‘rov qayta yo‘naltirildi");
     hop.url = to;
   }
 }

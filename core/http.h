@@ -96,6 +96,10 @@ struct HttpRequest {
   // or, when Mime is not empty, a multipart/form-data body built by libcurl.
   std::optional<std::string> Body;
   std::vector<HttpMimePart> Mime;
+  // Or a body produced while it is sent (chunked, its length not announced): called for at
+  // most max bytes, returns how many it wrote, 0 at the end, or an error, which fails the
+  // request as it is. A redirect that would send the body again fails the request.
+  std::function<Result<size_t>(char* buf, size_t max)> BodyStream;
   size_t Limit{4 << 20};                 // bytes of the reply body read at most
   std::chrono::milliseconds Timeout{0};  // 0: the client's
   bool BrowserHeaders{true};             // false: only the User-Agent (and Headers)
