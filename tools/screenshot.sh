@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built Dokvela.exe under Wine on a virtual display, waits, writes a PNG of the screen
 # and ends the program. Usage: tools/screenshot.sh OUT.png [seconds] [-- program arguments]
-# The environment variable DOKVELA_CONFIG_HOME, when set, becomes the program's APPDATA.
+# The environment variable DOKVELA_CONFIG_HOME, when set, becomes the program's APPDATA;
+# DOKVELA_EXE names another build's Dokvela.exe (its folder then holds the Wine prefix).
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,10 +12,11 @@ wait_s=${1:-6}; [ $# -gt 0 ] && shift
 source "$root/tools/xvfb.sh"
 unset DISPLAY
 dokvela_display
-prefix=$(bash "$root/tools/wine-prefix.sh" "$root/build/windows")
+exe=${DOKVELA_EXE:-$root/build/windows/Dokvela.exe}
+prefix=$(bash "$root/tools/wine-prefix.sh" "$(dirname "$exe")")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -n "${DOKVELA_CONFIG_HOME:-}" ] && export APPDATA="$DOKVELA_CONFIG_HOME"
-"$DOKVELA_WINE" "$root/build/windows/Dokvela.exe" "$@" &
+"$DOKVELA_WINE" "$exe" "$@" &
 pid=$!
 sleep "$wait_s"
 import -window root "$out"
