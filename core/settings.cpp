@@ -124,6 +124,7 @@ ProSettings decodePro(std::string_view bytes) {
   decodeField(j, "rules", p.Rules);
   decodeField(j, "theme", p.Theme);
   decodeField(j, "hotkeys", p.Hotkeys);
+  p.HotkeysWanted = p.Hotkeys;
   decodeField(j, "explorer", p.Explorer);
   decodeField(j, "auto_update", p.AutoUpdate);
   decodeField(j, "update_url", p.UpdateURL);
@@ -141,7 +142,7 @@ std::string encodePro(const ProSettings& p) {
   for (const auto& r : p.Rules) rules.push_back(ojson{{"latin", r.Latin}, {"cyrillic", r.Cyrillic}, {"category", r.Category}});
   j["rules"] = std::move(rules);
   j["theme"] = p.Theme;
-  j["hotkeys"] = p.Hotkeys;
+  j["hotkeys"] = p.Hotkeys || p.HotkeysWanted;
   j["explorer"] = p.Explorer;
   j["auto_update"] = p.AutoUpdate;
   j["update_url"] = p.UpdateURL;

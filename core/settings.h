@@ -40,7 +40,10 @@ struct ProSettings {
   bool ProtectCaps{true};
   std::vector<Exception> Rules{defaultRules()};
   std::string Theme{"Blue"};  // Light, Dark, System, Blue; not validated
-  bool Hotkeys{false};
+  bool Hotkeys{false};         // in memory: both hotkeys are registered
+  // The user's choice, kept when a registration fails (another running copy may hold the
+  // keys): it is what professional.json stores, so the next start tries again.
+  bool HotkeysWanted{false};
   bool Explorer{false};
   bool AutoUpdate{true};
   std::string UpdateURL;

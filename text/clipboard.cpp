@@ -1,0 +1,88 @@
+#include "text/clipboard.h"
+
+#include <stop_token>
+#include <utility>
+#include <vector>
+
+#include "core/dialogs.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/uitask.h"
+#include "core/utf.h"
+
+ClipboardSurface& clipboardSurface() {
+  static ClipboardSurface surface;
+  return surface;
+}
+
+Result<std::string> clipboardBlockText(const char16_t* units, size_t blockBytes) {
+  if (blockBytes > clipboardMaxBytes) return fail(std::string(clipboardTooLarge));
+  const size_t n = blockBytes / 2;
+  size_t len = 0;
+  while (len < n && units[len] != u'\0') ++len;
+  return fromUTF16(std::u16string_view(units, len));
+}
+
+std::u16string clipboardBlockFor(std::string_view text) {
+  std::u16string units = toUTF16(text);
+  std::erase(units, u'\0');
+  units.push_back(u'\0');
+  return units;
+}
+
+Result<std::string> readClipboard() { return clipboardSurface().read(); }
+
+Status writeClipboard(std::string_view text) { return clipboardSurface().write(text); }
+
+void applyHotkeys(bool on) {
+  ClipboardSurface& s = clipboardSurface();
+  s.unregisterHotkey(hotkeyToLatin);
+  s.unregisterHotkey(hotkeyToCyrillic);
+  proSettings.Hotkeys = false;
+  proSettings.HotkeysWanted = on;
+  if (!on) return;
+  const bool latin = s.registerHotkey(hotkeyToLatin, hotkeyModifiers, hotkeyKeyLatin);
+  const bool cyrillic = s.registerHotkey(hotkeyToCyrillic, hotkeyModifiers, hotkeyKeyCyrillic);
+  if (latin && cyrillic) {
+    proSettings.Hotkeys = true;
+    return;
+  }
+  s.unregisterHotkey(hotkeyToLatin);
+  s.unregisterHotkey(hotkeyToCyrillic);
+  showError(Error{std::string(hotkeysTaken)});
+}
+
+void globalTranslate(std::string_view direction) {
+  if (clipboardBusy) return;
+  ClipboardSurface& s = clipboardSurface();
+  Result<std::string> text = readClipboard();
+  if (!text) {
+    showError(text.error());
+    return;
+  }
+  clipboardSeq = s.sequenceNumber();
+  clipboardBusy = true;
+  const bool smart = proSettings.Smart;
+  s.runBackground([translate = s.translate, text = std::move(*text), dir = std::string(direction), smart,
+                   links = proSettings.ProtectLinks, caps = proSettings.ProtectCaps,
+                   rules = proSettings.Rules] {
+    Result<std::string> r = translate(std::stop_token{}, text, dir, smart, links, caps, rules);
+    postUITask([r = std::move(r)] {
+      ClipboardSurface& s = clipboardSurface();
+      clipboardBusy = false;
+      if (!r) {
+        showError(r.error());
+        return;
+      }
+      if (s.sequenceNumber() != clipboardSeq) {
+        messageBox(dialogCaption, clipboardChanged, mbIconInformation | mbTopmost);
+        return;
+      }
+      if (Status st = writeClipboard(*r); !st) {
+        showError(st.error());
+        return;
+      }
+      s.beep();
+    });
+  });
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The clipboard and the two global hotkeys that convert its text in place.
+//  - readClipboard: the clipboard's Unicode text, up to its first NUL; a block over 4 MiB is
+//    refused. writeClipboard: text without NUL characters as Unicode text.
+//  - globalTranslate: reads the clipboard, converts the text off the UI thread, and writes the
+//    result back only when the clipboard's sequence number is still the one taken when it was
+//    read; one conversion at a time, a hotkey pressed meanwhile is dropped.
+//  - applyHotkeys: registers Ctrl+Alt+L and Ctrl+Alt+K; `Hotkeys` is true only while both are
+//    registered, `HotkeysWanted` keeps the user's choice for the next start.
+// The system's side (clipboard, sequence number, sound, hotkey registration) goes through
+// `clipboardSurface()`, which clipboard_win.cpp points at Windows and tests replace.
+// UI thread only, but for the conversion itself.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+#include "text/workspace.h"
+
+inline constexpr size_t clipboardMaxBytes = 4 * 1024 * 1024;
+
+inline constexpr std::string_view clipboardBusyRead = "Clipboard band. Qayta urinib ko‘ring";
+inline constexpr std::string_view clipboardNoText = "Clipboardda matn yo‘q";
+inline constexpr std::string_view clipboardLockFailed = "Clipboard ochilmadi";
+inline constexpr std::string_view clipboardTooLarge = "Clipboard matni juda katta";
+inline constexpr std::string_view clipboardAllocFailed = "Clipboard xotirasi ajratilmadi";
+inline constexpr std::string_view clipboardBlockLockFailed = "Clipboard xotirasi ochilmadi";
+inline constexpr std::string_view clipboardBusyWrite = "Clipboard band";
+inline constexpr std::string_view clipboardRefused = "Clipboardga yozilmadi";
+inline constexpr std::string_view clipboardChanged = "Clipboard o‘zgargani uchun yangi matn ustiga yozilmadi.";
+inline constexpr std::string_view hotkeysTaken = "Ctrl+Alt+L yoki Ctrl+Alt+K boshqa dastur tomonidan band";
+
+// Hotkey registration: MOD_ALT | MOD_CONTROL | MOD_NOREPEAT, the virtual keys L and K.
+inline constexpr unsigned hotkeyModifiers = 0x0001 | 0x0002 | 0x4000;
+inline constexpr unsigned hotkeyKeyLatin = 'L';
+inline constexpr unsigned hotkeyKeyCyrillic = 'K';
+
+// --- The block of a clipboard's Unicode text ---
+// The text of a locked block of blockBytes bytes: its UTF-16 units (blockBytes / 2 of them)
+// up to the first NUL. A block over clipboardMaxBytes is refused with clipboardTooLarge.
+Result<std::string> clipboardBlockText(const char16_t* units, size_t blockBytes);
+// The units to put on the clipboard: text without NUL characters, then one NUL.
+std::u16string clipboardBlockFor(std::string_view text);
+
+// --- The system's side ---
+struct ClipboardSurface {
+  std::function<Result<std::string>()> read;
+  std::function<Status(std::string_view text)> write;
+  std::function<uint32_t()> sequenceNumber;
+  std::function<void()> beep;  // the system's information sound
+  std::function<bool(int id, unsigned modifiers, unsigned key)> registerHotkey;
+  std::function<void(int id)> unregisterHotkey;
+  std::function<void(std::function<void()>)> runBackground;
+  TranslateFn translate;
+};
+ClipboardSurface& clipboardSurface();
+
+Result<std::string> readClipboard();
+Status writeClipboard(std::string_view text);
+
+// --- Hotkeys and the conversion in place ---
+inline bool clipboardBusy = false;  // a hotkey conversion runs
+inline uint32_t clipboardSeq = 0;   // the sequence number when it read the clipboard
+
+// Unregisters both, then registers both when on; a failure unregisters both again and shows
+// hotkeysTaken. `HotkeysWanted` becomes on whatever the outcome.
+void applyHotkeys(bool on);
+// The clipboard's text converted in direction ("cyrtolat" or "lattocyr").
+void globalTranslate(std::string_view direction);

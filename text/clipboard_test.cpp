@@ -1,0 +1,152 @@
+#include "text/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "core/settings.h"
+#include "text/workspace_test_env.h"
+
+TEST(ClipboardBlock, TextUpToTheFirstNulAndTheSizeLimit) {
+  struct Case {
+    std::u16string units;
+    size_t bytes;  // the block's size as the system reports it
+    std::string want;
+    bool ok;
+  } cases[] = {
+      {u"Salom\0", 12, "Salom", true},
+      {std::u16string(u"bir\0ikki\0", 9), 18, "bir", true},
+      {u"abc", 6, "abc", true},            // no NUL: the whole block
+      {u"abcd", 5, "ab", true},            // an odd size: whole units only
+      {u"\0", 2, "", true},
+      {u"ўғқҳ\0", 10, "ўғқҳ", true},
+  };
+  for (const auto& c : cases) {
+    auto r = clipboardBlockText(c.units.data(), c.bytes);
+    ASSERT_EQ(bool(r), c.ok);
+    EXPECT_EQ(*r, c.want);
+  }
+  std::u16string big(clipboardMaxBytes / 2 + 1, u'a');
+  EXPECT_TRUE(clipboardBlockText(big.data(), clipboardMaxBytes));  // exactly 4 MiB is fine
+  auto over = clipboardBlockText(big.data(), clipboardMaxBytes + 1);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().message(), clipboardTooLarge);
+}
+
+TEST(ClipboardBlock, WrittenWithoutNulsAndEndedByOne) {
+  EXPECT_EQ(clipboardBlockFor(std::string("a\0b", 3)), std::u16string(u"ab\0", 3));
+  EXPECT_EQ(clipboardBlockFor(""), std::u16string(1, u'\0'));
+  EXPECT_EQ(clipboardBlockFor("Қ"), std::u16string(u"Қ\0", 2));
+}
+
+using ClipboardTest = WorkspaceTest;
+
+TEST_F(ClipboardTest, HotkeyConvertsTheClipboardInPlace) {
+  clipboard = "Salom, dunyo!";
+  globalTranslate("lattocyr");
+  EXPECT_TRUE(clipboardBusy);
+  EXPECT_EQ(clipboardSeq, sequence);
+  settle();
+  EXPECT_EQ(clipboard, "Салом, дунё!");
+  EXPECT_EQ(beeps, 1);
+  EXPECT_FALSE(clipboardBusy);
+
+  globalTranslate("cyrtolat");
+  settle();
+  EXPECT_EQ(clipboard, "Salom, dunyo!");
+}
+
+TEST_F(ClipboardTest, ASecondPressDuringAConversionIsDropped) {
+  clipboard = "kitob";
+  globalTranslate("lattocyr");
+  globalTranslate("lattocyr");
+  EXPECT_EQ(background.size(), 1u);
+  settle();
+  EXPECT_EQ(clipboard, "китоб");
+}
+
+TEST_F(ClipboardTest, ANewCopyDuringTheConversionIsKept) {
+  BoxRecorder rec;
+  clipboard = "kitob";
+  globalTranslate("lattocyr");
+  runBackground();
+  clipboard = "yangi matn";  // the user copies something else
+  ++sequence;
+  runUITasks();
+  EXPECT_EQ(clipboard, "yangi matn");
+  EXPECT_EQ(beeps, 0);
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, clipboardChanged);
+  EXPECT_EQ(rec.boxes[0].caption, "Dokvela");
+  EXPECT_TRUE(rec.boxes[0].flags & mbIconInformation);
+  EXPECT_FALSE(clipboardBusy);
+}
+
+TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
+  BoxRecorder rec;
+  clipboardError = std::string(clipboardNoText);  // an image only
+  globalTranslate("cyrtolat");
+  EXPECT_FALSE(clipboardBusy);
+  EXPECT_TRUE(background.empty());
+
+  clipboardError.reset();
+  clipboard = "matn";
+  proSettings.Smart = false;
+  textService = [](std::stop_token ctx, auto&&...) -> Result<std::string> {
+    EXPECT_FALSE(ctx.stop_possible());  // a context that is never cancelled
+    return fail("Tavrexa: HTTP 500");
+  };
+  globalTranslate("lattocyr");
+  settle();
+  EXPECT_EQ(clipboard, "matn");
+  EXPECT_FALSE(clipboardBusy);
+
+  clipboardSurface().write = [](std::string_view) -> Status { return fail(std::string(clipboardBusyWrite)); };
+  textService = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> { return std::string(t); };
+  globalTranslate("lattocyr");
+  settle();
+  EXPECT_EQ(beeps, 0);
+
+  ASSERT_EQ(rec.boxes.size(), 3u);
+  EXPECT_EQ(rec.boxes[0].text, clipboardNoText);
+  EXPECT_EQ(rec.boxes[1].text, "Tavrexa: HTTP 500");
+  EXPECT_EQ(rec.boxes[2].text, clipboardBusyWrite);
+  for (const auto& b : rec.boxes) EXPECT_TRUE(b.flags & mbIconError);
+}
+
+TEST_F(ClipboardTest, HotkeyRegistration) {
+  BoxRecorder rec;
+  applyHotkeys(true);
+  EXPECT_TRUE(proSettings.Hotkeys);
+  EXPECT_EQ(registered.size(), 2u);
+  applyHotkeys(false);
+  EXPECT_FALSE(proSettings.Hotkeys);
+  EXPECT_FALSE(proSettings.HotkeysWanted);
+  EXPECT_TRUE(registered.empty());
+
+  takenByOthers[hotkeyToCyrillic] = true;
+  applyHotkeys(true);
+  EXPECT_FALSE(proSettings.Hotkeys);
+  EXPECT_TRUE(registered.empty());  // neither stays registered
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, hotkeysTaken);
+}
+
+TEST_F(ClipboardTest, AFailedRegistrationKeepsTheStoredChoice) {
+  BoxRecorder rec;
+  write(proPath(), R"({"hotkeys": true})");
+  loadPro();
+  takenByOthers[hotkeyToLatin] = true;  // another running copy holds Ctrl+Alt+L
+  applyHotkeys(proSettings.Hotkeys);
+  EXPECT_FALSE(proSettings.Hotkeys);
+  proSettings.Smart = false;  // any later save of the settings
+  savePro();
+  loadPro();
+  EXPECT_TRUE(proSettings.Hotkeys);  // the next start tries again
+
+  takenByOthers.clear();
+  applyHotkeys(true);
+  applyHotkeys(false);  // the user turns them off
+  savePro();
+  loadPro();
+  EXPECT_FALSE(proSettings.Hotkeys);
+}

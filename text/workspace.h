@@ -1,0 +1,113 @@
+#pragma once
+// The text workspace: the text typed into the input control is converted into the other
+// script as the user types. Every change restarts a 450 ms debounce; when it fires the text is
+// converted on a background task with its own copies of the text, direction, switches and
+// rules, and the result comes back as a UI task that is dropped unless the generation
+// `textGen` is still the one noted at its start, so only the latest text's result is shown.
+// A change while a conversion runs cancels its context as well.
+//
+// The logic here is portable: the window's side (the edit controls, the timers, the repaint,
+// the thread) is reached through `textSurface()`, which workspace_win.cpp points at the real
+// window and tests replace. State and calls: UI thread only.
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+#include "paint/kit.h"
+#include "text/smart.h"
+#include "text/stores.h"
+
+// --- Texts of the page ---
+inline constexpr std::string_view textStatusStart = "Matn kiriting. Onlayn rejimda matn internetga yuboriladi.";
+inline constexpr std::string_view textStatusWaiting = "O‘girish kutilmoqda...";
+inline constexpr std::string_view textStatusConverting = "O‘girilmoqda...";
+inline constexpr std::string_view textStatusBlank = "Matn kiriting";
+inline constexpr std::string_view textStatusDone = "Tayyor";
+inline constexpr std::string_view textStatusDoneSmart = "Tayyor • Aqlli lokal rejim";
+inline constexpr std::string_view textStatusCheckMode = "Tekshirish tugmasini bosing. Matn tashqi xizmatga yuboriladi.";
+inline constexpr std::string_view textStatusCancelled = "O‘girish bekor qilindi";
+inline constexpr std::string_view textStatusDraftRestored =
+    "Oxirgi qoralama tiklandi. Matn kompyuteringizda saqlanadi.";
+inline constexpr std::string_view textStatusDraftFailed = "Qoralama saqlanmadi: ";
+
+inline constexpr unsigned textDebounceMs = 450;
+inline constexpr unsigned draftSaveMs = 500;
+inline constexpr int textControlLimit = 500000;  // characters of each edit control
+
+// --- State of the page ---
+inline std::string textMode = "translate";  // "translate", "spell" or "grammar"
+inline std::string textDirection = "lattocyr";
+inline std::string textStatus{textStatusStart};
+inline long long textGen = 0;              // generation of the input
+inline bool textBusy = false;              // a conversion request runs
+inline std::function<void()> textCancel;   // cancels the running conversion's context
+inline Rect textControlRects[2];           // last place of the input and output control
+inline bool restoringDraft = false;        // the draft text is being put into the input
+inline bool draftTimerArmed = false;       // the draft-save timer runs
+
+// The conversion routine of the live conversion and the clipboard hotkeys: the engine when
+// `smart` is on, else the text service. It obeys ctx.
+using TranslateFn = std::function<Result<std::string>(std::stop_token ctx, std::string_view text,
+                                                      std::string_view direction, bool smart, bool protectLinks,
+                                                      bool protectCaps, const std::vector<Exception>& rules)>;
+// The engine's path of that routine: the cancellation error when ctx is cancelled before or
+// after the engine ran, else smartText. With smart off it hands the request to `textService`
+// (an error saying the service is not connected while none is set).
+Result<std::string> localTranslate(std::stop_token ctx, std::string_view text, std::string_view direction,
+                                   bool smart, bool protectLinks, bool protectCaps,
+                                   const std::vector<Exception>& rules);
+// The text service's client, set at start-up once it exists.
+inline TranslateFn textService;
+
+// What the workspace needs of the window. Every member must be set before use, except the
+// check hooks, which stay empty until the spelling and grammar checks exist.
+struct TextSurface {
+  std::function<std::string()> inputText;
+  std::function<std::string()> outputText;
+  std::function<void(std::string_view)> setInput;   // setWindowString on the input
+  std::function<void(std::string_view)> setOutput;  // setWindowString on the output
+  std::function<void(uintptr_t timer, unsigned ms)> setTimer;
+  std::function<void(uintptr_t timer)> killTimer;
+  std::function<void()> repaint;
+  std::function<void(std::function<void()>)> runBackground;  // starts a task off the UI thread
+  TranslateFn translate;
+  std::function<void()> invalidateCheck;  // forgets a check result, cancels a running check
+  std::function<void()> startCheck;       // the check of the modes "spell" and "grammar"
+};
+TextSurface& textSurface();
+
+// Line ends as the edit controls want them: CR LF becomes LF, then every LF CR LF (a lone CR
+// stays), and every NUL character is removed.
+std::string windowLineEnds(std::string_view text);
+// The number of code points of UTF-8 text (decodeUTF8's count).
+size_t codePointCount(std::string_view text);
+// True when the text holds only white space (or nothing).
+bool blankText(std::string_view text);
+
+// A change of the input, the direction, the mode or the rules (EN_CHANGE and others).
+void scheduleText();
+// Converts (or checks) now: the debounce timer's end, the convert-now shortcut.
+void beginText();
+// The work controller's shutdown step: cancels a running conversion, drops its result.
+void stopText();
+// Arms the draft-save timer unless it is armed already.
+void armDraftTimer();
+
+// The page's click actions.
+void chooseTextDirection(std::string_view code);  // a direction card
+void pasteText();                                 // "Qo‘yish"
+void clearText();                                 // "Tozalash"
+void copyText();                                  // "Nusxalash"
+
+// The draft: the workspace's side of text-draft.json.
+// The draft to save now: the input's text, the mode, the direction and the time `at`.
+TextDraft currentDraft(std::string at);
+// Writes text-draft.json (enhancedPath); a failure shows "Qoralama saqlanmadi: " and the error
+// in the status line. The timer's end clears draftTimerArmed first (the window procedure).
+void saveDraft();
+// Start-up: puts the saved draft (when there is one with text) into the input without
+// scheduling a conversion, takes its valid direction and mode and says so in the status.
+void restoreDraft();

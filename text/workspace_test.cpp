@@ -1,0 +1,277 @@
+#include "text/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "core/settings.h"
+#include "text/workspace_test_env.h"
+
+TEST(WindowLineEnds, Table) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"", ""},
+      {"a\nb", "a\r\nb"},
+      {"a\r\nb", "a\r\nb"},
+      {"a\rb", "a\rb"},            // a lone CR stays
+      {"a\r\r\nb", "a\r\r\nb"},    // CR, then CR LF
+      {"\n\n", "\r\n\r\n"},
+      {std::string("a\0b\n", 4), "ab\r\n"},
+      {std::string("\0\0", 2), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(windowLineEnds(c.in), c.want) << c.in;
+}
+
+TEST(CodePointCount, CountsCodePointsNotBytes) {
+  EXPECT_EQ(codePointCount(""), 0u);
+  EXPECT_EQ(codePointCount("o‘g‘il"), 6u);
+  EXPECT_EQ(codePointCount("ўғқҳ"), 4u);
+  EXPECT_EQ(codePointCount("😀x"), 2u);
+}
+
+TEST_F(WorkspaceTest, TypingWaitsForThePauseThenConvertsOnce) {
+  for (const char* k : {"s", "a", "l", "o", "m"}) type(k);
+  EXPECT_EQ(textStatus, textStatusWaiting);
+  EXPECT_EQ(timers.at(timerTextDebounce), 450u);
+  EXPECT_EQ(timerStarts[timerTextDebounce], 5);  // every key restarts the interval
+  EXPECT_TRUE(background.empty());               // nothing converts while typing
+  EXPECT_EQ(timers.count(timerDraftSave), 1u);
+  EXPECT_EQ(timerStarts[timerDraftSave], 1);     // armed once, not restarted
+
+  beginText();
+  EXPECT_EQ(timers.count(timerTextDebounce), 0u);
+  EXPECT_EQ(textStatus, textStatusConverting);
+  EXPECT_TRUE(textBusy);
+  ASSERT_EQ(background.size(), 1u);
+  settle();
+  EXPECT_EQ(output, "салом");
+  EXPECT_EQ(textStatus, textStatusDoneSmart);
+  EXPECT_FALSE(textBusy);
+}
+
+TEST_F(WorkspaceTest, ResultOfAnOlderTextIsDropped) {
+  input = "kitob";
+  beginText();
+  type(" va daftar");  // a change while the conversion runs
+  EXPECT_TRUE(tokens.empty());
+  runBackground();
+  ASSERT_EQ(tokens.size(), 1u);
+  EXPECT_TRUE(tokens[0].stop_requested());  // the change cancelled its context
+  runUITasks();
+  EXPECT_EQ(output, "");                    // the stale (cancelled) result is not shown
+  EXPECT_EQ(textStatus, textStatusWaiting);
+
+  beginText();
+  settle();
+  EXPECT_EQ(output, "китоб ва дафтар");
+}
+
+TEST_F(WorkspaceTest, StaleSuccessIsDroppedByTheGenerationAlone) {
+  // The context is not looked at: a result that finished just before the change still loses.
+  textSurface().translate = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
+    return std::string(t) + "!";
+  };
+  input = "bir";
+  beginText();
+  runBackground();  // finished, the UI task is queued
+  type("a");
+  runUITasks();
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(textStatus, textStatusWaiting);
+}
+
+TEST_F(WorkspaceTest, OutputKeepsTheLastResultWhileANewOneIsAwaited) {
+  input = "non";
+  beginText();
+  settle();
+  type(" tuz");
+  EXPECT_EQ(output, "нон");
+  beginText();
+  EXPECT_EQ(output, "нон");
+  settle();
+  EXPECT_EQ(output, "нон туз");
+}
+
+TEST_F(WorkspaceTest, TheBackgroundTaskWorksOnItsOwnCopies) {
+  input = "Salom";
+  beginText();
+  textDirection = "cyrtolat";
+  proSettings.Rules = {{"Salom", "Хайр", ""}};
+  input = "boshqa";
+  settle();
+  EXPECT_EQ(output, "Салом");
+}
+
+TEST_F(WorkspaceTest, BlankInputOnlySaysSo) {
+  output = "eski";
+  input = " \r\n\t ";
+  beginText();
+  EXPECT_TRUE(background.empty());
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(textStatus, textStatusBlank);
+  EXPECT_FALSE(textBusy);
+}
+
+TEST_F(WorkspaceTest, ServiceFailureEmptiesOutputAndTypingRetries) {
+  proSettings.Smart = false;
+  int calls = 0;
+  textService = [&](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
+    if (++calls == 1) return fail("Couldn't connect to server: https://tavrexa.example/api");
+    return "ok:" + std::string(t);
+  };
+  output = "eski";
+  input = "matn";
+  beginText();
+  settle();
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(textStatus, friendlyServiceError(Error{"Couldn't connect to server: https://tavrexa.example/api"}));
+  EXPECT_FALSE(textBusy);
+  type("!");
+  beginText();
+  settle();
+  EXPECT_EQ(output, "ok:matn!");
+  EXPECT_EQ(textStatus, textStatusDone);  // smart mode off: no engine note
+}
+
+TEST_F(WorkspaceTest, CheckModesNeverConvert) {
+  int checks = 0, invalidations = 0;
+  textSurface().startCheck = [&] { ++checks; };
+  textSurface().invalidateCheck = [&] { ++invalidations; };
+  textMode = "spell";
+  timers[timerTextDebounce] = 450;
+  output = "eski natija";
+  type("x");
+  EXPECT_EQ(timers.count(timerTextDebounce), 0u);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(textStatus, textStatusCheckMode);
+  EXPECT_EQ(invalidations, 1);
+  beginText();
+  EXPECT_EQ(checks, 1);
+  EXPECT_TRUE(background.empty());
+}
+
+TEST_F(WorkspaceTest, StopTextCancelsAndDropsTheRunningConversion) {
+  input = "uy";
+  stopText();  // nothing runs: nothing changes
+  EXPECT_EQ(textStatus, textStatusStart);
+  beginText();
+  const long long gen = textGen;
+  stopText();
+  EXPECT_EQ(textStatus, textStatusCancelled);
+  EXPECT_FALSE(textBusy);
+  EXPECT_EQ(textGen, gen + 1);
+  settle();
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(textStatus, textStatusCancelled);
+}
+
+TEST_F(WorkspaceTest, RestoringTheDraftSchedulesNothing) {
+  restoringDraft = true;
+  type("abc");
+  EXPECT_EQ(textGen, 0);
+  EXPECT_TRUE(timers.empty());
+  EXPECT_EQ(textStatus, textStatusStart);
+}
+
+TEST_F(WorkspaceTest, DirectionCards) {
+  input = "Salom";
+  chooseTextDirection("lattocyr");  // already selected
+  EXPECT_EQ(textGen, 0);
+  EXPECT_TRUE(timers.empty());
+  chooseTextDirection("cyrtolat");
+  EXPECT_EQ(textDirection, "cyrtolat");
+  EXPECT_EQ(timers.at(timerTextDebounce), 450u);
+  input = "Салом";
+  beginText();
+  settle();
+  EXPECT_EQ(output, "Salom");
+}
+
+TEST_F(WorkspaceTest, PasteClearAndCopy) {
+  BoxRecorder rec;
+  clipboard = std::string("bir\nikki\0uch", 12);
+  pasteText();
+  EXPECT_EQ(input, "bir\r\nikkiuch");
+  EXPECT_EQ(textStatus, textStatusWaiting);
+
+  clipboardError = std::string(clipboardNoText);
+  pasteText();
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, clipboardNoText);
+  EXPECT_EQ(input, "bir\r\nikkiuch");
+
+  output = "натижа";
+  copyText();
+  EXPECT_EQ(clipboard, "натижа");
+
+  clearText();
+  EXPECT_EQ(input, "");
+  EXPECT_EQ(output, "");
+  beginText();
+  EXPECT_EQ(textStatus, textStatusBlank);
+}
+
+TEST_F(WorkspaceTest, DraftSurvivesARestart) {
+  input = "Qish\r\nkeldi";
+  textDirection = "cyrtolat";
+  textMode = "grammar";
+  saveDraft();
+  input.clear();
+  textDirection = "lattocyr";
+  textMode = "translate";
+
+  restoreDraft();
+  EXPECT_EQ(input, "Qish\r\nkeldi");
+  EXPECT_EQ(textDirection, "cyrtolat");
+  EXPECT_EQ(textMode, "grammar");
+  EXPECT_EQ(textStatus, textStatusDraftRestored);
+  EXPECT_EQ(textGen, 0);  // the restored text is not converted
+  EXPECT_TRUE(timers.empty());
+  EXPECT_FALSE(restoringDraft);
+}
+
+TEST_F(WorkspaceTest, RestoreDraftEdgeCases) {
+  struct Case {
+    std::string json;
+    std::string input, dir, mode, status;
+  } cases[] = {
+      {R"({"Text":"a\nb","Mode":"translate","Direction":"sideways","At":""})", "a\r\nb", "lattocyr", "translate",
+       std::string(textStatusDraftRestored)},
+      {R"({"Text":"x","Mode":"odd","Direction":"cyrtolat","At":""})", "x", "cyrtolat", "translate",
+       std::string(textStatusDraftRestored)},
+      {R"({"Text":"","Mode":"spell","Direction":"cyrtolat","At":""})", "", "lattocyr", "translate",
+       std::string(textStatusStart)},
+      {"not json", "", "lattocyr", "translate", std::string(textStatusStart)},
+  };
+  for (const auto& c : cases) {
+    write(enhancedPath(draftFileName), c.json);
+    input.clear();
+    textDirection = "lattocyr";
+    textMode = "translate";
+    textStatus = std::string(textStatusStart);
+    restoreDraft();
+    EXPECT_EQ(input, c.input) << c.json;
+    EXPECT_EQ(textDirection, c.dir) << c.json;
+    EXPECT_EQ(textMode, c.mode) << c.json;
+    EXPECT_EQ(textStatus, c.status) << c.json;
+  }
+}
+
+TEST_F(WorkspaceTest, FailedDraftSaveSaysSoInTheStatus) {
+  // A folder where the file should be: the move over it fails.
+  std::filesystem::create_directories(toPath(enhancedPath(draftFileName)) / "x");
+  input = "matn";
+  saveDraft();
+  EXPECT_TRUE(textStatus.starts_with(textStatusDraftFailed)) << textStatus;
+  EXPECT_GT(textStatus.size(), textStatusDraftFailed.size());
+}
+
+TEST_F(WorkspaceTest, LocalTranslateHonoursItsContext) {
+  std::stop_source src;
+  src.request_stop();
+  auto r = localTranslate(src.get_token(), "salom", "lattocyr", true, true, true, {});
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
+  auto off = localTranslate({}, "salom", "lattocyr", false, true, true, {});
+  ASSERT_FALSE(off);  // no service client connected
+}
