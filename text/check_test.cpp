@@ -1,0 +1,308 @@
+// The checks against the mock services, with a stand-in text page and UI queue.
+#include "text/check.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "core/endpoints.h"
+#include "core/uitask.h"
+#include "tests/mock_services.h"
+
+namespace {
+
+// Plays the text page: its two controls, status line, mode and the change handling that
+// Part of the page runs on every input change (scheduleText in a check mode).
+struct FakePage {
+  std::string mode{"spell"}, input, output, status, token{"spell-secret"};
+  std::vector<std::string> undo;  // the input before each replacement
+  size_t limit{500'000};
+  int draftSaves{0}, draftArms{0};
+  CheckClock::time_point clock{CheckClock::now()};
+  std::deque<std::function<void()>> background;
+  std::deque<uintptr_t> posted;
+
+  void scheduleText() {
+    invalidateCheck();
+    output.clear();
+    status = "Tekshirish tugmasini bosing. Matn tashqi xizmatga yuboriladi.";
+  }
+  void type(const std::string& text) {
+    input = text;
+    scheduleText();
+  }
+  FakePage() {
+    CheckPage p;
+    p.mode = [this] { return mode; };
+    p.setMode = [this](const std::string& m) { mode = m; };
+    p.input = [this] { return input; };
+    p.output = [this] { return output; };
+    p.setOutput = [this](const std::string& s) { output = s; };
+    p.setStatus = [this](const std::string& s) { status = s; };
+    p.replaceInput = [this](const std::string& s) {
+      undo.push_back(input);
+      input = s;
+      scheduleText();
+      return true;
+    };
+    p.scheduleText = [this] { scheduleText(); };
+    p.saveDraft = [this] { ++draftSaves; };
+    p.armDraftTimer = [this] { ++draftArms; };
+    p.spellToken = [this] { return token; };
+    p.now = [this] { return clock; };
+    p.runBackground = [this](std::function<void()> t) { background.push_back(std::move(t)); };
+    setCheckPage(std::move(p));
+    setUITaskPoster([this](uintptr_t n) {
+      posted.push_back(n);
+      return true;
+    });
+  }
+  ~FakePage() {
+    setCheckPage({});
+    setUITaskPoster({});
+  }
+  // Runs the background tasks (each a real request to the mock), then the UI tasks they posted.
+  void settle() {
+    while (!background.empty()) {
+      auto t = std::move(background.front());
+      background.pop_front();
+      t();
+    }
+    while (!posted.empty()) {
+      runUITask(posted.front());
+      posted.pop_front();
+    }
+  }
+};
+
+struct Checks : ::testing::Test {
+  MockTextServices mock;
+  FakePage page;
+  void SetUp() override {
+    useMockTextEndpoints(mock);
+    checkCache.clear();
+    checkBlockedUntil.clear();
+    checkBusy = checkReady = false;
+    checkedText.clear();
+    checkCancel = nullptr;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(mock.violations().empty()) << ::testing::PrintToString(mock.violations());
+    setEndpointOverrides({});
+  }
+  void check() {
+    startCheck();
+    page.settle();
+  }
+};
+
+const std::string doneStatus = "Tekshiruv tugadi. Natijani ko‘rib, Qo‘llash tugmasini bosing.";
+const std::string blockedStatus = "Tekshiruv vaqtincha band. Birozdan so‘ng qayta urinib ko‘ring.";
+
+}  // namespace
+
+TEST_F(Checks, CheckShowApplyAndUndo) {
+  page.type("Men kitob o‘qidim");
+  mock.reply("spell", {200, R"({"data":{"correctedText":"Men kitobni o‘qidim"}})"});
+  startCheck();
+  EXPECT_TRUE(checkBusy);
+  EXPECT_EQ(page.status, "Matn tekshirilmoqda...");
+  EXPECT_FALSE(checkToolbarLayout(0, 0, 1000, page.mode, false).check.enabled);  // a check runs
+  page.settle();
+  EXPECT_FALSE(checkBusy);
+  EXPECT_TRUE(checkReady);
+  EXPECT_EQ(page.output, "Men kitobni o‘qidim");
+  EXPECT_EQ(page.status, doneStatus);
+  EXPECT_TRUE(checkToolbarLayout(0, 0, 1000, page.mode, false).apply.enabled);
+
+  applyCheck();
+  EXPECT_EQ(page.input, "Men kitobni o‘qidim");
+  ASSERT_EQ(page.undo.size(), 1u);
+  EXPECT_EQ(page.undo[0], "Men kitob o‘qidim");  // one undo restores the text before
+  EXPECT_EQ(page.status, "Tuzatishlar qo‘llandi. Ctrl+Z bilan qaytarish mumkin.");
+  EXPECT_EQ(page.draftSaves, 1);
+  EXPECT_FALSE(checkReady);  // the replacement was a change of the input
+  EXPECT_TRUE(page.output.empty());
+}
+
+TEST_F(Checks, CacheByModeAndText) {
+  page.type("matn");
+  check();
+  check();  // the same text and mode: from the cache, at once
+  EXPECT_EQ(mock.count("spell"), 1u);
+  EXPECT_EQ(page.status, "Tekshiruv natijasi tayyor.");
+  EXPECT_TRUE(checkReady);
+  EXPECT_EQ(checkedText, "matn");
+  checkTabClick("grammar");
+  check();
+  EXPECT_EQ(mock.count("grammar"), 1u);
+  EXPECT_EQ(checkCache.size(), 2u);
+  for (int i = 0; checkCache.size() < checkCacheLimit; ++i) {
+    page.type("matn " + std::to_string(i));
+    check();
+  }
+  page.type("yigirma birinchi");
+  check();  // the 21st result empties the cache before it is stored
+  EXPECT_EQ(checkCache.size(), 1u);
+  EXPECT_TRUE(checkCache.count(checkKey("grammar", "yigirma birinchi")));
+}
+
+TEST_F(Checks, StaleResultsAreDropped) {
+  page.type("birinchi");
+  startCheck();
+  page.type("birinchi!");  // typing while the check runs
+  page.settle();
+  EXPECT_FALSE(checkBusy);
+  EXPECT_FALSE(checkReady);
+  EXPECT_TRUE(page.output.empty());
+  EXPECT_EQ(page.status, "Tekshirish tugmasini bosing. Matn tashqi xizmatga yuboriladi.");
+  // A request in flight is cancelled by the change.
+  startCheck();
+  stopCheck();
+  EXPECT_EQ(page.status, "Tekshiruv bekor qilindi");
+  page.settle();
+  EXPECT_EQ(page.status, "Tekshiruv bekor qilindi");
+  EXPECT_TRUE(page.output.empty());
+}
+
+TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
+  page.type("matn");
+  check();  // a result for the cache
+  page.type("boshqa matn");
+  mock.reply("spell", {429, "{}", {{"Retry-After", "30"}}});
+  check();
+  EXPECT_EQ(page.status, "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.");
+  EXPECT_TRUE(page.output.empty());
+  EXPECT_FALSE(checkReady);
+  EXPECT_EQ(checkBlockedUntil["spell"], page.clock + std::chrono::seconds(30));
+
+  mock.reply("spell", {200, R"({"text":"tuzatildi"})"});
+  page.clock += std::chrono::seconds(29);
+  check();
+  EXPECT_EQ(page.status, blockedStatus);
+  EXPECT_EQ(mock.count("spell"), 2u);  // nothing sent while blocked
+  page.type("matn");
+  check();  // a cached result of the blocked mode is still shown
+  EXPECT_EQ(page.status, "Tekshiruv natijasi tayyor.");
+  checkTabClick("grammar");
+  check();  // the other mode is not blocked
+  EXPECT_EQ(page.status, doneStatus);
+  checkTabClick("spell");
+  page.type("boshqa matn");
+  page.clock += std::chrono::seconds(1);
+  check();  // the instant has passed: a failed check is not cached, so it is retried
+  EXPECT_EQ(page.output, "tuzatildi");
+  EXPECT_EQ(mock.count("spell"), 3u);
+
+  page.type("yana");
+  mock.reply("grammar", {429, "{}"});  // no Retry-After: 60 s
+  checkTabClick("grammar");
+  check();
+  EXPECT_EQ(checkBlockedUntil["grammar"], page.clock + std::chrono::seconds(60));
+}
+
+// Each failure the user can meet, as the status line words it.
+TEST_F(Checks, FailureWording) {
+  struct Case {
+    std::string mode;
+    MockReply reply;
+    std::string status;
+  } cases[] = {
+      {"spell", {401, "{}"}, "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring."},
+      {"grammar", {403, "{}"}, "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring."},
+      {"spell", {500, "{}"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
+      {"grammar", {502, "bad gateway"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
+      {"spell", {200, "<html>"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
+      {"grammar", {200, "{"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
+      {"grammar", {429, "{}", {{"Retry-After", "Wed, 21 Oct 2099 07:28:00 GMT"}}},
+       "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring."},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    checkTabClick(c.mode);
+    page.type("matn " + std::to_string(n++));
+    mock.reply(c.mode, c.reply);
+    check();
+    EXPECT_EQ(page.status, c.status) << c.reply.Status;
+    EXPECT_FALSE(checkReady);
+    EXPECT_TRUE(page.output.empty());
+  }
+}
+
+TEST_F(Checks, WhatStartsNothing) {
+  page.token.clear();
+  page.type("matn");
+  startCheck();
+  EXPECT_EQ(page.status, "Imlo tekshiruvi hozircha mavjud emas.");
+  EXPECT_TRUE(page.background.empty());
+  checkTabClick("grammar");  // needs no token
+  check();
+  EXPECT_EQ(mock.count("grammar"), 1u);
+
+  page.type(" \r\n\t");
+  std::string before = page.status;
+  startCheck();
+  EXPECT_EQ(page.status, before);
+  EXPECT_TRUE(page.background.empty());
+  EXPECT_FALSE(checkToolbarLayout(0, 0, 1000, page.mode, true).check.enabled);
+
+  page.mode = "translate";
+  page.input = "matn";
+  startCheck();
+  EXPECT_TRUE(page.background.empty());
+
+  page.mode = "grammar";
+  page.output = "natija";
+  checkTabClick("grammar");  // the active tab: nothing changes, the output included
+  EXPECT_EQ(page.output, "natija");
+}
+
+TEST_F(Checks, ApplyOnlyWhatWasCheckedAndNeverCutOrEmpty) {
+  page.type("matn");
+  check();
+  page.input = "matn, tahrirlangan";  // edited since the check (without the change handling)
+  applyCheck();
+  EXPECT_TRUE(page.undo.empty());
+
+  // The page could not take the whole result: nothing is applied silently.
+  page.type("uzun matn");
+  check();
+  setCheckPage([&] {
+    CheckPage p;
+    p.input = [&] { return page.input; };
+    p.output = [&] { return page.output; };
+    p.setStatus = [&](const std::string& s) { page.status = s; };
+    p.replaceInput = [](const std::string&) { return false; };
+    return p;
+  }());
+  applyCheck();
+  EXPECT_EQ(page.input, "uzun matn");
+  EXPECT_EQ(page.status, "Tuzatishlar qo‘llanmadi: natija kiritish maydoniga to‘liq sig‘madi.");
+
+  // A blank output is no correction.
+  checkReady = true;
+  page.output = "  ";
+  page.status.clear();
+  applyCheck();
+  EXPECT_EQ(page.input, "uzun matn");
+  EXPECT_TRUE(page.status.empty());
+}
+
+TEST(CheckToolbar, Layout) {
+  checkBusy = checkReady = false;
+  auto t = checkToolbarLayout(100, 20, 1000, "translate", false);
+  EXPECT_EQ(t.tabs[0].r, (Rect{100, 20, 248, 40}));
+  EXPECT_EQ(t.tabs[1].r, (Rect{354, 20, 248, 40}));
+  EXPECT_EQ(t.tabs[2].r, (Rect{608, 20, 248, 40}));
+  EXPECT_TRUE(t.tabs[0].active);
+  EXPECT_FALSE(t.buttons);
+  t = checkToolbarLayout(100, 20, 1001, "grammar", false);  // (1001 - 254) / 3 = 249
+  EXPECT_TRUE(t.tabs[2].active);
+  EXPECT_EQ(t.tabs[2].label, "Grammatika");
+  EXPECT_EQ(t.tabs[2].colour, rgb(124, 58, 237));
+  EXPECT_TRUE(t.buttons);
+  EXPECT_EQ(t.check.r, (Rect{100 + 747 + 24, 20, 114, 40}));
+  EXPECT_EQ(t.apply.r, (Rect{100 + 747 + 144, 20, 110, 40}));
+  EXPECT_TRUE(t.check.enabled);
+  EXPECT_FALSE(t.apply.enabled);
+}
