@@ -5,6 +5,12 @@
 const std::vector<EndpointRow>& endpointTable() {
   static const std::vector<EndpointRow> rows = {
       {"trusted_hosts", ""},
+      // Transliteration services (text/docservice.h): the document service's API host and site,
+      // the PowerPoint service's site, the Tavrexa text service's site.
+      {"docservice.api_host", ""},
+      {"docservice.site_root", ""},
+      {"pptservice.site_root", ""},
+      {"tavrexa.site_root", ""},
       // Spelling, grammar and OCR services (text/services_settings.h).
       {"spell.origin", ""},
       {"spell.user_id", ""},

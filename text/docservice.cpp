@@ -1,0 +1,343 @@
+#include "text/docservice.h"
+
+#include <curl/curl.h>
+#include <sodium.h>
+
+#include <array>
+#include <chrono>
+#include <mutex>
+
+#include "core/endpoints.h"
+#include "core/fs.h"
+#include "core/http.h"
+#include "core/wording.h"
+#include "core/work.h"
+#include "text/document.h"
+#include "text/filejob.h"
+
+namespace {
+
+constexpr std::array<DocFileType, 4> fileTypes{{
+    {".txt", "TXT", false, "latincyril", "latin", "cyril", "text/plain"},
+    {".docx", "Word", false, "latincyril", "latin", "cyril",
+     "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
+    {".xlsx", "Excel", false, "latincyril", "latin", "cyril",
+     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+    {".pptx", "PowerPoint", true, "mode", "cyr2lat", "lat2cyr",
+     "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+}};
+
+std::mutex caMu;
+std::string caFile;
+
+std::string testCAFile() {
+  std::lock_guard lock(caMu);
+  return caFile;
+}
+
+std::string withoutTrailingSlash(std::string s) {
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+struct UrlParts {
+  std::string scheme, host, port;
+};
+
+// Parses an absolute address with libcurl (any scheme); none when it does not parse.
+std::optional<UrlParts> parseURL(std::string_view url) {
+  CURLU* u = curl_url();
+  std::string text(url);
+  std::optional<UrlParts> out;
+  if (curl_url_set(u, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    UrlParts p;
+    char* v = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &v, 0) == CURLUE_OK) p.scheme = asciiLower(v);
+    curl_free(v);
+    v = nullptr;
+    if (curl_url_get(u, CURLUPART_HOST, &v, 0) == CURLUE_OK) p.host = asciiLower(v);
+    curl_free(v);
+    v = nullptr;
+    if (curl_url_get(u, CURLUPART_PORT, &v, 0) == CURLUE_OK) p.port = v;
+    curl_free(v);
+    out = p;
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+// A configured service address: https, or http on a trusted test host.
+Result<std::string> serviceRoot(std::string_view key, std::string_view what) {
+  std::string root = withoutTrailingSlash(std::string(trimSpace(endpoint(key))));
+  if (root.empty()) return fail(std::string(what) + " manzili sozlanmagan");
+  auto p = parseURL(root);
+  if (!p || p->host.empty()) return fail(std::string(what) + " manzili noto‘g‘ri: " + root);
+  if (p->scheme == "https") return root;
+  if (p->scheme == "http")
+    for (const auto& h : extraTrustedHosts())
+      if (asciiLower(h) == p->host) return root;
+  return fail(std::string(what) + " faqat https orqali ochiladi: " + root);
+}
+
+// "scheme://host[:port]" of an address.
+std::string hostRoot(const std::string& url) {
+  auto p = parseURL(url);
+  if (!p) return url;
+  std::string host = p->host.find(':') != std::string::npos ? "[" + p->host + "]" : p->host;
+  return p->scheme + "://" + host + (p->port.empty() ? "" : ":" + p->port);
+}
+
+std::string baseName(std::string_view path) {
+  size_t sep = path.find_last_of("/\\");
+  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+std::string statusError(const char* format, long status) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, format, static_cast<int>(status));
+  return buf;
+}
+
+Status cutError() { return fail("tayyor faylni yuklashda xatolik: javob 100 MB dan katta", ErrorKind::Cut); }
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+  std::string out(text.size() / 4 * 3 + 3, '\0');
+  size_t len = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
+                        &len, &end, sodium_base64_VARIANT_ORIGINAL) != 0)
+    return std::nullopt;
+  if (end != text.data() + text.size()) return std::nullopt;
+  out.resize(len);
+  return out;
+}
+
+const DocFileType* typeOfPath(std::string_view path) { return docFileType(asciiLower(fileExtension(path))); }
+
+}  // namespace
+
+void setDocServiceCAFile(std::string path) {
+  std::lock_guard lock(caMu);
+  caFile = std::move(path);
+}
+
+const DocFileType* docFileType(std::string_view lowerExt) {
+  for (const auto& t : fileTypes)
+    if (t.Ext == lowerExt) return &t;
+  return nullptr;
+}
+
+std::string_view docContentType(std::string_view lowerExt) {
+  const DocFileType* t = docFileType(lowerExt);
+  return t ? t->ContentType : "application/octet-stream";
+}
+
+std::string_view docFieldValue(const DocFileType& t, std::string_view direction) {
+  return direction == "cyrtolat" ? t.CyrToLat : t.LatToCyr;
+}
+
+std::string suggestedOutputName(std::string_view path, std::string_view direction) {
+  std::string name = baseName(path);
+  std::string_view ext = fileExtension(name);
+  std::string stem = name.substr(0, name.size() - ext.size());
+  return stem + (direction == "cyrtolat" ? "_lotin" : "_kirill") + std::string(ext);
+}
+
+std::string resolveURL(std::string_view base, std::string_view reference) {
+  std::string ref(trimSpace(reference));
+  if (startsWith(ref, "http://") || startsWith(ref, "https://")) return ref;
+  std::string b(base);
+  CURLU* u = curl_url();
+  std::string out = ref;
+  if (!ref.empty() && curl_url_set(u, CURLUPART_URL, b.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+      curl_url_set(u, CURLUPART_URL, ref.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    char* v = nullptr;
+    if (curl_url_get(u, CURLUPART_URL, &v, 0) == CURLUE_OK) out = v;
+    curl_free(v);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+std::vector<std::string> transliterationServiceHosts() {
+  std::vector<std::string> hosts;
+  for (auto key : {docServiceAPIHostKey, docServiceSiteRootKey, pptServiceSiteRootKey, tavrexaSiteRootKey})
+    if (auto p = parseURL(std::string(trimSpace(endpoint(key)))); p && !p->host.empty()) hosts.push_back(p->host);
+  return hosts;
+}
+
+Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std::string& path,
+                                        const std::string& fieldName, const std::string& fieldValue,
+                                        const std::string& siteRoot, const std::string& referer) {
+  // The job refuses files over 50 MB; the limit here only keeps a grown file in bounds.
+  auto bytes = readFile(path, docReplyLimit);
+  if (!bytes) return fail(bytes.error());
+  std::string fileName = baseName(path);
+  for (char& c : fileName)
+    if (c == '"') c = '\'';
+
+  auto req = workRequest("POST", uploadURL, std::nullopt);
+  if (!req) return fail(req.error());
+  req->Mime = {
+      {"file", std::move(*bytes), fileName, std::string(docContentType(asciiLower(fileExtension(path))))},
+      {fieldName, fieldValue, "", ""},
+  };
+  req->Headers = {{"Accept", "*/*"}};
+  req->Limit = docReplyLimit;
+  HttpClient client;
+  client.Timeout = std::chrono::seconds(docUploadTimeoutSeconds);
+  client.UserAgent = docUploadUserAgent;
+  client.Origin = siteRoot;
+  client.Referer = referer;
+  client.CAFile = testCAFile();
+
+  auto resp = httpSend(client, *req);
+  if (!resp) {
+    if (resp.error().is(ErrorKind::Cancelled)) return fail(resp.error());
+    return fail(wrapError("tarmoq xatosi: %w", resp.error()));
+  }
+  if (resp->Status < 200 || resp->Status > 299)
+    return fail(statusError("server HTTP %d qaytardi: ", resp->Status) + compact(resp->Body));
+  if (resp->Cut) return fail(cutError().error());
+  return MultipartReply{std::move(resp->Body), resp->header("Content-Type"), resp->header("Content-Disposition"),
+                        resp->Status};
+}
+
+Result<std::string> downloadResult(const std::string& address) {
+  auto p = parseURL(address);
+  if (!p || (p->scheme != "http" && p->scheme != "https"))
+    return fail("tayyor fayl havolasi http yoki https emas: " + compact(address));
+  auto req = workRequest("GET", address, std::nullopt);
+  if (!req) return fail(req.error());
+  req->BrowserHeaders = false;
+  req->Headers = {{"Accept", ""}};  // only the User-Agent
+  req->Limit = docReplyLimit;
+  HttpClient client;
+  client.Timeout = std::chrono::seconds(docDownloadTimeoutSeconds);
+  client.UserAgent = docDownloadUserAgent;
+  client.CAFile = testCAFile();
+  auto resp = httpSend(client, *req);
+  if (!resp) return fail(resp.error());
+  if (resp->Status < 200 || resp->Status > 299) return fail(statusError("tayyor faylni yuklashda HTTP %d", resp->Status));
+  if (resp->Cut) return fail(cutError().error());
+  if (resp->Body.empty()) return fail("tayyor faylni yuklashda xatolik: fayl bo‘sh");
+  return std::move(resp->Body);
+}
+
+Result<std::string> parseAPIResponse(std::string_view body, std::string_view contentType,
+                                     std::string_view /*contentDisposition*/, long /*status*/, std::string_view base) {
+  if (body.empty()) return fail("server bo‘sh javob qaytardi");
+  const std::string t = asciiLower(contentType);
+  const std::string_view b = trimSpace(body);
+  auto has = [&](std::string_view needle) { return t.find(needle) != std::string::npos; };
+  if (startsWith(b, "PK") || has("application/vnd.openxmlformats") || has("application/octet-stream") ||
+      has("text/plain"))
+    return std::string(body);
+  if (has("json") || startsWith(b, "{") || startsWith(b, "[")) {
+    auto j = nlohmann::json::parse(b, nullptr, false);
+    if (j.is_discarded()) return fail("serverdan noto‘g‘ri JSON javob: " + compact(b));
+    std::string link = findString(j, {"download_url", "downloadUrl", "file_url", "fileUrl", "url", "link", "download",
+                                      "result_url", "resultUrl"});
+    if (!link.empty()) return downloadResult(resolveURL(base, link));
+    std::string data = findString(j, {"base64", "file_base64", "fileBase64", "data"});
+    if (!data.empty())
+      if (auto bytes = decodeBase64(trimSpace(data)); bytes && !bytes->empty()) return *bytes;
+    std::string message = findString(j, {"message", "detail", "error", "errors"});
+    return fail("server fayl o‘rniga javob qaytardi: " + (message.empty() ? compact(b) : message));
+  }
+  if (!has("text/html") && asciiLower(b).find("<html") == std::string::npos) return std::string(body);
+  return fail("server HTML javob qaytardi: " + compact(b));
+}
+
+Result<std::string> convertDocument(const std::string& path, const std::string& direction) {
+  const DocFileType* t = typeOfPath(path);
+  if (!t || t->PowerPoint) return fail("qo‘llab-quvvatlanmaydigan fayl turi");
+  updateWorker(std::string(t->TypeName) + " fayli o‘girilmoqda...", 2);
+  auto api = serviceRoot(docServiceAPIHostKey, "Hujjat xizmati");
+  if (!api) return fail(api.error());
+  auto site = serviceRoot(docServiceSiteRootKey, "Hujjat xizmati sayti");
+  if (!site) return fail(site.error());
+  auto reply = multipartRequest(*api + "/file/convert-file/", path, std::string(t->Field),
+                                std::string(docFieldValue(*t, direction)), *site, *site + "/");
+  if (!reply) return fail(reply.error());
+  return parseAPIResponse(reply->Body, reply->ContentType, reply->ContentDisposition, reply->Status,
+                          hostRoot(*api) + "/");
+}
+
+Result<std::string> convertPowerPoint(const std::string& path, const std::string& direction) {
+  const DocFileType& t = *docFileType(".pptx");
+  updateWorker("PowerPoint taqdimoti o‘girilmoqda...", 2);
+  auto site = serviceRoot(pptServiceSiteRootKey, "PowerPoint xizmati");
+  if (!site) return fail(site.error());
+  auto reply = multipartRequest(*site + "/api/translate-file", path, std::string(t.Field),
+                                std::string(docFieldValue(t, direction)), *site, *site + "/");
+  if (!reply) return fail(reply.error());
+  return parseAPIResponse(reply->Body, reply->ContentType, reply->ContentDisposition, reply->Status, *site);
+}
+
+Result<std::string> runTranslation(const std::string& path, const std::string& direction, bool smart,
+                                   bool protectLinks, bool protectCaps, const std::vector<Exception>& rules) {
+  if (smart) {
+    SmartOptions options{protectLinks, protectCaps, rules};
+    return smartFileChecked(path, direction, options, [] { return workCheckpoint(); });
+  }
+  const DocFileType* t = typeOfPath(path);
+  if (!t) return fail("qo‘llab-quvvatlanmaydigan fayl turi");
+  updateWorker(std::string(t->TypeName) + " fayli serverga yuborilmoqda...", 1);
+  auto bytes = t->PowerPoint ? convertPowerPoint(path, direction) : convertDocument(path, direction);
+  if (!bytes) return fail(bytes.error());
+  updateWorker("Natija qabul qilindi. Saqlash uchun tayyorlanmoqda...", 3);
+  return bytes;
+}
+
+std::optional<std::string> tavrexaResult(const nlohmann::json& reply) {
+  if (reply.is_string()) return reply.get<std::string>();
+  if (!reply.is_object()) return std::nullopt;
+  for (const char* key : {"result", "text", "translation", "translatedText", "data"}) {
+    auto it = reply.find(key);
+    if (it == reply.end()) continue;
+    if (auto r = tavrexaResult(*it)) return r;
+  }
+  return std::nullopt;
+}
+
+Result<std::string> translateText(std::stop_token ctx, const std::string& text, const std::string& direction,
+                                  bool smart, bool protectLinks, bool protectCaps,
+                                  const std::vector<Exception>& rules) {
+  if (smart) {
+    if (ctx.stop_requested()) return fail(cancelledError());
+    std::string out = smartText(text, direction, SmartOptions{protectLinks, protectCaps, rules});
+    if (ctx.stop_requested()) return fail(cancelledError());
+    return out;
+  }
+  auto site = serviceRoot(tavrexaSiteRootKey, "Tavrexa xizmati");
+  if (!site) return fail(site.error());
+  nlohmann::ordered_json body;
+  body["ignoreHtml"] = true;
+  body["mod"] = direction;
+  body["text"] = text;
+  if (auto ok = checkHttpRequest("POST", *site + "/api/translate"); !ok) return fail(ok.error());
+  HttpRequest req;
+  req.Method = "POST";
+  req.URL = *site + "/api/translate";
+  req.Body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  req.Headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"},
+                 {"Origin", *site}, {"Referer", *site + "/"}};
+  req.BrowserHeaders = false;
+  req.Limit = textReplyLimit;
+  req.Stop = ctx;
+  HttpClient client;
+  client.Timeout = std::chrono::seconds(textRequestTimeoutSeconds);
+  client.UserAgent.clear();
+  client.CAFile = testCAFile();
+  auto resp = httpSend(client, req);
+  if (!resp) return fail(resp.error());
+  if (resp->Status != 200) return fail(statusError("Tavrexa: HTTP %d", resp->Status));
+  auto j = nlohmann::json::parse(resp->Body, nullptr, false);
+  if (j.is_discarded()) return fail("Tavrexa javobi JSON emas");
+  auto r = tavrexaResult(j);
+  if (!r) return fail("Tavrexa javobida natija topilmadi");
+  return *r;
+}

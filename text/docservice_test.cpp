@@ -1,0 +1,283 @@
+#include "text/docservice.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/endpoints.h"
+#include "core/fs.h"
+#include "core/messages.h"
+#include "core/window_state.h"
+#include "core/work.h"
+#include "tests/mock_docservices.h"
+#include "text/document.h"
+#include "text/filejob.h"
+
+namespace {
+
+TEST(DocService, FileTypesAndFieldValues) {
+  struct Case {
+    const char* ext;
+    const char* type;
+    bool ppt;
+    const char* toLatin;
+    const char* toCyrillic;
+  };
+  for (const Case& c : {Case{".txt", "TXT", false, "latin", "cyril"}, Case{".docx", "Word", false, "latin", "cyril"},
+                        Case{".xlsx", "Excel", false, "latin", "cyril"},
+                        Case{".pptx", "PowerPoint", true, "cyr2lat", "lat2cyr"}}) {
+    const DocFileType* t = docFileType(c.ext);
+    ASSERT_NE(t, nullptr) << c.ext;
+    EXPECT_EQ(t->TypeName, c.type);
+    EXPECT_EQ(t->PowerPoint, c.ppt);
+    EXPECT_EQ(docFieldValue(*t, "cyrtolat"), c.toLatin);
+    EXPECT_EQ(docFieldValue(*t, "lattocyr"), c.toCyrillic);
+    EXPECT_EQ(docFieldValue(*t, "CYRTOLAT"), c.toCyrillic) << "only exactly cyrtolat picks the Latin value";
+  }
+  EXPECT_EQ(docFileType(".pdf"), nullptr);
+  EXPECT_EQ(docContentType(".pdf"), "application/octet-stream");
+  EXPECT_EQ(docContentType(".txt"), "text/plain");
+}
+
+TEST(DocService, SuggestedOutputName) {
+  EXPECT_EQ(suggestedOutputName("C:\\Hujjat\\Report.docx", "cyrtolat"), "Report_lotin.docx");
+  EXPECT_EQ(suggestedOutputName("/home/u/REPORT.DOCX", "lattocyr"), "REPORT_kirill.DOCX");
+  EXPECT_EQ(suggestedOutputName("C:\\a.b\\noext", "cyrtolat"), "noext_lotin");
+  EXPECT_EQ(suggestedOutputName("x.tar.txt", "other"), "x.tar_kirill.txt");
+}
+
+TEST(DocService, ResolveURL) {
+  struct Case {
+    const char* base;
+    const char* ref;
+    const char* want;
+  };
+  for (const Case& c : {
+           Case{"https://api.example/", "/files/1.docx", "https://api.example/files/1.docx"},
+           Case{"https://api.example/a/b", "c.docx", "https://api.example/a/c.docx"},
+           Case{"https://api.example/a/b", "../c?x=1", "https://api.example/c?x=1"},
+           Case{"https://api.example/", "  http://cdn.example/r.docx \n", "http://cdn.example/r.docx"},
+           Case{"https://api.example/", "//cdn.example/r", "https://cdn.example/r"},
+           Case{"https://api.example/", "ftp://x.example/r", "ftp://x.example/r"},
+           Case{"not a url", "/files/1", "/files/1"},
+       })
+    EXPECT_EQ(resolveURL(c.base, c.ref), c.want) << c.base << " + " << c.ref;
+}
+
+TEST(DocService, TavrexaResult) {
+  struct Case {
+    const char* json;
+    std::optional<std::string> want;
+  };
+  for (const Case& c : {Case{R"("salom")", "salom"}, Case{R"("")", ""}, Case{R"({"result":"a","text":"b"})", "a"},
+                        Case{R"({"data":{"result":"ichki"}})", "ichki"}, Case{R"(["x"])", std::nullopt},
+                        Case{R"({"Result":"case matters"})", std::nullopt},
+                        Case{R"({"result":5,"translation":"t"})", "t"}, Case{R"(42)", std::nullopt}})
+    EXPECT_EQ(tavrexaResult(nlohmann::json::parse(c.json)), c.want) << c.json;
+}
+
+// Replies that never reach the network.
+TEST(DocService, ParseAPIResponseOffline) {
+  struct Case {
+    std::string body;
+    std::string type;
+    std::string want;   // the bytes, or
+    std::string error;  // the start of the error
+  };
+  const std::string html = "<html><body>x</body></html>";
+  for (const Case& c : std::vector<Case>{
+           {"", "application/octet-stream", "", "server bo‘sh javob qaytardi"},
+           {"  PK\x03\x04zip ", "text/html", "  PK\x03\x04zip ", ""},
+           {html, "application/octet-stream", html, ""},
+           {html, "", "", "server HTML javob qaytardi: <html>"},
+           {"plain words", "", "plain words", ""},
+           {"hello", "text/plain; charset=utf-8", "hello", ""},
+           {R"({"base64":"aGVsbG8="})", "application/json", "hello", ""},
+           {R"({"data":" aGk= "})", "", "hi", ""},
+           {R"({"base64":"***"})", "", "", R"(server fayl o‘rniga javob qaytardi: {"base64":"***"})"},
+           {R"({"base64":"***","detail":"band"})", "", "", "server fayl o‘rniga javob qaytardi: band"},
+           {"[1,2]", "", "", "server fayl o‘rniga javob qaytardi: [1,2]"},
+           {"{oops", "application/json", "", "serverdan noto‘g‘ri JSON javob: {oops"},
+           {R"({"errors":"limit"})", "application/problem+json", "", "server fayl o‘rniga javob qaytardi: limit"},
+       }) {
+    auto r = parseAPIResponse(c.body, c.type, "", 200, "https://api.example/");
+    if (c.error.empty()) {
+      ASSERT_TRUE(r) << c.body << ": " << r.error().message();
+      EXPECT_EQ(*r, c.want);
+    } else {
+      ASSERT_FALSE(r) << c.body;
+      EXPECT_EQ(r.error().message().substr(0, c.error.size()), c.error) << r.error().message();
+    }
+  }
+}
+
+TEST(DocService, DownloadRefusesOtherSchemes) {
+  for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)"}) {
+    auto r = parseAPIResponse(std::string(R"({"url":")") + link + "\"}", "application/json", "", 200,
+                              "https://api.example/");
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().message().find("http yoki https emas"), std::string::npos) << r.error().message();
+  }
+}
+
+class DocServiceMockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mock.configureEndpoints();
+    setDocServiceCAFile(mock.http().caFile());
+    fileJobHooks() = {};
+  }
+  void TearDown() override {
+    setEndpointOverrides({});
+    setDocServiceCAFile("");
+    fileJobHooks() = {};
+    EXPECT_TRUE(mock.problems().empty()) << ::testing::PrintToString(mock.problems());
+  }
+  std::string copyFixture(const std::string& name, const std::string& as) {
+    std::string path = dir.file(as);
+    EXPECT_TRUE(writeFile(path, *readFile(sourcePath("tests/fixtures/documents/" + name))));
+    return path;
+  }
+  std::string local(const std::string& path, const std::string& dir) {
+    return *smartFileChecked(path, dir, SmartOptions{}, {});
+  }
+
+  DocServicesMock mock{MockHttpServer::tlsAvailable()};
+  TempDir dir;
+};
+
+TEST_F(DocServiceMockTest, DocumentServiceLinkedResult) {
+  std::string path = copyFixture("letter.docx", "Xat \"yangi\".docx");
+  std::vector<std::pair<std::string, int>> progress;
+  fileJobHooks().post = [&](uint32_t m) {
+    ASSERT_EQ(m, msgTextProgress);
+    std::lock_guard lock(workerMu);
+    progress.emplace_back(workerMessage, textStep.load());
+  };
+  auto r = runTranslation(path, "lattocyr", false, true, true, {});
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(*r, local(path, "lattocyr"));
+  ASSERT_EQ(mock.uploads().size(), 1u);
+  const MockUpload u = mock.uploads()[0];
+  EXPECT_EQ(u.Path, "/file/convert-file/");
+  EXPECT_EQ(u.FileName, "Xat 'yangi'.docx");
+  EXPECT_EQ(u.FieldValue, "cyril");
+  EXPECT_EQ(u.FileBytes, *readFile(path));
+  EXPECT_EQ(mock.downloads(), 1);
+  using P = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(progress, (P{{"Word fayli serverga yuborilmoqda...", 1},
+                         {"Word fayli o‘girilmoqda...", 2},
+                         {"Natija qabul qilindi. Saqlash uchun tayyorlanmoqda...", 3}}));
+}
+
+TEST_F(DocServiceMockTest, PowerPointServiceAndBase64) {
+  std::string pptx = copyFixture("slides.pptx", "slides.pptx");
+  auto r = convertPowerPoint(pptx, "cyrtolat");
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(*r, local(pptx, "cyrtolat"));
+  EXPECT_EQ(mock.uploads().back().Path, "/api/translate-file");
+  EXPECT_EQ(mock.uploads().back().FieldValue, "cyr2lat");
+
+  mock.reply = DocServicesMock::Reply::JsonBase64;
+  std::string txt = dir.file("matn.TXT");
+  ASSERT_TRUE(writeFile(txt, "Salom, dunyo! Shahar."));
+  auto t = convertDocument(txt, "lattocyr");
+  ASSERT_TRUE(t) << t.error().message();
+  EXPECT_EQ(*t, local(txt, "lattocyr"));
+  EXPECT_EQ(mock.uploads().back().FileContentType, "text/plain");
+}
+
+TEST_F(DocServiceMockTest, ServiceFailures) {
+  std::string path = copyFixture("table.xlsx", "table.xlsx");
+  using R = DocServicesMock::Reply;
+  struct Case {
+    R reply;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {R::Status500, "server HTTP 500 qaytardi: Internal Server Error"},
+           {R::Status404, R"(server HTTP 404 qaytardi: {"detail":"Not Found"})"},
+           {R::NotJSON, "serverdan noto‘g‘ri JSON javob: {not json"},
+           {R::Html, "server HTML javob qaytardi: <html><body>busy</body></html>"},
+           {R::MissingLink, "tayyor faylni yuklashda HTTP 404"},
+           {R::BadLinkScheme, "tayyor fayl havolasi http yoki https emas: file:///etc/passwd"},
+       }) {
+    mock.reply = c.reply;
+    auto r = runTranslation(path, "cyrtolat", false, true, true, {});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), c.error);
+  }
+}
+
+TEST_F(DocServiceMockTest, SlowReplyCancelledWithTheJob) {
+  std::string path = copyFixture("letter.docx", "letter.docx");
+  mock.reply = DocServicesMock::Reply::Slow;
+  ASSERT_TRUE(startWork("Transliteratsiya", {path}));
+  std::thread closer([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stopWork();
+  });
+  auto r = runTranslation(path, "lattocyr", false, true, true, {});
+  closer.join();
+  mock.releaseSlow = true;
+  EXPECT_TRUE(finishWork());
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().is(ErrorKind::Cancelled)) << r.error().message();
+}
+
+TEST_F(DocServiceMockTest, EndpointsMustBeConfiguredAndSecure) {
+  std::string path = copyFixture("letter.docx", "letter.docx");
+  setEndpointOverrides({{std::string(docServiceAPIHostKey), ""}});
+  auto r = convertDocument(path, "lattocyr");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "Hujjat xizmati manzili sozlanmagan");
+  setEndpointOverrides({{std::string(pptServiceSiteRootKey), "http://ppt.example"}});
+  auto p = convertPowerPoint(copyFixture("slides.pptx", "s.pptx"), "lattocyr");
+  ASSERT_FALSE(p);
+  EXPECT_EQ(p.error().message(), "PowerPoint xizmati faqat https orqali ochiladi: http://ppt.example");
+  EXPECT_TRUE(mock.uploads().empty());
+}
+
+TEST_F(DocServiceMockTest, TranslateTextThroughTavrexa) {
+  std::stop_source never;
+  auto r = translateText(never.get_token(), "Salom dunyo", "lattocyr", false, true, true, {});
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(*r, smartText("Salom dunyo", "lattocyr", SmartOptions{}));
+
+  struct Case {
+    int status;
+    std::string body;
+    std::string want, error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {200, R"({"data":{"result":"ичкари"}})", "ичкари", ""},
+           {200, R"("")", "", ""},
+           {201, R"({"result":"x"})", "", "Tavrexa: HTTP 201"},
+           {200, R"(["x"])", "", "Tavrexa javobida natija topilmadi"},
+           {200, "<html>", "", "Tavrexa javobi JSON emas"},
+       }) {
+    mock.textStatus = c.status;
+    mock.textBody = c.body;
+    auto t = translateText(never.get_token(), "x", "cyrtolat", false, true, true, {});
+    if (c.error.empty()) {
+      ASSERT_TRUE(t) << t.error().message();
+      EXPECT_EQ(*t, c.want);
+    } else {
+      ASSERT_FALSE(t);
+      EXPECT_EQ(t.error().message(), c.error);
+    }
+  }
+}
+
+TEST(DocService, TranslateTextLocally) {
+  std::stop_source s;
+  auto r = translateText(s.get_token(), "Shahar", "lattocyr", true, true, true, {});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, "Шаҳар");
+  s.request_stop();
+  auto c = translateText(s.get_token(), "Shahar", "lattocyr", true, true, true, {});
+  ASSERT_FALSE(c);
+  EXPECT_TRUE(c.error().is(ErrorKind::Cancelled));
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+#include "text/filejob.h"
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/dialogs.h"
+#include "core/fs.h"
+#include "core/history.h"
+#include "core/messages.h"
+#include "core/results.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "core/wording.h"
+#include "core/work.h"
+#include "text/docservice.h"
+
+namespace {
+
+void repaint() {
+  if (fileJobHooks().repaint) fileJobHooks().repaint();
+}
+
+void setStatus(std::string text, std::string kind) {
+  homeStatus = std::move(text);
+  homeStatusKind = std::move(kind);
+  repaint();
+}
+
+void post(uint32_t message) {
+  if (fileJobHooks().post) fileJobHooks().post(message);
+}
+
+void forgetResult() {
+  readyResult.clear();
+  readyResultName.clear();
+  resultReady = false;
+}
+
+Result<uint64_t> fileSize(const std::string& path) {
+  std::error_code ec;
+  auto p = toPath(path);
+  if (!std::filesystem::is_regular_file(p, ec)) {
+    if (ec) return fail(ec.message());
+    return fail(std::filesystem::exists(p, ec) ? "bu oddiy fayl emas" : "fayl topilmadi");
+  }
+  uint64_t n = std::filesystem::file_size(p, ec);
+  if (ec) return fail(ec.message());
+  return n;
+}
+
+std::string folderOf(const std::string& path) { return pathString(toPath(path).parent_path()); }
+
+void rememberFolderOf(const std::string& path) {
+  if (!appSettings.RememberLastFolder) return;
+  appSettings.LastFolder = folderOf(path);
+  saveSettings();
+}
+
+struct Snapshot {
+  std::string path;
+  std::string direction;
+  bool smart{true};
+  bool protectLinks{true};
+  bool protectCaps{true};
+  std::vector<Exception> rules;
+};
+
+void runWorker(Snapshot s) {
+  auto bytes = runTranslation(s.path, s.direction, s.smart, s.protectLinks, s.protectCaps, s.rules);
+  // An empty file converts to nothing, and nothing cannot be saved: say so instead of "ready".
+  if (bytes && bytes->empty()) bytes = std::unexpected(Error{"o‘girilgan fayl bo‘sh: faylda matn yo‘q"});
+  if (!bytes) {
+    {
+      std::lock_guard lock(workerMu);
+      workerMessage = "O‘girish bajarilmadi:\n\n" + bytes.error().message();
+    }
+    post(msgTextFailed);
+    return;
+  }
+  {
+    std::lock_guard lock(workerMu);
+    workerResult = std::move(*bytes);
+    workerResultName = suggestedOutputName(s.path, s.direction);
+  }
+  post(msgTextDone);
+}
+
+// Writes the result; a write that fails leaves no partial file where there was none before.
+Status writeResult(const std::string& target) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(toPath(target), ec);
+  auto ok = writeUserResult(target, readyResult, "Transliteratsiya");
+  if (!ok && !existed) std::filesystem::remove(toPath(target), ec);
+  return ok;
+}
+
+}  // namespace
+
+FileJobHooks& fileJobHooks() {
+  static FileJobHooks hooks;
+  return hooks;
+}
+
+std::string lowerExtension(std::string_view path) { return asciiLower(splitExtension(path).Extension); }
+
+bool acceptedDocumentExtension(std::string_view e) {
+  return e == ".docx" || e == ".xlsx" || e == ".pptx" || e == ".txt";
+}
+
+int progressForStep(int step, int current) {
+  switch (step) {
+    case 1: return 24;
+    case 2: return 66;
+    case 3: return 92;
+    default: return current;
+  }
+}
+
+bool validateAndSetFile(const std::string& path) {
+  if (path.empty()) return false;
+  if (!acceptedDocumentExtension(lowerExtension(path))) {
+    setStatus("Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.", "error");
+    messageBox(dialogCaption, "DOCX, XLSX, PPTX yoki TXT faylini tanlang.", mbIconInformation);
+    return false;
+  }
+  auto size = fileSize(path);
+  if (!size) {
+    setStatus("Faylni o‘qib bo‘lmadi.", "error");
+    return false;
+  }
+  if (*size > documentSizeLimit) {
+    setStatus("Fayl hajmi 50 MB dan katta.", "error");
+    messageBox(dialogCaption, "Fayl hajmi 50 MB dan katta. Kichikroq fayl tanlang.", mbIconInformation);
+    return false;
+  }
+  selectedFile = path;
+  addHistory(path, "Ochilgan");
+  rememberFolderOf(path);
+  forgetResult();
+  textProgress = 0;
+  textStep = 0;
+  setStatus("Fayl tayyor. Endi “Tarjima qilish” tugmasini bosing.", "success");
+  return true;
+}
+
+void clearSelectedFile() {
+  selectedFile.clear();
+  forgetResult();
+  textProgress = 0;
+  textStep = 0;
+  setStatus("Faylni tanlang yoki oynaga sudrab tashlang.", "normal");
+}
+
+void setHomeDirection(const std::string& dir) {
+  direction = dir;
+  forgetResult();
+  setStatus(dir == "cyrtolat" ? "Yo‘nalish tanlandi: Kirillchadan Lotinchaga."
+                              : "Yo‘nalish tanlandi: Lotinchadan Kirillchaga.",
+            "normal");
+}
+
+void startConversion() {
+  {
+    std::lock_guard lock(workMu);
+    if (workState) return;
+  }
+  if (converting || pdfBusy) return;
+  if (trimSpace(selectedFile).empty()) {
+    setStatus("Avval tarjima qilinadigan faylni tanlang.", "error");
+    return;
+  }
+  auto size = fileSize(selectedFile);
+  if (!size) {
+    setStatus("Tanlangan faylni o‘qib bo‘lmadi.", "error");
+    messageBox(dialogCaption, "Faylni o‘qib bo‘lmadi:\n" + size.error().message(), mbIconError);
+    return;
+  }
+  if (*size > documentSizeLimit) {
+    setStatus("Fayl hajmi 50 MB dan katta.", "error");
+    return;
+  }
+  forgetResult();
+  if (!startWork("Transliteratsiya", {selectedFile})) return;
+  converting = true;
+  textStep = 1;
+  textProgress = 12;
+  homeStatus = "Fayl tayyorlanmoqda...";
+  homeStatusKind = "working";
+  spinnerFrame = 0;
+  if (fileJobHooks().spinnerTimer) fileJobHooks().spinnerTimer(true);
+  repaint();
+
+  Snapshot s{selectedFile, direction, proSettings.Smart, proSettings.ProtectLinks, proSettings.ProtectCaps,
+             proSettings.Rules};
+  auto body = [s = std::move(s)]() mutable { runWorker(std::move(s)); };
+  if (fileJobHooks().runWorker) {
+    fileJobHooks().runWorker(std::move(body));
+  } else {
+    std::thread(std::move(body)).detach();
+  }
+}
+
+void updateWorker(const std::string& message, int step) {
+  {
+    std::lock_guard lock(workerMu);
+    workerMessage = message;
+    textStep = step;
+    textProgress = progressForStep(step, textProgress);
+  }
+  post(msgTextProgress);
+}
+
+void textJobProgress() {
+  {
+    std::lock_guard lock(workerMu);
+    homeStatus = workerMessage;
+  }
+  homeStatusKind = "working";
+  repaint();
+}
+
+void textJobDone() {
+  if (fileJobHooks().spinnerTimer) fileJobHooks().spinnerTimer(false);
+  {
+    std::lock_guard lock(workerMu);
+    readyResult = std::move(workerResult);
+    readyResultName = std::move(workerResultName);
+    workerResult.clear();
+    workerResultName.clear();
+  }
+  resultReady = !readyResult.empty();
+  converting = false;
+  textStep = 3;
+  textProgress = 100;
+  setStatus("Tarjima tayyor. Natijani saqlash mumkin.", "success");
+  saveReadyResult();
+}
+
+void textJobFailed() {
+  if (fileJobHooks().spinnerTimer) fileJobHooks().spinnerTimer(false);
+  converting = false;
+  textStep = 0;
+  textProgress = 0;
+  setStatus("Tarjima vaqtida xatolik yuz berdi.", "error");
+}
+
+void saveReadyResult() {
+  if (readyResult.empty()) return;
+  std::string target;
+  if (appSettings.AutoSave) {
+    std::string name = brandedDownloadName(readyResultName);
+    auto unique = uniquePath(pathString(toPath(folderOf(selectedFile)) / toPath(name)));
+    if (!unique) {
+      setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", "error");
+      messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + unique.error().message(), mbIconError);
+      return;
+    }
+    target = *unique;
+  } else {
+    target = chooseSavePath(readyResultName, selectedFile);
+    if (target.empty()) {
+      setStatus("Tarjima tayyor. “Natijani saqlash” tugmasi orqali saqlashingiz mumkin.", "success");
+      return;
+    }
+  }
+  if (auto ok = writeResult(target); !ok) {
+    setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", "error");
+    messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + ok.error().message(), mbIconError);
+    return;
+  }
+  rememberFolderOf(target);
+  if (appSettings.OpenFolderAfterSave) openInExplorer(target);
+  forgetResult();
+  setStatus("Tayyor! Fayl muvaffaqiyatli saqlandi.", "success");
+}

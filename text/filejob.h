@@ -1,0 +1,58 @@
+#pragma once
+// The home page's document and its conversion job: accepting a TXT, DOCX, XLSX or PPTX file (up
+// to 50 MB), converting it as the one registered background job (runTranslation on a worker
+// thread, progress handed back through updateWorker and msgTextProgress), taking the result on
+// the UI thread (msgTextDone / msgTextFailed) and saving it beside the source (AutoSave) or where
+// the save dialog says, with a history entry. A result whose save was cancelled or failed waits
+// for the main button or the save shortcut. The source file is only read.
+// UI thread only, except updateWorker and the worker body, which touch only their snapshot and
+// the hand-off under workerMu (core/window_state.h).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+inline constexpr uint64_t documentSizeLimit = 52'428'800;  // "50 MB"
+
+// The page's document state (the direction is `direction` of core/settings.h; the busy flag,
+// progress and status line are in core/window_state.h).
+inline std::string selectedFile;
+inline std::string readyResult;      // the converted file waiting to be saved; empty = none
+inline std::string readyResultName;  // its suggested name
+inline bool resultReady = false;
+
+// The extension from the last "." after the last separator, lower-cased ("" without one).
+std::string lowerExtension(std::string_view path);
+// ".docx", ".xlsx", ".pptx" or ".txt".
+bool acceptedDocumentExtension(std::string_view lowerExt);
+// The percent a progress step shows: 1 → 24, 2 → 66, 3 → 92; any other step keeps current.
+int progressForStep(int step, int current);
+
+// Accepts a document for the home page (drop, open dialog, Explorer verb, history, shortcut).
+bool validateAndSetFile(const std::string& path);
+void clearSelectedFile();
+// The home page's direction cards: a new direction forgets a waiting result.
+void setHomeDirection(const std::string& dir);
+void startConversion();
+void saveReadyResult();
+
+// Worker: records the message, the step and its percent under workerMu, then posts
+// msgTextProgress.
+void updateWorker(const std::string& message, int step);
+
+// The main window procedure's part of the job's messages, after the frame has stopped the
+// spinner, cleared `converting` and set the step and percent.
+void textJobProgress();
+// Takes the result out of the hand-off, reports it ready and saves it.
+void textJobDone();
+// The status of a failed conversion; the frame shows workerMessage in the error box.
+void textJobFailed();
+
+// What the job reaches outside portable code; the Windows side fills these at start-up.
+struct FileJobHooks {
+  std::function<void(uint32_t message)> post;           // PostMessage to the main window
+  std::function<void(bool on)> spinnerTimer;            // timerTextSpinner at 85 ms, or killed
+  std::function<void()> repaint;                        // invalidate
+  std::function<void(std::function<void()>)> runWorker;  // default: a detached thread
+};
+FileJobHooks& fileJobHooks();
