@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -315,4 +317,23 @@ TEST_F(MainWindow, DroppedPathsAreReadAtTheirFullLength) {
   EXPECT_EQ(got[1].size(), 3 + 300 + 4u);
   EXPECT_EQ(got[2], "C:\\docs\\o‘ch.pdf");
   GlobalFree(mem);
+}
+
+TEST_F(MainWindow, FullRepaintOfTheMaximisedHomePage) {
+  // The frame's own paint at exactly 1920 x 1080 is timed in paint/frame_wintest.cpp; this
+  // is the whole WM_PAINT (off-screen bitmap, layers, copy) of the maximised window.
+  ShowWindow(hwndMain, SW_MAXIMIZE);
+  RECT rc;
+  GetClientRect(hwndMain, &rc);
+  RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const int n = 30;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+  std::printf("one full repaint (WM_PAINT) of the home page at %ldx%ld: %.2f ms\n", rc.right, rc.bottom, ms);
+  // The paint read the client size itself.
+  EXPECT_EQ(clientWidth, rc.right);
+  EXPECT_EQ(clientHeight, rc.bottom);
+  ShowWindow(hwndMain, SW_RESTORE);
+  SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
 }
