@@ -46,6 +46,17 @@ foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
   endif()
 endforeach()
 
+if(DOKVELA_WINDOWS)
+  # The stand-in for powershell.exe (tests only, never shipped); the tests of pdf/ install it
+  # in the test Wine prefix's system folder.
+  add_executable(powershell_standin tests/standins/powershell_standin.cpp)
+  target_link_libraries(powershell_standin PRIVATE dokvela::deps)
+  target_link_options(powershell_standin PRIVATE -static -static-libgcc -static-libstdc++)
+  if(TARGET wintest_pdf)
+    add_dependencies(wintest_pdf powershell_standin)
+  endif()
+endif()
+
 if(NOT DOKVELA_WINDOWS)
   # Fuzz targets: the standalone driver replays a corpus and bounded random mutations.
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_fuzz.cpp")

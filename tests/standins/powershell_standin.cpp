@@ -1,0 +1,186 @@
+// A stand-in for powershell.exe in the Windows-side tests, installed at its place in the test
+// Wine prefix (system32\WindowsPowerShell\v1.0). Never shipped.
+//
+// It honours the contract of the program's Office scripts: "-File <script>" must name an
+// existing script, -PdfPath the source, -OutPath the file to write (its extension decides
+// DOCX, PPTX or XLSX), -ImgDir (PowerPoint) a folder to create. What it does is chosen by the
+// environment variable DOKVELA_POWERSHELL_STANDIN (inherited from the test):
+//   unset or "ok"  a real Office package (a ZIP of XML parts) at OutPath, exit 0;
+//   "fail"         an error text on standard error, exit 1 (Office missing);
+//   "silent"       exit 1 with no output;
+//   "missing"      nothing written, the script's own message, exit 1;
+//   "notzip"       a file that is no ZIP at OutPath, exit 0;
+//   "hang"         waits for ever (until killed).
+// With DOKVELA_POWERSHELL_STANDIN_LOG set, every argument is appended to that file, one a line,
+// followed by a line "--".
+#include <windows.h>
+#include <shellapi.h>
+
+#include <zip.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string narrow(const wchar_t* s) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, s, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring wide(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, out.data(), n);
+  return out;
+}
+
+std::string env(const wchar_t* name) {
+  wchar_t buf[4096];
+  DWORD n = GetEnvironmentVariableW(name, buf, DWORD(std::size(buf)));
+  return n > 0 && n < std::size(buf) ? narrow(buf) : std::string();
+}
+
+void say(DWORD which, const std::string& s) {
+  DWORD n = 0;
+  WriteFile(GetStdHandle(which), s.data(), DWORD(s.size()), &n, nullptr);
+}
+
+[[noreturn]] void failWith(const std::string& text) {
+  say(STD_ERROR_HANDLE, text + "\r\n");
+  ExitProcess(1);
+}
+
+bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool writeAll(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD n = 0;
+  bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr) && n == bytes.size();
+  CloseHandle(h);
+  return ok;
+}
+
+std::string lowerExtension(const std::string& path) {
+  size_t dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+  for (char& c : ext) c = char(tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+const char* rels(const char* target) {
+  static std::string s;
+  s = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                  "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"") +
+      target + "\"/></Relationships>";
+  return s.c_str();
+}
+
+std::string contentTypes(const std::string& part, const std::string& type) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+         "<Override PartName=\"/" + part + "\" ContentType=\"" + type + "\"/></Types>";
+}
+
+// The smallest package of each kind that says where it came from.
+Parts packageParts(const std::string& ext, const std::string& pdfPath) {
+  std::string from;
+  for (char c : pdfPath) from += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : std::string(1, c);
+  if (ext == ".pptx")
+    return {{"[Content_Types].xml", contentTypes("ppt/presentation.xml", "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml")},
+            {"_rels/.rels", rels("ppt/presentation.xml")},
+            {"ppt/presentation.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><p:presentation xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><!-- " + from + " --></p:presentation>"}};
+  if (ext == ".xlsx")
+    return {{"[Content_Types].xml", contentTypes("xl/workbook.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml")},
+            {"_rels/.rels", rels("xl/workbook.xml")},
+            {"xl/workbook.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets><sheet name=\"Matn\" sheetId=\"1\"/></sheets><!-- " + from + " --></workbook>"}};
+  return {{"[Content_Types].xml", contentTypes("word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml")},
+          {"_rels/.rels", rels("word/document.xml")},
+          {"word/document.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>" + from + "</w:t></w:r></w:p></w:body></w:document>"}};
+}
+
+bool writePackage(const std::string& out, const Parts& parts) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+  if (!buffer) return false;
+  zip_source_keep(buffer);
+  zip_t* z = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
+  if (!z) return false;
+  for (const auto& [name, text] : parts) {
+    zip_source_t* s = zip_source_buffer(z, text.data(), text.size(), 0);
+    if (!s || zip_file_add(z, name.c_str(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) return false;
+  }
+  if (zip_close(z) != 0) return false;
+  std::string bytes;
+  if (zip_source_open(buffer) == 0) {
+    char chunk[4096];
+    zip_int64_t n;
+    while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0) bytes.append(chunk, size_t(n));
+    zip_source_close(buffer);
+  }
+  zip_source_free(buffer);
+  return !bytes.empty() && writeAll(out, bytes);
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(narrow(wargv[i]));
+
+  if (std::string log = env(L"DOKVELA_POWERSHELL_STANDIN_LOG"); !log.empty()) {
+    HANDLE h = CreateFileW(wide(log).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      std::string text;
+      for (const auto& a : args) text += a + "\n";
+      text += "--\n";
+      DWORD n = 0;
+      WriteFile(h, text.data(), DWORD(text.size()), &n, nullptr);
+      CloseHandle(h);
+    }
+  }
+
+  std::string script, pdf, out, imgDir;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-File") script = args[i + 1];
+    if (args[i] == "-PdfPath") pdf = args[i + 1];
+    if (args[i] == "-OutPath") out = args[i + 1];
+    if (args[i] == "-ImgDir") imgDir = args[i + 1];
+  }
+  if (script.empty() || !exists(script)) failWith("The argument '" + script + "' to the -File parameter does not exist.");
+  if (pdf.empty() || out.empty()) failWith("Cannot process command because of one or more missing mandatory parameters: PdfPath OutPath.");
+  if (!exists(pdf)) failWith("Fayl topilmadi: " + pdf);
+
+  const std::string ext = lowerExtension(out);
+  const std::string kind = ext == ".pptx" ? "PPTX" : ext == ".xlsx" ? "XLSX" : "DOCX";
+  const std::string mode = env(L"DOKVELA_POWERSHELL_STANDIN");
+  if (mode == "hang") {
+    say(STD_OUTPUT_HANDLE, "kutilmoqda\r\n");
+    for (;;) Sleep(1000);
+  }
+  if (mode == "fail")
+    failWith("New-Object : Retrieving the COM class factory for component failed due to the following error: 80040154 Class not registered.");
+  if (mode == "silent") ExitProcess(1);
+  if (mode == "missing") failWith(kind + " natija yaratilmadi.");
+  if (!imgDir.empty()) CreateDirectoryW(wide(imgDir).c_str(), nullptr);
+  if (mode == "notzip") {
+    if (!writeAll(out, "<html>not a package</html>")) failWith("cannot write " + out);
+    ExitProcess(0);
+  }
+  if (!writePackage(out, packageParts(ext, pdf))) failWith("cannot write " + out);
+  say(STD_OUTPUT_HANDLE, "ok\r\n");
+  return 0;
+}
