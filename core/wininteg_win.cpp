@@ -26,21 +26,31 @@ Result<std::string> runningExePath() {
   }
 }
 
-Status startHidden(const std::string& program, const std::vector<std::string>& args) {
+}  // namespace
+
+Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden) {
   auto line = wide(windowsCommandLine(program, args));
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  si.dwFlags = STARTF_USESHOWWINDOW;
-  si.wShowWindow = SW_HIDE;
+  if (hidden) {
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+  }
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &si, &pi))
+  if (!CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, FALSE, hidden ? CREATE_NO_WINDOW : 0,
+                      nullptr, nullptr, &si, &pi))
     return fail(program + " ishga tushmadi (" + std::to_string(GetLastError()) + ")");
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   return {};
 }
-}  // namespace
+
+std::string windowsFolderTool(std::string_view exeName) {
+  wchar_t dir[MAX_PATH + 1];
+  UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n > MAX_PATH) return "";
+  return narrow(std::wstring_view(dir, n)) + "\\" + std::string(exeName);
+}
 
 void installWinIntegrationSeam() {
   auto& seam = winIntegrationSeam();
@@ -49,7 +59,7 @@ void installWinIntegrationSeam() {
     return runProcess(ProcessRun{systemToolPath("reg.exe"), args, std::chrono::seconds(30), {}});
   };
   seam.startRundll = [](const std::vector<std::string>& args) {
-    return startHidden(systemToolPath("rundll32.exe"), args);
+    return startDetached(systemToolPath("rundll32.exe"), args, true);
   };
   seam.notifyAssociations = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
 }

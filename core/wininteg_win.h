@@ -1,10 +1,18 @@
 #pragma once
 // The Windows side of core/wininteg.h.
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/error.h"
 
 // Points winIntegrationSeam() at reg.exe and rundll32.exe in the system folder, the shell's
 // association notification and the running executable's path.
 void installWinIntegrationSeam();
+// Starts a program by its full path with quoted arguments and does not wait for it; hidden
+// starts it without a window.
+Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden);
+// The full path of a program in the Windows folder (explorer.exe lives there, not in System32).
+std::string windowsFolderTool(std::string_view exeName);
 // The process's command-line arguments (the program's name first), UTF-8.
 std::vector<std::string> processArguments();

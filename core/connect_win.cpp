@@ -1,0 +1,87 @@
+#include "core/connect_win.h"
+
+#include <windows.h>
+
+#include "core/dialogs.h"
+#include "core/endpoints.h"
+#include "core/fs.h"
+#include "core/history.h"
+#include "core/results.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "core/window_state_win.h"
+#include "core/wininteg.h"
+#include "core/wininteg_win.h"
+#include "core/wording.h"
+#include "pdf/inputs.h"
+#include "pdf/inputs_hooks.h"
+
+namespace {
+void connectExplorerActions() {
+  auto& h = explorerActionHooks();
+  h.checkPath = [](const std::string& path) -> Status {
+    std::error_code ec;
+    std::filesystem::status(toPath(path), ec);
+    if (ec || !std::filesystem::exists(toPath(path), ec)) return fail(path + ": " + (ec ? ec.message() : "topilmadi"));
+    return {};
+  };
+  h.showError = [](const Error& e) { showError(e); };
+  h.setPage = [](const std::string& page) { currentPage = page; };
+  h.setDirection = [](const std::string& d) { direction = d; };
+  h.setPDFTool = [](const std::string& tool) { pdfTool = tool; };
+  h.addCompressFile = [](const std::string& path) {
+    addUtilityPDFFiles(compressFiles, {path}, "Siqishni boshlash uchun tugmani bosing");
+  };
+  h.addImageFile = [](const std::string& path) { addImageFiles({path}); };
+  h.addOfficeFile = [](const std::string& path) { addOfficeFiles({path}); };
+  h.invalidate = [] { invalidate(); };
+}
+
+void connectPDFInputs() {
+  pdfInputHooks.ShowInfo = [](const std::string& text) {
+    messageBox(dialogCaption, text, mbIconInformation | mbTopmost);
+  };
+  pdfInputHooks.ShowError = [](const std::string& text) { messageBox(dialogCaption, text, mbIconError | mbTopmost); };
+  pdfInputHooks.AddHistory = [](const std::string& path, const std::string& action) { addHistory(path, action); };
+  pdfInputHooks.RememberLastFolder = [] { return appSettings.RememberLastFolder; };
+  pdfInputHooks.SaveLastFolder = [](const std::string& folder) {
+    appSettings.LastFolder = folder;
+    saveSettings();
+  };
+  pdfInputHooks.SetPDFStatus = [](const std::string& text, const std::string& kind) {
+    pdfStatus = text;
+    pdfStatusKind = kind;
+  };
+  pdfInputHooks.ResetPDFProgress = [] {
+    pdfStep = 0;
+    pdfProgress = 0;
+  };
+  pdfInputHooks.OfficePDFMode = [] { return officePDFMode; };
+  pdfInputHooks.Invalidate = [] { invalidate(); };
+}
+}  // namespace
+
+void connectCoreModules() {
+  (void)loadEndpointOverrides(pathString(toPath(settingsPath()).parent_path() / "endpoints.json"));
+  installWinIntegrationSeam();
+  applyWindowsStartupHook = applyWindowsStartup;
+  startExplorerHook = [](const std::vector<std::string>& args) {
+    (void)startDetached(windowsFolderTool("explorer.exe"), args, false);
+  };
+  pdfPageShownHook = [] { return currentPage == "pdf"; };
+  wordingHostsHook = [] {
+    std::vector<std::string> hosts;
+    for (const char* key : {"spell.host", "grammar.host", "tavrexa.host"})
+      if (auto h = endpoint(key); !h.empty()) hosts.push_back(h);
+    return hosts;
+  };
+  connectExplorerActions();
+  connectPDFInputs();
+}
+
+void applyIntegrationAtStartup() {
+  if (proSettings.Explorer) showError(setExplorer(true));
+  if (appSettings.LaunchAtWindowsStartup) showError(applyWindowsStartup(true));
+}
+
+void runCommandLineAction() { handleExplorerArgs(processArguments()); }
