@@ -1,5 +1,7 @@
 #include "tests/mock_http.h"
 
+#include <chrono>
+
 #include <stdexcept>
 
 #ifdef CPPHTTPLIB_OPENSSL_SUPPORT
@@ -32,6 +34,8 @@ void MockHttpServer::start() {
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("mock server could not bind 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() before the listening loop has begun would be lost and the join would hang.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 MockHttpServer::~MockHttpServer() {
