@@ -2,7 +2,9 @@
 
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "paint/home.h"
 #include "paint/sidebar.h"
+#include "text/filejob.h"
 
 std::array<NavEntry, 6> sidebarNavEntries(const LayoutSnapshot& s) {
   return {{{s.navHome, "home", hoverNavHome},
@@ -70,5 +72,6 @@ LayoutSnapshot captureLayout() {
   s.navAbout = navAboutRect;
   s.actions.reserve(proActions.size());
   for (const auto& a : proActions) s.actions.push_back(a.r);
+  if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
   return s;
 }

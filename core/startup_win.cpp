@@ -13,9 +13,11 @@
 #include "core/wndproc_win.h"
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"
+#include "text/filejob_win.h"
 
 void connectModules() {
   useSystemDialogs();
+  installFileJob();
   setWorkHooks({.pdfTool = [] { return pdfTool; }, .repaint = [] { invalidate(); }});
 }
 

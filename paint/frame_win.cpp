@@ -4,6 +4,7 @@
 #include "paint/frame.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"
+#include "paint/home_win.h"
 #include "paint/sidebar_win.h"
 
 void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
@@ -24,7 +25,9 @@ void drawMain(HDC hdc) {
   drawRounded(hdc, m, m, g.cardW, g.cardH, cardRadius, colorWhite, cardBorder, 1);
   drawSidebar(hdc, m, m, sidebarWidth, g.cardH);
   proActions.clear();
-  // The page painters come with their pages; until then the page area stays the empty card.
+  const Rect& pg = g.page;
+  if (currentPage == "home") drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  // The other page painters come with their pages; until then their area stays the empty card.
 }
 
 void paintUI(HWND hwnd) {

@@ -1,0 +1,219 @@
+#include "paint/home.h"
+
+#include <gtest/gtest.h>
+
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "core/settings_test_env.h"
+#include "core/utf.h"
+#include "core/window_state.h"
+#include "core/work.h"
+#include "text/filejob.h"
+
+namespace {
+
+TEST(HomeLayout, Split) {
+  struct Case {
+    int w;
+    bool compact;
+    int left, panelX, panelW;
+  };
+  for (const Case& c : {Case{1000, false, 604, 620, 380}, Case{700, false, 304, 320, 380},
+                        Case{1400, false, 896, 912, 488}, Case{900, true, 558, 568, 332}}) {
+    HomeSplit s = homeSplit(0, 0, c.w, 600, c.compact);
+    EXPECT_EQ(s.left.W, c.left) << c.w;
+    EXPECT_EQ(s.panel.X, c.panelX) << c.w;
+    EXPECT_EQ(s.panel.W, c.panelW) << c.w;
+  }
+}
+
+TEST(HomeLayout, LeftBlock) {
+  HomeLeftLayout n = homeLeftLayout(100, 50, 604, 700, false, true);
+  EXPECT_EQ(n.dirLatToCyr, (Rect{120, 132, 275, 96}));
+  EXPECT_EQ(n.dirCyrToLat, (Rect{409, 132, 275, 96}));
+  EXPECT_EQ(n.tiles[0], (Rect{120, 314, 132, 96}));
+  EXPECT_EQ(n.tiles[3], (Rect{120 + 3 * 144, 314, 132, 96}));
+  EXPECT_EQ(n.zone, (Rect{120, 496, 564, 130}));
+  EXPECT_EQ(n.choose, (Rect{398, 537, 150, 48}));
+  EXPECT_EQ(n.clear, (Rect{558, 537, 108, 48}));
+  EXPECT_EQ(n.selectedCard, (Rect{120, 636, 564, 56}));
+  // Room below the zone: 65 pixels is not enough for the file card; without a file there is none.
+  EXPECT_EQ(homeLeftLayout(0, 0, 604, 576 + 65, false, true).selectedCard, Rect{});
+  EXPECT_EQ(homeLeftLayout(0, 0, 604, 576 + 66, false, true).selectedCard.H, 56);
+  EXPECT_EQ(homeLeftLayout(0, 0, 604, 900, false, false).selectedCard, Rect{});
+
+  HomeLeftLayout c = homeLeftLayout(0, 0, 500, 600, true, true);
+  EXPECT_EQ(c.dirLatToCyr, (Rect{14, 68, 231, 76}));
+  EXPECT_EQ(c.dirCyrToLat, (Rect{255, 68, 231, 76}));
+  EXPECT_EQ(c.tiles[1], (Rect{14 + 120, 206, 112, 76}));
+  EXPECT_EQ(c.zone, (Rect{14, 344, 472, 100}));
+  EXPECT_EQ(c.choose, (Rect{234, 374, 132, 40}));
+  EXPECT_EQ(c.clear, (Rect{376, 374, 92, 40}));
+  EXPECT_EQ(c.selectedCard.Y, 454);
+}
+
+TEST(HomeLayout, PanelAndTimeline) {
+  HomePanelLayout p = homePanelLayout(0, 0, 380, 500, false);
+  EXPECT_EQ(p.timeline, (Rect{20, 82, 340, 230}));
+  EXPECT_EQ(timelineLayout(20, 82, 340, 230, 0).stepH, 58);
+  EXPECT_EQ(p.statusBox, (Rect{20, 324, 340, 82}));
+  EXPECT_EQ(p.convert, (Rect{20, 418, 340, 54}));
+
+  HomePanelLayout tall = homePanelLayout(0, 0, 380, 900, false);
+  EXPECT_EQ(tall.timeline.H, 356);
+  TimelineLayout t = timelineLayout(20, 82, 340, 356, 66);
+  EXPECT_EQ(t.stepH, 92);
+  EXPECT_EQ(t.track, (Rect{34, 98, 256, 12}));
+  EXPECT_EQ(t.barW, 256 * 66 / 100);
+  EXPECT_EQ(t.steps[1], (Rect{34, 82 + 92 + 52, 312, 92}));
+  EXPECT_EQ(t.steps[2].Y, 82 + 2 * 92 + 62);
+  EXPECT_EQ(timelineLayout(0, 0, 340, 356, 0).barW, 0);
+  EXPECT_EQ(homePanelLayout(0, 0, 320, 700, true).timeline.H, 286);
+}
+
+TEST(HomeLooks, StepsDuringAndAfterAConversion) {
+  const Color a = homeDirectionAccent("lattocyr");
+  EXPECT_EQ(a, rgb(13, 148, 136));
+  EXPECT_EQ(homeDirectionAccent("cyrtolat"), rgb(124, 58, 237));
+  StepLook s1 = processStepLook(1, 2, true, a, 92), s2 = processStepLook(2, 2, true, a, 92),
+           s3 = processStepLook(3, 2, true, a, 92);
+  EXPECT_EQ(s1.state, "Kutilmoqda");
+  EXPECT_EQ(s2.state, "Transliteratsiya");
+  EXPECT_EQ(s3.state, "Kutilmoqda");
+  EXPECT_EQ(s1.fill, blendColor(a, colorWhite, 0.93));
+  EXPECT_EQ(s1.border, blendColor(a, colorWhite, 0.42));
+  EXPECT_EQ(s2.border, a);
+  EXPECT_EQ(s3.fill, colorWhite);
+  EXPECT_EQ(s3.title, rgb(73, 94, 123));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(processStepLook(k, 3, false, a, 92).state, "Bajarildi");
+  EXPECT_EQ(processStepLook(1, 1, true, a, 60).state, "Serverga yuborish");
+  EXPECT_EQ(processStepLook(3, 3, true, a, 60).state, "Saqlashga tayyor");
+  EXPECT_EQ(processStepLook(1, 0, false, a, 60).iconBox, 38);
+  EXPECT_EQ(processStepLook(1, 0, false, a, 60).titleX, 64);
+  EXPECT_EQ(processStepLook(1, 0, false, a, 76).titleX, 72);
+}
+
+TEST(HomeLooks, ButtonsTilesAndLines) {
+  const Color a = homeDirectionAccent("cyrtolat");
+  EXPECT_EQ(convertButtonLook(a, false, false, false).label, "Tarjima qilish");
+  EXPECT_EQ(convertButtonLook(a, true, false, true).label, "Natijani saqlash");
+  EXPECT_EQ(convertButtonLook(a, true, false, true).colour, darkenColor(a, 0.18));
+  ConvertLook busy = convertButtonLook(a, true, true, false);
+  EXPECT_EQ(busy.label, "Tarjima qilinmoqda...");
+  EXPECT_EQ(busy.colour, blendColor(a, colorWhite, 0.22));
+  EXPECT_TRUE(busy.spinner);
+  EXPECT_EQ(clearButtonLook(false, true).colour, rgb(235, 180, 180));
+  EXPECT_EQ(clearButtonLook(true, true).colour, rgb(188, 34, 34));
+  EXPECT_EQ(formatTileLook(rgb(1, 2, 3), true, true).border, rgb(1, 2, 3));
+  EXPECT_EQ(formatTileLook(rgb(1, 2, 3), false, false).border, rgb(218, 229, 243));
+
+  auto lines = fileZoneLines("C:\\Hujjatlar\\HISOBOT.DOCX", "12 KB");
+  EXPECT_EQ(lines[0], "HISOBOT.DOCX");
+  EXPECT_EQ(lines[1], "DOCX  •  12 KB");
+  EXPECT_EQ(lines[2], "C:\\Hujjatlar\\HISOBOT.DOCX");
+  EXPECT_EQ(formatAccent(lowerExtension("HISOBOT.DOCX")), rgb(45, 101, 202));
+  EXPECT_EQ(fileZoneLines("C:\\a.b\\README", "1 B")[1], "  •  1 B");
+  EXPECT_EQ(badgeText("C:\\a.b\\README"), "");
+  EXPECT_EQ(fileZoneLines("", "")[2], "DOCX, XLSX, PPTX, TXT  •  50 MB gacha");
+}
+
+class HomeClicks : public SettingsFolderTest {
+ protected:
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    homeLeftLayoutInto(homeLeftLayout(0, 0, 604, 700, false, true));
+    homeConvertRect = {700, 500, 300, 54};
+    selectedFile.clear();
+    readyResult.clear();
+    direction = "lattocyr";
+    converting = pdfBusy = false;
+    textStep = 3;
+    textProgress = 100;
+    fileJobHooks() = {};
+    fileJobHooks().runWorker = [this](std::function<void()>) { ++workers; };
+  }
+  void TearDown() override {
+    fileJobHooks() = {};
+    if (workState) finishWork();
+    SettingsFolderTest::TearDown();
+  }
+  static void homeLeftLayoutInto(const HomeLeftLayout& l) {
+    homeDirLatToCyrRect = l.dirLatToCyr;
+    homeDirCyrToLatRect = l.dirCyrToLat;
+    homeFormatTileRects = l.tiles;
+    homeFileZoneRect = l.zone;
+    homeChooseFileRect = l.choose;
+    homeClearFileRect = l.clear;
+  }
+  static Point centre(const Rect& r) { return {r.X + r.W / 2, r.Y + r.H / 2}; }
+  bool click(const Rect& r) { return homeClickAt(centre(r).X, centre(r).Y); }
+  DialogSeam seam() {
+    DialogSeam s;
+    s.messageBox = [](const MessageBoxRequest&) { return 1; };
+    s.fileDialog = [this](const FileDialogRequest& r) {
+      filters.push_back(fromUTF16(r.filter.substr(0, r.filter.find(u'\0'))));
+      return FileDialogReply{!answer.empty(), toUTF16(answer)};
+    };
+    return s;
+  }
+  TempDir files;
+  std::string answer;
+  std::vector<std::string> filters;
+  int workers{0};
+};
+
+TEST_F(HomeClicks, HoverOrder) {
+  auto ids = [](bool hasFile, Point p) {
+    for (const auto& t : homeHoverTargets(hasFile))
+      if (t.r.contains(p.X, p.Y)) return t.id;
+    return 0;
+  };
+  EXPECT_EQ(ids(true, centre(homeClearFileRect)), hoverHomeClearFile);
+  EXPECT_EQ(ids(false, centre(homeClearFileRect)), hoverHomeChooseFile) << "the grey clear button lights the zone";
+  EXPECT_EQ(ids(false, centre(homeChooseFileRect)), hoverHomeChooseFile);
+  EXPECT_EQ(ids(false, {homeFileZoneRect.X + 2, homeFileZoneRect.Y + 2}), hoverHomeChooseFile);
+  EXPECT_EQ(ids(false, centre(homeDirCyrToLatRect)), hoverHomeDirCyrToLat);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(ids(false, centre(homeFormatTileRects[size_t(k)])), 30 + k);
+  EXPECT_EQ(ids(false, centre(homeConvertRect)), hoverHomeConvert);
+  EXPECT_EQ(ids(false, {5, 5}), 0);
+}
+
+TEST_F(HomeClicks, ChooseClearDirectionAndConvert) {
+  ScopedDialogSeam s(seam());
+  EXPECT_TRUE(click(homeClearFileRect)) << "consumed without a file";
+  EXPECT_TRUE(filters.empty());
+
+  std::string doc = files.file("a.docx");
+  ASSERT_TRUE(writeFile(doc, "x"));
+  answer = doc;
+  EXPECT_TRUE(click(homeFormatTileRects[1]));
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(selectedFile, doc);
+
+  readyResult = "bytes";
+  EXPECT_TRUE(click(homeDirCyrToLatRect));
+  EXPECT_EQ(direction, "cyrtolat");
+  EXPECT_TRUE(readyResult.empty());
+  EXPECT_EQ(homeStatus, "Yo‘nalish tanlandi: Kirillchadan Lotinchaga.");
+  EXPECT_EQ(textStep, 0) << "validateAndSetFile reset the steps";
+  textStep = 3;
+  EXPECT_TRUE(click(homeDirLatToCyrRect));
+  EXPECT_EQ(homeStatus, "Yo‘nalish tanlandi: Lotinchadan Kirillchaga.");
+  EXPECT_EQ(textStep, 3) << "direction cards keep the steps";
+
+  EXPECT_TRUE(click(homeConvertRect));
+  EXPECT_EQ(workers, 1);
+  EXPECT_TRUE(converting);
+  finishWork();
+  converting = false;
+
+  EXPECT_TRUE(click(homeClearFileRect));
+  EXPECT_TRUE(selectedFile.empty());
+  answer.clear();
+  EXPECT_TRUE(click(homeChooseFileRect));
+  EXPECT_EQ(filters.size(), 2u);
+  EXPECT_TRUE(selectedFile.empty());
+  EXPECT_FALSE(homeClickAt(2, 2));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "paint/home_win.h"
+
+#include <cstdio>
+
+#include "core/assets_win.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "paint/home.h"
+#include "paint/kit_win.h"
+#include "text/filejob.h"
+
+namespace {
+bool compact() { return kitLayout.compact; }
+Color accent() { return homeDirectionAccent(direction); }
+}  // namespace
+
+HICON iconForExt(std::string_view e) {
+  if (e == ".docx") return iconWord;
+  if (e == ".pptx") return iconPPTX;
+  if (e == ".xlsx") return iconXLSX;
+  return iconTXT;
+}
+
+void drawHomePage(HDC hdc, int x, int y, int w, int h) {
+  const HomeSplit s = homeSplit(x, y, w, h, compact());
+  drawWorkspaceLeft(hdc, s.left.X, s.left.Y, s.left.W, s.left.H);
+  drawProcessPanel(hdc, s.panel.X, s.panel.Y, s.panel.W, s.panel.H);
+}
+
+void drawWorkspaceLeft(HDC hdc, int x, int y, int w, int h) {
+  const bool c = compact();
+  const HomeLeftLayout l = homeLeftLayout(x, y, w, h, c, !selectedFile.empty());
+  drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
+  drawBlockTitle(hdc, l.dirTitle.X, l.dirTitle.Y, l.innerW, 0, iconTranslate, "Tarjima yo‘nalishi",
+                 "Kerakli yo‘nalishni tanlang");
+  homeDirLatToCyrRect = l.dirLatToCyr;
+  homeDirCyrToLatRect = l.dirCyrToLat;
+  const Rect& a = l.dirLatToCyr;
+  drawDirectionCard(hdc, a.X, a.Y, a.W, a.H, direction == "lattocyr", iconDirLatToCyr, "Lotinchadan Kirillchaga",
+                    "Lotin → Kirill", hoverID == hoverHomeDirLatToCyr);
+  const Rect& b = l.dirCyrToLat;
+  drawDirectionCard(hdc, b.X, b.Y, b.W, b.H, direction == "cyrtolat", iconDirCyrToLat, "Kirillchadan Lotinchaga",
+                    "Kirill → Lotin", hoverID == hoverHomeDirCyrToLat);
+
+  drawBlockTitle(hdc, l.typeTitle.X, l.typeTitle.Y, l.innerW, 0, iconFileType, "Fayl turi",
+                 "Format bo‘yicha tezkor tanlash");
+  const std::string ext = lowerExtension(selectedFile);
+  const HICON icons[4] = {iconTXT, iconWord, iconXLSX, iconPPTX};
+  for (size_t k = 0; k < 4; ++k) {
+    const FormatTile& t = homeFormatTiles()[k];
+    const Rect& r = l.tiles[k];
+    homeFormatTileRects[k] = r;
+    drawFormatTile(hdc, r.X, r.Y, r.W, r.H, t.title, t.subtitle, t.accent, icons[k], !selectedFile.empty() && ext == t.ext,
+                   hoverID == hoverHomeFormatTile + int(k));
+  }
+
+  drawBlockTitle(hdc, l.fileTitle.X, l.fileTitle.Y, l.innerW, 0, iconFileSelect, "Tarjima qilinadigan fayl",
+                 "Sudrab tashlang yoki tugma orqali tanlang");
+  homeFileZoneRect = l.zone;
+  homeChooseFileRect = l.choose;
+  homeClearFileRect = l.clear;
+  drawFileZone(hdc);
+  if (l.selectedCard.W > 0)
+    drawSelectedFileCard(hdc, l.selectedCard.X, l.selectedCard.Y, l.selectedCard.W, l.selectedCard.H);
+}
+
+void drawFormatTile(HDC hdc, int x, int y, int w, int h, std::string_view title, std::string_view subtitle,
+                    COLORREF tileAccent, HICON icon, bool selected, bool hover) {
+  const TileLook look = formatTileLook(tileAccent, selected, hover);
+  drawRounded(hdc, x, y, w, h, 12, look.fill, look.border, 1);
+  const int m = !compact() && w >= 150 ? 48 : 40;
+  if (icon) drawIcon(hdc, x + 13, y + (h - m) / 2 + 3, icon, m - 6);
+  drawText(hdc, title, x + m + 20, y + 16, w - m - 28, 22, fontTileTitle, look.title, textLeftEllipsis);
+  drawText(hdc, subtitle, x + m + 20, y + 42, w - m - 28, 18, fontBody, rgb(120, 141, 169), textLeft);
+}
+
+void drawFileZone(HDC hdc) {
+  const bool c = compact();
+  const Rect& z = homeFileZoneRect;
+  const Rect& ch = homeChooseFileRect;
+  const Rect& cl = homeClearFileRect;
+  const bool hot = hoverID == hoverHomeChooseFile && !converting;
+  const ButtonLook zl = fileZoneLook(hot);
+  drawRounded(hdc, z.X, z.Y, z.W, z.H, 16, zl.colour, zl.label, 1);
+  if (iconFileSelect)
+    drawIcon(hdc, z.X + 23, z.Y + (z.H + (c ? 16 : 0) - 64) / 2 + 7, iconFileSelect, c ? 34 : 50);
+  const int tx = z.X + (c ? 78 : 94);
+  const int ty = z.Y + (c ? 14 : 20);
+  const int tw = std::max(80, ch.X - z.X - (c ? 92 : 108));
+  const auto lines = fileZoneLines(selectedFile, selectedFile.empty() ? "" : fileMeta(selectedFile));
+  drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
+  drawText(hdc, lines[1], tx, ty + 24, tw, 18, fontBody, rgb(108, 130, 162), textLeftEllipsis);
+  if (!c) drawText(hdc, lines[2], tx, ty + 48, tw, 18, fontSmall, rgb(108, 130, 162), textLeftEllipsis);
+
+  const ButtonLook cb = chooseButtonLook(accent(), hot);
+  drawRounded(hdc, ch.X, ch.Y, ch.W, ch.H, 12, cb.colour, cb.colour, 1);
+  drawText(hdc, "Fayl tanlash", ch.X, ch.Y, ch.W, ch.H, fontButton, cb.label, textCentre);
+  const ButtonLook xb = clearButtonLook(!selectedFile.empty(), hoverID == hoverHomeClearFile && !converting);
+  drawRounded(hdc, cl.X, cl.Y, cl.W, cl.H, 12, xb.colour, xb.colour, 1);
+  drawText(hdc, "Tozalash", cl.X, cl.Y, cl.W, cl.H, fontButton, xb.label, textCentre);
+}
+
+void drawSelectedFileCard(HDC hdc, int x, int y, int w, int h) {
+  const std::string e = lowerExtension(selectedFile);
+  const Color a = formatAccent(e);
+  drawRounded(hdc, x, y, w, h, 16, rgb(247, 250, 255), rgb(220, 230, 242), 1);
+  if (HICON icon = iconForExt(e)) drawIcon(hdc, x + 17, y + 13, icon, 34);
+  drawText(hdc, baseNameOf(selectedFile), x + 66, y + 10, w - 160, 22, fontLabel, rgb(33, 60, 105), textLeftEllipsis);
+  drawText(hdc, selectedFile, x + 66, y + 32, w - 160, 18, fontSmall, rgb(112, 131, 160), textLeftEllipsis);
+  drawRounded(hdc, x + w - 112, y + 14, 90, 30, 10, colorWhite, a, 1);
+  drawText(hdc, badgeText(selectedFile), x + w - 112, y + 14, 90, 30, fontBody, a, textCentre);
+}
+
+void drawProcessPanel(HDC hdc, int x, int y, int w, int h) {
+  const HomePanelLayout p = homePanelLayout(x, y, w, h, compact());
+  drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
+  drawBlockTitle(hdc, p.title.X, p.title.Y, p.innerW, 0, iconProcessLoader, "Jarayon", "Tarjima bosqichlari va holati");
+  drawProcessTimeline(hdc, p.timeline.X, p.timeline.Y, p.timeline.W, p.timeline.H);
+  const Rect& b = p.statusBox;
+  drawRounded(hdc, b.X, b.Y, b.W, b.H, 14, rgb(247, 250, 255), rgb(222, 231, 243), 1);
+  const bool hasFile = !selectedFile.empty();
+  const std::string title = hasFile ? baseNameOf(selectedFile) : "Hozircha fayl tanlanmagan";
+  const std::string text = hasFile ? homeStatus : "Chap tomondan fayl tanlang va tarjima tugmasini bosing.";
+  drawText(hdc, title, p.statusTitle.X, p.statusTitle.Y, p.statusTitle.W, p.statusTitle.H, fontLabel, rgb(28, 57, 112),
+           textLeftEllipsis);
+  drawText(hdc, text, p.statusText.X, p.statusText.Y, p.statusText.W, p.statusText.H, fontSmall,
+           statusColor(homeStatusKind), textWrap);
+  homeConvertRect = p.convert;
+  drawConvertButton(hdc);
+}
+
+void drawProcessTimeline(HDC hdc, int x, int y, int w, int h) {
+  const int progress = textProgress;
+  const TimelineLayout t = timelineLayout(x, y, w, h, progress);
+  drawRounded(hdc, x, y, w, h, 14, rgb(247, 250, 255), rgb(223, 231, 243), 1);
+  drawRounded(hdc, t.track.X, t.track.Y, t.track.W, t.track.H, 6, rgb(229, 237, 248), rgb(229, 237, 248), 1);
+  if (t.barW > 0) drawRounded(hdc, t.track.X, t.track.Y, t.barW, t.track.H, 6, accent(), accent(), 1);
+  char pct[16];
+  std::snprintf(pct, sizeof pct, "%d%%", progress);
+  drawText(hdc, pct, t.percent.X, t.percent.Y, t.percent.W, t.percent.H, fontSmall, accent(), textRight);
+  const char* labels[3] = {"Yuklash", "O‘girish", "Natija"};
+  const HICON icons[3] = {iconFileSelect, iconTranslate, iconProcessResult};
+  for (int k = 0; k < 3; ++k) {
+    const Rect& r = t.steps[size_t(k)];
+    drawProcessStep(hdc, r.X, r.Y, r.W, r.H, k + 1, labels[k], icons[k]);
+  }
+}
+
+void drawProcessStep(HDC hdc, int x, int y, int w, int h, int step, std::string_view label, HICON icon) {
+  const StepLook l = processStepLook(step, textStep, converting, accent(), h);
+  drawRounded(hdc, x, y, w, h, 14, l.fill, l.border, 1);
+  if (icon) drawIcon(hdc, x + 17, y + (h - l.iconBox) / 2 + 3, icon, l.iconSize);
+  drawText(hdc, label, x + l.titleX, y + 12, w - l.iconBox - 40, 22, fontLabel, l.title, textLeft);
+  drawText(hdc, l.state, x + l.titleX, y + 36, w - l.iconBox - 40, 18, fontSmall, rgb(104, 126, 162), textLeftEllipsis);
+}
+
+void drawConvertButton(HDC hdc) {
+  const Rect& b = homeConvertRect;
+  const ConvertLook l = convertButtonLook(accent(), hoverID == hoverHomeConvert && !converting, converting,
+                                          !readyResult.empty());
+  drawRounded(hdc, b.X, b.Y, b.W, b.H, 14, l.colour, l.colour, 1);
+  if (!l.spinner) {
+    drawText(hdc, l.label, b.X, b.Y, b.W, b.H, fontButton, colorWhite, textCentre);
+    return;
+  }
+  drawSpinner(hdc, b.X + b.W / 2 - 96, b.Y + b.H / 2, spinnerFrame);
+  drawText(hdc, l.label, b.X + b.W / 2 - 74, b.Y, 220, b.H, fontButton, colorWhite, textLeft);
+}
