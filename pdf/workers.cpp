@@ -1,0 +1,300 @@
+#include "pdf/workers.h"
+
+#include <zip.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/fs.h"
+#include "core/messages.h"
+#include "core/wording.h"
+#include "core/window_state.h"
+#include "core/work.h"
+#include "pdf/inputs.h"
+#include "pdf/jobs.h"
+#include "pdf/services/pdfreply.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::string_view whiteSpace = " \t\r\n\v\f";
+constexpr size_t zipEntryLimit = 125'829'120;  // 120 MiB
+
+std::string_view trimmed(std::string_view s) {
+  const size_t b = s.find_first_not_of(whiteSpace);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(whiteSpace) - b + 1);
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Result<int64_t> fileSize(const std::string& path) {
+  std::error_code ec;
+  const auto n = std::filesystem::file_size(toPath(path), ec);
+  if (ec) return fail(path + ": " + ec.message());
+  return int64_t(n);
+}
+
+// The checkpoint of one input: it is recorded, and a cancelled job ends here.
+Status beginInput(const std::string& path) {
+  trackWorkFile(path);
+  return workCheckpoint();
+}
+
+pdfUtilityResultItem utilityItem(std::string data, std::string name, const std::string& path, int64_t size) {
+  pdfUtilityResultItem it{std::move(data), std::move(name), path, size, 0};
+  it.ResultSize = int64_t(it.Data.size());
+  return it;
+}
+
+}  // namespace
+
+void updatePDFWorker(const std::string& message, int step, int percent) {
+  {
+    std::lock_guard lock(workerMu);
+    workerMessage = message;
+    pdfStep = step;
+    pdfProgress = percent;
+  }
+  if (pdfJobHooks().post) pdfJobHooks().post(msgPDFProgress);
+}
+
+std::string inputStem(std::string_view path) {
+  std::string base = pathBaseName(path);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos) base.erase(dot);
+  return base;
+}
+
+PDFServices pdfServices = realPDFServices();
+
+Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, const std::string& mode) {
+  if (paths.empty()) return fail("Office fayli tanlanmagan");
+  const int n = int(paths.size());
+  PDFWorkResult out;
+  for (int k = 0; k < n; ++k) {
+    const std::string& path = paths[size_t(k)];
+    const std::string base = pathBaseName(path);
+    if (auto c = beginInput(path); !c) return fail(c.error());
+    if (!isSupportedOfficePDF(path)) return fail("qo‘llab-quvvatlanmaydigan Office fayli: " + base);
+    updatePDFWorker(printfText("%s (%d/%d) PDF24 serveriga yuklanmoqda...", base.c_str(), k + 1, n), 1, 4 + 76 * k / n);
+    auto pdf = pdfServices.officeToPDF(path, k, n);
+    if (!pdf) return fail(wrapError(base + " faylida xatolik: %w", pdf.error()));
+    out.Items.push_back({std::move(*pdf), inputStem(path) + ".pdf", path});
+    updatePDFWorker(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
+  }
+  trackWorkFile("");
+  if (mode == "separate") {
+    updatePDFWorker("Barcha PDF fayllar tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
+    return out;
+  }
+  if (n == 1) {
+    updatePDFWorker("PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
+    out.Data = out.Items[0].Data;
+    out.Name = out.Items[0].Suggested;
+    return out;
+  }
+  updatePDFWorker(printfText("%d ta PDF bitta umumiy faylga birlashtirilmoqda...", n), 3, 88);
+  std::vector<std::string> pdfs;
+  for (const auto& it : out.Items) pdfs.push_back(it.Data);
+  auto joined = pdfServices.joinPDFs(pdfs);
+  if (!joined) return fail(wrapError("PDFlarni birlashtirishda xatolik: %w", joined.error()));
+  updatePDFWorker("Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97);
+  std::string stem(trimmed(inputStem(paths[0])).empty() ? std::string("Office") : inputStem(paths[0]));
+  out.Data = std::move(*joined);
+  out.Name = stem + "_birlashtirilgan.pdf";
+  return out;
+}
+
+Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages) {
+  auto first = pdfServices.pageMerge(files, pages);
+  if (first && !first->Data.empty()) return first;
+  updatePDFWorker("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
+  auto second = pdfServices.fallbackMerge(files, pages);
+  if (second && !second->Data.empty()) return second;
+  if (!first && !second)
+    return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message());
+  if (!first) return fail(first.error());
+  if (!second) return fail(second.error());
+  return fail("Folvex fallback: bo‘sh natija");
+}
+
+Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<std::string>& paths,
+                                                            const std::string& level) {
+  if (paths.empty()) return fail("kamida bitta PDF tanlang");
+  const std::string kept = level == "low" || level == "extreme" ? level : "recommended";
+  HttpClient client;
+  client.Timeout = 600s;
+  const int n = int(paths.size());
+  std::vector<pdfUtilityResultItem> items;
+  for (int k = 0; k < n; ++k) {
+    const std::string& path = paths[size_t(k)];
+    const std::string base = pathBaseName(path);
+    if (auto c = beginInput(path); !c) return fail(c.error());
+    auto size = fileSize(path);
+    if (!size) return fail(size.error());
+    updatePDFWorker(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
+    auto r = pdfServices.iloveTool(client, path, "compress", nlohmann::json{{"compression_level", kept}}, false);
+    if (!r) return fail(wrapError(base + " siqilmadi: %w", r.error()));
+    if (!looksLikePDF(r->Data, r->ContentType))
+      return fail(base + " uchun server PDF natija qaytarmadi: " + compact(r->Data));
+    items.push_back(utilityItem(std::move(r->Data), inputStem(path) + "_compressed.pdf", path, *size));
+    updatePDFWorker(printfText("Siqildi: %s - %s → %s", base.c_str(), humanBytes(*size).c_str(),
+                               humanBytes(items.back().ResultSize).c_str()),
+                    2, 45 + 45 * (k + 1) / n);
+  }
+  updatePDFWorker("PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98);
+  return items;
+}
+
+std::string normalConvertTarget(std::string_view target) {
+  if (target == "word" || target == "powerpoint" || target == "excel") return std::string(target);
+  return "jpg";
+}
+
+std::string pdfFormatLabel(std::string_view target) {
+  if (target == "word") return "Word";
+  if (target == "excel") return "Excel";
+  if (target == "powerpoint") return "PowerPoint";
+  return "JPG";
+}
+
+Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip, const std::string& stem,
+                                                           const std::string& pdfPath, std::string_view baseName) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_buffer_create(zip.data(), zip.size(), 0, &err);
+  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  if (!z) {
+    Error cause{zip_error_strerror(&err)};
+    zip_error_fini(&err);
+    if (src) zip_source_free(src);
+    return fail(wrapError(std::string(baseName) + " JPG ZIP natijasi ochilmadi: %w", cause));
+  }
+  std::vector<pdfUtilityResultItem> items;
+  const zip_int64_t count = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* rawName = zip_get_name(z, zip_uint64_t(i), 0);
+    if (!rawName) continue;
+    const std::string name = lower(rawName);
+    if (name.ends_with("/") || !(name.ends_with(".jpg") || name.ends_with(".jpeg"))) continue;
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+    if (!f) continue;
+    std::string bytes;
+    char buf[65536];
+    bool ok = true;
+    while (bytes.size() < zipEntryLimit) {
+      const zip_int64_t got = zip_fread(f, buf, std::min(sizeof buf, zipEntryLimit - bytes.size()));
+      if (got < 0) ok = false;
+      if (got <= 0) break;
+      bytes.append(buf, size_t(got));
+    }
+    zip_fclose(f);
+    if (!ok || bytes.empty()) continue;
+    items.push_back(utilityItem(std::move(bytes), printfText("%s_page_%03zu.jpg", stem.c_str(), items.size() + 1), pdfPath, 0));
+  }
+  zip_close(z);
+  if (items.empty()) return fail(std::string(baseName) + " ZIP ichidan JPG topilmadi");
+  return items;
+}
+
+Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vector<std::string>& paths,
+                                                                 const std::string& target) {
+  if (paths.empty()) return fail("kamida bitta PDF tanlang");
+  const std::string kept = normalConvertTarget(target);
+  const std::string label = pdfFormatLabel(kept);
+  HttpClient client;
+  client.Timeout = 720s;
+  const int n = int(paths.size());
+  std::vector<pdfUtilityResultItem> items;
+  for (int k = 0; k < n; ++k) {
+    const std::string& path = paths[size_t(k)];
+    const std::string base = pathBaseName(path);
+    const std::string stem = inputStem(path);
+    if (auto c = beginInput(path); !c) return fail(c.error());
+    auto size = fileSize(path);
+    if (!size) return fail(size.error());
+    updatePDFWorker(printfText("%s ga aylantirilmoqda: %s (%d/%d)...", label.c_str(), base.c_str(), k + 1, n), 1,
+                    5 + 35 * k / n);
+    std::vector<pdfUtilityResultItem> produced;
+    if (kept == "jpg") {
+      auto r = pdfServices.iloveTool(client, path, "pdfjpg", nlohmann::json{{"pdfjpg_mode", "pages"}}, true);
+      if (!r) return fail(wrapError(base + " → JPG bajarilmadi: %w", r.error()));
+      const std::string_view body = trimmed(r->Data);
+      if (body.starts_with("PK") || lower(r->ContentType).find("zip") != std::string::npos) {
+        auto pages = jpegPagesFromZip(body, stem, path, base);
+        if (!pages) return fail(pages.error());
+        produced = std::move(*pages);
+      } else if (body.starts_with("\xFF\xD8")) {
+        produced.push_back(utilityItem(std::move(r->Data), stem + ".jpg", path, 0));
+      } else {
+        return fail(base + " uchun JPG o‘rniga noma’lum javob olindi: " + compact(r->Data));
+      }
+    } else {
+      auto& convert = kept == "word" ? pdfServices.toWord : kept == "powerpoint" ? pdfServices.toPowerPoint : pdfServices.toExcel;
+      const char* ext = kept == "word" ? ".docx" : kept == "powerpoint" ? ".pptx" : ".xlsx";
+      auto r = convert(path);
+      if (!r) return fail(wrapError(base + " → " + label + " bajarilmadi: %w", r.error()));
+      produced.push_back(utilityItem(std::move(*r), stem + ext, path, 0));
+    }
+    for (auto& it : produced) {
+      it.SourceSize = *size;
+      items.push_back(std::move(it));
+    }
+    updatePDFWorker(printfText("Tayyor: %s → %s", base.c_str(), label.c_str()), 2, 45 + 45 * (k + 1) / n);
+  }
+  updatePDFWorker(printfText("PDF → %s konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", label.c_str()), 3, 98);
+  return items;
+}
+
+Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& paths, const std::string& mode) {
+  if (paths.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
+  auto client = pdfServices.png2pdfClient();
+  if (!client) return fail(client.error());
+  const int n = int(paths.size());
+  std::string session;
+  std::vector<std::string> fileIDs, stems;
+  for (int k = 0; k < n; ++k) {
+    const std::string& path = paths[size_t(k)];
+    const std::string base = pathBaseName(path);
+    if (auto c = beginInput(path); !c) return fail(c.error());
+    updatePDFWorker(printfText("Rasm yuklanmoqda: %d/%d - %s", k + 1, n, base.c_str()), 1, 4 + 68 * k / n);
+    auto ids = pdfServices.png2pdfUpload(*client, path, session);
+    if (!ids) return fail(wrapError(base + ": %w", ids.error()));
+    if (session.empty())
+      session = ids->SessionID;
+    else if (!ids->SessionID.empty() && ids->SessionID != session)
+      return fail("server sessiya identifikatorini o‘zgartirib yubordi");
+    if (session.empty() || ids->FileID.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
+    fileIDs.push_back(ids->FileID);
+    stems.push_back(inputStem(path));
+    updatePDFWorker(printfText("PDF yaratish boshlandi: %d/%d - %s", k + 1, n, base.c_str()), 2, 9 + 68 * k / n);
+    if (auto s = pdfServices.png2pdfStart(*client, session, ids->FileID); !s) return fail(wrapError(base + ": %w", s.error()));
+    if (auto s = pdfServices.png2pdfWait(*client, session, ids->FileID, k, n, base); !s)
+      return fail(wrapError(base + ": %w", s.error()));
+  }
+  trackWorkFile("");
+  if (fileIDs.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
+  PDFWorkResult out;
+  if (mode == "separate") {
+    for (int m = 0; m < n; ++m) {
+      trackWorkFile(paths[size_t(m)]);
+      updatePDFWorker(printfText("Alohida PDF tayyorlanmoqda: %d/%d", m + 1, n), 3, 78 + 21 * m / n);
+      auto pdf = pdfServices.png2pdfDownload(*client, session, {fileIDs[size_t(m)]}, {stems[size_t(m)]});
+      if (!pdf) return fail(pdf.error());
+      out.Items.push_back({std::move(*pdf), safePDFName(stems[size_t(m)]) + ".pdf", paths[size_t(m)]});
+    }
+    return out;
+  }
+  updatePDFWorker("Barcha rasmlar tayyor. Yakuniy PDF yuklab olinmoqda...", 3, 92);
+  auto pdf = pdfServices.png2pdfDownload(*client, session, fileIDs, stems);
+  if (!pdf) return fail(pdf.error());
+  out.Data = std::move(*pdf);
+  out.Name = n == 1 ? safePDFName(stems[0]) + ".pdf" : "rasmlar_birlashtirilgan.pdf";
+  return out;
+}

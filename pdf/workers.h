@@ -1,0 +1,85 @@
+#pragma once
+// The five PDF workers (images to PDF, Office to PDF, merge, compress, convert): each walks its
+// job's inputs in order, calls the web clients or the local Office conversions, names the
+// results and reports its progress through `updatePDFWorker`. A worker runs on the job's
+// background task, reads only its own arguments, records the input it works on
+// (trackWorkFile), passes workCheckpoint before each input, and stops at the first failure
+// with one error (nothing of the partial work is kept). Percentages are integer arithmetic.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/error.h"
+#include "core/http.h"
+#include "pdf/job_items.h"
+#include "pdf/merge_model.h"
+#include "pdf/services/ilove.h"
+#include "pdf/services/png2pdf.h"
+
+// Stores message, step and percent under workerMu (pdfStep, pdfProgress, workerMessage),
+// releases it, then posts msgPDFProgress. Any thread.
+void updatePDFWorker(const std::string& message, int step, int percent);
+
+// The stem of an input: its base name less the part from the last dot of the name.
+std::string inputStem(std::string_view path);
+
+// What a worker produces: one PDF with its name, and/or the separate items.
+struct PDFWorkResult {
+  std::string Data;
+  std::string Name;
+  std::vector<officePDFResultItem> Items;
+};
+
+// The web clients and local conversions the workers call; realPDFServices() are the real
+// ones, tests put their own in place.
+struct NamedPDF {
+  std::string Data;
+  std::string Name;
+};
+struct PDFServices {
+  std::function<Result<std::string>(const std::string& path, int k, int n)> officeToPDF;  // pdf24ConvertOne
+  std::function<Result<std::string>(const std::vector<std::string>& pdfs)> joinPDFs;     // mergePDFsTachytelic
+  std::function<Result<NamedPDF>(const std::vector<mergePDFFile>&, const std::vector<mergePDFPage>&)> pageMerge;
+  std::function<Result<NamedPDF>(const std::vector<mergePDFFile>&, const std::vector<mergePDFPage>&)> fallbackMerge;
+  std::function<Result<ILoveRaw>(const HttpClient&, const std::string& path, const std::string& tool,
+                                 const nlohmann::json& options, bool preview)>
+      iloveTool;
+  std::function<Result<std::string>(const std::string& pdfPath)> toWord, toPowerPoint, toExcel;
+  std::function<Result<Png2pdfClient>()> png2pdfClient;
+  std::function<Result<Png2pdfIDs>(const Png2pdfClient&, const std::string& path, const std::string& session)>
+      png2pdfUpload;
+  std::function<Status(const Png2pdfClient&, const std::string& session, const std::string& file)> png2pdfStart;
+  std::function<Status(const Png2pdfClient&, const std::string& session, const std::string& file, int k, int n,
+                       const std::string& name)>
+      png2pdfWait;
+  std::function<Result<std::string>(const Png2pdfClient&, const std::string& session,
+                                    const std::vector<std::string>& files, const std::vector<std::string>& names)>
+      png2pdfDownload;
+};
+PDFServices realPDFServices();
+extern PDFServices pdfServices;  // the ones in use
+
+// Office files (DOCX, XLSX, PPTX) to PDF through PDF24; "separate" gives items only, any other
+// mode one PDF (joined by the merge API when there are several files).
+Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, const std::string& mode);
+// The page-level merge of iLovePDF, and Folvex when that fails or gives no bytes.
+Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages);
+// "low", "extreme", anything else "recommended".
+Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<std::string>& paths,
+                                                            const std::string& level);
+// "jpg" (iLovePDF), "word", "powerpoint", "excel" (local); anything else "jpg".
+Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vector<std::string>& paths,
+                                                                 const std::string& target);
+// Images to PDF in one PNG2PDF session; "separate" gives one item per image, any other mode
+// one PDF of all images.
+Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& paths, const std::string& mode);
+
+// The target a conversion runs with and its label ("JPG", "Word", "PowerPoint", "Excel").
+std::string normalConvertTarget(std::string_view target);
+std::string pdfFormatLabel(std::string_view target);
+// The JPEG pages of a ZIP reply, named "<stem>_page_%03d.jpg" in archive order.
+Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip, const std::string& stem,
+                                                           const std::string& pdfPath, std::string_view baseName);

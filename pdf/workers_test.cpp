@@ -1,0 +1,310 @@
+// The five PDF workers over fake services: order, names, progress, errors.
+#include "pdf/workers.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "core/fs.h"
+#include "core/work.h"
+#include "tests/pdf_job_harness.h"
+#include "tests/test_env.h"
+
+namespace {
+
+std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* buf = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(buf);
+  zip_t* z = zip_open_from_source(buf, ZIP_TRUNCATE, &err);
+  for (const auto& [name, data] : entries) {
+    if (name.ends_with("/")) {
+      zip_dir_add(z, name.c_str(), 0);
+      continue;
+    }
+    zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), 0);
+  }
+  zip_close(z);
+  std::string out;
+  zip_source_open(buf);
+  char chunk[4096];
+  zip_int64_t n;
+  while ((n = zip_source_read(buf, chunk, sizeof chunk)) > 0) out.append(chunk, size_t(n));
+  zip_source_close(buf);
+  zip_source_free(buf);
+  return out;
+}
+
+const std::string jpeg = "\xFF\xD8\xFF\xE0jpegdata";
+
+}  // namespace
+
+TEST(PDFWorkers, StemsAndLabels) {
+  EXPECT_EQ(inputStem("C:\\a.b\\Hisobot.final.docx"), "Hisobot.final");
+  EXPECT_EQ(inputStem("C:\\a.b\\README"), "README");
+  EXPECT_EQ(normalConvertTarget("pptx"), "jpg");
+  EXPECT_EQ(pdfFormatLabel("powerpoint"), "PowerPoint");
+  EXPECT_EQ(pdfFormatLabel("anything"), "JPG");
+}
+
+TEST(PDFWorkers, OfficeCombinedJoinsInOrderAndReportsEachStage) {
+  WorkerHarness h;
+  std::vector<std::vector<std::string>> joins;
+  pdfServices.officeToPDF = [](const std::string& p, int, int) -> Result<std::string> { return "%PDF-" + p; };
+  pdfServices.joinPDFs = [&](const std::vector<std::string>& pdfs) -> Result<std::string> {
+    joins.push_back(pdfs);
+    return std::string("%PDF-joined");
+  };
+  auto r = runOfficePDFConversion({"C:\\d\\Hisobot.docx", "C:\\d\\b.xlsx"}, "combined");
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(r->Name, "Hisobot_birlashtirilgan.pdf");
+  EXPECT_EQ(r->Data, "%PDF-joined");
+  ASSERT_EQ(joins.size(), 1u);
+  EXPECT_EQ(joins[0], (std::vector<std::string>{"%PDF-C:\\d\\Hisobot.docx", "%PDF-C:\\d\\b.xlsx"}));
+  EXPECT_EQ(h.percents(), (std::vector<int>{4, 47, 42, 82, 88, 97}));
+  EXPECT_EQ(h.progress.front(), (ProgressRecord{"Hisobot.docx (1/2) PDF24 serveriga yuklanmoqda...", 1, 4}));
+  EXPECT_EQ(h.progress.back(), (ProgressRecord{"Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97}));
+
+  joins.clear();
+  auto blank = runOfficePDFConversion({"C:\\d\\ .docx", "C:\\d\\b.xlsx"}, "combined");
+  ASSERT_TRUE(blank);
+  EXPECT_EQ(blank->Name, "Office_birlashtirilgan.pdf");
+
+  joins.clear();
+  auto one = runOfficePDFConversion({"C:\\d\\Hisobot.docx"}, "combined");
+  ASSERT_TRUE(one);
+  EXPECT_TRUE(joins.empty());
+  EXPECT_EQ(one->Name, "Hisobot.pdf");
+
+  auto separate = runOfficePDFConversion({"C:\\d\\a.docx", "C:\\d\\b.pptx"}, "separate");
+  ASSERT_TRUE(separate);
+  EXPECT_TRUE(separate->Data.empty());
+  ASSERT_EQ(separate->Items.size(), 2u);
+  EXPECT_EQ(separate->Items[1].Suggested, "b.pdf");
+  EXPECT_EQ(separate->Items[1].Original, "C:\\d\\b.pptx");
+}
+
+TEST(PDFWorkers, OfficeErrors) {
+  WorkerHarness h;
+  pdfServices.officeToPDF = [](const std::string& p, int, int) -> Result<std::string> {
+    if (p.ends_with("bad.docx")) return fail("server 500");
+    return std::string("%PDF-");
+  };
+  pdfServices.joinPDFs = [](const std::vector<std::string>&) -> Result<std::string> { return fail("join down"); };
+  struct Case {
+    std::vector<std::string> paths;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "Office fayli tanlanmagan"},
+      {{"C:\\a.doc"}, "qo‘llab-quvvatlanmaydigan Office fayli: a.doc"},
+      {{"C:\\ok.docx", "C:\\bad.docx"}, "bad.docx faylida xatolik: server 500"},
+      {{"C:\\ok.docx", "C:\\ok2.docx"}, "PDFlarni birlashtirishda xatolik: join down"},
+  };
+  for (const auto& c : cases) {
+    auto r = runOfficePDFConversion(c.paths, "combined");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), c.message);
+  }
+}
+
+TEST(PDFWorkers, MergeFallsBackToFolvex) {
+  WorkerHarness h;
+  int fallbacks = 0;
+  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return fail("task refused"); };
+  pdfServices.fallbackMerge = [&](auto&, auto&) -> Result<NamedPDF> {
+    ++fallbacks;
+    return NamedPDF{"%PDF-f", "a_birlashtirilgan.pdf"};
+  };
+  auto r = runProfessionalPDFMerge({}, {});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Data, "%PDF-f");
+  EXPECT_EQ(h.progress.at(0), (ProgressRecord{"iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45}));
+
+  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return NamedPDF{"%PDF-i", "x.pdf"}; };
+  ASSERT_TRUE(runProfessionalPDFMerge({}, {}));
+  EXPECT_EQ(fallbacks, 1);
+
+  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return fail("first"); };
+  pdfServices.fallbackMerge = [](auto&, auto&) -> Result<NamedPDF> { return fail("second"); };
+  auto both = runProfessionalPDFMerge({}, {});
+  ASSERT_FALSE(both);
+  EXPECT_EQ(both.error().message(), "iLovePDF: first\n\nFolvex fallback: second");
+
+  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return NamedPDF{}; };  // no bytes, no error
+  auto second = runProfessionalPDFMerge({}, {});
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().message(), "second");
+}
+
+TEST(PDFWorkers, CompressSendsTheLevelAndChecksThePDF) {
+  WorkerHarness h;
+  TempDir dir;
+  const std::string a = dir.file("a.pdf"), b = dir.file("b.pdf");
+  ASSERT_TRUE(writeFile(a, std::string(2048, 'x')));
+  ASSERT_TRUE(writeFile(b, std::string(1024, 'y')));
+  std::vector<std::string> levels;
+  pdfServices.iloveTool = [&](const HttpClient& c, const std::string& path, const std::string& tool,
+                              const nlohmann::json& options, bool preview) -> Result<ILoveRaw> {
+    EXPECT_EQ(tool, "compress");
+    EXPECT_FALSE(preview);
+    EXPECT_EQ(c.Timeout, std::chrono::seconds(600));
+    levels.push_back(options.at("compression_level"));
+    if (path.ends_with("bad.pdf")) return ILoveRaw{"<html>oops</html>", "text/html"};
+    return ILoveRaw{"%PDF-small", "application/pdf"};
+  };
+  auto r = runPDFCompression({a, b}, "medium");
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(levels, (std::vector<std::string>{"recommended", "recommended"}));
+  ASSERT_EQ(r->size(), 2u);
+  EXPECT_EQ((*r)[0].Suggested, "a_compressed.pdf");
+  EXPECT_EQ((*r)[0].SourceSize, 2048);
+  EXPECT_EQ((*r)[0].ResultSize, 10);
+  EXPECT_EQ(h.progress.at(1), (ProgressRecord{"Siqildi: a.pdf - 2.0 KB → 10 B", 2, 67}));
+  EXPECT_EQ(h.progress.back(), (ProgressRecord{"PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98}));
+
+  levels.clear();
+  ASSERT_TRUE(runPDFCompression({a}, "extreme"));
+  EXPECT_EQ(levels, (std::vector<std::string>{"extreme"}));
+
+  const std::string bad = dir.file("bad.pdf");
+  ASSERT_TRUE(writeFile(bad, "%PDF-"));
+  auto notPDF = runPDFCompression({a, bad}, "low");
+  ASSERT_FALSE(notPDF);
+  EXPECT_EQ(notPDF.error().message(), "bad.pdf uchun server PDF natija qaytarmadi: <html>oops</html>");
+  auto missing = runPDFCompression({dir.file("gone.pdf")}, "low");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(runPDFCompression({}, "low").error().message(), "kamida bitta PDF tanlang");
+}
+
+TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
+  WorkerHarness h;
+  TempDir dir;
+  const std::string pdf = dir.file("Kitob.pdf");
+  ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
+  std::string reply = makeZip({{"b.jpg", jpeg + "b"}, {"a.jpeg", jpeg + "a"}, {"notes.txt", "x"}, {"pics/", ""}, {"empty.jpg", ""}});
+  std::string contentType = "application/octet-stream";
+  pdfServices.iloveTool = [&](const HttpClient&, const std::string&, const std::string& tool,
+                              const nlohmann::json& options, bool preview) -> Result<ILoveRaw> {
+    EXPECT_EQ(tool, "pdfjpg");
+    EXPECT_TRUE(preview);
+    EXPECT_EQ(options.at("pdfjpg_mode"), "pages");
+    return ILoveRaw{reply, contentType};
+  };
+  auto r = runPDFFormatConversion({pdf}, "pptx");  // an unknown target converts to JPG
+  ASSERT_TRUE(r) << r.error().message();
+  ASSERT_EQ(r->size(), 2u);
+  EXPECT_EQ((*r)[0].Suggested, "Kitob_page_001.jpg");
+  EXPECT_EQ((*r)[0].Data, jpeg + "b");
+  EXPECT_EQ((*r)[1].Suggested, "Kitob_page_002.jpg");
+  EXPECT_EQ((*r)[1].SourceSize, 8);
+  EXPECT_EQ((*r)[1].ResultSize, int64_t(jpeg.size() + 1));
+  EXPECT_EQ(h.progress.front(), (ProgressRecord{"JPG ga aylantirilmoqda: Kitob.pdf (1/1)...", 1, 5}));
+
+  reply = "  " + jpeg;
+  auto single = runPDFFormatConversion({pdf}, "jpg");
+  ASSERT_TRUE(single);
+  ASSERT_EQ(single->size(), 1u);
+  EXPECT_EQ((*single)[0].Suggested, "Kitob.jpg");
+
+  struct Bad {
+    std::string body, type, message;
+  };
+  const Bad bads[] = {
+      {"<html>no</html>", "text/html", "Kitob.pdf uchun JPG o‘rniga noma’lum javob olindi: <html>no</html>"},
+      {makeZip({{"notes.txt", "x"}}), "application/zip", "Kitob.pdf ZIP ichidan JPG topilmadi"},
+  };
+  for (const auto& b : bads) {
+    reply = b.body;
+    contentType = b.type;
+    auto f = runPDFFormatConversion({pdf, pdf}, "jpg");
+    ASSERT_FALSE(f);
+    EXPECT_EQ(f.error().message(), b.message);
+  }
+  reply = "not a zip";
+  contentType = "application/zip";
+  auto broken = runPDFFormatConversion({pdf}, "jpg");
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().message().starts_with("Kitob.pdf JPG ZIP natijasi ochilmadi: ")) << broken.error().message();
+}
+
+TEST(PDFWorkers, ConvertLocallyToOffice) {
+  WorkerHarness h;
+  TempDir dir;
+  const std::string pdf = dir.file("Kitob.pdf");
+  ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
+  pdfServices.toWord = [](const std::string&) -> Result<std::string> { return std::string("PKdocx"); };
+  pdfServices.toExcel = [](const std::string&) -> Result<std::string> { return fail("Excel yo‘q"); };
+  auto r = runPDFFormatConversion({pdf}, "word");
+  ASSERT_TRUE(r);
+  EXPECT_EQ((*r)[0].Suggested, "Kitob.docx");
+  EXPECT_EQ(h.progress.at(1), (ProgressRecord{"Tayyor: Kitob.pdf → Word", 2, 90}));
+  EXPECT_EQ(h.progress.back(), (ProgressRecord{"PDF → Word konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98}));
+  auto e = runPDFFormatConversion({pdf}, "excel");
+  ASSERT_FALSE(e);
+  EXPECT_EQ(e.error().message(), "Kitob.pdf → Excel bajarilmadi: Excel yo‘q");
+}
+
+TEST(PDFWorkers, ImagesInOneSession) {
+  WorkerHarness h;
+  std::vector<std::string> sessionsSent;
+  std::string nextSession = "S1";
+  std::vector<std::vector<std::string>> downloads;
+  pdfServices.png2pdfClient = [] { return Result<Png2pdfClient>(Png2pdfClient{}); };
+  pdfServices.png2pdfUpload = [&](const Png2pdfClient&, const std::string& path, const std::string& s) -> Result<Png2pdfIDs> {
+    sessionsSent.push_back(s);
+    return Png2pdfIDs{nextSession, "F-" + inputStem(path)};
+  };
+  pdfServices.png2pdfStart = [](auto&, auto&, auto&) -> Status { return {}; };
+  pdfServices.png2pdfWait = [](auto&, auto&, auto&, int, int, auto&) -> Status { return {}; };
+  pdfServices.png2pdfDownload = [&](const Png2pdfClient&, const std::string&, const std::vector<std::string>& ids,
+                                    const std::vector<std::string>&) -> Result<std::string> {
+    downloads.push_back(ids);
+    return std::string("%PDF-img");
+  };
+  auto two = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.jpg"}, "combined");
+  ASSERT_TRUE(two) << two.error().message();
+  EXPECT_EQ(two->Name, "rasmlar_birlashtirilgan.pdf");
+  EXPECT_EQ(sessionsSent, (std::vector<std::string>{"", "S1"}));
+  EXPECT_EQ(downloads.back(), (std::vector<std::string>{"F-a", "F-b"}));
+  EXPECT_EQ(h.percents(), (std::vector<int>{4, 9, 38, 43, 92}));
+
+  auto one = runImagePDFConversion({"C:\\r\\ a:b? .png"}, "combined");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->Name, "a_b_.pdf");
+
+  auto separate = runImagePDFConversion({"C:\\r\\a.png"}, "separate");
+  ASSERT_TRUE(separate);
+  EXPECT_TRUE(separate->Data.empty());
+  ASSERT_EQ(separate->Items.size(), 1u);
+  EXPECT_EQ(separate->Items[0].Suggested, "a.pdf");
+
+  sessionsSent.clear();
+  pdfServices.png2pdfUpload = [&](const Png2pdfClient&, const std::string&, const std::string& s) -> Result<Png2pdfIDs> {
+    return Png2pdfIDs{s.empty() ? "S1" : "S2", "F"};
+  };
+  auto changed = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.png"}, "combined");
+  ASSERT_FALSE(changed);
+  EXPECT_EQ(changed.error().message(), "server sessiya identifikatorini o‘zgartirib yubordi");
+  pdfServices.png2pdfUpload = [&](auto&, auto&, auto&) -> Result<Png2pdfIDs> { return Png2pdfIDs{"S", ""}; };
+  EXPECT_EQ(runImagePDFConversion({"C:\\r\\a.png"}, "combined").error().message(),
+            "server yuklash identifikatorlarini qaytarmadi");
+  EXPECT_EQ(runImagePDFConversion({}, "combined").error().message(), "server yuklash identifikatorlarini qaytarmadi");
+}
+
+TEST(PDFWorkers, ACancelledJobStopsAtTheNextInput) {
+  WorkerHarness h;
+  int converted = 0;
+  pdfServices.officeToPDF = [&](const std::string&, int, int) -> Result<std::string> {
+    ++converted;
+    std::lock_guard lock(workMu);
+    workState->cancel();
+    return std::string("%PDF-");
+  };
+  ASSERT_TRUE(startWork("PDF: office", {}));
+  auto r = runOfficePDFConversion({"C:\\a.docx", "C:\\b.docx"}, "separate");
+  EXPECT_TRUE(finishWork());
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
+  EXPECT_EQ(converted, 1);
+}

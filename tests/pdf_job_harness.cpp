@@ -1,0 +1,27 @@
+#include "tests/pdf_job_harness.h"
+
+#include "core/messages.h"
+#include "pdf/services/pdfreply.h"
+
+WorkerHarness::WorkerHarness() {
+  pdfProgressHook = updatePDFWorker;
+  pdfJobHooks().post = [this](uint32_t m) {
+    std::lock_guard lock(mu);
+    posted.push_back(m);
+    if (m == msgPDFProgress) {
+      std::lock_guard w(workerMu);
+      progress.push_back({workerMessage, pdfStep, pdfProgress});
+    }
+  };
+}
+
+WorkerHarness::~WorkerHarness() {
+  pdfServices = savedServices;
+  pdfJobHooks() = savedHooks;
+}
+
+std::vector<int> WorkerHarness::percents() {
+  std::vector<int> out;
+  for (const auto& p : progress) out.push_back(p.percent);
+  return out;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Test helpers of the PDF workers and jobs: fake services in place of the web clients and
+// local conversions, and a recorder of the progress hand-off.
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/window_state.h"
+#include "pdf/jobs.h"
+#include "pdf/workers.h"
+
+struct ProgressRecord {
+  std::string message;
+  int step{0};
+  int percent{0};
+  bool operator==(const ProgressRecord&) const = default;
+};
+
+// Every msgPDFProgress posted, with the hand-off's values at that moment; other messages by
+// number. Puts the services and hooks back at the end.
+struct WorkerHarness {
+  PDFServices savedServices = pdfServices;
+  PDFJobHooks savedHooks = pdfJobHooks();
+  std::mutex mu;
+  std::vector<ProgressRecord> progress;
+  std::vector<uint32_t> posted;
+  WorkerHarness();
+  ~WorkerHarness();
+  std::vector<int> percents();
+};
