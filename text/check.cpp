@@ -162,3 +162,7 @@ CheckToolbar checkToolbarLayout(int x, int y, int w, std::string_view mode, bool
   t.apply = {Rect{x + 3 * tw + 144, y, 110, 40}, "Qo‘llash", rgb(13, 148, 136), checkReady && !checkBusy};
   return t;
 }
+
+CheckToolbar currentCheckToolbar(int x, int y, int w) {
+  return checkToolbarLayout(x, y, w, call(page.mode), trimSpace(call(page.input)).empty());
+}

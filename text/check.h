@@ -94,3 +94,5 @@ struct CheckToolbar {
   CheckButton check, apply;
 };
 CheckToolbar checkToolbarLayout(int x, int y, int w, std::string_view mode, bool inputBlank);
+// The same for the page's current mode and input.
+CheckToolbar currentCheckToolbar(int x, int y, int w);
