@@ -1,0 +1,313 @@
+#include "pdf/jobs.h"
+
+#include <mutex>
+#include <thread>
+
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "core/work.h"
+#include "core/dialogs.h"
+#include "pdf/inputs.h"
+#include "pdf/merge_model.h"
+#include "pdf/savers.h"
+#include "pdf/services/pdfreply.h"
+#include "pdf/workers.h"
+#include "text/filejob.h"
+
+namespace {
+
+void repaint() {
+  if (pdfJobHooks().repaint) pdfJobHooks().repaint();
+}
+
+void setStatus(const std::string& text, const std::string& kind) {
+  pdfStatus = text;
+  pdfStatusKind = kind;
+}
+
+// Steps 1 and 2 of every start: the guards and the empty-input text.
+bool mayStart(bool empty, const char* emptyText) {
+  {
+    std::lock_guard lock(workMu);
+    if (workState) return false;
+  }
+  if (converting || pdfBusy) return false;
+  if (empty) {
+    setStatus(emptyText, "error");
+    repaint();
+    return false;
+  }
+  return true;
+}
+
+// Steps 4 to 6: register, show the start, run the body on the job's background task.
+void launch(const std::string& startText, std::function<void()> body) {
+  if (!startWork("PDF: " + pdfTool, jobInputs())) return;
+  pdfJobChoices = {imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
+  pdfProgressHook = updatePDFWorker;
+  pdfBusy = true;
+  pdfStep = 1;
+  pdfProgress = 3;
+  spinnerFrame = 0;
+  setStatus(startText, "working");
+  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(true);
+  repaint();
+  if (pdfJobHooks().runWorker)
+    pdfJobHooks().runWorker(std::move(body));
+  else
+    std::thread(std::move(body)).detach();
+}
+
+void post(uint32_t message) {
+  if (pdfJobHooks().post) pdfJobHooks().post(message);
+}
+
+void failed(const std::string& heading, const Error& e) {
+  {
+    std::lock_guard lock(workerMu);
+    workerMessage = heading + "\n\n" + e.message();
+  }
+  post(msgPDFFailed);
+}
+
+template <class Items>
+Items copyItems(const Items& items) {
+  Items out;
+  out.reserve(items.size());
+  for (const auto& it : items) {
+    auto c = it;
+    c.Data = std::string(it.Data.data(), it.Data.size());  // storage of its own
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+}  // namespace
+
+PDFJobHooks& pdfJobHooks() {
+  static PDFJobHooks hooks;
+  return hooks;
+}
+
+std::vector<std::string> jobInputs() {
+  if (currentPage != "pdf") {
+    if (selectedFile.empty()) return {};
+    return {selectedFile};
+  }
+  if (pdfTool == "images") return imageFiles;
+  if (pdfTool == "office") return officeFiles;
+  if (pdfTool == "compress") return compressFiles;
+  if (pdfTool == "convert") return convertFiles;
+  if (pdfTool == "ocr") return pdfJobHooks().ocrInputs ? pdfJobHooks().ocrInputs() : std::vector<std::string>{};
+  if (pdfTool == "merge") {
+    std::vector<std::string> paths;
+    for (const auto& f : mergeFiles) paths.push_back(f.Path);
+    return paths;
+  }
+  if (pdfTool == "edit") return pdfJobHooks().editInputs ? pdfJobHooks().editInputs() : std::vector<std::string>{};
+  return {};
+}
+
+void startImagePDFConversion() {
+  if (!mayStart(imageFiles.empty(), "Avval kamida bitta rasm tanlang.")) return;
+  imageCombinedResult.clear();
+  imageCombinedName.clear();
+  imageSeparateResults.clear();
+  std::vector<std::string> files(imageFiles.begin(), imageFiles.begin() + std::min<size_t>(imageFiles.size(), maxImageFiles));
+  const std::string text = printfText("%zu ta rasm PDFga tayyorlanmoqda...", files.size());
+  launch(text, [files, mode = imagePDFMode] {
+    auto r = runImagePDFConversion(files, mode);
+    if (!r) return failed("Rasmlarni PDF qilish bajarilmadi:", r.error());
+    {
+      std::lock_guard lock(workerMu);
+      workerResult = mode == "separate" ? std::string() : r->Data;
+      workerResultName = mode == "separate" ? std::string() : r->Name;
+      workerImageItems = copyItems(r->Items);
+    }
+    post(msgPDFDone);
+  });
+}
+
+void startOfficePDFConversion() {
+  if (!mayStart(officeFiles.empty(), "Avval kamida bitta Word, Excel yoki PowerPoint faylini tanlang.")) return;
+  officeCombinedResult.clear();
+  officeCombinedName.clear();
+  officeSeparateResults.clear();
+  const std::string text = printfText("%zu ta Office fayli %s uchun tayyorlanmoqda...", officeFiles.size(),
+                                      officePDFMode == "separate" ? "alohida PDF fayllar" : "bitta umumiy PDF");
+  launch(text, [files = officeFiles, mode = officePDFMode] {
+    auto r = runOfficePDFConversion(files, mode);
+    if (!r) return failed("Office fayllarini PDF qilish bajarilmadi:", r.error());
+    {
+      std::lock_guard lock(workerMu);
+      workerResult = mode == "separate" ? std::string() : r->Data;
+      workerResultName = mode == "separate" ? std::string() : r->Name;
+      workerOfficeItems = copyItems(r->Items);
+    }
+    post(msgPDFDone);
+  });
+}
+
+void startMergePDFConversion() {
+  if (!mayStart(mergeFiles.empty() || mergePages.empty(), "Avval kamida bitta PDF faylini qo‘shing.")) return;
+  mergeResult.clear();
+  mergeResultName.clear();
+  const std::string text = printfText("%zu ta PDF va %zu ta sahifa birlashtirish uchun tayyorlanmoqda...",
+                                      mergeFiles.size(), mergePages.size());
+  launch(text, [files = mergeFiles, pages = mergePages] {
+    auto r = runProfessionalPDFMerge(files, pages);
+    if (!r) return failed("PDFlarni birlashtirish bajarilmadi:", r.error());
+    {
+      std::lock_guard lock(workerMu);
+      workerResult = r->Data;
+      workerResultName = r->Name;
+    }
+    post(msgPDFDone);
+  });
+}
+
+void startCompressPDFConversion() {
+  if (!mayStart(compressFiles.empty(), "Avval kamida bitta PDF faylini tanlang.")) return;
+  compressResults.clear();
+  const std::string text = printfText("%zu ta PDF siqish uchun tayyorlanmoqda...", compressFiles.size());
+  launch(text, [files = compressFiles, level = compressionLevel] {
+    auto r = runPDFCompression(files, level);
+    if (!r) return failed("PDF hajmini kichraytirish bajarilmadi:", r.error());
+    {
+      std::lock_guard lock(workerMu);
+      workerUtilityItems = copyItems(*r);
+    }
+    post(msgPDFDone);
+  });
+}
+
+void startPDFFormatConversion() {
+  if (!mayStart(convertFiles.empty(), "Avval kamida bitta PDF faylini tanlang.")) return;
+  convertResults.clear();
+  const std::string text = printfText("%zu ta PDF → %s konvertatsiyasiga tayyorlanmoqda...", convertFiles.size(),
+                                      pdfFormatLabel(pdfConvertTarget).c_str());
+  launch(text, [files = convertFiles, target = pdfConvertTarget] {
+    auto r = runPDFFormatConversion(files, target);
+    if (!r) return failed("PDF → " + pdfFormatLabel(normalConvertTarget(target)) + " bajarilmadi:", r.error());
+    {
+      std::lock_guard lock(workerMu);
+      workerUtilityItems = copyItems(*r);
+    }
+    post(msgPDFDone);
+  });
+}
+
+void pdfJobDone() {
+  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(false);
+  std::string data, name;
+  std::vector<officePDFResultItem> officeItems, imageItems;
+  std::vector<pdfUtilityResultItem> utilityItems;
+  {
+    std::lock_guard lock(workerMu);
+    data = std::move(workerResult);
+    name = std::move(workerResultName);
+    officeItems = std::move(workerOfficeItems);
+    imageItems = std::move(workerImageItems);
+    utilityItems = std::move(workerUtilityItems);
+    workerResult.clear();
+    workerResultName.clear();
+    workerOfficeItems.clear();
+    workerImageItems.clear();
+    workerUtilityItems.clear();
+  }
+  pdfBusy = false;
+  pdfStep = 3;
+  pdfProgress = 100;
+  pdfStatusKind = "success";
+  const PDFJobChoices& job = pdfJobChoices;
+  if (pdfTool == "compress") {
+    compressResults = std::move(utilityItems);
+    pdfStatus = compressionSummary(compressResults) + " Saqlash oynasi ochildi.";
+    repaint();
+    savePDFUtilityResults(compressResults, "siqilgan PDFlar");
+  } else if (pdfTool == "convert") {
+    convertResults = std::move(utilityItems);
+    const std::string label = pdfFormatLabel(normalConvertTarget(job.target));
+    pdfStatus = printfText("%zu ta %s natija tayyor. Saqlash oynasi ochildi.", convertResults.size(), label.c_str());
+    repaint();
+    savePDFUtilityResults(convertResults, "PDF → " + label);
+  } else if (pdfTool == "edit") {
+    pdfStatus = "Tahrirlangan PDF tayyor. Saqlash oynasi ochildi.";
+    repaint();
+    if (pdfJobHooks().editorDone) pdfJobHooks().editorDone(std::move(data), std::move(name));
+  } else if (pdfTool == "merge") {
+    mergeResult = std::move(data);
+    mergeResultName = std::move(name);
+    pdfStatus = "Birlashtirilgan PDF tayyor. Saqlash oynasi ochildi.";
+    repaint();
+    saveMergePDFResult();
+  } else if (pdfTool == "office") {
+    if (job.officeMode == "combined") {
+      officeCombinedResult = std::move(data);
+      officeCombinedName = std::move(name);
+      officeSeparateResults.clear();
+      pdfStatus = "Umumiy PDF tayyor. Saqlash oynasi ochildi.";
+      repaint();
+      saveOfficePDFResult();
+    } else {
+      officeSeparateResults = std::move(officeItems);
+      officeCombinedResult.clear();
+      officeCombinedName.clear();
+      pdfStatus = printfText("%zu ta alohida PDF tayyor. Saqlash oynasi ochildi.", officeSeparateResults.size());
+      repaint();
+      saveOfficeSeparateResults();
+    }
+  } else if (job.imageMode == "combined") {
+    imageCombinedResult = std::move(data);
+    imageCombinedName = std::move(name);
+    imageSeparateResults.clear();
+    pdfStatus = "PDF tayyor. Saqlash oynasi ochildi.";
+    repaint();
+    saveCombinedPDFResult();
+  } else {
+    imageSeparateResults = std::move(imageItems);
+    imageCombinedResult.clear();
+    imageCombinedName.clear();
+    pdfStatus = printfText("%zu ta alohida PDF tayyor. Saqlash oynasi ochildi.", imageSeparateResults.size());
+    repaint();
+    saveImageSeparateResults();
+  }
+}
+
+void pdfJobFailed() {
+  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(false);
+  std::string message;
+  {
+    std::lock_guard lock(workerMu);
+    message = workerMessage;
+  }
+  pdfBusy = false;
+  pdfStep = 0;
+  pdfProgress = 0;
+  std::string status;
+  if (pdfTool == "office")
+    status = "Office fayllarini PDF qilish vaqtida xatolik yuz berdi.";
+  else if (pdfTool == "merge")
+    status = "PDFlarni birlashtirish vaqtida xatolik yuz berdi.";
+  else if (pdfTool == "compress")
+    status = "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.";
+  else if (pdfTool == "convert")
+    status = "PDF → " + pdfFormatLabel(normalConvertTarget(pdfJobChoices.target)) + " vaqtida xatolik yuz berdi.";
+  else if (pdfTool == "edit")
+    status = "PDF tahrirlash vaqtida xatolik yuz berdi.";
+  else
+    status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
+  setStatus(status, "error");
+  repaint();
+  messageBox(dialogCaption, message, mbIconError);
+}
+
+void clearPDFHandOff() {
+  std::lock_guard lock(workerMu);
+  workerResult.clear();
+  workerResultName.clear();
+  workerOfficeItems.clear();
+  workerImageItems.clear();
+  workerUtilityItems.clear();
+}

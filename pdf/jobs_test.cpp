@@ -1,0 +1,285 @@
+// The PDF jobs end to end on the UI thread's side over fake services: start guards and texts,
+// the hand-off, the end of a job with its status and saver, and the savers through the dialog
+// seam (answers given by the test, files written for real).
+#include "pdf/jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/dialogs.h"
+#include "core/messages.h"
+#include "core/settings_test_env.h"
+#include "core/utf.h"
+#include "core/work.h"
+#include "pdf/inputs.h"
+#include "pdf/merge_model.h"
+#include "pdf/savers.h"
+#include "tests/pdf_job_harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PDFJobs : public SettingsFolderTest {
+ protected:
+  WorkerHarness h;
+  TempDir out;
+  std::vector<std::string> answers;  // save dialog answers in order; "" cancels
+  std::vector<std::string> offered;  // names the save dialog offered
+  std::vector<MessageBoxRequest> boxes;
+  std::optional<ScopedDialogSeam> seam;
+
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    appSettings.RememberLastFolder = false;
+    pdfJobHooks().runWorker = [](std::function<void()> body) { body(); };
+    setWorkHooks({.pdfTool = [] { return pdfTool; }});
+    DialogSeam s;
+    s.messageBox = [this](const MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return 1;
+    };
+    s.fileDialog = [this](const FileDialogRequest& r) {
+      offered.push_back(bufferText(r.fileName));
+      FileDialogReply reply;
+      if (answers.empty() || answers.front().empty()) {
+        if (!answers.empty()) answers.erase(answers.begin());
+        return reply;
+      }
+      reply.ok = true;
+      reply.buffer = toUTF16(answers.front());
+      reply.buffer.push_back(u'\0');
+      answers.erase(answers.begin());
+      return reply;
+    };
+    seam.emplace(s);
+    currentPage = "pdf";
+    pdfBusy = converting = false;
+    pdfStatus.clear();
+    imageFiles.clear();
+    officeFiles.clear();
+    compressFiles.clear();
+    convertFiles.clear();
+    clearMergePDFs();
+    imageCombinedResult.clear();
+    imageSeparateResults.clear();
+    officeCombinedResult.clear();
+    officeSeparateResults.clear();
+    compressResults.clear();
+    convertResults.clear();
+  }
+  void TearDown() override {
+    seam.reset();
+    setWorkHooks({});
+    SettingsFolderTest::TearDown();
+  }
+  // What the window does with the end message: restore the tool, unregister, end.
+  void endJob() {
+    ASSERT_FALSE(h.posted.empty());
+    std::string mode;
+    {
+      std::lock_guard lock(workMu);
+      ASSERT_TRUE(workState);
+      mode = workState->mode;
+    }
+    pdfTool = mode;
+    ASSERT_FALSE(finishWork());
+    if (h.posted.back() == msgPDFDone)
+      pdfJobDone();
+    else
+      pdfJobFailed();
+  }
+  std::string branded(const std::string& name) { return out.file(brandedDownloadName(name)); }
+  std::string input(const std::string& name, const std::string& bytes = "%PDF-1.4 input") {
+    std::string p = out.file(name);
+    EXPECT_TRUE(writeFile(p, bytes));
+    return p;
+  }
+};
+
+}  // namespace
+
+TEST_F(PDFJobs, StartGuardsAndEmptyInputs) {
+  pdfTool = "compress";
+  startCompressPDFConversion();
+  EXPECT_EQ(pdfStatus, "Avval kamida bitta PDF faylini tanlang.");
+  EXPECT_EQ(pdfStatusKind, "error");
+
+  pdfTool = "merge";
+  mergeFiles.push_back({"C:\\a.pdf", "a.pdf", 1, 1});  // files but every page deleted
+  startMergePDFConversion();
+  EXPECT_EQ(pdfStatus, "Avval kamida bitta PDF faylini qo‘shing.");
+
+  // A running job (also the home page's conversion) makes every start do nothing at all.
+  compressFiles = {"C:\\a.pdf"};
+  pdfTool = "compress";
+  pdfStatus = "untouched";
+  for (int which = 0; which < 2; ++which) {
+    converting = which == 0;
+    if (which == 1) ASSERT_TRUE(startWork("PDF: ocr", {}));
+    startCompressPDFConversion();
+    EXPECT_EQ(pdfStatus, "untouched");
+    EXPECT_TRUE(h.posted.empty());
+    if (which == 1) finishWork();
+  }
+}
+
+TEST_F(PDFJobs, OfficeCombinedEndsWithTheModeItStartedWith) {
+  officeFiles = {input("Hisobot.docx"), input("Reja.xlsx")};
+  pdfServices.officeToPDF = [](const std::string&, int, int) -> Result<std::string> { return std::string("%PDF-one"); };
+  pdfServices.joinPDFs = [](const std::vector<std::string>&) -> Result<std::string> {
+    officePDFMode = "separate";  // the user changes the mode while the job runs
+    pdfTool = "images";          // and the tool
+    return std::string("%PDF-joined");
+  };
+  pdfTool = "office";
+  officePDFMode = "combined";
+  officeSeparateResults.push_back({"old", "old.pdf", "x"});
+  answers = {out.file("Umumiy.pdf")};
+  startOfficePDFConversion();
+  EXPECT_TRUE(officeSeparateResults.empty()) << "old results go at the start";
+  EXPECT_TRUE(pdfBusy);
+  endJob();
+  EXPECT_FALSE(pdfBusy);
+  EXPECT_EQ(pdfStep, 3);
+  EXPECT_EQ(pdfProgress, 100);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0], brandedDownloadName("Hisobot_birlashtirilgan.pdf"));
+  EXPECT_EQ(readFile(out.file("Umumiy.pdf")).value_or(""), "%PDF-joined");
+  EXPECT_EQ(pdfStatus, "Tayyor! Umumiy PDF muvaffaqiyatli saqlandi.");
+  EXPECT_TRUE(officeCombinedResult.empty());
+  ASSERT_FALSE(proSettings.History.empty());
+  EXPECT_EQ(proSettings.History.front().Action, "Office → PDF");
+}
+
+TEST_F(PDFJobs, ProgressArrivesInOrderBeforeTheEnd) {
+  compressFiles = {input("a.pdf"), input("b.pdf")};
+  pdfServices.iloveTool = [](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> { return ILoveRaw{"%PDF-c", "application/pdf"}; };
+  pdfTool = "compress";
+  answers = {""};
+  startCompressPDFConversion();
+  EXPECT_EQ(h.posted, (std::vector<uint32_t>{msgPDFProgress, msgPDFProgress, msgPDFProgress, msgPDFProgress,
+                                               msgPDFProgress, msgPDFDone}));
+  EXPECT_EQ(h.percents(), (std::vector<int>{5, 67, 22, 90, 98}));
+  endJob();
+  EXPECT_EQ(compressResults.size(), 2u);
+  EXPECT_EQ(pdfStatus, "2 ta natija tayyor. Saqlash tugmasi orqali keyinroq saqlashingiz mumkin.");
+  EXPECT_EQ(pdfStatusKind, "success");
+}
+
+TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
+  convertFiles = {input("Kitob.pdf")};
+  pdfServices.toExcel = [](const std::string&) -> Result<std::string> { return fail("Excel yo‘q"); };
+  pdfTool = "convert";
+  pdfConvertTarget = "excel";
+  startPDFFormatConversion();
+  EXPECT_EQ(pdfStatus, "1 ta PDF → Excel konvertatsiyasiga tayyorlanmoqda...");
+  pdfConvertTarget = "word";  // changed during the job
+  endJob();
+  EXPECT_EQ(pdfStatus, "PDF → Excel vaqtida xatolik yuz berdi.");
+  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStep, 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "PDF → Excel bajarilmadi:\n\nKitob.pdf → Excel bajarilmadi: Excel yo‘q");
+  EXPECT_EQ(boxes[0].caption, "Dokvela");
+  EXPECT_TRUE(boxes[0].flags & mbIconError);
+}
+
+TEST_F(PDFJobs, SeveralResultsGoIntoOneFolderUnderUniqueNames) {
+  compressFiles = {input("a.pdf"), input("b.pdf"), input("c.pdf")};
+  pdfServices.iloveTool = [](auto&, const std::string& path, auto&, auto&, bool) -> Result<ILoveRaw> {
+    return ILoveRaw{"%PDF-" + inputStem(path), "application/pdf"};
+  };
+  ASSERT_TRUE(writeFile(branded("b_compressed.pdf"), "taken"));
+  pdfTool = "compress";
+  answers = {out.file("first.pdf")};
+  startCompressPDFConversion();
+  endJob();
+  EXPECT_EQ(readFile(out.file("first.pdf")).value_or(""), "%PDF-a");
+  const std::string b = brandedDownloadName("b_compressed.pdf");
+  EXPECT_EQ(readFile(out.file(b.substr(0, b.size() - 4) + " (1).pdf")).value_or(""), "%PDF-b");
+  EXPECT_EQ(readFile(branded("b_compressed.pdf")).value_or(""), "taken");
+  EXPECT_EQ(readFile(branded("c_compressed.pdf")).value_or(""), "%PDF-c");
+  EXPECT_EQ(pdfStatus, "Tayyor! siqilgan PDFlar - 3 ta fayl saqlandi.");
+  EXPECT_TRUE(compressResults.empty());
+}
+
+TEST_F(PDFJobs, ALaterFileThatCannotBeWrittenKeepsTheWholeList) {
+  imageSeparateResults = {{"%PDF-1", "a.pdf", "C:\\a.png"}, {"%PDF-2", "b.pdf", "C:\\b.png"}, {"%PDF-3", "c.pdf", "C:\\c.png"}};
+  // Every name for b is taken: uniquePath gives up rather than overwrite.
+  const std::string b = brandedDownloadName("b.pdf");
+  const std::string stem = b.substr(0, b.size() - 4);
+  ASSERT_TRUE(writeFile(out.file(b), "x"));
+  for (int i = 1; i <= 999; ++i) ASSERT_TRUE(writeFile(out.file(stem + " (" + std::to_string(i) + ").pdf"), "x"));
+  answers = {out.file("a.pdf")};
+  saveImageSeparateResults();
+  EXPECT_EQ(pdfStatus, "1 ta PDF saqlandi, lekin " + b + " faylida xatolik yuz berdi.");
+  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(imageSeparateResults.size(), 3u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.starts_with("PDF faylni saqlab bo‘lmadi:\n"));
+  EXPECT_FALSE(fs::exists(toPath(out.file(brandedDownloadName("c.pdf")))));
+
+  answers = {""};
+  saveImageSeparateResults();
+  EXPECT_EQ(pdfStatus, "3 ta alohida PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin.");
+}
+
+TEST_F(PDFJobs, ImagesSeparateWithOneImageAndMergeSaving) {
+  imageFiles = {input("rasm.png", "png")};
+  pdfServices.png2pdfClient = [] { return Result<Png2pdfClient>(Png2pdfClient{}); };
+  pdfServices.png2pdfUpload = [](auto&, auto&, auto&) -> Result<Png2pdfIDs> { return Png2pdfIDs{"S", "F"}; };
+  pdfServices.png2pdfStart = [](auto&, auto&, auto&) -> Status { return {}; };
+  pdfServices.png2pdfWait = [](auto&, auto&, auto&, int, int, auto&) -> Status { return {}; };
+  pdfServices.png2pdfDownload = [](auto&, auto&, auto&, auto&) -> Result<std::string> { return std::string("%PDF-r"); };
+  pdfTool = "images";
+  imagePDFMode = "separate";
+  answers = {""};
+  startImagePDFConversion();
+  endJob();
+  EXPECT_EQ(imageSeparateResults.size(), 1u);
+  EXPECT_EQ(offered.at(0), brandedDownloadName("rasm.pdf"));
+  EXPECT_EQ(pdfStatus, "1 ta alohida PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin.");
+
+  // The merge: the dialog was cancelled once, the later save writes it and empties it.
+  mergeFiles.push_back({input("Asosiy.pdf"), "Asosiy.pdf", 1, 1});
+  mergePages.push_back({1, mergeFiles[0].Path, "Asosiy.pdf", 1});
+  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return NamedPDF{"%PDF-m", "Asosiy_birlashtirilgan.pdf"}; };
+  pdfTool = "merge";
+  answers = {""};
+  h.posted.clear();
+  startMergePDFConversion();
+  endJob();
+  EXPECT_EQ(pdfStatus, "Birlashtirilgan PDF tayyor. “PDFni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin.");
+  EXPECT_EQ(mergeResult, "%PDF-m");
+  appSettings.RememberLastFolder = true;
+  answers = {out.file("sub.pdf")};
+  saveMergePDFResult();
+  EXPECT_EQ(pdfStatus, "Tayyor! PDF sahifalari tanlangan tartibda muvaffaqiyatli saqlandi.");
+  EXPECT_TRUE(mergeResult.empty());
+  EXPECT_EQ(appSettings.LastFolder, out.path());
+}
+
+TEST_F(PDFJobs, AFailedWriteKeepsTheSingleResult) {
+  imageCombinedResult = "%PDF-x";
+  imageCombinedName = "x.pdf";
+  answers = {out.file("no/such/folder/x.pdf")};
+  saveCombinedPDFResult();
+  EXPECT_EQ(pdfStatus, "PDF faylni saqlashda xatolik yuz berdi.");
+  EXPECT_EQ(imageCombinedResult, "%PDF-x");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.starts_with("PDF faylni saqlab bo‘lmadi:\n"));
+}
+
+TEST(PDFJobTexts, HumanBytesAndCompressionSummary) {
+  struct Case {
+    int64_t n;
+    const char* text;
+  };
+  const Case cases[] = {{1023, "1023 B"}, {1024, "1.0 KB"}, {1048575, "1024.0 KB"}, {1048576, "1.00 MB"}, {1073741824, "1.00 GB"}};
+  for (const auto& c : cases) EXPECT_EQ(humanBytes(c.n), c.text);
+  EXPECT_EQ(compressionSummary({{"", "", "", 2097152, 1048576}}), "1 ta PDF tayyor: 2.00 MB → 1.00 MB (50.0% kichikroq).");
+  EXPECT_EQ(compressionSummary({{"", "", "", 100, 200}}), "1 ta PDF tayyor: 100 B → 200 B (0.0% kichikroq).");
+  EXPECT_EQ(compressionSummary({{"", "", "", 0, 0}, {}}), "2 ta PDF tayyor.");
+}

@@ -1,0 +1,167 @@
+#include "pdf/savers.h"
+
+#include <filesystem>
+
+#include "core/dialogs.h"
+#include "core/fs.h"
+#include "core/results.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "pdf/inputs.h"
+#include "pdf/jobs.h"
+#include "pdf/merge_model.h"
+#include "pdf/services/pdfreply.h"
+
+namespace {
+
+void repaint() {
+  if (pdfJobHooks().repaint) pdfJobHooks().repaint();
+}
+
+void setStatus(const std::string& text, const std::string& kind) {
+  pdfStatus = text;
+  pdfStatusKind = kind;
+}
+
+void afterSave(const std::string& folder, const std::string& shown) {
+  if (appSettings.RememberLastFolder) {
+    appSettings.LastFolder = folder;
+    saveSettings();
+  }
+  if (appSettings.OpenFolderAfterSave) openInExplorer(shown);
+}
+
+struct SingleTexts {
+  const char* action;
+  const char* failure;
+  const char* success;
+  const char* cancel;
+};
+
+void saveSingle(std::string& result, std::string& name, const std::string& source, const SingleTexts& t) {
+  const std::string path = chooseSavePath(name, source);
+  if (path.empty()) {
+    setStatus(t.cancel, "success");
+    repaint();
+    return;
+  }
+  if (auto w = writeUserResult(path, result, t.action); !w) {
+    setStatus(t.failure, "error");
+    repaint();
+    messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
+    return;
+  }
+  afterSave(pathFolder(path), path);
+  result.clear();
+  name.clear();
+  setStatus(t.success, "success");
+  repaint();
+}
+
+// The texts of a saver of several results; counts and names are filled in by the functions.
+struct MultiTexts {
+  const char* action;
+  std::function<void(const std::string& error)> firstFailed;
+  std::function<void(size_t saved, const std::string& failingBase, const std::string& error)> laterFailed;
+  std::function<std::string(size_t saved)> success;
+  std::function<std::string(size_t waiting)> cancel;
+};
+
+template <class Item>
+void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
+  if (list.empty()) return;
+  const std::string first = chooseSavePath(list[0].Suggested, list[0].Original);
+  if (first.empty()) {
+    setStatus(t.cancel(list.size()), "success");
+    repaint();
+    return;
+  }
+  if (auto w = writeUserResult(first, list[0].Data, t.action); !w) return t.firstFailed(w.error().message());
+  const std::string folder = pathFolder(first);
+  size_t saved = 1;
+  for (size_t i = 1; i < list.size(); ++i) {
+    const std::string wanted = pathString(toPath(folder) / toPath(brandedDownloadName(list[i].Suggested)));
+    auto path = uniquePath(wanted);
+    if (!path) return t.laterFailed(saved, pathBaseName(wanted), path.error().message());
+    if (auto w = writeUserResult(*path, list[i].Data, t.action); !w)
+      return t.laterFailed(saved, pathBaseName(*path), w.error().message());
+    ++saved;
+  }
+  afterSave(folder, first);
+  list.clear();
+  setStatus(t.success(saved), "success");
+  repaint();
+}
+
+// Images and Office share their failure texts.
+MultiTexts separatePDFTexts(const char* action, const char* cancelFormat) {
+  MultiTexts t;
+  t.action = action;
+  t.firstFailed = [](const std::string& error) {
+    setStatus("PDF fayllarni saqlashda xatolik yuz berdi.", "error");
+    repaint();
+    messageBox(dialogCaption, "Birinchi PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
+  };
+  t.laterFailed = [](size_t saved, const std::string& base, const std::string& error) {
+    setStatus(printfText("%zu ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", saved, base.c_str()), "error");
+    repaint();
+    messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
+  };
+  t.success = [](size_t saved) { return printfText("Tayyor! %zu ta alohida PDF bitta papkaga saqlandi.", saved); };
+  t.cancel = [cancelFormat](size_t waiting) { return printfText(cancelFormat, waiting); };
+  return t;
+}
+
+}  // namespace
+
+void saveCombinedPDFResult() {
+  if (imageCombinedResult.empty()) return;
+  const std::string source =
+      imageFiles.empty() ? pathString(toPath(userTempDir()) / "images") : imageFiles.front();
+  saveSingle(imageCombinedResult, imageCombinedName, source,
+             {"Rasm → PDF", "PDF faylni saqlashda xatolik yuz berdi.", "Tayyor! PDF fayl muvaffaqiyatli saqlandi.",
+              "PDF tayyor. “PDFni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."});
+}
+
+void saveOfficePDFResult() {
+  if (officeCombinedResult.empty() || officeFiles.empty()) return;
+  saveSingle(officeCombinedResult, officeCombinedName, officeFiles.front(),
+             {"Office → PDF", "PDF faylni saqlashda xatolik yuz berdi.", "Tayyor! Umumiy PDF muvaffaqiyatli saqlandi.",
+              "PDF tayyor. “PDFni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."});
+}
+
+void saveMergePDFResult() {
+  if (mergeResult.empty() || mergeFiles.empty()) return;
+  saveSingle(mergeResult, mergeResultName, mergeFiles.front().Path,
+             {"PDF birlashtirish", "Birlashtirilgan PDFni saqlashda xatolik yuz berdi.",
+              "Tayyor! PDF sahifalari tanlangan tartibda muvaffaqiyatli saqlandi.",
+              "Birlashtirilgan PDF tayyor. “PDFni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."});
+}
+
+void saveImageSeparateResults() {
+  saveSeveral(imageSeparateResults,
+              separatePDFTexts("Rasm → PDF", "%zu ta alohida PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."));
+}
+
+void saveOfficeSeparateResults() {
+  saveSeveral(officeSeparateResults,
+              separatePDFTexts("Office → PDF", "%zu ta PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."));
+}
+
+void savePDFUtilityResults(std::vector<pdfUtilityResultItem>& list, const std::string& label) {
+  MultiTexts t;
+  t.action = "PDF vositalari";
+  t.firstFailed = [](const std::string& error) {
+    repaint();
+    messageBox(dialogCaption, "Natijani saqlab bo‘lmadi:\n" + error, mbIconError);
+  };
+  t.laterFailed = [](size_t, const std::string&, const std::string& error) {
+    repaint();
+    messageBox(dialogCaption, "Natijani saqlashda xatolik:\n" + error, mbIconError);
+  };
+  t.success = [label](size_t saved) { return printfText("Tayyor! %s - %zu ta fayl saqlandi.", label.c_str(), saved); };
+  t.cancel = [](size_t waiting) {
+    return printfText("%zu ta natija tayyor. Saqlash tugmasi orqali keyinroq saqlashingiz mumkin.", waiting);
+  };
+  saveSeveral(list, t);
+}
