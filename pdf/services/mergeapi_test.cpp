@@ -32,9 +32,8 @@ TEST_F(MergeAPIFixture, JoinsInOrder) {
   EXPECT_TRUE(mock.problems().empty()) << mock.problems().front();
 }
 
-// No request is made, so the mock is not started (a server stopped right after its start can
-// miss the stop and hang its thread).
 TEST_F(MergeAPIFixture, ListsThatNeedNoRequest) {
+  mock.start();
   EXPECT_EQ(mergePDFsTachytelic({}, env()).error().message(), "birlashtirish uchun PDF fayllar yo‘q");
   EXPECT_EQ(mergePDFsTachytelic({pdfA}, env()).value(), pdfA);
   EXPECT_EQ(mergePDFsTachytelic({pdfA, ""}, env()).error().message(), "bo‘sh PDF natijasi topildi");
