@@ -3,7 +3,7 @@
 #include "pdf/services/pdfreply.h"
 
 std::string humanBytes(int64_t n) {
-  if (n < 1024) return printfText("%lld B", static_cast<long long>(n));
+  if (n < 1024) return std::to_string(n) + " B";
   if (n < 1048576) return printfText("%.1f KB", double(n) / 1024);
   if (n >= 1073741824) return printfText("%.2f GB", double(n) / 1073741824.0);
   return printfText("%.2f MB", double(n) / 1048576.0);
@@ -15,9 +15,9 @@ std::string compressionSummary(const std::vector<pdfUtilityResultItem>& items) {
     source += it.SourceSize;
     result += it.ResultSize;
   }
-  if (source < 1) return printfText("%zu ta PDF tayyor.", items.size());
+  if (source < 1) return printfText("%d ta PDF tayyor.", int(items.size()));
   double saving = double(source - result) * 100 / double(source);
   if (saving < 0) saving = 0;
-  return printfText("%zu ta PDF tayyor: %s → %s (%.1f%% kichikroq).", items.size(), humanBytes(source).c_str(),
+  return printfText("%d ta PDF tayyor: %s → %s (%.1f%% kichikroq).", int(items.size()), humanBytes(source).c_str(),
                     humanBytes(result).c_str(), saving);
 }

@@ -115,7 +115,7 @@ void startImagePDFConversion() {
   imageCombinedName.clear();
   imageSeparateResults.clear();
   std::vector<std::string> files(imageFiles.begin(), imageFiles.begin() + std::min<size_t>(imageFiles.size(), maxImageFiles));
-  const std::string text = printfText("%zu ta rasm PDFga tayyorlanmoqda...", files.size());
+  const std::string text = printfText("%d ta rasm PDFga tayyorlanmoqda...", int(files.size()));
   launch(text, [files, mode = imagePDFMode] {
     auto r = runImagePDFConversion(files, mode);
     if (!r) return failed("Rasmlarni PDF qilish bajarilmadi:", r.error());
@@ -134,7 +134,7 @@ void startOfficePDFConversion() {
   officeCombinedResult.clear();
   officeCombinedName.clear();
   officeSeparateResults.clear();
-  const std::string text = printfText("%zu ta Office fayli %s uchun tayyorlanmoqda...", officeFiles.size(),
+  const std::string text = printfText("%d ta Office fayli %s uchun tayyorlanmoqda...", int(officeFiles.size()),
                                       officePDFMode == "separate" ? "alohida PDF fayllar" : "bitta umumiy PDF");
   launch(text, [files = officeFiles, mode = officePDFMode] {
     auto r = runOfficePDFConversion(files, mode);
@@ -153,8 +153,8 @@ void startMergePDFConversion() {
   if (!mayStart(mergeFiles.empty() || mergePages.empty(), "Avval kamida bitta PDF faylini qo‘shing.")) return;
   mergeResult.clear();
   mergeResultName.clear();
-  const std::string text = printfText("%zu ta PDF va %zu ta sahifa birlashtirish uchun tayyorlanmoqda...",
-                                      mergeFiles.size(), mergePages.size());
+  const std::string text = printfText("%d ta PDF va %d ta sahifa birlashtirish uchun tayyorlanmoqda...",
+                                      int(mergeFiles.size()), int(mergePages.size()));
   launch(text, [files = mergeFiles, pages = mergePages] {
     auto r = runProfessionalPDFMerge(files, pages);
     if (!r) return failed("PDFlarni birlashtirish bajarilmadi:", r.error());
@@ -170,7 +170,7 @@ void startMergePDFConversion() {
 void startCompressPDFConversion() {
   if (!mayStart(compressFiles.empty(), "Avval kamida bitta PDF faylini tanlang.")) return;
   compressResults.clear();
-  const std::string text = printfText("%zu ta PDF siqish uchun tayyorlanmoqda...", compressFiles.size());
+  const std::string text = printfText("%d ta PDF siqish uchun tayyorlanmoqda...", int(compressFiles.size()));
   launch(text, [files = compressFiles, level = compressionLevel] {
     auto r = runPDFCompression(files, level);
     if (!r) return failed("PDF hajmini kichraytirish bajarilmadi:", r.error());
@@ -185,7 +185,7 @@ void startCompressPDFConversion() {
 void startPDFFormatConversion() {
   if (!mayStart(convertFiles.empty(), "Avval kamida bitta PDF faylini tanlang.")) return;
   convertResults.clear();
-  const std::string text = printfText("%zu ta PDF → %s konvertatsiyasiga tayyorlanmoqda...", convertFiles.size(),
+  const std::string text = printfText("%d ta PDF → %s konvertatsiyasiga tayyorlanmoqda...", int(convertFiles.size()),
                                       pdfFormatLabel(pdfConvertTarget).c_str());
   launch(text, [files = convertFiles, target = pdfConvertTarget] {
     auto r = runPDFFormatConversion(files, target);
@@ -229,7 +229,7 @@ void pdfJobDone() {
   } else if (pdfTool == "convert") {
     convertResults = std::move(utilityItems);
     const std::string label = pdfFormatLabel(normalConvertTarget(job.target));
-    pdfStatus = printfText("%zu ta %s natija tayyor. Saqlash oynasi ochildi.", convertResults.size(), label.c_str());
+    pdfStatus = printfText("%d ta %s natija tayyor. Saqlash oynasi ochildi.", int(convertResults.size()), label.c_str());
     repaint();
     savePDFUtilityResults(convertResults, "PDF → " + label);
   } else if (pdfTool == "edit") {
@@ -254,7 +254,7 @@ void pdfJobDone() {
       officeSeparateResults = std::move(officeItems);
       officeCombinedResult.clear();
       officeCombinedName.clear();
-      pdfStatus = printfText("%zu ta alohida PDF tayyor. Saqlash oynasi ochildi.", officeSeparateResults.size());
+      pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(officeSeparateResults.size()));
       repaint();
       saveOfficeSeparateResults();
     }
@@ -269,7 +269,7 @@ void pdfJobDone() {
     imageSeparateResults = std::move(imageItems);
     imageCombinedResult.clear();
     imageCombinedName.clear();
-    pdfStatus = printfText("%zu ta alohida PDF tayyor. Saqlash oynasi ochildi.", imageSeparateResults.size());
+    pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(imageSeparateResults.size()));
     repaint();
     saveImageSeparateResults();
   }

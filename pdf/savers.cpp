@@ -103,12 +103,12 @@ MultiTexts separatePDFTexts(const char* action, const char* cancelFormat) {
     messageBox(dialogCaption, "Birinchi PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.laterFailed = [](size_t saved, const std::string& base, const std::string& error) {
-    setStatus(printfText("%zu ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", saved, base.c_str()), "error");
+    setStatus(printfText("%d ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", int(saved), base.c_str()), "error");
     repaint();
     messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };
-  t.success = [](size_t saved) { return printfText("Tayyor! %zu ta alohida PDF bitta papkaga saqlandi.", saved); };
-  t.cancel = [cancelFormat](size_t waiting) { return printfText(cancelFormat, waiting); };
+  t.success = [](size_t saved) { return printfText("Tayyor! %d ta alohida PDF bitta papkaga saqlandi.", int(saved)); };
+  t.cancel = [cancelFormat](size_t waiting) { return printfText(cancelFormat, int(waiting)); };
   return t;
 }
 
@@ -140,12 +140,12 @@ void saveMergePDFResult() {
 
 void saveImageSeparateResults() {
   saveSeveral(imageSeparateResults,
-              separatePDFTexts("Rasm → PDF", "%zu ta alohida PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."));
+              separatePDFTexts("Rasm → PDF", "%d ta alohida PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."));
 }
 
 void saveOfficeSeparateResults() {
   saveSeveral(officeSeparateResults,
-              separatePDFTexts("Office → PDF", "%zu ta PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."));
+              separatePDFTexts("Office → PDF", "%d ta PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin."));
 }
 
 void savePDFUtilityResults(std::vector<pdfUtilityResultItem>& list, const std::string& label) {
@@ -159,9 +159,9 @@ void savePDFUtilityResults(std::vector<pdfUtilityResultItem>& list, const std::s
     repaint();
     messageBox(dialogCaption, "Natijani saqlashda xatolik:\n" + error, mbIconError);
   };
-  t.success = [label](size_t saved) { return printfText("Tayyor! %s - %zu ta fayl saqlandi.", label.c_str(), saved); };
+  t.success = [label](size_t saved) { return printfText("Tayyor! %s - %d ta fayl saqlandi.", label.c_str(), int(saved)); };
   t.cancel = [](size_t waiting) {
-    return printfText("%zu ta natija tayyor. Saqlash tugmasi orqali keyinroq saqlashingiz mumkin.", waiting);
+    return printfText("%d ta natija tayyor. Saqlash tugmasi orqali keyinroq saqlashingiz mumkin.", int(waiting));
   };
   saveSeveral(list, t);
 }

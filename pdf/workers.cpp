@@ -196,7 +196,7 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
     }
     zip_fclose(f);
     if (!ok || bytes.empty()) continue;
-    items.push_back(utilityItem(std::move(bytes), printfText("%s_page_%03zu.jpg", stem.c_str(), items.size() + 1), pdfPath, 0));
+    items.push_back(utilityItem(std::move(bytes), printfText("%s_page_%03d.jpg", stem.c_str(), int(items.size()) + 1), pdfPath, 0));
   }
   zip_close(z);
   if (items.empty()) return fail(std::string(baseName) + " ZIP ichidan JPG topilmadi");
