@@ -13,12 +13,15 @@
 #include "core/wndproc_win.h"
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"
-#include "text/filejob_win.h"
+#include "text/clipboard.h"
+#include "text/clipboard_win.h"
+#include "text/workspace.h"
+#include "text/workspace_win.h"
 
 void connectModules() {
   useSystemDialogs();
-  installFileJob();
-  setWorkHooks({.pdfTool = [] { return pdfTool; }, .repaint = [] { invalidate(); }});
+  useSystemClipboard();
+  setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .repaint = [] { invalidate(); }});
 }
 
 void createFonts() {
@@ -64,6 +67,10 @@ bool createMainWindow(HINSTANCE instance) {
 void initializePro() {
   loadPro();  // the update address is put in by loadPro
   applyTheme(proSettings.Theme);
+  textDirection = appSettings.DefaultDirection;
+  createTextControls();
+  restoreDraft();  // the draft step of the service settings' start-up
+  if (proSettings.Hotkeys) applyHotkeys(true);
   // Later steps (the text workspace, services, hotkeys, Explorer verbs, the Run entry, the
   // command-line action and the update check) join here as their features are built.
   currentPage = "home";

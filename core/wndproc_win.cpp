@@ -16,9 +16,10 @@
 #include "core/assets_win.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
-#include "paint/home.h"
 #include "paint/theme_win.h"
-#include "text/filejob.h"
+#include "text/clipboard_win.h"
+#include "text/workspace.h"
+#include "text/workspace_win.h"
 
 namespace {
 constexpr StageResult passOn{0, false};
@@ -72,11 +73,9 @@ void mainJobEnd(HWND hwnd, const JobEndMessage& m) {
   {
     std::lock_guard lock(workerMu);
     if (m.success) {
-      // The file job takes its result below; the PDF tools' savers take theirs once they exist.
-      if (!text) {
-        workerResult.clear();
-        workerResultName.clear();
-      }
+      // The tool's saver takes these once the tool exists; the hand-off is emptied either way.
+      workerResult.clear();
+      workerResultName.clear();
     } else {
       message = workerMessage;
     }
@@ -86,7 +85,6 @@ void mainJobEnd(HWND hwnd, const JobEndMessage& m) {
   (text ? textProgress : pdfProgress) = f.progress;
   (text ? homeStatusKind : pdfStatusKind) = f.statusKind;
   invalidate();
-  if (text) m.success ? textJobDone() : textJobFailed();
   if (f.errorBox) messageBox(dialogCaption, message, mbIconError | mbTopmost);
 }
 
@@ -135,11 +133,7 @@ void mainClick(Point p) {
     currentPage = c.page;
     invalidate();
   }
-  if (c.kind == MainClickKind::PageTarget && currentPage == "home") {
-    homeClickAt(p.X, p.Y);
-    invalidate();
-  }
-  // The reset dialog, the PDF tool tabs and the other pages' targets come with their pages.
+  // The reset dialog, the PDF tool tabs and the page targets come with their pages.
 }
 
 // --- Drops ---
@@ -148,7 +142,7 @@ void mainDrop(HDROP drop) {
   const std::vector<std::string> paths = droppedFiles(drop);
   DragFinish(drop);
   DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
-  if (dropRoute(ctx) == DropRoute::Home && !paths.empty()) validateAndSetFile(paths[0]);
+  (void)dropRoute(ctx);
   // Each destination (the home page's file, the PDF tools' lists) comes with its feature.
 }
 }  // namespace
@@ -168,7 +162,7 @@ std::vector<std::string> droppedFiles(HDROP drop) {
 }
 
 void runCloseSteps() {
-  // The text draft is saved here first once the text workspace exists.
+  saveDraft();
   stopWork();
 }
 
@@ -184,6 +178,12 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return handled0;
       }
       return passOn;
+    case WM_TIMER:
+      if (wParam != timerDraftSave) return passOn;
+      KillTimer(hwnd, timerDraftSave);
+      draftTimerArmed = false;
+      saveDraft();
+      return handled0;
     default:
       if (auto m = jobEndMessage(msg)) return enhancedJobEnd(*m);
       return passOn;
@@ -196,7 +196,24 @@ StageResult proWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       UnregisterHotKey(hwnd, hotkeyToLatin);
       UnregisterHotKey(hwnd, hotkeyToCyrillic);
+      if (textCancel) textCancel();
       return passOn;
+    case WM_COMMAND:
+      if (LOWORD(wParam) != textInputControlID || HIWORD(wParam) != EN_CHANGE) return passOn;
+      scheduleText();
+      return handled0;
+    case WM_TIMER:
+      if (wParam != timerTextDebounce) return passOn;
+      beginText();
+      return handled0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH b = textControlColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+        return {LRESULT(b), true};
+      return passOn;
+    case WM_HOTKEY:
+      handleHotkey(wParam);
+      return handled0;
     case WM_SETTINGCHANGE:
       if (proSettings.Theme == "System") applyTheme(proSettings.Theme);
       return passOn;

@@ -1,0 +1,11 @@
+// WM_HOTKEY of the main window: the two clipboard conversions.
+#include "core/messages.h"
+#include "core/prompt_win.h"
+#include "text/clipboard.h"
+#include "text/clipboard_win.h"
+
+void handleHotkey(WPARAM id) {
+  if (hwndPrompt) return;  // keys belong to the open prompt
+  if (id == WPARAM(hotkeyToLatin)) globalTranslate("cyrtolat");
+  else if (id == WPARAM(hotkeyToCyrillic)) globalTranslate("lattocyr");
+}

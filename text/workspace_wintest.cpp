@@ -1,0 +1,305 @@
+// The text workspace on the real main window under Wine: typing into the input control, the
+// debounce, the draft across a restart of the controls, the clipboard hotkeys through the real
+// clipboard, and a 500,000-character input that never makes the UI thread wait.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/assets_win.h"
+#include "core/dialogs.h"
+#include "core/fs.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/startup_win.h"
+#include "core/utf.h"
+#include "core/window_state.h"
+#include "paint/kit_win.h"
+#include "paint/textpage_win.h"
+#include "paint/theme.h"
+#include "paint/theme_win.h"
+#include "tests/test_env.h"
+#include "text/clipboard.h"
+#include "text/clipboard_win.h"
+#include "text/stores.h"
+#include "text/workspace.h"
+#include "text/workspace_win.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+class TextWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static TempDir config;
+    const std::u16string dir = toUTF16(config.path());
+    SetEnvironmentVariableW(L"APPDATA", reinterpret_cast<const wchar_t*>(dir.c_str()));
+    if (hwndMain) return;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    connectModules();
+    loadEmbeddedAssets();
+    ASSERT_TRUE(registerMainWindowClass(instance)) << GetLastError();
+    createFonts();
+    ASSERT_TRUE(createMainWindow(instance));
+    applyTheme("Blue");
+    createTextControls();
+    ASSERT_TRUE(hwndTextInput && hwndTextOutput);
+    SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
+    currentPage = "text";
+    UpdateWindow(hwndMain);
+  }
+  void SetUp() override {
+    textMode = "translate";
+    textDirection = "lattocyr";
+    proSettings = ProSettings{};
+    clipboardBusy = false;
+    setWindowString(hwndTextInput, "");
+    setWindowString(hwndTextOutput, "");
+    pumpFor(std::chrono::milliseconds(0));
+    KillTimer(hwndMain, timerTextDebounce);
+    textBusy = false;
+  }
+  // Dispatches messages until done() holds or the time is up; false on time-out.
+  static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message == WM_QUIT) continue;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+      }
+      if (done()) return true;
+      if (Clock::now() >= end) return false;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+  }
+  static void pumpFor(std::chrono::milliseconds d) { pumpUntil([] { return false; }, d); }
+  static void typeChars(std::u16string_view text) {
+    for (char16_t c : text) SendMessageW(hwndTextInput, WM_CHAR, WPARAM(c), 1);
+  }
+  static std::string output() { return windowString(hwndTextOutput); }
+};
+
+struct BoxRecorder {
+  std::vector<MessageBoxRequest> boxes;
+  ScopedDialogSeam seam{DialogSeam{.messageBox = [this](const MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return 1;
+  }}};
+};
+
+TEST_F(TextWindow, TypedTextIsConvertedAfterThePause) {
+  SetFocus(hwndTextInput);
+  typeChars(u"Salom, ");
+  pumpFor(std::chrono::milliseconds(150));
+  typeChars(u"o‘zbek tili");
+  EXPECT_EQ(windowString(hwndTextInput), "Salom, o‘zbek tili");
+  EXPECT_EQ(textStatus, textStatusWaiting);
+  pumpFor(std::chrono::milliseconds(200));  // less than the debounce since the last key
+  EXPECT_EQ(output(), "");
+  ASSERT_TRUE(pumpUntil([] { return !output().empty(); }));
+  EXPECT_EQ(output(), "Салом, ўзбек тили");
+  EXPECT_EQ(textStatus, textStatusDoneSmart);
+
+  // Lone line feeds pasted in become CR LF in the control.
+  typeChars(u"\r");
+  EXPECT_EQ(windowString(hwndTextInput), "Salom, o‘zbek tili\r\n");
+  ASSERT_TRUE(pumpUntil([] { return textStatus == textStatusDoneSmart && output().ends_with("\r\n"); }));
+}
+
+TEST_F(TextWindow, CyrillicToLatinThroughTheCard) {
+  setWindowString(hwndTextInput, "Ўзбекистон — гўзал юрт.");
+  scheduleText();
+  ASSERT_TRUE(pumpUntil([] { return textStatus == textStatusDoneSmart; }));
+  chooseTextDirection("cyrtolat");
+  ASSERT_TRUE(pumpUntil([] { return output() == "O‘zbekiston — go‘zal yurt."; })) << output();
+}
+
+TEST_F(TextWindow, EditControlsTakeTheThemedColours) {
+  HDC dc = GetDC(hwndTextInput);
+  const LRESULT r = SendMessageW(hwndMain, WM_CTLCOLOREDIT, WPARAM(dc), LPARAM(hwndTextInput));
+  EXPECT_EQ(HBRUSH(r), editBrush);
+  EXPECT_EQ(GetTextColor(dc), themeTextFor(RGB(30, 60, 110), darkTheme));
+  ReleaseDC(hwndTextInput, dc);
+}
+
+TEST_F(TextWindow, DraftSurvivesARestart) {
+  // Set as a paste sets it: a multi-line control does not notify a change of its whole text.
+  setWindowString(hwndTextInput, "Qish keldi,\nqor yog‘di.");
+  scheduleText();
+  ASSERT_TRUE(draftTimerArmed);
+  // The 500 ms draft timer fired, and the conversion of this text is shown.
+  ASSERT_TRUE(pumpUntil([] { return !draftTimerArmed && textStatus == textStatusDoneSmart; }));
+  std::optional<TextDraft> saved = readDraft(enhancedPath(draftFileName));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Text, "Qish keldi,\r\nqor yog‘di.");
+
+  // A new start: fresh controls, the draft restored, nothing converted.
+  DestroyWindow(hwndTextInput);
+  DestroyWindow(hwndTextOutput);
+  createTextControls();
+  textStatus = std::string(textStatusStart);
+  const long long gen = textGen;
+  restoreDraft();
+  EXPECT_EQ(windowString(hwndTextInput), "Qish keldi,\r\nqor yog‘di.");
+  EXPECT_EQ(textStatus, textStatusDraftRestored);
+  pumpFor(std::chrono::milliseconds(600));
+  EXPECT_EQ(textGen, gen);
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(TextWindow, HotkeyConvertsTheRealClipboardInPlace) {
+  BoxRecorder rec;
+  ASSERT_TRUE(systemWriteClipboard("Toshkent shahri"));
+  SendMessageW(hwndMain, WM_HOTKEY, hotkeyToCyrillic, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'K'));
+  EXPECT_TRUE(clipboardBusy);
+  SendMessageW(hwndMain, WM_HOTKEY, hotkeyToCyrillic, 0);  // dropped: one at a time
+  ASSERT_TRUE(pumpUntil([] { return !clipboardBusy; }));
+  EXPECT_EQ(systemReadClipboard().value_or("<error>"), "Тошкент шаҳри");
+
+  SendMessageW(hwndMain, WM_HOTKEY, hotkeyToLatin, 0);
+  ASSERT_TRUE(pumpUntil([] { return !clipboardBusy; }));
+  EXPECT_EQ(systemReadClipboard().value_or("<error>"), "Toshkent shahri");
+  EXPECT_TRUE(rec.boxes.empty());
+
+  // Copying something else meanwhile keeps the new text.
+  SendMessageW(hwndMain, WM_HOTKEY, hotkeyToCyrillic, 0);
+  ASSERT_TRUE(systemWriteClipboard("yangi"));
+  ASSERT_TRUE(pumpUntil([] { return !clipboardBusy; }));
+  EXPECT_EQ(systemReadClipboard().value_or("<error>"), "yangi");
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, clipboardChanged);
+}
+
+TEST_F(TextWindow, ClipboardEdges) {
+  BoxRecorder rec;
+  // A picture only.
+  ASSERT_TRUE(OpenClipboard(hwndMain));
+  EmptyClipboard();
+  SetClipboardData(CF_BITMAP, CreateBitmap(1, 1, 1, 32, nullptr));
+  CloseClipboard();
+  auto none = systemReadClipboard();
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(), clipboardNoText);
+  SendMessageW(hwndMain, WM_HOTKEY, hotkeyToLatin, 0);
+  EXPECT_FALSE(clipboardBusy);
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, clipboardNoText);
+
+  // A NUL inside: read up to it; written without it.
+  ASSERT_TRUE(systemWriteClipboard(std::string("bir\0ikki", 8)));
+  EXPECT_EQ(systemReadClipboard().value_or("<error>"), "birikki");
+  const std::u16string units = u"abc\0def";
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * 2);
+  memcpy(GlobalLock(block), units.c_str(), (units.size() + 1) * 2);
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(hwndMain));
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  EXPECT_EQ(systemReadClipboard().value_or("<error>"), "abc");
+
+  // Over 4 MiB.
+  ASSERT_TRUE(systemWriteClipboard(std::string(clipboardMaxBytes / 2, 'a')));
+  auto big = systemReadClipboard();
+  ASSERT_FALSE(big);
+  EXPECT_EQ(big.error().message(), clipboardTooLarge);
+}
+
+TEST_F(TextWindow, PasteAndCopyButtons) {
+  ASSERT_TRUE(systemWriteClipboard("bir\nikki"));
+  pasteText();
+  EXPECT_EQ(windowString(hwndTextInput), "bir\r\nikki");
+  ASSERT_TRUE(pumpUntil([] { return !output().empty(); }));
+  copyText();
+  EXPECT_EQ(systemReadClipboard().value_or("<error>"), "бир\r\nикки");
+}
+
+TEST_F(TextWindow, HotkeysRegisterAndYieldToAnotherHolder) {
+  BoxRecorder rec;
+  applyHotkeys(true);
+  EXPECT_TRUE(proSettings.Hotkeys);
+  applyHotkeys(false);
+  EXPECT_FALSE(proSettings.Hotkeys);
+
+  // Another window (another running copy) holds Ctrl+Alt+K.
+  HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(RegisterHotKey(other, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'K'));
+  applyHotkeys(true);
+  EXPECT_FALSE(proSettings.Hotkeys);
+  EXPECT_TRUE(proSettings.HotkeysWanted);
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, hotkeysTaken);
+  // Neither of ours stays registered: Ctrl+Alt+L is free for anyone.
+  EXPECT_TRUE(RegisterHotKey(other, 2, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'L'));
+  UnregisterHotKey(other, 1);
+  UnregisterHotKey(other, 2);
+  DestroyWindow(other);
+}
+
+// 500,000 characters: a keystroke returns at once and the conversion runs off the UI thread.
+TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
+  // Lines of ten words, 71 characters each with their CR LF. (Wine's edit control wraps one
+  // unbroken paragraph in quadratic time; text with line breaks is set in linear time.)
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += i ? " o‘zbek" : "o‘zbek";
+  line += "\n";
+  std::string big;
+  for (int i = 0; i < 499999 / 71; ++i) big += line;
+  big.append(499999 % 71, 'a');
+  auto t = Clock::now();
+  setWindowString(hwndTextInput, big);
+  std::printf("setting 499,999 characters: %.1f ms\n", std::chrono::duration<double, std::milli>(Clock::now() - t).count());
+  std::fflush(stdout);
+  scheduleText();
+  ASSERT_TRUE(pumpUntil([] { return textStatus == textStatusDoneSmart; }, std::chrono::seconds(60)));
+
+  // Times the conversion on its background thread.
+  std::atomic<double> convertMs{0};
+  std::atomic<DWORD> convertThread{0};
+  const TranslateFn real = textSurface().translate;
+  textSurface().translate = [&](std::stop_token ctx, std::string_view t, std::string_view d, bool s, bool l, bool c,
+                                const std::vector<Exception>& r) {
+    const auto a = Clock::now();
+    auto out = real(ctx, t, d, s, l, c, r);
+    convertMs = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+    convertThread = GetCurrentThreadId();
+    return out;
+  };
+  SetFocus(hwndTextInput);
+  SendMessageW(hwndTextInput, EM_SETSEL, WPARAM(-1), LPARAM(-1));
+  const auto t0 = Clock::now();
+  typeChars(u"x");
+  const auto keyDone = Clock::now();
+  EXPECT_EQ(windowCodePoints(hwndTextInput), 500000u);
+  beginText();  // the debounce's end, now
+  const auto begun = Clock::now();
+  // While the conversion runs the UI thread goes on handling messages.
+  int handled = 0;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        SendMessageW(hwndMain, WM_NULL, 0, 0);
+        ++handled;
+        return textStatus == textStatusDoneSmart;
+      },
+      std::chrono::seconds(60)));
+  const auto done = Clock::now();
+  textSurface().translate = real;
+  EXPECT_NE(convertThread.load(), GetCurrentThreadId());  // off the UI thread
+  const std::string in = windowString(hwndTextInput);
+  EXPECT_EQ(output(), windowLineEnds(smartText(in, dirLatToCyr, SmartOptions{true, true, proSettings.Rules})));
+  typeChars(u"y");  // the limit: a 500,001st character is refused
+  EXPECT_EQ(windowCodePoints(hwndTextInput), 500000u);
+  auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::printf("500,000 characters: keystroke %.1f ms, beginText on the UI thread %.1f ms, conversion on its "
+              "thread %.1f ms, to the shown result %.1f ms, %d messages handled meanwhile\n",
+              ms(keyDone - t0), ms(begun - keyDone), convertMs.load(), ms(done - keyDone), handled);
+}
+}  // namespace
