@@ -17,9 +17,11 @@
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
+#include "text/filejob_win.h"
 
 void connectModules() {
   useSystemDialogs();
+  installFileJob();
   useSystemClipboard();
   setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .repaint = [] { invalidate(); }});
 }

@@ -16,10 +16,12 @@
 #include "core/assets_win.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
+#include "paint/home.h"
 #include "paint/theme_win.h"
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
+#include "text/filejob.h"
 
 namespace {
 constexpr StageResult passOn{0, false};
@@ -73,9 +75,11 @@ void mainJobEnd(HWND hwnd, const JobEndMessage& m) {
   {
     std::lock_guard lock(workerMu);
     if (m.success) {
-      // The tool's saver takes these once the tool exists; the hand-off is emptied either way.
-      workerResult.clear();
-      workerResultName.clear();
+      // The file job takes its result below; the PDF tools' savers take theirs once they exist.
+      if (!text) {
+        workerResult.clear();
+        workerResultName.clear();
+      }
     } else {
       message = workerMessage;
     }
@@ -85,6 +89,7 @@ void mainJobEnd(HWND hwnd, const JobEndMessage& m) {
   (text ? textProgress : pdfProgress) = f.progress;
   (text ? homeStatusKind : pdfStatusKind) = f.statusKind;
   invalidate();
+  if (text) m.success ? textJobDone() : textJobFailed();
   if (f.errorBox) messageBox(dialogCaption, message, mbIconError | mbTopmost);
 }
 
@@ -133,7 +138,11 @@ void mainClick(Point p) {
     currentPage = c.page;
     invalidate();
   }
-  // The reset dialog, the PDF tool tabs and the page targets come with their pages.
+  if (c.kind == MainClickKind::PageTarget && currentPage == "home") {
+    homeClickAt(p.X, p.Y);
+    invalidate();
+  }
+  // The reset dialog, the PDF tool tabs and the other pages' targets come with their pages.
 }
 
 // --- Drops ---
@@ -142,7 +151,7 @@ void mainDrop(HDROP drop) {
   const std::vector<std::string> paths = droppedFiles(drop);
   DragFinish(drop);
   DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
-  (void)dropRoute(ctx);
+  if (dropRoute(ctx) == DropRoute::Home && !paths.empty()) validateAndSetFile(paths[0]);
   // Each destination (the home page's file, the PDF tools' lists) comes with its feature.
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "paint/frame.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"
+#include "paint/home_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
 #include "text/workspace_win.h"
@@ -27,9 +28,10 @@ void drawMain(HDC hdc) {
   drawSidebar(hdc, m, m, sidebarWidth, g.cardH);
   proActions.clear();
   const Rect& pg = g.page;
+  if (currentPage == "home") drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
   layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
-  // The other page painters come with their pages; until then their area stays the empty card.
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  // The other page painters come with their pages; until then their area stays the empty card.
 }
 
 void paintUI(HWND hwnd) {
