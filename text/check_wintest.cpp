@@ -50,7 +50,8 @@ TEST(CheckWin, ReplaceIsOneUndoAndNeverCuts) {
   EXPECT_EQ(textOf(c.input), "Men kitob o‘qidim");
 
   // Pasted text may already be over the 500,000 limit; the correction is not cut to it.
-  std::string big(600'000, 'a');
+  std::string big;
+  for (int i = 0; i < 6'000; ++i) big += std::string(98, 'a') + "\r\n";  // short lines keep Wine's wrapping fast
   setText(c.input, big);
   ASSERT_TRUE(replaceEditText(c.input, big + "b"));
   EXPECT_EQ(GetWindowTextLengthW(c.input), 600'001);
