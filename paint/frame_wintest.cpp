@@ -48,7 +48,7 @@ TEST(Frame, LayersInEveryLook) {
   }
   clientWidth = 1920;
   clientHeight = 1080;
-  currentPage = "home";
+  currentPage = "video";  // a page that leaves its card empty
   for (const char* look : {"Blue", "Light", "Dark"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
@@ -63,8 +63,8 @@ TEST(Frame, LayersInEveryLook) {
     EXPECT_EQ(GetPixel(c.dc, g.margin + 3, g.margin + 5),
               themeSurface(gradientBands(g.margin, g.cardH, sidebarTop, sidebarBottom).front().color))
         << look;
-    // The selected home item is white; the shadow shows below the card.
-    EXPECT_EQ(GetPixel(c.dc, navHomeRect.X + navHomeRect.W - 6, navHomeRect.Y + 28), themeSurface(colorWhite));
+    // The selected item is white; the shadow shows below the card.
+    EXPECT_EQ(GetPixel(c.dc, navVideoRect.X + navVideoRect.W - 6, navVideoRect.Y + 28), themeSurface(colorWhite));
     EXPECT_EQ(GetPixel(c.dc, 960, g.margin + g.cardH + 4), themeSurface(cardShadow)) << look;
   }
   themeChoice = "Blue";

@@ -1,17 +1,20 @@
 # Sourced: makes sure DISPLAY names a working X server, starting Xvfb (depth 24) when needed.
+# Xvfb picks a free display number itself (-displayfd), so leftovers of other runs never clash.
 dokvela_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
   if [ -n "${DISPLAY:-}" ] && command -v xset >/dev/null && xset q >/dev/null 2>&1; then return 0; fi
-  local n
-  for n in $(seq 91 120); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    DOKVELA_XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    DOKVELA_VIRTUAL_DISPLAY=1
-    return 0
-  done
-  echo "no free display number for Xvfb" >&2
-  return 1
+  local fifo n
+  fifo=$(mktemp -u /tmp/dokvela-xvfb.XXXXXX)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  DOKVELA_XVFB_PID=$!
+  read -r -t 20 n <"$fifo" || n=""
+  rm -f "$fifo"
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
+  DOKVELA_VIRTUAL_DISPLAY=1
+  return 0
 }
