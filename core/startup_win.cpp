@@ -15,6 +15,7 @@
 #include "paint/theme_win.h"
 #include "text/clipboard.h"
 #include "text/clipboard_win.h"
+#include "text/check.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
 #include "text/filejob_win.h"
@@ -23,7 +24,7 @@ void connectModules() {
   useSystemDialogs();
   installFileJob();
   useSystemClipboard();
-  setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .repaint = [] { invalidate(); }});
+  setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck, .repaint = [] { invalidate(); }});
 }
 
 void createFonts() {

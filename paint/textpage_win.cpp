@@ -5,6 +5,7 @@
 #include "core/assets_win.h"
 #include "paint/kit_win.h"
 #include "paint/textpage.h"
+#include "text/check_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
 
@@ -42,7 +43,7 @@ void drawCheckPanel(HDC hdc, const TextPageLayout& l) {
 }  // namespace
 
 void drawTextPage(HDC hdc, int x, int y, int w, int h) {
-  if (drawCheckToolbarHook) drawCheckToolbarHook(hdc, x, y, w, h);
+  drawCheckToolbar(hdc, x, y, w, h);
   const TextPageLayout l = textPageLayout(x, y, w, h);
   if (textMode == "translate") drawDirectionCards(hdc, l);
   else drawCheckPanel(hdc, l);

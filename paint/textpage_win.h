@@ -4,12 +4,9 @@
 // placed by layoutTextControls (text/workspace_win.h). UI thread only.
 #include <windows.h>
 
-#include <functional>
+#include <cstddef>
 
-// The check toolbar along the top of the page, painted first; empty until the spelling and
-// grammar checks exist.
-inline std::function<void(HDC hdc, int x, int y, int w, int h)> drawCheckToolbarHook;
-
+// The check toolbar (text/check_win.h) is painted first, along the top of the page.
 void drawTextPage(HDC hdc, int x, int y, int w, int h);
 // The number of code points of a window's text (UTF-16 units less the low surrogates).
 size_t windowCodePoints(HWND hwnd);

@@ -59,11 +59,11 @@ using TranslateFn = std::function<Result<std::string>(std::stop_token ctx, std::
 Result<std::string> localTranslate(std::stop_token ctx, std::string_view text, std::string_view direction,
                                    bool smart, bool protectLinks, bool protectCaps,
                                    const std::vector<Exception>& rules);
-// The text service's client, set at start-up once it exists.
+// The text service's client (translateText of text/docservice.h on Windows; tests set their own).
 inline TranslateFn textService;
 
 // What the workspace needs of the window. Every member must be set before use, except the
-// check hooks, which stay empty until the spelling and grammar checks exist.
+// check hooks, which tests may leave empty.
 struct TextSurface {
   std::function<std::string()> inputText;
   std::function<std::string()> outputText;

@@ -8,6 +8,10 @@
 #include "paint/textpage.h"
 #include "paint/theme.h"
 #include "paint/theme_win.h"
+#include "text/check.h"
+#include "text/check_win.h"
+#include "text/docservice.h"
+#include "text/stores.h"
 #include "text/workspace.h"
 
 namespace {
@@ -34,6 +38,31 @@ void useTextWindow() {
   };
   s.runBackground = [](std::function<void()> f) { std::thread(std::move(f)).detach(); };
   if (!s.translate) s.translate = localTranslate;
+  s.invalidateCheck = invalidateCheck;
+  s.startCheck = startCheck;
+  textService = [](std::stop_token ctx, std::string_view text, std::string_view dir, bool smart, bool links,
+                   bool caps, const std::vector<Exception>& rules) {
+    return translateText(ctx, std::string(text), std::string(dir), smart, links, caps, rules);
+  };
+  setCheckPage(CheckPage{
+      .mode = [] { return textMode; },
+      .setMode = [](const std::string& m) { textMode = m; },
+      .input = [] { return windowString(hwndTextInput); },
+      .output = [] { return windowString(hwndTextOutput); },
+      .setOutput = [](const std::string& t) { setWindowString(hwndTextOutput, t); },
+      .setStatus = [](const std::string& t) { textStatus = t; },
+      .repaint = [] { textSurface().repaint(); },
+      .replaceInput = [](const std::string& t) { return replaceEditText(hwndTextInput, t); },
+      .stopConversion =
+          [] {
+            if (textCancel) textCancel();
+            KillTimer(hwndMain, timerTextDebounce);
+          },
+      .scheduleText = scheduleText,
+      .saveDraft = saveDraft,
+      .armDraftTimer = armDraftTimer,
+      .spellToken = [] { return enhancedSettings.SpellToken; },
+  });
 }
 }  // namespace
 
