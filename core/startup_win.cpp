@@ -1,5 +1,8 @@
 #include "core/startup_win.h"
 
+#include "core/connect_win.h"
+#include "pdf/jobs_win.h"
+
 #include <shellapi.h>
 
 #include "core/assets_win.h"
@@ -13,16 +16,18 @@
 #include "core/wndproc_win.h"
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"
+#include "text/filejob_win.h"
 #include "text/clipboard.h"
 #include "text/clipboard_win.h"
 #include "text/check.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
-#include "text/filejob_win.h"
 
 void connectModules() {
   useSystemDialogs();
   installFileJob();
+  connectCoreModules();
+  installPDFJobs();
   useSystemClipboard();
   setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck, .repaint = [] { invalidate(); }});
 }
@@ -74,9 +79,11 @@ void initializePro() {
   createTextControls();
   restoreDraft();  // the draft step of the service settings' start-up
   if (proSettings.Hotkeys) applyHotkeys(true);
+  applyIntegrationAtStartup();
   // Later steps (the text workspace, services, hotkeys, Explorer verbs, the Run entry, the
   // command-line action and the update check) join here as their features are built.
   currentPage = "home";
+  runCommandLineAction();
 }
 
 bool startUp(HINSTANCE instance) {

@@ -1,5 +1,7 @@
 #include "core/wndproc_win.h"
 
+#include "pdf/jobs.h"
+
 #include <shellapi.h>
 
 #include "core/clicks.h"
@@ -18,10 +20,10 @@
 #include "paint/kit_win.h"
 #include "paint/home.h"
 #include "paint/theme_win.h"
+#include "text/filejob.h"
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
-#include "text/filejob.h"
 
 namespace {
 constexpr StageResult passOn{0, false};
@@ -62,12 +64,17 @@ StageResult enhancedJobEnd(const JobEndMessage& m) {
     workerResult.clear();
     workerResultName.clear();
   }
+  clearPDFHandOff();
   invalidate();
   return handled0;
 }
 
 // The main stage's part of a job that was not cancelled.
 void mainJobEnd(HWND hwnd, const JobEndMessage& m) {
+  if (m.kind == JobKind::PDF) {  // the PDF jobs end their own way, tool by tool
+    m.success ? pdfJobDone() : pdfJobFailed();
+    return;
+  }
   const JobEndFrame f = jobEndFrame(m);
   KillTimer(hwnd, f.timer);
   const bool text = m.kind == JobKind::Text;
