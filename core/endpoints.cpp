@@ -21,6 +21,18 @@ std::string endpoint(std::string_view key) {
   return "";
 }
 
+std::string withoutTrailingSlashes(std::string_view address) {
+  while (!address.empty() && address.back() == '/') address.remove_suffix(1);
+  return std::string(address);
+}
+
+std::string endpointRoot(std::string_view key) {
+  std::string v = endpoint(key);
+  size_t a = v.find_first_not_of(" \t\r\n"), b = v.find_last_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return withoutTrailingSlashes(std::string_view(v).substr(a, b - a + 1));
+}
+
 void setEndpointOverrides(const std::vector<std::pair<std::string, std::string>>& values) {
   std::lock_guard lock(overridesMu);
   overrides.clear();

@@ -22,6 +22,11 @@ const std::vector<EndpointRow>& endpointTable();
 // key is empty.
 std::string endpoint(std::string_view key);
 
+// The address without its trailing slashes.
+std::string withoutTrailingSlashes(std::string_view address);
+// A site or host setting: trimmed of blanks and of trailing slashes.
+std::string endpointRoot(std::string_view key);
+
 // Loads overrides from a JSON file; a missing file is no error (and clears earlier overrides).
 // Keys not in the table are kept too ("trusted_hosts" is read by the host checks).
 Status loadEndpointOverrides(std::string_view path);

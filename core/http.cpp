@@ -336,6 +336,11 @@ std::string HttpResponse::header(std::string_view name) const {
   return {};
 }
 
+void setHttpHeader(HttpHeaders& headers, std::string_view name, std::string value) {
+  std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
+  headers.emplace_back(std::string(name), std::move(value));
+}
+
 Status checkHttpRequest(std::string_view method, std::string_view url) {
   if (!isToken(method)) return fail("noto‘g‘ri HTTP usuli: " + std::string(method));
   if (auto p = parseUrl(url); !p) return fail(p.error());

@@ -120,6 +120,9 @@ struct HttpResponse {
 // https with a host; the method must be an HTTP token. The error names what is wrong.
 Status checkHttpRequest(std::string_view method, std::string_view url);
 
+// Sets a header, replacing every header of that name (case-insensitive).
+void setHttpHeader(HttpHeaders& headers, std::string_view name, std::string value);
+
 // Sends the request; see the promises above.
 Result<HttpResponse> httpSend(const HttpClient& client, const HttpRequest& request);
 

@@ -21,21 +21,7 @@ namespace {
 
 constexpr std::string_view service = "Folvex";
 
-void setHeader(HttpHeaders& headers, std::string_view name, std::string value) {
-  for (auto it = headers.begin(); it != headers.end();)
-    if (asciiEqualFold(it->first, name))
-      it = headers.erase(it);
-    else
-      ++it;
-  headers.emplace_back(std::string(name), std::move(value));
-}
-
-std::string withoutTrailingSlashes(std::string_view s) {
-  while (!s.empty() && s.back() == '/') s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string processingHost() { return withoutTrailingSlashes(trimSpace(endpoint("folvex.host"))); }
+std::string processingHost() { return endpointRoot("folvex.host"); }
 std::string setting(const char* key) { return std::string(trimSpace(endpoint(key))); }
 
 Status configured() {
@@ -97,14 +83,14 @@ void visitStrings(const nlohmann::json& v, Fn&& fn) {
 }  // namespace
 
 void setFolvexHeaders(HttpRequest& request) {
-  std::string root = withoutTrailingSlashes(trimSpace(endpoint("folvex.site")));
+  std::string root = endpointRoot("folvex.site");
   request.BrowserHeaders = false;
-  setHeader(request.Headers, "Accept", "*/*");
-  setHeader(request.Headers, "Accept-Language", std::string(browserAcceptLanguage));
-  setHeader(request.Headers, "DNT", "1");
-  setHeader(request.Headers, "Origin", root);
-  setHeader(request.Headers, "Referer", root + "/");
-  setHeader(request.Headers, "User-Agent", std::string(browserUserAgent));
+  setHttpHeader(request.Headers, "Accept", "*/*");
+  setHttpHeader(request.Headers, "Accept-Language", std::string(browserAcceptLanguage));
+  setHttpHeader(request.Headers, "DNT", "1");
+  setHttpHeader(request.Headers, "Origin", root);
+  setHttpHeader(request.Headers, "Referer", root + "/");
+  setHttpHeader(request.Headers, "User-Agent", std::string(browserUserAgent));
 }
 
 void collectFolvexStrings(const nlohmann::json& value, std::vector<std::string>& out) {
@@ -292,7 +278,7 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
   auto req = request("POST", processingHost() + "/pdf/process_massive", urlEncodedForm({{"data", data.dump()}}),
                      env.replyLimit);
   if (!req) return fail(req.error());
-  setHeader(req->Headers, "Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
+  setHttpHeader(req->Headers, "Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
   auto resp = httpSend(guarded(client), *req);
   if (!resp) return fail(wrapError("Folvex process tarmoq xatosi: %w", resp.error()));
   if (!is2xx(resp->Status))

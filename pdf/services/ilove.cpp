@@ -19,21 +19,7 @@ namespace {
 
 constexpr std::string_view service = "iLovePDF";
 
-void setHeader(HttpHeaders& headers, std::string_view name, std::string value) {
-  for (auto it = headers.begin(); it != headers.end();)
-    if (asciiEqualFold(it->first, name))
-      it = headers.erase(it);
-    else
-      ++it;
-  headers.emplace_back(std::string(name), std::move(value));
-}
-
-std::string withoutTrailingSlashes(std::string_view s) {
-  while (!s.empty() && s.back() == '/') s.remove_suffix(1);
-  return std::string(s);
-}
-
-std::string siteRoot() { return withoutTrailingSlashes(trimSpace(endpoint("ilove.site"))); }
+std::string siteRoot() { return endpointRoot("ilove.site"); }
 
 std::vector<std::string> ownHosts() {
   auto hosts = splitList(endpoint("ilove.hosts"));
@@ -101,17 +87,17 @@ nlohmann::json fileEntry(const std::string& serverFilename, const std::string& f
 void setILoveHeaders(HttpRequest& request) {
   std::string root = siteRoot();
   request.BrowserHeaders = false;
-  setHeader(request.Headers, "Authorization", "Bearer " + std::string(trimSpace(endpoint("ilove.token"))));
-  setHeader(request.Headers, "Accept", "*/*");
-  setHeader(request.Headers, "Accept-Language", std::string(browserAcceptLanguage));
-  setHeader(request.Headers, "Origin", root);
-  setHeader(request.Headers, "Referer", root + "/");
-  setHeader(request.Headers, "DNT", "1");
-  setHeader(request.Headers, "User-Agent", std::string(browserUserAgent));
+  setHttpHeader(request.Headers, "Authorization", "Bearer " + std::string(trimSpace(endpoint("ilove.token"))));
+  setHttpHeader(request.Headers, "Accept", "*/*");
+  setHttpHeader(request.Headers, "Accept-Language", std::string(browserAcceptLanguage));
+  setHttpHeader(request.Headers, "Origin", root);
+  setHttpHeader(request.Headers, "Referer", root + "/");
+  setHttpHeader(request.Headers, "DNT", "1");
+  setHttpHeader(request.Headers, "User-Agent", std::string(browserUserAgent));
 }
 
 Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& tool, const ILoveEnv& env) {
-  std::string base = withoutTrailingSlashes(trimSpace(endpoint("ilove.api")));
+  std::string base = endpointRoot("ilove.api");
   if (base.empty()) return fail("iLovePDF xizmati sozlanmagan: API manzili ko‘rsatilmagan");
   std::string first = base + "/v1/start/" + urlEscape(tool);
   Error last;
@@ -155,7 +141,7 @@ Result<std::string> iloveUploadBytes(const HttpClient& client, const std::string
                                      const ILoveEnv& env) {
   std::string url = withoutTrailingSlashes(server) + "/v1/upload";
   auto resp = send(client, "POST", url, std::nullopt, env.replyLimit, [&](HttpRequest& r) {
-    setHeader(r.Headers, "Accept", "application/json");
+    setHttpHeader(r.Headers, "Accept", "application/json");
     r.Mime = {{"name", fileName}, {"chunk", "0"}, {"chunks", "1"}, {"task", task}};
     if (preview)
       for (auto [k, v] : {std::pair{"preview", "1"}, {"pdfinfo", "0"}, {"pdfforms", "0"}, {"pdfresetforms", "0"},
@@ -180,7 +166,7 @@ Status iloveProcessTask(const HttpClient& client, const std::string& server, con
   std::string url = withoutTrailingSlashes(server) + "/v1/process";
   // nlohmann::json keeps object keys sorted, so the body goes out in key order.
   auto resp = send(client, "POST", url, body.dump(), env.replyLimit,
-                   [](HttpRequest& r) { setHeader(r.Headers, "Content-Type", "application/json"); });
+                   [](HttpRequest& r) { setHttpHeader(r.Headers, "Content-Type", "application/json"); });
   if (!resp) return fail(resp.error());
   if (!is2xx(resp->Status)) return fail(printfText("process HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
   return {};
