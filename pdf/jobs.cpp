@@ -17,15 +17,6 @@
 
 namespace {
 
-void repaint() {
-  if (pdfJobHooks().repaint) pdfJobHooks().repaint();
-}
-
-void setStatus(const std::string& text, const std::string& kind) {
-  pdfStatus = text;
-  pdfStatusKind = kind;
-}
-
 // Steps 1 and 2 of every start: the guards and the empty-input text.
 bool mayStart(bool empty, const char* emptyText) {
   {
@@ -34,8 +25,8 @@ bool mayStart(bool empty, const char* emptyText) {
   }
   if (converting || pdfBusy) return false;
   if (empty) {
-    setStatus(emptyText, "error");
-    repaint();
+    setPDFStatus(emptyText, "error");
+    pdfRepaint();
     return false;
   }
   return true;
@@ -50,9 +41,9 @@ void launch(const std::string& startText, std::function<void()> body) {
   pdfStep = 1;
   pdfProgress = 3;
   spinnerFrame = 0;
-  setStatus(startText, "working");
+  setPDFStatus(startText, "working");
   if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(true);
-  repaint();
+  pdfRepaint();
   if (pdfJobHooks().runWorker)
     pdfJobHooks().runWorker(std::move(body));
   else
@@ -84,6 +75,15 @@ Items copyItems(const Items& items) {
 }
 
 }  // namespace
+
+void pdfRepaint() {
+  if (pdfJobHooks().repaint) pdfJobHooks().repaint();
+}
+
+void setPDFStatus(const std::string& text, const std::string& kind) {
+  pdfStatus = text;
+  pdfStatusKind = kind;
+}
 
 PDFJobHooks& pdfJobHooks() {
   static PDFJobHooks hooks;
@@ -224,23 +224,23 @@ void pdfJobDone() {
   if (pdfTool == "compress") {
     compressResults = std::move(utilityItems);
     pdfStatus = compressionSummary(compressResults) + " Saqlash oynasi ochildi.";
-    repaint();
+    pdfRepaint();
     savePDFUtilityResults(compressResults, "siqilgan PDFlar");
   } else if (pdfTool == "convert") {
     convertResults = std::move(utilityItems);
     const std::string label = pdfFormatLabel(normalConvertTarget(job.target));
     pdfStatus = printfText("%d ta %s natija tayyor. Saqlash oynasi ochildi.", int(convertResults.size()), label.c_str());
-    repaint();
+    pdfRepaint();
     savePDFUtilityResults(convertResults, "PDF → " + label);
   } else if (pdfTool == "edit") {
     pdfStatus = "Tahrirlangan PDF tayyor. Saqlash oynasi ochildi.";
-    repaint();
+    pdfRepaint();
     if (pdfJobHooks().editorDone) pdfJobHooks().editorDone(std::move(data), std::move(name));
   } else if (pdfTool == "merge") {
     mergeResult = std::move(data);
     mergeResultName = std::move(name);
     pdfStatus = "Birlashtirilgan PDF tayyor. Saqlash oynasi ochildi.";
-    repaint();
+    pdfRepaint();
     saveMergePDFResult();
   } else if (pdfTool == "office") {
     if (job.officeMode == "combined") {
@@ -248,14 +248,14 @@ void pdfJobDone() {
       officeCombinedName = std::move(name);
       officeSeparateResults.clear();
       pdfStatus = "Umumiy PDF tayyor. Saqlash oynasi ochildi.";
-      repaint();
+      pdfRepaint();
       saveOfficePDFResult();
     } else {
       officeSeparateResults = std::move(officeItems);
       officeCombinedResult.clear();
       officeCombinedName.clear();
       pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(officeSeparateResults.size()));
-      repaint();
+      pdfRepaint();
       saveOfficeSeparateResults();
     }
   } else if (job.imageMode == "combined") {
@@ -263,14 +263,14 @@ void pdfJobDone() {
     imageCombinedName = std::move(name);
     imageSeparateResults.clear();
     pdfStatus = "PDF tayyor. Saqlash oynasi ochildi.";
-    repaint();
+    pdfRepaint();
     saveCombinedPDFResult();
   } else {
     imageSeparateResults = std::move(imageItems);
     imageCombinedResult.clear();
     imageCombinedName.clear();
     pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(imageSeparateResults.size()));
-    repaint();
+    pdfRepaint();
     saveImageSeparateResults();
   }
 }
@@ -298,8 +298,8 @@ void pdfJobFailed() {
     status = "PDF tahrirlash vaqtida xatolik yuz berdi.";
   else
     status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
-  setStatus(status, "error");
-  repaint();
+  setPDFStatus(status, "error");
+  pdfRepaint();
   messageBox(dialogCaption, message, mbIconError);
 }
 

@@ -60,3 +60,7 @@ struct PDFJobHooks {
   std::function<void(std::string data, std::string name)> editorDone;
 };
 PDFJobHooks& pdfJobHooks();
+// The hook's repaint, when one is set.
+void pdfRepaint();
+// pdfStatus and its kind.
+void setPDFStatus(const std::string& text, const std::string& kind);

@@ -14,15 +14,6 @@
 
 namespace {
 
-void repaint() {
-  if (pdfJobHooks().repaint) pdfJobHooks().repaint();
-}
-
-void setStatus(const std::string& text, const std::string& kind) {
-  pdfStatus = text;
-  pdfStatusKind = kind;
-}
-
 void afterSave(const std::string& folder, const std::string& shown) {
   if (appSettings.RememberLastFolder) {
     appSettings.LastFolder = folder;
@@ -41,21 +32,21 @@ struct SingleTexts {
 void saveSingle(std::string& result, std::string& name, const std::string& source, const SingleTexts& t) {
   const std::string path = chooseSavePath(name, source);
   if (path.empty()) {
-    setStatus(t.cancel, "success");
-    repaint();
+    setPDFStatus(t.cancel, "success");
+    pdfRepaint();
     return;
   }
   if (auto w = writeUserResult(path, result, t.action); !w) {
-    setStatus(t.failure, "error");
-    repaint();
+    setPDFStatus(t.failure, "error");
+    pdfRepaint();
     messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
     return;
   }
   afterSave(pathFolder(path), path);
   result.clear();
   name.clear();
-  setStatus(t.success, "success");
-  repaint();
+  setPDFStatus(t.success, "success");
+  pdfRepaint();
 }
 
 // The texts of a saver of several results; counts and names are filled in by the functions.
@@ -72,8 +63,8 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
   if (list.empty()) return;
   const std::string first = chooseSavePath(list[0].Suggested, list[0].Original);
   if (first.empty()) {
-    setStatus(t.cancel(list.size()), "success");
-    repaint();
+    setPDFStatus(t.cancel(list.size()), "success");
+    pdfRepaint();
     return;
   }
   if (auto w = writeUserResult(first, list[0].Data, t.action); !w) return t.firstFailed(w.error().message());
@@ -89,8 +80,8 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
   }
   afterSave(folder, first);
   list.clear();
-  setStatus(t.success(saved), "success");
-  repaint();
+  setPDFStatus(t.success(saved), "success");
+  pdfRepaint();
 }
 
 // Images and Office share their failure texts.
@@ -98,13 +89,13 @@ MultiTexts separatePDFTexts(const char* action, const char* cancelFormat) {
   MultiTexts t;
   t.action = action;
   t.firstFailed = [](const std::string& error) {
-    setStatus("PDF fayllarni saqlashda xatolik yuz berdi.", "error");
-    repaint();
+    setPDFStatus("PDF fayllarni saqlashda xatolik yuz berdi.", "error");
+    pdfRepaint();
     messageBox(dialogCaption, "Birinchi PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.laterFailed = [](size_t saved, const std::string& base, const std::string& error) {
-    setStatus(printfText("%d ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", int(saved), base.c_str()), "error");
-    repaint();
+    setPDFStatus(printfText("%d ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", int(saved), base.c_str()), "error");
+    pdfRepaint();
     messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.success = [](size_t saved) { return printfText("Tayyor! %d ta alohida PDF bitta papkaga saqlandi.", int(saved)); };
@@ -152,11 +143,11 @@ void savePDFUtilityResults(std::vector<pdfUtilityResultItem>& list, const std::s
   MultiTexts t;
   t.action = "PDF vositalari";
   t.firstFailed = [](const std::string& error) {
-    repaint();
+    pdfRepaint();
     messageBox(dialogCaption, "Natijani saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.laterFailed = [](size_t, const std::string&, const std::string& error) {
-    repaint();
+    pdfRepaint();
     messageBox(dialogCaption, "Natijani saqlashda xatolik:\n" + error, mbIconError);
   };
   t.success = [label](size_t saved) { return printfText("Tayyor! %s - %d ta fayl saqlandi.", label.c_str(), int(saved)); };
