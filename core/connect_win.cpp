@@ -21,8 +21,8 @@ void connectExplorerActions() {
   auto& h = explorerActionHooks();
   h.checkPath = [](const std::string& path) -> Status {
     std::error_code ec;
-    std::filesystem::status(toPath(path), ec);
-    if (ec || !std::filesystem::exists(toPath(path), ec)) return fail(path + ": " + (ec ? ec.message() : "topilmadi"));
+    const bool there = std::filesystem::exists(toPath(path), ec);
+    if (ec || !there) return fail(path + ": " + (ec ? ec.message() : "fayl topilmadi"));
     return {};
   };
   h.showError = [](const Error& e) { showError(e); };
