@@ -15,6 +15,7 @@
 #include "core/wording.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
+#include "pdf/services/pdfreply.h"
 
 namespace {
 void connectExplorerActions() {
@@ -71,8 +72,8 @@ void connectCoreModules() {
   pdfPageShownHook = [] { return currentPage == "pdf"; };
   wordingHostsHook = [] {
     std::vector<std::string> hosts;
-    for (const char* key : {"spell.host", "grammar.host", "tavrexa.host"})
-      if (auto h = endpoint(key); !h.empty()) hosts.push_back(h);
+    for (const char* key : {"spell.origin", "grammar.origin", "tavrexa.site_root"})
+      if (auto h = addressParts(endpointRoot(key)).Host; !h.empty()) hosts.push_back(h);
     return hosts;
   };
   connectExplorerActions();
