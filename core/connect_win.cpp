@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "core/endpoints.h"
+#include "core/protect.h"
 #include "core/fs.h"
 #include "core/history.h"
 #include "core/results.h"
@@ -16,6 +17,8 @@
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/services/pdfreply.h"
+#include "text/services.h"
+#include "text/stores.h"
 
 namespace {
 void connectExplorerActions() {
@@ -86,3 +89,9 @@ void applyIntegrationAtStartup() {
 }
 
 void runCommandLineAction() { handleExplorerArgs(processArguments()); }
+
+void loadServiceSettings() {
+  EnhancedSettings defaults;
+  defaults.SpellToken = defaultSpellToken();
+  enhancedSettings = readEnhanced(enhancedPath("services.dat"), defaults, protectSettings);
+}

@@ -9,3 +9,6 @@ void connectCoreModules();
 void applyIntegrationAtStartup();
 // initializePro's command-line action (after the start page is set).
 void runCommandLineAction();
+// initializePro's service-settings step: the default spelling token, then services.dat over it
+// (any failure leaves the defaults without a message).
+void loadServiceSettings();

@@ -77,6 +77,7 @@ void initializePro() {
   applyTheme(proSettings.Theme);
   textDirection = appSettings.DefaultDirection;
   createTextControls();
+  loadServiceSettings();
   restoreDraft();  // the draft step of the service settings' start-up
   if (proSettings.Hotkeys) applyHotkeys(true);
   applyIntegrationAtStartup();
