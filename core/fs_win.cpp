@@ -2,23 +2,14 @@
 #include <shlobj.h>
 
 #include "core/fs.h"
-#include "core/utf.h"
+#include "core/utf_win.h"
 
-namespace {
-std::wstring wide(std::string_view s) {
-  auto u = toUTF16(s);
-  return std::wstring(u.begin(), u.end());
-}
-std::string narrow(const wchar_t* s) {
-  return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(s), wcslen(s)));
-}
-}  // namespace
 
 std::string userConfigDir() {
   // Like %APPDATA%: the roaming application-data folder.
   wchar_t buf[MAX_PATH * 4];
   DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, static_cast<DWORD>(std::size(buf)));
-  if (n > 0 && n < std::size(buf)) return narrow(buf);
+  if (n > 0 && n < std::size(buf)) return narrowText(buf);
   return "";
 }
 
@@ -26,21 +17,21 @@ std::string userTempDir() {
   wchar_t buf[MAX_PATH + 2];
   DWORD n = GetTempPathW(static_cast<DWORD>(std::size(buf)), buf);
   if (n == 0 || n >= std::size(buf)) return "C:\\Windows\\Temp";
-  std::string dir = narrow(buf);
+  std::string dir = narrowText(buf);
   while (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
   return dir;
 }
 
 Status replaceFile(std::string_view from, std::string_view to, bool writeThrough) {
   DWORD flags = MOVEFILE_REPLACE_EXISTING | (writeThrough ? MOVEFILE_WRITE_THROUGH : 0);
-  if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), flags))
+  if (!MoveFileExW(wideText(from).c_str(), wideText(to).c_str(), flags))
     return fail("faylni almashtirib bo‘lmadi: " + std::string(to));
   return {};
 }
 
 Status writeFileAtomic(std::string_view path, std::string_view bytes) {
   std::string tmp = std::string(path) + ".tmp";
-  auto wtmp = wide(tmp);
+  auto wtmp = wideText(tmp);
   HANDLE h = CreateFileW(wtmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail("faylni yozib bo‘lmadi: " + tmp);
   size_t done = 0;

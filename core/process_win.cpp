@@ -4,14 +4,9 @@
 #include <mutex>
 
 #include "core/process.h"
-#include "core/utf.h"
+#include "core/utf_win.h"
 
 namespace {
-
-std::wstring wide(std::string_view s) {
-  auto u = toUTF16(s);
-  return std::wstring(u.begin(), u.end());
-}
 
 std::string systemMessage(DWORD code) {
   wchar_t* buf = nullptr;
@@ -77,8 +72,8 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   si.hStdInput = nul.h;
   si.hStdOutput = writeEnd.h;
   si.hStdError = writeEnd.h;
-  std::wstring app = wide(run.Program);
-  std::wstring cmd = wide(windowsCommandLine(run.Program, run.Args));
+  std::wstring app = wideText(run.Program);
+  std::wstring cmd = wideText(windowsCommandLine(run.Program, run.Args));
   PROCESS_INFORMATION pi{};
   // A job object takes what the program starts down with it when it is killed.
   Handle job(CreateJobObjectW(nullptr, nullptr));

@@ -9,7 +9,3 @@ void invalidate() {
 
 bool keyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
-std::wstring wideText(std::string_view utf8) {
-  const std::u16string u = toUTF16(utf8);
-  return std::wstring(u.begin(), u.end());
-}

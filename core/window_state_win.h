@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/utf_win.h"
+
 // Repaints the whole main window (no erase); nothing while hwndMain is 0.
 void invalidate();
 // Whether the virtual key is held down (the high bit of GetKeyState).
 bool keyDown(int virtualKey);
-// UTF-8 text as the wide string of a Win32 call.
-std::wstring wideText(std::string_view utf8);
+

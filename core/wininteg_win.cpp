@@ -4,24 +4,16 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "core/utf.h"
+#include "core/utf_win.h"
 #include "core/wininteg.h"
 
 namespace {
-std::wstring wide(std::string_view s) {
-  auto u = toUTF16(s);
-  return std::wstring(u.begin(), u.end());
-}
-std::string narrow(std::wstring_view s) {
-  return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(s.data()), s.size()));
-}
-
 Result<std::string> runningExePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) return fail("dastur yo‘lini aniqlab bo‘lmadi (" + std::to_string(GetLastError()) + ")");
-    if (n < buf.size()) return narrow(std::wstring_view(buf.data(), n));
+    if (n < buf.size()) return narrowText(std::wstring_view(buf.data(), n));
     buf.resize(buf.size() * 2);
   }
 }
@@ -29,7 +21,7 @@ Result<std::string> runningExePath() {
 }  // namespace
 
 Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden) {
-  auto line = wide(windowsCommandLine(program, args));
+  auto line = wideText(windowsCommandLine(program, args));
   STARTUPINFOW si{};
   si.cb = sizeof si;
   if (hidden) {
@@ -37,7 +29,7 @@ Status startDetached(const std::string& program, const std::vector<std::string>&
     si.wShowWindow = SW_HIDE;
   }
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(wide(program).c_str(), line.data(), nullptr, nullptr, FALSE, hidden ? CREATE_NO_WINDOW : 0,
+  if (!CreateProcessW(wideText(program).c_str(), line.data(), nullptr, nullptr, FALSE, hidden ? CREATE_NO_WINDOW : 0,
                       nullptr, nullptr, &si, &pi))
     return fail(program + " ishga tushmadi (" + std::to_string(GetLastError()) + ")");
   CloseHandle(pi.hThread);
@@ -49,7 +41,7 @@ std::string windowsFolderTool(std::string_view exeName) {
   wchar_t dir[MAX_PATH + 1];
   UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
   if (n == 0 || n > MAX_PATH) return "";
-  return narrow(std::wstring_view(dir, n)) + "\\" + std::string(exeName);
+  return narrowText(std::wstring_view(dir, n)) + "\\" + std::string(exeName);
 }
 
 void installWinIntegrationSeam() {
@@ -69,7 +61,7 @@ std::vector<std::string> processArguments() {
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
   std::vector<std::string> out;
   if (!argv) return out;
-  for (int i = 0; i < n; ++i) out.push_back(narrow(argv[i]));
+  for (int i = 0; i < n; ++i) out.push_back(narrowText(argv[i]));
   LocalFree(argv);
   return out;
 }
