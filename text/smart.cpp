@@ -14,16 +14,31 @@ using namespace smart;
 
 namespace {
 
-inline char32_t decodeAt(std::string_view s, size_t pos, size_t& len) {
-  auto b = static_cast<unsigned char>(s[pos]);
-  if (b < 0x80) {
-    len = 1;
-    return b;
+// One code point of the input: as read (U+FFFD for an invalid byte), normalised, and its length
+// in bytes (0 past the end).
+struct Cp {
+  char32_t in{0};
+  char32_t c{0};
+  uint32_t len{0};
+};
+
+inline Cp decodeCp(const char* s, size_t n, size_t p) {
+  auto b = static_cast<unsigned char>(s[p]);
+  if (b < 0x80) return {b, b == '`' ? U'\'' : b, 1};
+  // Two-byte sequences (Cyrillic) without the general decoder.
+  if (b >= 0xC2 && b <= 0xDF && p + 1 < n && (static_cast<unsigned char>(s[p + 1]) & 0xC0) == 0x80) {
+    char32_t c = (char32_t{b} & 0x1F) << 6 | (static_cast<unsigned char>(s[p + 1]) & 0x3F);
+    return {c, normApostrophe(c), 2};
   }
-  size_t i = pos;
-  char32_t c = decodeUTF8(s, i);
-  len = i - pos;
-  return c;
+  size_t i = p;
+  char32_t c = decodeUTF8(std::string_view(s, n), i);
+  return {c, normApostrophe(c), static_cast<uint32_t>(i - p)};
+}
+
+inline char32_t decodeAt(std::string_view s, size_t pos, size_t& len) {
+  Cp cp = decodeCp(s.data(), s.size(), pos);
+  len = cp.len;
+  return cp.in;
 }
 
 inline size_t encode(char32_t c, char* p) {
@@ -126,7 +141,7 @@ struct Engine {
   Out& out;
   size_t* ends{nullptr};  // one slot per position, or null when only the text is wanted
 
-  RuleIndex rules;
+  const RuleIndex& rules;
   std::vector<std::pair<size_t, size_t>> links;
   // Fetched once: the hot loop then reads them without a guard check per call.
   const CharTable& ct = charTable();
@@ -143,7 +158,6 @@ struct Engine {
   size_t pos{0};       // byte offset of position idx
   size_t idx{0};       // position
   char32_t prev{0};    // normalised code point at idx - 1 (0 at the start)
-  size_t link{0};      // first link range that ends after idx
 
   char32_t decodeFirst() const {
     size_t l;
@@ -205,7 +219,7 @@ struct Engine {
       }
     }
     if (bestRank == RuleIndex::kNone) return false;
-    matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement[bestRank], out);
+    matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement(bestRank), out);
     for (size_t j = 0; j < bestM; ++j) end();
     pos = bestEnd;
     prev = bestLast;
@@ -240,124 +254,153 @@ struct Engine {
     return true;
   }
 
-  void letterLatin(char32_t in, char32_t c, size_t len, size_t limit, bool wordStart) {
-    const LatinTables& T = lt;
-    char32_t lc = lower(c);
-    const Val* v = nullptr;
-    size_t width = 1, nlen = 0;
-    char32_t next = 0;
-    bool hasNext = pos + len < text.size();
-    if (hasNext) next = normApostrophe(decodeAt(text, pos + len, nlen));
-    if (lc < 128) {
-      // A digraph never takes in a protected position.
-      if (hasNext && idx + 1 < limit) {
-        char32_t nlc = lower(next);
-        if (nlc < 128) {
-          int d = T.digraph[lc][nlc];
-          if (d >= 0) {
-            v = &T.digraphVal[d];
-            width = 2;
-          }
-        }
-      }
-      if (!v) {
-        if (lc == U'\'') {
-          if (idx == 0 || !hasNext || !letter(prev) || !letter(next)) {
-            copyCp(out, text, pos, len, in);
-            finish(c, len);
-            return;
-          }
-          v = &T.hardSign;
-        } else if (lc == U'e' && wordStart) {
-          v = &T.eStart;
-        } else if (T.single[lc].len[0]) {
-          v = &T.single[lc];
-        }
-      }
-    }
-    if (!v) {
-      writeOwn(in, c, len);
-      return;
-    }
-    out.putVal(*v, upper(c) ? 1 : 0);
-    if (width == 2) {
-      end();
-      pos += len;
-      prev = next;
-      end();
-      pos += nlen;
-      return;
-    }
-    finish(c, len);
-  }
-
-  void letterCyrillic(char32_t in, char32_t c, size_t len, bool wordStart) {
-    const CyrillicTables& T = yt;
-    char32_t lc = lower(c);
-    int e = lc >= 0x400 && lc < 0x500 ? T.index[lc - 0x400] : -1;
-    if (e < 0) {
-      writeOwn(in, c, len);
-      return;
-    }
-    const Val* v = &T.vals[e];
-    if (lc == 0x435 && (wordStart || T.isVowel(lower(prev)))) v = &T.ye;
-    int variant = 0;
-    if (upper(c)) {
-      variant = 1;
-      bool nextUpper = false;
-      if (pos + len < text.size()) {
-        size_t nl;
-        nextUpper = upper(normApostrophe(decodeAt(text, pos + len, nl)));
-      }
-      if ((idx > 0 && upper(prev)) || nextUpper) variant = 2;
-    }
-    out.putVal(*v, variant);
-    finish(c, len);
-  }
-
-  // No table value: the normalised code point itself.
-  void writeOwn(char32_t in, char32_t c, size_t len) {
-    if (c == in) copyCp(out, text, pos, len, in);
-    else out.putCp(c);
-    finish(c, len);
-  }
-
-  void finish(char32_t c, size_t len) {
-    end();
-    pos += len;
-    prev = c;
-  }
-
+  // The letter stage and everything around it, with the state in locals: output bytes are
+  // written through char pointers, which may alias any member, so members would be reloaded
+  // after every byte. The rare stages (rules, capitals) run as members between sync and reload.
+  template <bool LatToCyr, bool WithEnds>
   void run() {
+    const char* const s = text.data();
     const size_t n = text.size();
-    while (pos < n) {
-      size_t len;
-      char32_t in = decodeAt(text, pos, len);
-      char32_t c = normApostrophe(in);
-      while (link < links.size() && links[link].second <= idx) ++link;
-      size_t limit = link < links.size() ? links[link].first : SIZE_MAX;
-      if (idx >= limit) {
-        copyCp(out, text, pos, len, in);
-        finish(c, len);
+    char* base = out.buf.data();
+    char* o = base + out.len;
+    char* oEnd = base + out.buf.size();
+    size_t p = pos, i = idx;
+    char32_t pv = prev;
+    size_t li = 0, limit = SIZE_MAX, linkEnd = SIZE_MAX;  // the next protected range
+    auto nextLink = [&] {
+      while (li < links.size() && links[li].second <= i) ++li;
+      limit = li < links.size() ? links[li].first : SIZE_MAX;
+      linkEnd = li < links.size() ? links[li].second : SIZE_MAX;
+    };
+    auto sync = [&] {
+      out.len = static_cast<size_t>(o - base);
+      pos = p;
+      idx = i;
+      prev = pv;
+    };
+    auto reload = [&] {
+      base = out.buf.data();
+      o = base + out.len;
+      oEnd = base + out.buf.size();
+      p = pos;
+      i = idx;
+      pv = prev;
+    };
+    auto endPos = [&] {
+      if constexpr (WithEnds) ends[i] = static_cast<size_t>(o - base);
+      ++i;
+    };
+    auto copyRaw = [&](const Cp& cp) {
+      // An invalid byte is written as U+FFFD; anything else as its own bytes.
+      if (cp.len != 1) {
+        std::memcpy(o, s + p, cp.len);
+        o += cp.len;
+      } else if (cp.in == 0xFFFD) {
+        o += encode(cp.in, o);
+      } else {
+        *o++ = s[p];
+      }
+    };
+    auto putVal = [&](const Val& v, int variant) {
+      std::memcpy(o, v.bytes[variant], 8);
+      o += v.len[variant];
+    };
+    auto decode = [&](size_t at) { return at < n ? decodeCp(s, n, at) : Cp{}; };
+
+    nextLink();
+    const bool haveRules = !rules.empty(), caps = opt.ProtectCaps;
+    Cp cur = decode(p);
+    while (p < n) {
+      // 16 bytes: the most one position writes here (an 8-byte table copy, a 4-byte copy).
+      if (oEnd - o < 16) {
+        sync();
+        out.room(16);
+        reload();
+      }
+      if (i >= linkEnd) nextLink();
+      const char32_t c = cur.c;
+      if (i >= limit) {
+        copyRaw(cur);
+        endPos();
+        p += cur.len;
+        pv = c;
+        cur = decode(p);
         continue;
       }
-      bool wordStart = idx == 0 || !word(prev);
-      if (wordStart && !rules.empty() && tryRules(limit)) continue;
-      if (opt.ProtectCaps && wordStart && upper(c) && tryCaps()) continue;
-      if (latToCyr) letterLatin(in, c, len, limit, wordStart);
-      else letterCyrillic(in, c, len, wordStart);
+      const bool wordStart = !word(pv);
+      if (wordStart && ((haveRules && rules.first(fold(c))) || (caps && upper(c)))) {
+        sync();
+        bool taken = (haveRules && tryRules(limit)) || (caps && upper(c) && tryCaps());
+        reload();
+        if (taken) {
+          cur = decode(p);
+          continue;
+        }
+      }
+      const Cp next = decode(p + cur.len);
+      const char32_t lc = lower(c);
+      const Val* v = nullptr;
+      if constexpr (LatToCyr) {
+        if (lc < 128) {
+          // A digraph never takes in a protected position.
+          if (next.len && i + 1 < limit) {
+            char32_t nlc = lower(next.c);
+            int d = nlc < 128 ? lt.digraph[lc][nlc] : -1;
+            if (d >= 0) {
+              putVal(lt.digraphVal[d], upper(c) ? 1 : 0);
+              endPos();
+              endPos();
+              p += cur.len + next.len;
+              pv = next.c;
+              cur = decode(p);
+              continue;
+            }
+          }
+          if (lc == U'\'') {
+            if (i > 0 && next.len && letter(pv) && letter(next.c)) v = &lt.hardSign;
+          } else if (lc == U'e' && wordStart) {
+            v = &lt.eStart;
+          } else if (lt.single[lc].len[0]) {
+            v = &lt.single[lc];
+          }
+          if (v) putVal(*v, upper(c) ? 1 : 0);
+          else if (lc == U'\'') copyRaw(cur);
+        }
+      } else {
+        int e = lc >= 0x400 && lc < 0x500 ? yt.index[lc - 0x400] : -1;
+        if (e >= 0) {
+          v = &yt.vals[e];
+          if (lc == 0x435 && (wordStart || yt.isVowel(lower(pv)))) v = &yt.ye;
+          int variant = 0;
+          if (upper(c)) variant = (i > 0 && upper(pv)) || upper(next.c) ? 2 : 1;
+          putVal(*v, variant);
+        }
+      }
+      if (!v && !(LatToCyr && lc == U'\'')) {
+        // No table value: the normalised code point itself.
+        if (c == cur.in) copyRaw(cur);
+        else o += encode(c, o);
+      }
+      endPos();
+      p += cur.len;
+      pv = c;
+      cur = next;
     }
+    sync();
   }
 };
 
 void convert(std::string_view text, std::string_view direction, const SmartOptions& options, Out& out,
              size_t* ends) {
   bool latToCyr = direction == dirLatToCyr;
-  Engine e{text, latToCyr, options, out, ends};
   // The rule stage swaps the spellings only for the Cyrillic-to-Latin code itself.
-  e.rules = buildRuleIndex(options.Rules, direction == dirCyrToLat);
+  static const RuleIndex noRules;
+  std::shared_ptr<const RuleIndex> index;
+  if (!options.Rules.empty()) index = sharedRuleIndex(options.Rules, direction == dirCyrToLat);
+  Engine e{text, latToCyr, options, out, ends, index ? *index : noRules};
   if (options.ProtectLinks && !linkFree(text)) e.links = findLinks(normalizedUTF8(text));
-  e.run();
+  if (ends) latToCyr ? e.run<true, true>() : e.run<false, true>();
+  else latToCyr ? e.run<true, false>() : e.run<false, false>();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "text/smart_rules.h"
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 
 #include "core/utf.h"
@@ -42,19 +43,16 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   std::vector<char32_t> keys;
   std::vector<Source> sources;
   sources.reserve(rules.size());
-  ix.replacement.reserve(rules.size());
+  ix.replacementEnds.reserve(rules.size());
   std::vector<uint64_t> firstHashes;
   firstHashes.reserve(rules.size());
   for (uint32_t rank = 0; rank < order.size(); ++rank) {
     const Exception& rule = rules[order[rank]];
     const std::string& source = cyrToLat ? rule.Cyrillic : rule.Latin;
     const std::string& target = cyrToLat ? rule.Latin : rule.Cyrillic;
-    if (isValidUTF8(target)) {
-      ix.replacement.emplace_back(target);
-    } else {
-      ix.ownReplacements.push_back(encodeAll(decodeAll(target)));
-      ix.replacement.emplace_back(ix.ownReplacements.back());
-    }
+    if (isValidUTF8(target)) ix.replacementBytes += target;
+    else ix.replacementBytes += encodeAll(decodeAll(target));
+    ix.replacementEnds.push_back(ix.replacementBytes.size());
     if (source.empty()) continue;
     Source s{static_cast<uint32_t>(keys.size()), 0, rank};
     uint64_t h = RuleIndex::kSeed;
@@ -78,52 +76,48 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     return ka != kb ? ka < kb : a.rank < b.rank;
   });
 
-  // A trie of plain nodes first, in depth-first order (children chained in code-point order).
-  struct Node {
-    char32_t cp{0};
-    uint32_t firstChild{0}, nextSibling{0}, best{RuleIndex::kNone}, children{0};
+  // The trie's edges, level by level: all children of a node are appended at once, so that each
+  // node's edges lie side by side, and the first levels, which every walk reads, lie together.
+  // Sorted, the sources below a node form one range, split by their next code point into the
+  // children; a source that ends at a child comes first in its group, the one of smallest rank
+  // first among equals.
+  struct Pending {
+    uint32_t lo, hi, depth, edge;  // sources [lo, hi) below the node that edge leads to
   };
-  std::vector<Node> nodes(1);
-  std::vector<uint32_t> path{0};       // nodes along the previous source; path[d] at depth d
-  std::vector<uint32_t> lastChild{0};  // per depth: the last child added under path[d]
-  std::u32string_view prev;
-  for (const Source& src : sources) {
-    std::u32string_view k = key(src);
-    size_t common = 0;
-    while (common < prev.size() && common < k.size() && prev[common] == k[common]) ++common;
-    path.resize(common + 1);
-    lastChild.resize(common + 1);
-    for (size_t d = common; d < k.size(); ++d) {
-      uint32_t parent = path[d];
-      auto id = static_cast<uint32_t>(nodes.size());
-      nodes.push_back({k[d]});
-      if (lastChild[d] == 0) nodes[parent].firstChild = id;
-      else nodes[lastChild[d]].nextSibling = id;
-      ++nodes[parent].children;
-      lastChild[d] = id;
-      path.push_back(id);
-      lastChild.push_back(0);
+  constexpr uint32_t root = UINT32_MAX;
+  ix.edges.reserve(keys.size());
+  std::vector<Pending> queue{{0, static_cast<uint32_t>(sources.size()), 0, root}};
+  queue.reserve(keys.size() + 1);
+  for (size_t head = 0; head < queue.size(); ++head) {
+    Pending node = queue[head];
+    auto begin = static_cast<uint32_t>(ix.edges.size());
+    uint32_t at = node.lo;
+    while (at < node.hi && sources[at].len == node.depth) ++at;  // they end at this node
+    while (at < node.hi) {
+      char32_t cp = keys[sources[at].at + node.depth];
+      uint32_t end = at + 1;
+      while (end < node.hi && keys[sources[end].at + node.depth] == cp) ++end;
+      uint32_t best = sources[at].len == node.depth + 1 ? sources[at].rank : RuleIndex::kNone;
+      queue.push_back({at, end, node.depth + 1, static_cast<uint32_t>(ix.edges.size())});
+      ix.edges.push_back({cp, best, 0, 0});
+      at = end;
     }
-    uint32_t node = path[k.size()];
-    nodes[node].best = std::min(nodes[node].best, src.rank);
-    prev = k;
+    auto end = static_cast<uint32_t>(ix.edges.size());
+    if (node.edge == root) {
+      ix.rootBegin = begin;
+      ix.rootEnd = end;
+    } else {
+      ix.edges[node.edge].begin = begin;
+      ix.edges[node.edge].end = end;
+    }
   }
-
-  // Then the edges: the children of each node side by side, so a lookup reads one slice.
-  std::vector<uint32_t> begin(nodes.size() + 1, 0);
-  for (size_t n = 0; n < nodes.size(); ++n) begin[n + 1] = begin[n] + nodes[n].children;
-  ix.edges.resize(begin.back());
-  for (size_t n = 0; n < nodes.size(); ++n) {
-    uint32_t at = begin[n];
-    for (uint32_t c = nodes[n].firstChild; c != 0; c = nodes[c].nextSibling)
-      ix.edges[at++] = {nodes[c].cp, nodes[c].best, begin[c], begin[c + 1]};
-  }
-  ix.rootBegin = begin[0];
-  ix.rootEnd = begin[1];
   ix.rootDirect.assign(RuleIndex::kDirect, 0);
   for (uint32_t e = ix.rootBegin; e < ix.rootEnd; ++e)
     if (ix.edges[e].cp < RuleIndex::kDirect) ix.rootDirect[ix.edges[e].cp] = e + 1;
 
+  // With few rules a walk of the trie fails within a letter or two; hashing each word first
+  // only pays when the trie is dense.
+  if (sources.size() < RuleIndex::kFilterFrom) ix.filter = false;
   // About 16 bits per first word: a few false hits in a hundred, and it stays in the cache.
   uint64_t bitCount = 4096;
   while (bitCount < firstHashes.size() * 16) bitCount <<= 1;
@@ -135,6 +129,55 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     ix.bloom[b >> 6] |= uint64_t{1} << (b & 63);
   }
   return ix;
+}
+
+namespace {
+
+// What an index is built from, as one string: each source and target with its length.
+std::string ruleKey(const std::vector<Exception>& rules, bool cyrToLat) {
+  size_t size = 1;
+  for (const Exception& r : rules) size += r.Latin.size() + r.Cyrillic.size() + 2 * sizeof(size_t);
+  std::string key;
+  key.reserve(size);
+  key += cyrToLat ? 'c' : 'l';
+  auto add = [&](const std::string& s) {
+    size_t n = s.size();
+    key.append(reinterpret_cast<const char*>(&n), sizeof n);
+    key += s;
+  };
+  for (const Exception& r : rules) {
+    add(r.Latin);
+    add(r.Cyrillic);
+  }
+  return key;
+}
+
+struct IndexCache {
+  std::mutex mu;
+  struct Entry {
+    std::string key;
+    std::shared_ptr<const RuleIndex> index;
+  };
+  Entry entries[2];  // the last two dictionaries: one per direction in the common case
+  size_t next{0};
+};
+
+}  // namespace
+
+std::shared_ptr<const RuleIndex> sharedRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
+  // Never destroyed: a conversion may still run on another thread while the process exits.
+  static IndexCache* const cache = new IndexCache;
+  std::string key = ruleKey(rules, cyrToLat);
+  {
+    std::lock_guard lock(cache->mu);
+    for (const auto& e : cache->entries)
+      if (e.index && e.key == key) return e.index;
+  }
+  auto index = std::make_shared<const RuleIndex>(buildRuleIndex(rules, cyrToLat));
+  std::lock_guard lock(cache->mu);
+  cache->entries[cache->next] = {std::move(key), index};
+  cache->next = (cache->next + 1) % std::size(cache->entries);
+  return index;
 }
 
 }  // namespace smart

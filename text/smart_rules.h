@@ -3,7 +3,7 @@
 // apostrophe-normalised code points of each rule's source spelling. Walking it from a word start
 // finds every rule that could match there in one pass over the text, however many rules exist.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,16 +27,23 @@ struct RuleIndex {
   std::vector<Edge> edges;
   uint32_t rootBegin{0}, rootEnd{0};
   std::vector<uint32_t> rootDirect;      // root edge + 1 by code point below kDirect; 0 = none
-  // Per rank: the replacement spelling, valid UTF-8. It views the caller's rule, or a mended
-  // copy in ownReplacements; the index lives no longer than the call that built it.
-  std::vector<std::string_view> replacement;
-  std::deque<std::string> ownReplacements;
+  // Per rank: the replacement spelling, mended into valid UTF-8, back to back; replacementEnds[r]
+  // is the offset just past rank r's.
+  std::string replacementBytes;
+  std::vector<size_t> replacementEnds;
+  std::string_view replacement(uint32_t rank) const {
+    size_t b = rank == 0 ? 0 : replacementEnds[rank - 1];
+    return std::string_view(replacementBytes).substr(b, replacementEnds[rank] - b);
+  }
 
   // Prefilter: a Bloom filter of each source's first word (its longest prefix of word
   // characters, folded). A rule can match only where the text's word at that position is in it.
   std::vector<uint64_t> bloom;
   uint64_t bloomMask{0};  // bit count - 1
-  bool filter{true};      // false when a source holds a code point the prefilter cannot judge
+  // Whether the prefilter is used: not when a source holds a code point it cannot judge, nor
+  // for fewer than kFilterFrom sources.
+  bool filter{true};
+  static constexpr size_t kFilterFrom = 32;
 
   static constexpr uint64_t kSeed = 0xcbf29ce484222325ull;
   static uint64_t mix(uint64_t h, char32_t f) { return (h ^ f) * 0x100000001b3ull; }
@@ -77,5 +84,10 @@ struct RuleIndex {
 // together, ties in list order. Sources are Cyrillic when cyrToLat, else Latin; empty ones are
 // left out, since they never match.
 RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat);
+
+// The same index, shared: the last dictionaries indexed are kept, so that converting again with
+// the same rules (every keystroke of the text page) does not index them again. Thread-safe; the
+// index is read-only.
+std::shared_ptr<const RuleIndex> sharedRuleIndex(const std::vector<Exception>& rules, bool cyrToLat);
 
 }  // namespace smart
