@@ -143,11 +143,12 @@ TEST(SmartReference, RandomTextsAgree) {
     for (size_t k = 0; k < len; ++k) s += alphabet[rng() % alphabet.size()];
     return s;
   };
-  for (int round = 0; round < 3000; ++round) {
+  // Small dictionaries, and dense ones, where the rule stage first hashes each word.
+  for (int round = 0; round < 3300; ++round) {
     SmartOptions o;
     o.ProtectLinks = rng() % 4 != 0;
     o.ProtectCaps = rng() % 3 != 0;
-    int rules = static_cast<int>(rng() % 6);
+    int rules = static_cast<int>(round < 3000 ? rng() % 6 : 32 + rng() % 64);
     for (int r = 0; r < rules; ++r) o.Rules.push_back({randomText(rng() % 4), randomText(rng() % 4), ""});
     std::string text = randomText(rng() % 24);
     for (bool lat : {true, false}) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/utf.h"
@@ -194,6 +196,31 @@ TEST(SmartText, RuleOrderAndEdges) {
   // U+0345 is no word character but folds to the letter ι: rules still match across it.
   runTable(dirLatToCyr, opts(true, true, {{"ιx", "Y", ""}}), {{"\u0345x", "Y"}, {"ιx", "Y"}});
   runTable(dirLatToCyr, opts(true, true, {{"\u0345x", "Y", ""}}), {{"ιx", "Y"}});
+}
+
+TEST(SmartText, ChangedRulesTakeEffectAtOnce) {
+  // Indexes are kept between calls: each call must still see exactly its own dictionary.
+  std::vector<Exception> a = {{"ab", "ХХ", ""}}, b = {{"ab", "ЁЁ", ""}}, c = {{"ab", "Ц", ""}, {"cd", "Ж", ""}};
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(smartText("ab cd", dirLatToCyr, opts(true, true, a)), "ХХ cд");
+    EXPECT_EQ(smartText("ab cd", dirLatToCyr, opts(true, true, b)), "ЁЁ cд");
+    EXPECT_EQ(smartText("ab cd", dirLatToCyr, opts(true, true, c)), "Ц Ж");
+    EXPECT_EQ(smartText("хх", dirCyrToLat, opts(true, true, a)), "ab");
+    EXPECT_EQ(smartText("ab", dirLatToCyr, opts()), "аб");
+  }
+  // Many threads, each with its own dictionary, at the same time.
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([t, &wrong] {
+      std::string name = "x" + std::to_string(t);
+      SmartOptions o = opts(true, true, {{name, "Ш" + std::to_string(t), ""}});
+      for (int k = 0; k < 200; ++k)
+        if (smartText(name + " " + name, dirLatToCyr, o) != "Ш" + std::to_string(t) + " Ш" + std::to_string(t)) ++wrong;
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(SmartText, LinksAreCopiedAsTyped) {
