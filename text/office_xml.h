@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <re2/re2.h>
 
@@ -20,6 +21,13 @@
 // Compiled once, shared read-only by every thread.
 const RE2& xmlParagraphPattern();
 const RE2& xmlTextPattern();
+
+// Every match of one of the two patterns in text, left to right and without overlap, exactly as
+// RE2 finds them. In text that is valid UTF-8 of allowed characters (every part that passed
+// the well-formedness check) they are found by a scan of the bytes, many times faster than RE2;
+// other text goes through RE2 itself, whose "." and classes never match a bad byte.
+enum class XMLPattern { Paragraph, TextRun };
+std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text);
 
 // Receives the converted part piece by piece, in order.
 using XMLSink = std::function<void(std::string_view)>;

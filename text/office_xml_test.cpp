@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct XMLCase {
@@ -63,6 +65,9 @@ TEST(SmartXML, ConvertsRunsInPlace) {
        "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>yer</w:t></w:r></w:p><w:t>yer</w:t></w:body>",
        "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>ер</w:t></w:r></w:p><w:t>yer</w:t></w:body>"},
       {"an empty part", L, "", ""},
+      {"a bad byte: no paragraph spans it, so this part has none and is one paragraph", L,
+       "<w:p><w:r><w:t>s</w:t></w:r>\xFF</w:p><w:r><w:t>h</w:t></w:r>",
+       "<w:p><w:r><w:t>ш</w:t></w:r>\xFF</w:p><w:r><w:t></w:t></w:r>"},
   };
   SmartOptions options;
   for (const auto& c : cases) {
@@ -86,6 +91,42 @@ TEST(SmartXML, PatternsMatchTheirElements) {
   EXPECT_TRUE(RE2::PartialMatch("<w:p>\n<w:r/>\n</w:p>", xmlParagraphPattern()));
   EXPECT_FALSE(RE2::PartialMatch("<w:pPr></w:pPr>", xmlParagraphPattern()));
   EXPECT_FALSE(RE2::PartialMatch("<sip></si>", xmlParagraphPattern()));
+}
+
+std::vector<std::string_view> regexMatches(const RE2& re, std::string_view text) {
+  std::vector<std::string_view> out;
+  re2::StringPiece m;
+  for (size_t pos = 0;
+       pos < text.size() && re.Match(re2::StringPiece(text.data(), text.size()), pos, text.size(), RE2::UNANCHORED, &m, 1);
+       pos = static_cast<size_t>(m.data() - text.data()) + m.size()) {
+    out.emplace_back(m.data(), m.size());
+  }
+  return out;
+}
+
+// The byte scan must find exactly what RE2 finds: texts made of the pieces where the two could
+// part (names that only begin like ours, white space, '<' and '>' inside start tags, closing tags
+// of the other kind, nesting, missing ends). Form feeds and the like are no XML characters: such
+// text goes to RE2 itself, as does text that is not UTF-8.
+TEST(XMLMatches, SameAsTheRegularExpressions) {
+  const char* const pieces[] = {
+      "<w:p>", "<a:p>", "<w:p ", "<w:p\t", "<a:p\r\n", "<w:p/>", "<w:p />", "<w:pPr>", "</w:p>", "</a:p>", "</w:p >",
+      "<si>", "<si\t", "<sip>", "</si>", "<is>", "<is\n", "</is>", "<w:t>", "<w:t ", "</w:t>", "<t>", "<t\r", "</t>",
+      "<x_1:t>", "</x_1:t>", "<t:t>", "</t:t>", "<:t>", "</:t>", "<w:tx>", "</w:t/>", "<w:tab/>", "<w:t/>",
+      ">", "<", "</", "/", "a", " ", "\n", "\xD1\x88", "'", "=\"", "\"", "&amp;", "<w:r>", "</w:r>",
+  };
+  std::mt19937 rng(5);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (int k = 1 + static_cast<int>(rng() % 24); k > 0; --k) text += pieces[rng() % std::size(pieces)];
+    SCOPED_TRACE(testing::PrintToString(text));
+    ASSERT_EQ(xmlMatches(XMLPattern::Paragraph, text), regexMatches(xmlParagraphPattern(), text));
+    ASSERT_EQ(xmlMatches(XMLPattern::TextRun, text), regexMatches(xmlTextPattern(), text));
+  }
+  // Not valid UTF-8: RE2's classes skip the bad byte, and so do the matches.
+  const std::string bad = "<w:p><w:t>a\xFF</w:t></w:p><w:p><w:t>b</w:t></w:p>";
+  EXPECT_EQ(xmlMatches(XMLPattern::Paragraph, bad), std::vector<std::string_view>{"<w:p><w:t>b</w:t></w:p>"});
+  EXPECT_EQ(xmlMatches(XMLPattern::TextRun, bad), std::vector<std::string_view>{"<w:t>b</w:t>"});
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/utf.h"
 #include "text/xml_text.h"
 
 namespace {
@@ -149,24 +148,10 @@ struct Checker {
   }
 };
 
-size_t firstBadChar(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if ((b >= 0x20 && b < 0x80) || b == '\t' || b == '\n' || b == '\r') {
-      ++i;
-      continue;
-    }
-    size_t at = i;
-    char32_t c = decodeUTF8(s, i);
-    if ((c == 0xFFFD && s.substr(at, 3) != "\xEF\xBF\xBD") || !xmlAllowedChar(c)) return at;
-  }
-  return std::string_view::npos;
-}
-
 }  // namespace
 
 Status checkXMLWellFormed(std::string_view doc) {
-  size_t bad = firstBadChar(doc);
+  size_t bad = xmlFirstBadChar(doc);
   if (bad == std::string_view::npos) {
     Checker c{doc};
     if (c.run()) return {};

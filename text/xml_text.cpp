@@ -1,5 +1,8 @@
 #include "text/xml_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/utf.h"
 
 bool xmlAllowedChar(char32_t c) {
@@ -7,41 +10,93 @@ bool xmlAllowedChar(char32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-bool xmlNameStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+namespace {
+
+// The character at s[i]: its length as decodeUTF8 reads it, and whether XML allows it (invalid
+// UTF-8 never; a literal U+FFFD is allowed). ASCII and two-byte sequences, the bulk of a
+// document, are read here without decoding.
+struct CharAt {
+  size_t Length;
+  bool Allowed;
+};
+
+[[gnu::noinline]] CharAt decodedCharAt(std::string_view s, size_t i) {
+  size_t next = i;
+  char32_t c = decodeUTF8(s, next);
+  bool valid = c != 0xFFFD || next - i == 3;
+  return {next - i, valid && xmlAllowedChar(c)};
 }
 
-bool xmlNameChar(unsigned char c) {
-  return xmlNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+inline CharAt charAt(std::string_view s, size_t i) {
+  auto b = static_cast<unsigned char>(s[i]);
+  if ((b >= 0x20 && b < 0x80) || b == '\t' || b == '\n' || b == '\r') return {1, true};
+  if (b >= 0xC2 && b <= 0xDF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+    return {2, true};  // U+0080..U+07FF
+  }
+  return decodedCharAt(s, i);
 }
 
-void xmlEscapeTo(std::string& out, std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    auto b = static_cast<unsigned char>(text[i]);
-    switch (b) {
-      case '&': out += "&amp;"; ++i; continue;
-      case '<': out += "&lt;"; ++i; continue;
-      case '>': out += "&gt;"; ++i; continue;
-      case '"': out += "&#34;"; ++i; continue;
-      case '\'': out += "&#39;"; ++i; continue;
-      case '\t': out += "&#x9;"; ++i; continue;
-      case '\n': out += "&#xA;"; ++i; continue;
-      case '\r': out += "&#xD;"; ++i; continue;
-      default: break;
-    }
-    if (b >= 0x20 && b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
+// True when the 8 bytes at p are all printable ASCII (0x20..0x7F), checked at once.
+inline bool printableASCII8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  return ((w | (w - 0x20 * ones)) & highs) == 0;
+}
+
+// What xmlEscapeTo writes for an ASCII character it does not copy; nullptr for the others.
+const char* escapeOf(unsigned char b) {
+  switch (b) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&#34;";
+    case '\'': return "&#39;";
+    case '\t': return "&#x9;";
+    case '\n': return "&#xA;";
+    case '\r': return "&#xD;";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+size_t xmlFirstBadChar(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    if (i + 8 <= s.size() && printableASCII8(s.data() + i)) {
+      i += 8;
       continue;
     }
-    size_t at = i;
-    char32_t c = decodeUTF8(text, i);
-    if (c == 0xFFFD || !xmlAllowedChar(c)) {
-      appendUTF8(out, 0xFFFD);
-    } else {
-      out.append(text.substr(at, i - at));
-    }
+    CharAt c = charAt(s, i);
+    if (!c.Allowed) return i;
+    i += c.Length;
   }
+  return std::string_view::npos;
+}
+
+// Runs of characters that need nothing are copied at once.
+void xmlEscapeTo(std::string& out, std::string_view text) {
+  size_t plain = 0;  // text[plain, i) is still to be copied as it is
+  for (size_t i = 0; i < text.size();) {
+    const char* escaped = escapeOf(static_cast<unsigned char>(text[i]));
+    CharAt c{1, false};
+    if (!escaped) {
+      c = charAt(text, i);
+      if (c.Allowed) {
+        i += c.Length;
+        continue;
+      }
+    }
+    out.append(text.data() + plain, i - plain);
+    if (escaped) {
+      out += escaped;
+    } else {
+      appendUTF8(out, 0xFFFD);
+    }
+    i += c.Length;
+    plain = i;
+  }
+  out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string xmlEscape(std::string_view text) {
@@ -98,27 +153,28 @@ std::string_view readName(std::string_view s, size_t& i) {
   return s.substr(start, i - start);
 }
 
-// Character data up to end (exclusive), references resolved; false when not well-formed.
+// Appends the character data with references resolved; false when it is not well-formed.
 bool readCharData(std::string_view s, std::string& out) {
-  if (!isValidUTF8(s)) return false;
+  size_t plain = 0;  // s[plain, i) is still to be copied as it is
   for (size_t i = 0; i < s.size();) {
-    char c = s[i];
-    if (c == '&') {
+    char b = s[i];
+    if (b == '<') return false;
+    if (b == '&') {
+      out.append(s.data() + plain, i - plain);
       if (!xmlReadReference(s, i, &out)) return false;
+      plain = i;
       continue;
     }
-    if (c == '<') return false;
-    size_t at = i;
-    char32_t cp = decodeUTF8(s, i);
-    if (!xmlAllowedChar(cp)) return false;
-    out.append(s.substr(at, i - at));
+    CharAt c = charAt(s, i);
+    if (!c.Allowed) return false;
+    i += c.Length;
   }
+  out.append(s.data() + plain, s.size() - plain);
   return s.find("]]>") == std::string_view::npos;
 }
 
-}  // namespace
-
-std::optional<std::string> xmlElementText(std::string_view e) {
+// The character data of e, still with its references; nullopt when e is no simple element.
+std::optional<std::string_view> elementCharData(std::string_view e) {
   size_t i = 1;
   if (e.size() < 2 || e[0] != '<') return std::nullopt;
   std::string_view name = readName(e, i);
@@ -157,7 +213,21 @@ std::optional<std::string> xmlElementText(std::string_view e) {
   if (readName(e, j) != name) return std::nullopt;
   while (j < e.size() && isSpace(e[j])) ++j;
   if (j + 1 != e.size() || e[j] != '>') return std::nullopt;
+  return e.substr(textStart, endTag - textStart);
+}
+
+}  // namespace
+
+bool xmlElementTextTo(std::string& out, std::string_view element) {
+  std::optional<std::string_view> data = elementCharData(element);
+  const size_t before = out.size();
+  if (data && readCharData(*data, out)) return true;
+  out.resize(before);
+  return false;
+}
+
+std::optional<std::string> xmlElementText(std::string_view element) {
   std::string text;
-  if (!readCharData(e.substr(textStart, endTag - textStart), text)) return std::nullopt;
+  if (!xmlElementTextTo(text, element)) return std::nullopt;
   return text;
 }
