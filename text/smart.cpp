@@ -15,24 +15,26 @@ using namespace smart;
 namespace {
 
 // One code point of the input: as read (U+FFFD for an invalid byte), normalised, and its length
-// in bytes (0 past the end).
+// in bytes (0 past the end). Engine::read adds the normalised one's lower case and flags.
 struct Cp {
   char32_t in{0};
   char32_t c{0};
-  uint32_t len{0};
-};
+  char32_t lc{0};
+  uint8_t len{0};
+  uint8_t flags{0};
+};  // 16 bytes: passed and returned in registers
 
-inline Cp decodeCp(const char* s, size_t n, size_t p) {
+__attribute__((always_inline)) inline Cp decodeCp(const char* s, size_t n, size_t p) {
   auto b = static_cast<unsigned char>(s[p]);
-  if (b < 0x80) return {b, b == '`' ? U'\'' : b, 1};
+  if (b < 0x80) return {b, b == '`' ? U'\'' : b, 0, 1};
   // Two-byte sequences (Cyrillic) without the general decoder.
   if (b >= 0xC2 && b <= 0xDF && p + 1 < n && (static_cast<unsigned char>(s[p + 1]) & 0xC0) == 0x80) {
     char32_t c = (char32_t{b} & 0x1F) << 6 | (static_cast<unsigned char>(s[p + 1]) & 0x3F);
-    return {c, normApostrophe(c), 2};
+    return {c, normApostrophe(c), 0, 2};
   }
   size_t i = p;
   char32_t c = decodeUTF8(std::string_view(s, n), i);
-  return {c, normApostrophe(c), static_cast<uint32_t>(i - p)};
+  return {c, normApostrophe(c), 0, static_cast<uint8_t>(i - p)};
 }
 
 inline char32_t decodeAt(std::string_view s, size_t pos, size_t& len) {
@@ -69,8 +71,13 @@ struct Out {
   std::string buf;
   size_t len{0};
 
+  // Grows buf to size bytes, keeping what it holds; the new bytes are not cleared, since
+  // nothing reads them before they are written.
+  void reserveRoom(size_t size) {
+    buf.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+  }
   char* room(size_t k) {
-    if (buf.size() - len < k) buf.resize(std::max(buf.size() * 2, len + k + 64));
+    if (buf.size() - len < k) reserveRoom(std::max(buf.size() * 2, len + k + 64));
     return buf.data() + len;
   }
   void put(const char* p, size_t k) {
@@ -93,17 +100,24 @@ inline void copyCp(Out& out, std::string_view text, size_t pos, size_t len, char
 
 // matchCase over code points already decoded (the source normalised).
 void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& out) {
+  const CharTable& ct = charTable();
+  auto flagsOf = [&](char32_t c) { return c < CharTable::kSize ? ct.flags[c] : slowFlags(c); };
+  // The common case: a lower-case first letter leaves the target as it is.
+  if (m > 0 && (flagsOf(src[0]) & (kLetter | kUpper)) == kLetter) {
+    out.put(target.data(), target.size());
+    return;
+  }
   size_t letters = 0;
   bool allUpper = true;
   for (size_t k = 0; k < m; ++k) {
-    uint8_t f = charFlags(src[k]);
+    uint8_t f = flagsOf(src[k]);
     if (f & kLetter) {
       ++letters;
       if (!(f & kUpper)) allUpper = false;
     }
   }
   bool whole = letters > 1 && allUpper;
-  bool first = !whole && m > 0 && !target.empty() && isUpper(src[0]);
+  bool first = !whole && m > 0 && !target.empty() && (flagsOf(src[0]) & kUpper);
   if (!whole && !first) {
     out.put(target.data(), target.size());
     return;
@@ -157,11 +171,21 @@ struct Engine {
 
   size_t pos{0};       // byte offset of position idx
   size_t idx{0};       // position
+  size_t filterPassedAt{SIZE_MAX};  // a word start whose first word the prefilter let through
   char32_t prev{0};    // normalised code point at idx - 1 (0 at the start)
 
-  char32_t decodeFirst() const {
-    size_t l;
-    return decodeAt(text, pos, l);
+  // The code point at byte at with its properties; all zero past the end.
+  __attribute__((always_inline)) Cp read(size_t at) const {
+    if (at >= text.size()) return Cp{};
+    Cp cp = decodeCp(text.data(), text.size(), at);
+    if (cp.c < CharTable::kSize) {
+      cp.lc = ct.lower[cp.c];
+      cp.flags = ct.flags[cp.c];
+    } else {
+      cp.lc = slowLower(cp.c);
+      cp.flags = slowFlags(cp.c);
+    }
+    return cp;
   }
 
   void end() {
@@ -172,51 +196,49 @@ struct Engine {
   // Whether the word at pos could start a rule: its folded hash is a rule's first word.
   bool mayMatch() const {
     uint64_t h = RuleIndex::kSeed;
-    for (size_t p = pos; p < text.size();) {
-      size_t l;
-      char32_t c = normApostrophe(decodeAt(text, p, l));
-      uint8_t f = flags(c);
-      if (f & kFoldShift) return true;
-      if (!(f & kWord)) break;
-      h = RuleIndex::mix(h, fold(c));
-      p += l;
+    for (size_t p = pos;;) {
+      Cp cp = read(p);
+      if (cp.flags & kFoldShift) return true;
+      if (!(cp.flags & kWord)) break;
+      h = RuleIndex::mix(h, fold(cp.c));
+      p += cp.len;
     }
     return rules.mayHaveFirstWord(RuleIndex::finish(h));
   }
 
   // Tries every rule at a word start; returns whether one matched and was written.
   bool tryRules(size_t limit) {
-    if (!rules.first(fold(normApostrophe(decodeFirst())))) return false;
-    if (rules.filter && !mayMatch()) return false;
-    const RuleIndex::Edge* edge = nullptr;
+    Cp cp = read(pos);
+    const RuleIndex::Edge* edge = rules.first(fold(cp.c));
+    if (!edge) return false;
+    if (rules.filter && pos != filterPassedAt && !mayMatch()) return false;
     uint32_t bestRank = RuleIndex::kNone;
     size_t bestM = 0, bestEnd = 0;
     char32_t bestLast = 0;
     size_t p = pos, k = 0;
     char32_t src[64];
     std::u32string longSrc;
-    while (p < text.size() && idx + k < limit) {
-      size_t l;
-      char32_t c = normApostrophe(decodeAt(text, p, l));
-      edge = edge ? rules.next(edge, fold(c)) : rules.first(fold(c));
-      if (!edge) break;
-      if (k < 64) src[k] = c;
+    // cp is the code point at p, which edge has just read.
+    while (true) {
+      if (k < 64) src[k] = cp.c;
       else {
         if (longSrc.empty()) longSrc.assign(src, 64);
-        longSrc += c;
+        longSrc += cp.c;
       }
-      p += l;
+      p += cp.len;
       ++k;
-      uint32_t r = edge->best;
-      if (r < bestRank) {
-        size_t nl;
-        if (p >= text.size() || !word(normApostrophe(decodeAt(text, p, nl)))) {
-          bestRank = r;
-          bestM = k;
-          bestEnd = p;
-          bestLast = c;
-        }
+      const Cp next = read(p);
+      // A match must end the word: the next code point is none, or no word character.
+      if (edge->best < bestRank && !(next.flags & kWord)) {
+        bestRank = edge->best;
+        bestM = k;
+        bestEnd = p;
+        bestLast = cp.c;
       }
+      if (!next.len || idx + k >= limit) break;
+      edge = rules.next(edge, fold(next.c));
+      if (!edge) break;
+      cp = next;
     }
     if (bestRank == RuleIndex::kNone) return false;
     matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement(bestRank), out);
@@ -229,19 +251,13 @@ struct Engine {
   // Capitals protection: a run of 2-6 capitals or digits that forms a whole word stays as is.
   bool tryCaps() {
     size_t p = pos, k = 0;
-    while (p < text.size() && k < 7) {
-      size_t l;
-      char32_t c = decodeAt(text, p, l);
-      uint8_t f = flags(c);
-      if (!((f & kUpper) || (f & kDigit))) break;
-      p += l;
+    Cp cp = read(p);
+    while (k < 7 && (cp.flags & (kUpper | kDigit))) {
+      p += cp.len;
       ++k;
+      cp = read(p);
     }
-    if (k < 2 || k > 6) return false;
-    if (p < text.size()) {
-      size_t l;
-      if (word(normApostrophe(decodeAt(text, p, l)))) return false;
-    }
+    if (k < 2 || k > 6 || (cp.flags & kWord)) return false;
     // Capitals and digits are never apostrophe look-alikes nor invalid bytes: copy them.
     for (size_t j = 0; j < k; ++j) {
       size_t l;
@@ -305,10 +321,88 @@ struct Engine {
       std::memcpy(o, v.bytes[variant], 8);
       o += v.len[variant];
     };
-    auto decode = [&](size_t at) { return at < n ? decodeCp(s, n, at) : Cp{}; };
+    // Each code point's properties are looked up once, when it is read as the look-ahead.
+    auto decode = [&](size_t at) __attribute__((always_inline)) { return read(at); };
+    uint8_t pvFlags = flags(pv);
+    char32_t pvLower = lower(pv);
+    auto setPrev = [&](const Cp& cp) {
+      pv = cp.c;
+      pvFlags = cp.flags;
+      pvLower = cp.lc;
+    };
 
     nextLink();
     const bool haveRules = !rules.empty(), caps = opt.ProtectCaps;
+    // The ASCII bytes that need the general path at a word start (capitals, "e", a rule without
+    // the prefilter), and those that may start a rule.
+    const bool trials = haveRules && rules.filter;
+    bool startsSpecial[128], startsRule[128];
+    for (unsigned b = 0; b < 128; ++b) {
+      char32_t c = normApostrophe(b);
+      startsRule[b] = haveRules && rules.first(fold(c));
+      startsSpecial[b] = (caps && upper(c)) || lower(c) == U'e' || (startsRule[b] && !trials);
+    }
+
+    // Pairs of ASCII bytes go through one table while no capitals, word-start "e" or rule can
+    // begin at the first; both positions must be unprotected. With Trial, a word that may start
+    // a rule is converted on trial while its first word is hashed for the prefilter; unless the
+    // filter rules it out, the trial is undone and the word goes to the rule stage.
+    auto asciiPairs = [&]<bool Trial>() __attribute__((always_inline)) {
+      uint8_t last = pvFlags;
+      size_t trialP = SIZE_MAX, trialI = 0;
+      char* trialO = nullptr;
+      uint64_t h = 0;
+      auto undoTrial = [&] {
+        p = trialP;
+        i = trialI;
+        o = trialO;
+        trialP = SIZE_MAX;
+      };
+      while (p + 1 < n && i + 1 < limit && oEnd - o >= 8) {
+        auto b = static_cast<unsigned char>(s[p]), nb = static_cast<unsigned char>(s[p + 1]);
+        if ((b | nb) >= 0x80) break;
+        if (!(last & kWord)) {
+          if (startsSpecial[b]) break;
+          if constexpr (Trial) {
+            if (startsRule[b]) {
+              trialP = p;
+              trialI = i;
+              trialO = o;
+              h = RuleIndex::kSeed;
+            }
+          }
+        }
+        const AsciiPair& e = lt.pairs[b][nb];
+        if (e.slow) break;
+        if constexpr (Trial) {
+          if (trialP != SIZE_MAX) {
+            if (e.flags & kWord) {
+              // Both bytes of a digraph are word characters.
+              h = RuleIndex::mix(h, ct.fold[normApostrophe(b)]);
+              if (e.width == 2) h = RuleIndex::mix(h, ct.fold[normApostrophe(nb)]);
+            } else if (rules.mayHaveFirstWord(RuleIndex::finish(h))) {
+              filterPassedAt = trialP;
+              undoTrial();
+              break;
+            } else {
+              trialP = SIZE_MAX;
+            }
+          }
+        }
+        std::memcpy(o, e.out, 2);
+        o += e.len;
+        if constexpr (WithEnds) {
+          // A digraph's second position is empty; a single's is written again next round.
+          ends[i] = ends[i + 1] = static_cast<size_t>(o - base);
+        }
+        i += e.width;
+        p += e.width;
+        last = e.flags;
+      }
+      if constexpr (Trial) {
+        if (trialP != SIZE_MAX) undoTrial();  // left before the word's end
+      }
+    };
     Cp cur = decode(p);
     while (p < n) {
       // 16 bytes: the most one position writes here (an 8-byte table copy, a 4-byte copy).
@@ -323,56 +417,71 @@ struct Engine {
         copyRaw(cur);
         endPos();
         p += cur.len;
-        pv = c;
+        setPrev(cur);
         cur = decode(p);
         continue;
       }
-      const bool wordStart = !word(pv);
-      if (wordStart && ((haveRules && rules.first(fold(c))) || (caps && upper(c)))) {
+      if constexpr (LatToCyr) {
+        // Not again where a trial has just been undone: that word goes to the rule stage.
+        if (cur.len == 1 && p != filterPassedAt) {
+          const size_t from = p;
+          if (trials) asciiPairs.template operator()<true>();
+          else asciiPairs.template operator()<false>();
+          if (p != from) {
+            setPrev(decode(p - 1));
+            cur = decode(p);
+            continue;
+          }
+        }
+      }
+      const bool wordStart = !(pvFlags & kWord);
+      const bool isUpper = cur.flags & kUpper;
+      if (wordStart && ((haveRules && rules.first(fold(c))) || (caps && isUpper))) {
         sync();
-        bool taken = (haveRules && tryRules(limit)) || (caps && upper(c) && tryCaps());
+        bool taken = (haveRules && tryRules(limit)) || (caps && isUpper && tryCaps());
         reload();
         if (taken) {
+          pvFlags = flags(pv);
+          pvLower = lower(pv);
           cur = decode(p);
           continue;
         }
       }
       const Cp next = decode(p + cur.len);
-      const char32_t lc = lower(c);
+      const char32_t lc = cur.lc;
       const Val* v = nullptr;
       if constexpr (LatToCyr) {
         if (lc < 128) {
           // A digraph never takes in a protected position.
           if (next.len && i + 1 < limit) {
-            char32_t nlc = lower(next.c);
-            int d = nlc < 128 ? lt.digraph[lc][nlc] : -1;
+            int d = next.lc < 128 ? lt.digraph[lc][next.lc] : -1;
             if (d >= 0) {
-              putVal(lt.digraphVal[d], upper(c) ? 1 : 0);
+              putVal(lt.digraphVal[d], isUpper ? 1 : 0);
               endPos();
               endPos();
               p += cur.len + next.len;
-              pv = next.c;
+              setPrev(next);
               cur = decode(p);
               continue;
             }
           }
           if (lc == U'\'') {
-            if (i > 0 && next.len && letter(pv) && letter(next.c)) v = &lt.hardSign;
+            if (i > 0 && (pvFlags & kLetter) && (next.flags & kLetter)) v = &lt.hardSign;
           } else if (lc == U'e' && wordStart) {
             v = &lt.eStart;
           } else if (lt.single[lc].len[0]) {
             v = &lt.single[lc];
           }
-          if (v) putVal(*v, upper(c) ? 1 : 0);
+          if (v) putVal(*v, isUpper ? 1 : 0);
           else if (lc == U'\'') copyRaw(cur);
         }
       } else {
         int e = lc >= 0x400 && lc < 0x500 ? yt.index[lc - 0x400] : -1;
         if (e >= 0) {
           v = &yt.vals[e];
-          if (lc == 0x435 && (wordStart || yt.isVowel(lower(pv)))) v = &yt.ye;
+          if (lc == 0x435 && (wordStart || yt.isVowel(pvLower))) v = &yt.ye;
           int variant = 0;
-          if (upper(c)) variant = (i > 0 && upper(pv)) || upper(next.c) ? 2 : 1;
+          if (isUpper) variant = (i > 0 && (pvFlags & kUpper)) || (next.flags & kUpper) ? 2 : 1;
           putVal(*v, variant);
         }
       }
@@ -383,7 +492,7 @@ struct Engine {
       }
       endPos();
       p += cur.len;
-      pv = c;
+      setPrev(cur);
       cur = next;
     }
     sync();
@@ -407,7 +516,7 @@ void convert(std::string_view text, std::string_view direction, const SmartOptio
 
 std::string smartText(std::string_view text, std::string_view direction, const SmartOptions& options) {
   Out out;
-  out.buf.resize(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  out.reserveRoom(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
   convert(text, direction, options, out, nullptr);
   out.buf.resize(out.len);
   return std::move(out.buf);
@@ -417,7 +526,7 @@ SmartChunkList smartChunks(std::string_view text, std::string_view direction, co
   SmartChunkList list;
   list.Ends.resize(smartPositionCount(text));
   Out out;
-  out.buf.resize(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  out.reserveRoom(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
   convert(text, direction, options, out, list.Ends.data());
   out.buf.resize(out.len);
   list.Text = std::move(out.buf);

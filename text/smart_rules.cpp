@@ -76,32 +76,42 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     return ka != kb ? ka < kb : a.rank < b.rank;
   });
 
-  // The trie's edges, level by level: all children of a node are appended at once, so that each
-  // node's edges lie side by side, and the first levels, which every walk reads, lie together.
+  // The trie's edges. All children of a node are appended at once, so that each node's edges lie
+  // side by side. The first levels, which every walk reads, go level by level and lie together;
+  // below them the nodes go depth first, so that the chain of a long source lies in a row.
   // Sorted, the sources below a node form one range, split by their next code point into the
   // children; a source that ends at a child comes first in its group, the one of smallest rank
   // first among equals.
   struct Pending {
     uint32_t lo, hi, depth, edge;  // sources [lo, hi) below the node that edge leads to
   };
-  constexpr uint32_t root = UINT32_MAX;
+  constexpr uint32_t root = UINT32_MAX, shallow = 3;
   ix.edges.reserve(keys.size());
-  std::vector<Pending> queue{{0, static_cast<uint32_t>(sources.size()), 0, root}};
-  queue.reserve(keys.size() + 1);
-  for (size_t head = 0; head < queue.size(); ++head) {
-    Pending node = queue[head];
+  std::vector<Pending> queue{{0, static_cast<uint32_t>(sources.size()), 0, root}}, deep, children;
+  size_t head = 0;
+  while (head < queue.size() || !deep.empty()) {
+    Pending node;
+    if (head < queue.size()) {
+      node = queue[head++];
+    } else {
+      node = deep.back();
+      deep.pop_back();
+    }
     auto begin = static_cast<uint32_t>(ix.edges.size());
     uint32_t at = node.lo;
     while (at < node.hi && sources[at].len == node.depth) ++at;  // they end at this node
+    children.clear();
     while (at < node.hi) {
       char32_t cp = keys[sources[at].at + node.depth];
       uint32_t end = at + 1;
       while (end < node.hi && keys[sources[end].at + node.depth] == cp) ++end;
       uint32_t best = sources[at].len == node.depth + 1 ? sources[at].rank : RuleIndex::kNone;
-      queue.push_back({at, end, node.depth + 1, static_cast<uint32_t>(ix.edges.size())});
-      ix.edges.push_back({cp, best, 0, 0});
+      children.push_back({at, end, node.depth + 1, static_cast<uint32_t>(ix.edges.size())});
+      ix.edges.push_back({cp, best, 0, 0, 0});
       at = end;
     }
+    if (node.depth + 1 < shallow) queue.insert(queue.end(), children.begin(), children.end());
+    else deep.insert(deep.end(), children.rbegin(), children.rend());  // the first child next
     auto end = static_cast<uint32_t>(ix.edges.size());
     if (node.edge == root) {
       ix.rootBegin = begin;
@@ -111,6 +121,18 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
       ix.edges[node.edge].end = end;
     }
   }
+  // Tables for the nodes of many children whose code points lie close together.
+  for (RuleIndex::Edge& e : ix.edges) {
+    uint32_t count = e.end - e.begin;
+    if (count <= RuleIndex::kWideFrom) continue;
+    char32_t lo = ix.edges[e.begin].cp, hi = ix.edges[e.end - 1].cp;
+    if (hi - lo >= RuleIndex::kWideSpan) continue;
+    RuleIndex::Wide w{lo, hi - lo + 1, static_cast<uint32_t>(ix.slots.size())};
+    ix.slots.resize(ix.slots.size() + w.span, 0);
+    for (uint32_t k = e.begin; k < e.end; ++k) ix.slots[w.at + ix.edges[k].cp - lo] = k + 1;
+    ix.wides.push_back(w);
+    e.wide = static_cast<uint32_t>(ix.wides.size());
+  }
   ix.rootDirect.assign(RuleIndex::kDirect, 0);
   for (uint32_t e = ix.rootBegin; e < ix.rootEnd; ++e)
     if (ix.edges[e].cp < RuleIndex::kDirect) ix.rootDirect[ix.edges[e].cp] = e + 1;
@@ -119,15 +141,11 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   // only pays when the trie is dense.
   if (sources.size() < RuleIndex::kFilterFrom) ix.filter = false;
   // About 16 bits per first word: a few false hits in a hundred, and it stays in the cache.
-  uint64_t bitCount = 4096;
-  while (bitCount < firstHashes.size() * 16) bitCount <<= 1;
-  ix.bloomMask = bitCount - 1;
-  ix.bloom.assign(bitCount / 64, 0);
-  for (uint64_t h : firstHashes) {
-    uint64_t a = h & ix.bloomMask, b = (h >> 32) & ix.bloomMask;
-    ix.bloom[a >> 6] |= uint64_t{1} << (a & 63);
-    ix.bloom[b >> 6] |= uint64_t{1} << (b & 63);
-  }
+  uint64_t words = 64;
+  while (words * 64 < firstHashes.size() * 16) words <<= 1;
+  ix.bloomMask = words - 1;
+  ix.bloom.assign(words, 0);
+  for (uint64_t h : firstHashes) ix.bloom[(h >> 40) & ix.bloomMask] |= RuleIndex::bloomBits(h);
   return ix;
 }
 

@@ -23,8 +23,19 @@ struct RuleIndex {
     uint32_t best{kNone};  // rank of the best rule whose source ends here
     uint32_t begin{0};
     uint32_t end{0};
+    uint32_t wide{0};      // for a node of many children: its Wide + 1, else 0
   };
   std::vector<Edge> edges;
+  // A node of many children is looked up by code point in a table rather than searched:
+  // slots[at + cp - lo] holds the child's edge + 1, or 0.
+  struct Wide {
+    char32_t lo;
+    uint32_t span;
+    uint32_t at;
+  };
+  static constexpr uint32_t kWideFrom = 8, kWideSpan = 512;
+  std::vector<Wide> wides;
+  std::vector<uint32_t> slots;
   uint32_t rootBegin{0}, rootEnd{0};
   std::vector<uint32_t> rootDirect;      // root edge + 1 by code point below kDirect; 0 = none
   // Per rank: the replacement spelling, mended into valid UTF-8, back to back; replacementEnds[r]
@@ -38,8 +49,9 @@ struct RuleIndex {
 
   // Prefilter: a Bloom filter of each source's first word (its longest prefix of word
   // characters, folded). A rule can match only where the text's word at that position is in it.
+  // Blocked: both of a hash's bits lie in one 64-bit word, so a test reads one word.
   std::vector<uint64_t> bloom;
-  uint64_t bloomMask{0};  // bit count - 1
+  uint64_t bloomMask{0};  // word count - 1
   // Whether the prefilter is used: not when a source holds a code point it cannot judge, nor
   // for fewer than kFilterFrom sources.
   bool filter{true};
@@ -48,9 +60,10 @@ struct RuleIndex {
   static constexpr uint64_t kSeed = 0xcbf29ce484222325ull;
   static uint64_t mix(uint64_t h, char32_t f) { return (h ^ f) * 0x100000001b3ull; }
   static uint64_t finish(uint64_t h) { return h ^ (h >> 29); }
+  static uint64_t bloomBits(uint64_t h) { return uint64_t{1} << (h & 63) | uint64_t{1} << ((h >> 6) & 63); }
   bool mayHaveFirstWord(uint64_t h) const {
-    uint64_t a = h & bloomMask, b = (h >> 32) & bloomMask;
-    return (bloom[a >> 6] >> (a & 63) & 1) && (bloom[b >> 6] >> (b & 63) & 1);
+    uint64_t bits = bloomBits(h);
+    return (bloom[(h >> 40) & bloomMask] & bits) == bits;
   }
 
   bool empty() const { return edges.empty(); }
@@ -60,7 +73,15 @@ struct RuleIndex {
     return find(rootBegin, rootEnd, f);
   }
   // The edge after e along f, or null.
-  const Edge* next(const Edge* e, char32_t f) const { return find(e->begin, e->end, f); }
+  const Edge* next(const Edge* e, char32_t f) const {
+    if (e->wide) {
+      const Wide& w = wides[e->wide - 1];
+      uint32_t d = f - w.lo;  // wraps below lo
+      uint32_t x = d < w.span ? slots[w.at + d] : 0;
+      return x ? &edges[x - 1] : nullptr;
+    }
+    return find(e->begin, e->end, f);
+  }
 
   const Edge* find(uint32_t begin, uint32_t end, char32_t f) const {
     const Edge* b = edges.data() + begin;

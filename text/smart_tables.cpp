@@ -27,6 +27,41 @@ Val makeVal(const char* utf8) {
   return v;
 }
 
+// The same choices as the engine's letter stage makes away from a word start.
+void fillPairs(LatinTables& t) {
+  for (unsigned b = 0; b < 128; ++b) {
+    for (unsigned nb = 0; nb < 128; ++nb) {
+      AsciiPair& e = t.pairs[b][nb];
+      std::memset(&e, 0, sizeof e);
+      char32_t c = normApostrophe(b), next = normApostrophe(nb);
+      char32_t lc = toLower(c), nlc = toLower(next);
+      e.width = 1;
+      if (lc == U'\'') {
+        e.slow = 1;
+        continue;
+      }
+      const Val* v = nullptr;
+      if (lc < 128 && nlc < 128 && t.digraph[lc][nlc] >= 0) {
+        v = &t.digraphVal[t.digraph[lc][nlc]];
+        e.width = 2;
+      } else if (lc < 128 && t.single[lc].len[0]) {
+        v = &t.single[lc];
+      }
+      int variant = isUpper(c) ? 1 : 0;
+      if (v && v->len[variant] > 2) {
+        e.slow = 1;  // does not fit; never so for the Cyrillic letters
+      } else if (v) {
+        std::memcpy(e.out, v->bytes[variant], 2);
+        e.len = v->len[variant];
+      } else {
+        e.out[0] = static_cast<char>(c);
+        e.len = 1;
+      }
+      e.flags = charFlags(e.width == 2 ? next : c);
+    }
+  }
+}
+
 LatinTables buildLatin() {
   LatinTables t;
   static const char* const singles[][2] = {
@@ -46,6 +81,7 @@ LatinTables buildLatin() {
         static_cast<int8_t>(d);
     t.digraphVal[d] = makeVal(digraphs[d][1]);
   }
+  fillPairs(t);
   return t;
 }
 
