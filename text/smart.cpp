@@ -206,19 +206,59 @@ struct Engine {
     return rules.mayHaveFirstWord(RuleIndex::finish(h));
   }
 
+  enum class Jump { Done, None, Walk };
+
+  // The first word at pos looked up whole, rather than walked letter by letter through the trie:
+  // Done leaves edge on the node after it, cp on its last code point at p, k and src on those
+  // before; None: no rule starts with this word; Walk: the table cannot tell (a word too long,
+  // a code point whose folding changes word-ness, a protected position, a shared hash).
+  Jump jumpFirstWord(size_t limit, char32_t* src, const RuleIndex::Edge*& edge, Cp& cp, size_t& p, size_t& k) {
+    char32_t folded[64];
+    uint64_t h = RuleIndex::kSeed;
+    size_t at = pos, m = 0, lastAt = pos;
+    Cp c = cp, last{};
+    while (true) {
+      if (c.flags & kFoldShift) return Jump::Walk;
+      if (!(c.flags & kWord)) break;
+      if (m == 64) return Jump::Walk;
+      src[m] = c.c;
+      folded[m] = fold(c.c);
+      h = RuleIndex::mix(h, folded[m]);
+      ++m;
+      lastAt = at;
+      last = c;
+      at += c.len;
+      c = read(at);
+    }
+    if (m == 0 || idx + m > limit) return Jump::Walk;
+    const RuleIndex::FirstWord* w = rules.findFirstWord(RuleIndex::finish(h));
+    if (!w) return Jump::None;
+    if (w->edge == RuleIndex::kNone) return Jump::Walk;
+    if (w->len != m || !std::equal(folded, folded + m, rules.firstWordKeys.data() + w->keyAt)) return Jump::None;
+    edge = &rules.edges[w->edge];
+    cp = last;
+    p = lastAt;
+    k = m - 1;
+    return Jump::Done;
+  }
+
   // Tries every rule at a word start; returns whether one matched and was written.
   bool tryRules(size_t limit) {
     Cp cp = read(pos);
     const RuleIndex::Edge* edge = rules.first(fold(cp.c));
     if (!edge) return false;
-    if (rules.filter && pos != filterPassedAt && !mayMatch()) return false;
+    size_t p = pos, k = 0;
+    char32_t src[64];
+    if (rules.filter) {
+      Jump j = jumpFirstWord(limit, src, edge, cp, p, k);
+      if (j == Jump::None) return false;
+      if (j == Jump::Walk && pos != filterPassedAt && !mayMatch()) return false;
+    }
     uint32_t bestRank = RuleIndex::kNone;
     size_t bestM = 0, bestEnd = 0;
     char32_t bestLast = 0;
-    size_t p = pos, k = 0;
-    char32_t src[64];
     std::u32string longSrc;
-    // cp is the code point at p, which edge has just read.
+    // cp is the code point at p, which edge has just read; src holds the k before it.
     while (true) {
       if (k < 64) src[k] = cp.c;
       else {
@@ -323,6 +363,7 @@ struct Engine {
     };
     // Each code point's properties are looked up once, when it is read as the look-ahead.
     auto decode = [&](size_t at) __attribute__((always_inline)) { return read(at); };
+    enum { asciiPairsDone, asciiPairsAgain };
     uint8_t pvFlags = flags(pv);
     char32_t pvLower = lower(pv);
     auto setPrev = [&](const Cp& cp) {
@@ -348,26 +389,24 @@ struct Engine {
     // a rule is converted on trial while its first word is hashed for the prefilter; unless the
     // filter rules it out, the trial is undone and the word goes to the rule stage.
     auto asciiPairs = [&]<bool Trial>() __attribute__((always_inline)) {
+      // Copies in registers: the captured ones would be kept in memory around the rule call.
+      size_t P = p, I = i, lim = limit;
+      char* O = o;
+      const char* const end = oEnd;
       uint8_t last = pvFlags;
       size_t trialP = SIZE_MAX, trialI = 0;
       char* trialO = nullptr;
       uint64_t h = 0;
-      auto undoTrial = [&] {
-        p = trialP;
-        i = trialI;
-        o = trialO;
-        trialP = SIZE_MAX;
-      };
-      while (p + 1 < n && i + 1 < limit && oEnd - o >= 8) {
-        auto b = static_cast<unsigned char>(s[p]), nb = static_cast<unsigned char>(s[p + 1]);
+      while (P + 1 < n && I + 1 < lim && end - O >= 8) {
+        auto b = static_cast<unsigned char>(s[P]), nb = static_cast<unsigned char>(s[P + 1]);
         if ((b | nb) >= 0x80) break;
         if (!(last & kWord)) {
           if (startsSpecial[b]) break;
           if constexpr (Trial) {
             if (startsRule[b]) {
-              trialP = p;
-              trialI = i;
-              trialO = o;
+              trialP = P;
+              trialI = I;
+              trialO = O;
               h = RuleIndex::kSeed;
             }
           }
@@ -381,27 +420,47 @@ struct Engine {
               h = RuleIndex::mix(h, ct.fold[normApostrophe(b)]);
               if (e.width == 2) h = RuleIndex::mix(h, ct.fold[normApostrophe(nb)]);
             } else if (rules.mayHaveFirstWord(RuleIndex::finish(h))) {
-              filterPassedAt = trialP;
-              undoTrial();
-              break;
+              // The rule stage from the word's start; without a match the trial's letters stand.
+              out.len = static_cast<size_t>(trialO - base);
+              pos = filterPassedAt = trialP;
+              idx = trialI;
+              prev = pv;  // only read at a word start through its flags: a non-word character
+              trialP = SIZE_MAX;
+              if (tryRules(lim)) {
+                p = pos;
+                i = idx;
+                pv = prev;
+                pvFlags = last = flags(pv);
+                pvLower = lower(pv);
+                reload();
+                return asciiPairsAgain;
+              }
             } else {
               trialP = SIZE_MAX;
             }
           }
         }
-        std::memcpy(o, e.out, 2);
-        o += e.len;
+        std::memcpy(O, e.out, 2);
+        O += e.len;
         if constexpr (WithEnds) {
           // A digraph's second position is empty; a single's is written again next round.
-          ends[i] = ends[i + 1] = static_cast<size_t>(o - base);
+          ends[I] = ends[I + 1] = static_cast<size_t>(O - base);
         }
-        i += e.width;
-        p += e.width;
+        I += e.width;
+        P += e.width;
         last = e.flags;
       }
       if constexpr (Trial) {
-        if (trialP != SIZE_MAX) undoTrial();  // left before the word's end
+        if (trialP != SIZE_MAX) {  // left before the word's end
+          P = trialP;
+          I = trialI;
+          O = trialO;
+        }
       }
+      p = P;
+      i = I;
+      o = O;
+      return asciiPairsDone;
     };
     Cp cur = decode(p);
     while (p < n) {
@@ -425,8 +484,12 @@ struct Engine {
         // Not again where a trial has just been undone: that word goes to the rule stage.
         if (cur.len == 1 && p != filterPassedAt) {
           const size_t from = p;
-          if (trials) asciiPairs.template operator()<true>();
-          else asciiPairs.template operator()<false>();
+          if (trials) {
+            while (asciiPairs.template operator()<true>() == asciiPairsAgain) {
+            }
+          } else {
+            asciiPairs.template operator()<false>();
+          }
           if (p != from) {
             setPrev(decode(p - 1));
             cur = decode(p);

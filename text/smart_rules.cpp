@@ -24,6 +24,31 @@ std::string encodeAll(std::u32string_view s) {
 
 }  // namespace
 
+// The table of first words (see RuleIndex::FirstWord), each with the trie edge it leads to.
+template <class Source>
+void indexFirstWords(RuleIndex& ix, const std::vector<char32_t>& keys, const std::vector<Source>& sources) {
+  size_t size = 16;
+  while (size < sources.size() * 2) size <<= 1;
+  ix.firstWords.assign(size, {});
+  for (const Source& s : sources) {
+    if (s.first == 0) continue;
+    std::u32string_view word(keys.data() + s.at, s.first);
+    const RuleIndex::Edge* e = ix.first(word[0]);
+    for (size_t d = 1; d < word.size(); ++d) e = ix.next(e, word[d]);
+    RuleIndex::FirstWord* w = &ix.firstWords[s.hash & (size - 1)];
+    while (w->used && w->hash != s.hash) {
+      w = &ix.firstWords[(static_cast<size_t>(w - ix.firstWords.data()) + 1) & (size - 1)];
+    }
+    if (!w->used) {
+      *w = {s.hash, static_cast<uint32_t>(ix.firstWordKeys.size()), s.first,
+            static_cast<uint32_t>(e - ix.edges.data()), true};
+      ix.firstWordKeys.insert(ix.firstWordKeys.end(), word.begin(), word.end());
+    } else if (std::u32string_view(ix.firstWordKeys.data() + w->keyAt, w->len) != word) {
+      w->edge = RuleIndex::kNone;  // two first words, one hash: the trie decides
+    }
+  }
+}
+
 RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   RuleIndex ix;
   if (rules.empty()) return ix;
@@ -39,6 +64,8 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   // depth-first order.
   struct Source {
     uint32_t at, len, rank;
+    uint32_t first;  // code points of its first word (its longest prefix of word characters)
+    uint64_t hash;   // of that first word
   };
   std::vector<char32_t> keys;
   std::vector<Source> sources;
@@ -54,7 +81,7 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     else ix.replacementBytes += encodeAll(decodeAll(target));
     ix.replacementEnds.push_back(ix.replacementBytes.size());
     if (source.empty()) continue;
-    Source s{static_cast<uint32_t>(keys.size()), 0, rank};
+    Source s{static_cast<uint32_t>(keys.size()), 0, rank, 0, 0};
     uint64_t h = RuleIndex::kSeed;
     bool inFirst = true;
     for (size_t i = 0; i < source.size();) {
@@ -62,12 +89,17 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
       char32_t n = normApostrophe(c);
       char32_t f = foldCase(n);
       if (charFlags(c) & kFoldShift) ix.filter = false;
-      if (inFirst && (charFlags(n) & kWord)) h = RuleIndex::mix(h, f);
-      else inFirst = false;
+      if (inFirst && (charFlags(n) & kWord)) {
+        h = RuleIndex::mix(h, f);
+        ++s.first;
+      } else {
+        inFirst = false;
+      }
       keys.push_back(f);
     }
     s.len = static_cast<uint32_t>(keys.size()) - s.at;
-    firstHashes.push_back(RuleIndex::finish(h));
+    s.hash = RuleIndex::finish(h);
+    firstHashes.push_back(s.hash);
     sources.push_back(s);
   }
   auto key = [&](const Source& s) { return std::u32string_view(keys.data() + s.at, s.len); };
@@ -140,6 +172,7 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   // With few rules a walk of the trie fails within a letter or two; hashing each word first
   // only pays when the trie is dense.
   if (sources.size() < RuleIndex::kFilterFrom) ix.filter = false;
+  if (ix.filter) indexFirstWords(ix, keys, sources);
   // About 16 bits per first word: a few false hits in a hundred, and it stays in the cache.
   uint64_t words = 64;
   while (words * 64 < firstHashes.size() * 16) words <<= 1;

@@ -66,6 +66,25 @@ struct RuleIndex {
     return (bloom[(h >> 40) & bloomMask] & bits) == bits;
   }
 
+  // Every distinct first word of the sources, by its hash (open addressing): the edge into the
+  // trie node after it, and its folded code points at firstWordKeys[keyAt, keyAt + len). edge is
+  // kNone where two first words share a hash. Empty when the prefilter is off.
+  struct FirstWord {
+    uint64_t hash{0};
+    uint32_t keyAt{0}, len{0}, edge{kNone};
+    bool used{false};
+  };
+  std::vector<FirstWord> firstWords;
+  std::vector<char32_t> firstWordKeys;
+  const FirstWord* findFirstWord(uint64_t h) const {
+    if (firstWords.empty()) return nullptr;
+    const size_t mask = firstWords.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      if (!firstWords[i].used) return nullptr;
+      if (firstWords[i].hash == h) return &firstWords[i];
+    }
+  }
+
   bool empty() const { return edges.empty(); }
   // The edge from the root along folded code point f, or null.
   const Edge* first(char32_t f) const {
