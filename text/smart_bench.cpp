@@ -110,7 +110,10 @@ const std::string& text(size_t mib, bool cyr, bool links) {
   return it->second;
 }
 
-std::vector<Exception> rules(size_t count) {
+// dense: names built from the text's own syllables, so that many share prefixes with its words
+// and about one word in five is one of them; else surnames ("...ov") that share the prefixes
+// but hardly ever make a whole word of the text, as a user's dictionary does.
+std::vector<Exception> rules(size_t count, bool dense) {
   std::vector<Exception> r = {{"Tovmir", "Товмир", "Ism-familiya"},       {"Zarvon", "Зарвон", "Ism-familiya"},
                               {"Chorvil", "Чорвил", "Ism-familiya"},      {"Bahrivon", "Баҳривон", "Ism-familiya"},
                               {"O‘zbekiston", "Ўзбекистон", "Tashkilot / joy"}, {"BMT", "БМТ", "Qisqartma"},
@@ -119,26 +122,25 @@ std::vector<Exception> rules(size_t count) {
     r.resize(count);
     return r;
   }
-  // Names built from the same syllables as the text, so that many share prefixes with its words
-  // and some match them.
   std::mt19937 rng(11);
   SmartOptions plain;
   plain.ProtectCaps = false;
   while (r.size() < count) {
-    std::string w = word(rng) + word(rng);
+    std::string w = word(rng) + word(rng) + (dense ? "" : "ov");
     if (rng() % 4 == 0) w += " " + word(rng);
     r.push_back({w, smartText(w, dirLatToCyr, plain), "Istisno"});
   }
   return r;
 }
 
-// Arguments: MiB of input, number of rules, direction (0 lattocyr, 1 cyrtolat), link-dense, chunks.
+// Arguments: MiB of input, number of rules, direction (0 lattocyr, 1 cyrtolat), link-dense, chunks,
+// and whether the rules are the dense kind (see rules).
 void BM_smart(benchmark::State& state) {
   size_t mib = static_cast<size_t>(state.range(0));
   bool cyr = state.range(2) != 0, links = state.range(3) != 0, chunks = state.range(4) != 0;
   const std::string& in = text(mib, cyr, links);
   SmartOptions o;
-  o.Rules = rules(static_cast<size_t>(state.range(1)));
+  o.Rules = rules(static_cast<size_t>(state.range(1)), state.range(5) != 0);
   std::string_view dir = cyr ? dirCyrToLat : dirLatToCyr;
   size_t outBytes = 0;
   long long peak = 0;
@@ -166,15 +168,17 @@ void BM_smart(benchmark::State& state) {
 
 void args(benchmark::internal::Benchmark* b) {
   for (int cyr : {0, 1}) {
-    for (int r : {0, 7, 1000, 10000}) b->Args({4, r, cyr, 0, 0});
-    b->Args({4, 7, cyr, 1, 0});
-    b->Args({4, 7, cyr, 0, 1});
-    b->Args({50, 7, cyr, 0, 0});
-    b->Args({50, 10000, cyr, 0, 0});
-    b->Args({50, 7, cyr, 0, 1});
+    for (int r : {0, 7, 1000, 10000}) b->Args({4, r, cyr, 0, 0, 1});
+    b->Args({4, 10000, cyr, 0, 0, 0});
+    b->Args({4, 7, cyr, 1, 0, 1});
+    b->Args({4, 7, cyr, 0, 1, 1});
+    b->Args({50, 7, cyr, 0, 0, 1});
+    b->Args({50, 10000, cyr, 0, 0, 1});
+    b->Args({50, 10000, cyr, 0, 0, 0});
+    b->Args({50, 7, cyr, 0, 1, 1});
   }
-  b->Args({0, 10000, 0, 0, 0});  // the cost of indexing the rules alone
-  b->ArgNames({"MiB", "rules", "cyr", "links", "chunks"})->Unit(benchmark::kMillisecond)->MinTime(0.3);
+  b->Args({0, 10000, 0, 0, 0, 1});  // the same dictionary again: its index is kept between calls
+  b->ArgNames({"MiB", "rules", "cyr", "links", "chunks", "dense"})->Unit(benchmark::kMillisecond)->MinTime(0.3);
 }
 
 BENCHMARK(BM_smart)->Apply(args);
