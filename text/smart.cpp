@@ -231,7 +231,10 @@ struct Engine {
       c = read(at);
     }
     if (m == 0 || idx + m > limit) return Jump::Walk;
-    const RuleIndex::FirstWord* w = rules.findFirstWord(RuleIndex::finish(h));
+    // The prefilter first: it lies in the cache, the table mostly not.
+    h = RuleIndex::finish(h);
+    if (pos != filterPassedAt && !rules.mayHaveFirstWord(h)) return Jump::None;
+    const RuleIndex::FirstWord* w = rules.findFirstWord(h);
     if (!w) return Jump::None;
     if (w->edge == RuleIndex::kNone) return Jump::Walk;
     if (w->len != m || !std::equal(folded, folded + m, rules.firstWordKeys.data() + w->keyAt)) return Jump::None;
@@ -282,7 +285,11 @@ struct Engine {
     }
     if (bestRank == RuleIndex::kNone) return false;
     matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement(bestRank), out);
-    for (size_t j = 0; j < bestM; ++j) end();
+    if (ends) {
+      for (size_t j = 0; j < bestM; ++j) end();
+    } else {
+      idx += bestM;
+    }
     pos = bestEnd;
     prev = bestLast;
     return true;
@@ -374,20 +381,21 @@ struct Engine {
 
     nextLink();
     const bool haveRules = !rules.empty(), caps = opt.ProtectCaps;
-    // The ASCII bytes that need the general path at a word start (capitals, "e", a rule without
-    // the prefilter), and those that may start a rule.
+    // The ASCII bytes that need the general path at a word start ("e", a rule without the
+    // prefilter), and those that may start a rule.
     const bool trials = haveRules && rules.filter;
     bool startsSpecial[128], startsRule[128];
     for (unsigned b = 0; b < 128; ++b) {
       char32_t c = normApostrophe(b);
       startsRule[b] = haveRules && rules.first(fold(c));
-      startsSpecial[b] = (caps && upper(c)) || lower(c) == U'e' || (startsRule[b] && !trials);
+      startsSpecial[b] = lower(c) == U'e' || (startsRule[b] && !trials);
     }
 
     // Pairs of ASCII bytes go through one table while no capitals, word-start "e" or rule can
     // begin at the first; both positions must be unprotected. With Trial, a word that may start
-    // a rule is converted on trial while its first word is hashed for the prefilter; unless the
-    // filter rules it out, the trial is undone and the word goes to the rule stage.
+    // a rule is converted on trial while its first word is hashed for the prefilter; when the
+    // filter lets it through, the rule stage runs from the word's start, and the trial's letters
+    // stand unless a rule matched.
     auto asciiPairs = [&]<bool Trial>() __attribute__((always_inline)) {
       // Copies in registers: the captured ones would be kept in memory around the rule call.
       size_t P = p, I = i, lim = limit;
@@ -402,6 +410,8 @@ struct Engine {
         if ((b | nb) >= 0x80) break;
         if (!(last & kWord)) {
           if (startsSpecial[b]) break;
+          // Capitals protection needs two capitals or digits at least.
+          if (caps && (ct.flags[b] & kUpper) && (ct.flags[nb] & (kUpper | kDigit))) break;
           if constexpr (Trial) {
             if (startsRule[b]) {
               trialP = P;
@@ -417,8 +427,8 @@ struct Engine {
           if (trialP != SIZE_MAX) {
             if (e.flags & kWord) {
               // Both bytes of a digraph are word characters.
-              h = RuleIndex::mix(h, ct.fold[normApostrophe(b)]);
-              if (e.width == 2) h = RuleIndex::mix(h, ct.fold[normApostrophe(nb)]);
+              h = RuleIndex::mix(h, lt.asciiFold[b]);
+              if (e.width == 2) h = RuleIndex::mix(h, lt.asciiFold[nb]);
             } else if (rules.mayHaveFirstWord(RuleIndex::finish(h))) {
               // The rule stage from the word's start; without a match the trial's letters stand.
               out.len = static_cast<size_t>(trialO - base);

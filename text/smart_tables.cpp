@@ -82,6 +82,7 @@ LatinTables buildLatin() {
     t.digraphVal[d] = makeVal(digraphs[d][1]);
   }
   fillPairs(t);
+  for (unsigned b = 0; b < 128; ++b) t.asciiFold[b] = foldCase(normApostrophe(b));
   return t;
 }
 

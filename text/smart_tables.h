@@ -30,6 +30,7 @@ struct LatinTables {
   int8_t digraph[128][128]; // index into digraphVal by the lower-cased pair, or -1
   Val digraphVal[8];
   AsciiPair pairs[128][128];  // by the raw bytes, for positions that are no word start
+  char32_t asciiFold[128];    // each byte normalised and folded, as the rule stage reads it
 };
 
 struct CyrillicTables {
