@@ -1,6 +1,7 @@
 // Invariants of the transliterator on any bytes: no crash, one entry per code point, the entries
 // joined equal smartText, and the output is valid UTF-8. The first byte picks the direction and
-// the switches; the first two words of the text also become dictionary rules, so rules fire.
+// the switches; the first two words of the text also become dictionary rules, so rules fire,
+// and with enough of them the rule stage's prefilter is in use too.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string second(text.substr(sp + 1, sp2 == std::string_view::npos ? 8 : sp2 - sp - 1));
     o.Rules.push_back({first, second, ""});
     o.Rules.push_back({first + " " + second, "x", ""});
+  }
+  if (flags & 8) {
+    // Enough rules for the prefilter and the first-word table to be used.
+    for (int k = 0; k < 40; ++k) o.Rules.push_back({"q" + std::to_string(k), "к" + std::to_string(k), ""});
   }
   std::string out = smartText(text, dir, o);
   SmartChunkList chunks = smartChunks(text, dir, o);
