@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 
 #include "core/fs.h"
 #include "text/office_xml.h"
@@ -29,6 +31,40 @@ std::vector<std::string> requiredParts(std::string_view ext) {
 
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
+// The whole file in one read into a string of its size, with readFile's messages. (readFile
+// grows its string as it reads: for a file of tens of MiB that is copies and twice the memory.)
+Result<std::string> readWhole(std::string_view path) {
+  std::ifstream in(toPath(path), std::ios::binary);
+  if (!in) return fail("faylni ochib bo‘lmadi: " + std::string(path));
+  std::error_code ec;
+  const uintmax_t expected = std::filesystem::file_size(toPath(path), ec);
+  std::string data;
+  if (!ec) {
+    data.resize_and_overwrite(static_cast<size_t>(expected), [&](char* into, size_t size) {
+      in.read(into, static_cast<std::streamsize>(size));
+      return static_cast<size_t>(in.gcount());
+    });
+  }
+  char buf[1 << 16];
+  while (in) {  // a file that grew since, or one whose size is not known
+    in.read(buf, sizeof buf);
+    data.append(buf, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return fail("faylni o‘qib bo‘lmadi: " + std::string(path));
+  return data;
+}
+
+// A TXT file: decoded, converted and encoded back, the text kept in its buffer when it is UTF-8.
+Result<std::string> convertText(std::string bytes, std::string_view direction, const SmartOptions& options,
+                                const Checkpoint& checkpoint) {
+  Result<DecodedText> decoded = decodeTextBytes(std::move(bytes));
+  if (!decoded) return fail(decoded.error());
+  std::string converted = smartText(decoded->Text, direction, options);
+  decoded->Text = std::string();
+  if (auto s = check(checkpoint); !s) return fail(s.error());
+  return encodeTextBytes(std::move(converted), decoded->Encoding);
+}
+
 }  // namespace
 
 std::string_view fileExtension(std::string_view path) {
@@ -47,19 +83,11 @@ bool officePartRewritten(std::string_view name) {
 Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
                                      const SmartOptions& options, const Checkpoint& checkpoint) {
   if (auto s = check(checkpoint); !s) return fail(s.error());
-  Result<std::string> bytes = readFile(path);
+  Result<std::string> bytes = readWhole(path);
   if (!bytes) return fail(bytes.error());
 
   std::string_view ext = fileExtension(path);
-  if (lower(ext) == ".txt") {
-    Result<DecodedText> decoded = decodeTextBytes(*bytes);
-    if (!decoded) return fail(decoded.error());
-    *bytes = std::string();
-    std::string converted = smartText(decoded->Text, direction, options);
-    decoded->Text = std::string();
-    if (auto s = check(checkpoint); !s) return fail(s.error());
-    return encodeTextBytes(converted, decoded->Encoding);
-  }
+  if (lower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
 
   PackageRewrite how;
   how.Selects = officePartRewritten;

@@ -130,7 +130,9 @@ TEST(SmartFileChecked, DamagedPackagesAreErrors) {
     ASSERT_TRUE(writeFile(path, c.Bytes));
     auto r = convertFile(path);
     ASSERT_FALSE(r);
-    if (!c.Message.empty()) EXPECT_EQ(r.error().message(), c.Message);
+    if (!c.Message.empty()) {
+      EXPECT_EQ(r.error().message(), c.Message);
+    }
     EXPECT_EQ(*readFile(path), c.Bytes);
   }
 }

@@ -3,13 +3,11 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 namespace {
-
-constexpr size_t readChunk = 1 << 20;
 
 std::string zipMessage(zip_error_t* e) { return zip_error_strerror(e); }
 
@@ -19,10 +17,73 @@ struct ArchiveGuard {
   ~ArchiveGuard() { if (za) zip_discard(za); }
 };
 
-struct SourceGuard {
-  zip_source_t* src{nullptr};
-  ~SourceGuard() { if (src) zip_source_free(src); }
+// The archive's bytes as libzip sees them: read from the package where it lies, and the new
+// archive written into a string of its own, so that neither is copied whole (libzip's buffer
+// source would want to own the input and hand the result back in pieces).
+struct ArchiveBytes {
+  std::string_view In;
+  std::string Out;
+  size_t Reserve{0};  // for Out when the writing starts
+  zip_uint64_t ReadAt{0}, WriteAt{0};
+  zip_error_t Error{};
 };
+
+zip_int64_t writeAt(ArchiveBytes& a, const void* data, zip_uint64_t len) {
+  const auto* bytes = static_cast<const char*>(data);
+  const size_t over = static_cast<size_t>(std::min<zip_uint64_t>(len, a.Out.size() - a.WriteAt));
+  std::memcpy(a.Out.data() + a.WriteAt, bytes, over);  // libzip goes back to finish headers
+  a.Out.append(bytes + over, static_cast<size_t>(len) - over);
+  a.WriteAt += len;
+  return static_cast<zip_int64_t>(len);
+}
+
+zip_int64_t archiveCallback(void* user, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto& a = *static_cast<ArchiveBytes*>(user);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN: a.ReadAt = 0; return 0;
+    case ZIP_SOURCE_READ: {
+      size_t n = static_cast<size_t>(std::min<zip_uint64_t>(len, a.In.size() - a.ReadAt));
+      std::memcpy(data, a.In.data() + a.ReadAt, n);
+      a.ReadAt += n;
+      return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->valid = ZIP_STAT_SIZE;
+      st->size = a.In.size();
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_SEEK: {
+      zip_int64_t at = zip_source_seek_compute_offset(a.ReadAt, a.In.size(), data, len, &a.Error);
+      if (at < 0) return -1;
+      a.ReadAt = static_cast<zip_uint64_t>(at);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(a.ReadAt);
+    case ZIP_SOURCE_BEGIN_WRITE:
+      a.Out.clear();
+      a.Out.reserve(a.Reserve);
+      a.WriteAt = 0;
+      return 0;
+    case ZIP_SOURCE_WRITE: return writeAt(a, data, len);
+    case ZIP_SOURCE_SEEK_WRITE: {
+      zip_int64_t at = zip_source_seek_compute_offset(a.WriteAt, a.Out.size(), data, len, &a.Error);
+      if (at < 0) return -1;
+      a.WriteAt = static_cast<zip_uint64_t>(at);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(a.WriteAt);
+    case ZIP_SOURCE_COMMIT_WRITE: return 0;
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE: a.Out = std::string(); return 0;
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&a.Error, data, len);
+    case ZIP_SOURCE_FREE: return 0;  // the rewrite owns the bytes
+    case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default: zip_error_set(&a.Error, ZIP_ER_OPNOTSUPP, 0); return -1;
+  }
+}
 
 // A converted entry, already in its final stored form, handed to libzip as a source whose stat
 // names the compression method, so that libzip copies it without compressing it again.
@@ -68,7 +129,8 @@ zip_int64_t packedCallback(void* user, void* data, zip_uint64_t len, zip_source_
 }
 
 // Packs converted bytes as they come (raw deflate, or as they are for a stored entry) and tells
-// whether they equal the original content.
+// whether they equal the original content. Deflate gets its input in blocks of 256 KiB: fed
+// paragraph by paragraph it runs several percent slower.
 class EntryPacker {
  public:
   EntryPacker(std::string_view original, bool deflate) : original_(original), deflate_(deflate) {
@@ -88,14 +150,19 @@ class EntryPacker {
     }
     size_ += piece.size();
     crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(piece.data()), piece.size());
-    if (deflate_) pump(piece, Z_NO_FLUSH);
-    else out_.append(piece);
+    if (!deflate_) {
+      out_.append(piece);
+      return;
+    }
+    if (pending_.empty()) pending_.reserve(deflateBlock);
+    pending_.append(piece);
+    if (pending_.size() >= deflateBlock) pumpPending(Z_NO_FLUSH);
   }
 
   bool unchanged() const { return same_ && size_ == original_.size(); }
 
   Result<std::unique_ptr<PackedEntry>> finish() {
-    if (deflate_) pump({}, Z_FINISH);
+    if (deflate_) pumpPending(Z_FINISH);
     if (!ok_) return fail("Office ichki faylini siqib bo‘lmadi");
     auto p = std::make_unique<PackedEntry>();
     p->Data = std::move(out_);
@@ -107,6 +174,13 @@ class EntryPacker {
   }
 
  private:
+  static constexpr size_t deflateBlock = 1 << 18;
+
+  void pumpPending(int flush) {
+    pump(pending_, flush);
+    pending_.clear();
+  }
+
   void pump(std::string_view in, int flush) {
     if (!ok_) return;
     char buf[1 << 16];
@@ -129,8 +203,24 @@ class EntryPacker {
   z_stream z_{};
   uLong crc_{crc32_z(0, nullptr, 0)};
   uint64_t size_{0};
+  std::string pending_;
   std::string out_;
 };
+
+// Reads until want bytes are in or the entry ends, into `into`, or dropped when that is null;
+// -1 on a read error (a bad CRC among them).
+zip_int64_t readUpTo(zip_file_t* zf, char* into, zip_uint64_t want) {
+  char scratch[1 << 16];
+  zip_uint64_t got = 0;
+  while (got < want) {
+    zip_int64_t n = into ? zip_fread(zf, into + got, want - got)
+                         : zip_fread(zf, scratch, std::min<zip_uint64_t>(sizeof scratch, want - got));
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<zip_uint64_t>(n);
+  }
+  return static_cast<zip_int64_t>(got);
+}
 
 // Reads one entry whole when keep is set (else counts and drops its bytes). The content must be
 // exactly as long as the header says: reading stops one byte past that.
@@ -138,27 +228,19 @@ Result<std::string> readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& s
   zip_file_t* zf = zip_fopen_index(za, index, 0);
   if (!zf) return fail(zip_error_strerror(zip_get_error(za)));
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> guard(zf, zip_fclose);
-  const uint64_t cap = st.size + 1;
+  const zip_uint64_t cap = st.size + 1;
   std::string content;
-  if (keep) content.reserve(static_cast<size_t>(st.size));
-  std::string scratch(keep ? 0 : readChunk, '\0');
-  uint64_t got = 0;
-  while (got < cap) {
-    size_t want = static_cast<size_t>(std::min<uint64_t>(readChunk, cap - got));
-    char* into;
-    if (keep) {
-      content.resize(static_cast<size_t>(got) + want);
-      into = content.data() + got;
-    } else {
-      into = scratch.data();
-    }
-    zip_int64_t n = zip_fread(zf, into, want);
-    if (n < 0) return fail(zip_file_strerror(zf));
-    got += static_cast<uint64_t>(n);
-    if (keep) content.resize(static_cast<size_t>(got));
-    if (n == 0) break;
+  zip_int64_t got = 0;
+  if (keep) {
+    content.resize_and_overwrite(static_cast<size_t>(cap), [&](char* into, size_t room) {
+      got = readUpTo(zf, into, room);
+      return got < 0 ? 0 : static_cast<size_t>(got);
+    });
+  } else {
+    got = readUpTo(zf, nullptr, cap);
   }
-  if (got != st.size) return fail(std::string("Office ichki fayli buzilgan: ") + st.name);
+  if (got < 0) return fail(zip_file_strerror(zf));
+  if (static_cast<zip_uint64_t>(got) != st.size) return fail(std::string("Office ichki fayli buzilgan: ") + st.name);
   return content;
 }
 
@@ -182,95 +264,92 @@ Status replaceEntry(zip_t* za, zip_uint64_t index, std::unique_ptr<PackedEntry> 
   return {};
 }
 
-Result<std::string> readAll(zip_source_t* src) {
-  zip_stat_t st;
-  if (zip_source_open(src) < 0) return fail(zip_error_strerror(zip_source_error(src)));
-  std::string out;
-  if (zip_source_stat(src, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) out.reserve(static_cast<size_t>(st.size));
-  char buf[1 << 16];
-  zip_int64_t n;
-  while ((n = zip_source_read(src, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
-  std::string msg = n < 0 ? zip_error_strerror(zip_source_error(src)) : "";
-  zip_source_close(src);
-  if (n < 0) return fail(msg);
-  return out;
+std::string zipFailure(int code) {
+  zip_error_t err;
+  zip_error_init_with_code(&err, code);
+  std::string msg = zipMessage(&err);
+  zip_error_fini(&err);
+  return msg;
 }
+
+// Opens the package over its bytes for rewriting; the archive owns the source from then on.
+Result<zip_t*> openArchive(ArchiveBytes& bytes) {
+  if (bytes.In.empty()) return fail(zipFailure(ZIP_ER_NOZIP));  // libzip would take it for a new archive
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = zip_source_function_create(archiveCallback, &bytes, &err);
+  zip_t* za = src ? zip_open_from_source(src, ZIP_CHECKCONS, &err) : nullptr;
+  if (za) return za;
+  if (src) zip_source_free(src);
+  std::string msg = zipMessage(&err);
+  zip_error_fini(&err);
+  return fail(msg);
+}
+
+struct EntryOutcome {
+  bool Replaced{false};
+  int64_t Growth{0};  // how much longer the archive gets (negative: shorter)
+};
+
+// Reads one entry and, when it is selected and converts to other bytes, replaces it.
+Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, const PackageRewrite& how) {
+  const bool selected = how.Selects && how.Selects(st.name);
+  Result<std::string> content = readEntry(za, index, st, selected);
+  if (!content) return fail(content.error());
+  if (!selected) return EntryOutcome{};
+  EntryPacker packer(*content, st.comp_method != ZIP_CM_STORE);
+  if (auto s = how.Convert(st.name, *content, [&](std::string_view piece) { packer.add(piece); }); !s) {
+    return fail(s.error());
+  }
+  if (packer.unchanged()) return EntryOutcome{};  // keep the stored bytes as they are
+  Result<std::unique_ptr<PackedEntry>> packed = packer.finish();
+  if (!packed) return fail(packed.error());
+  (*packed)->MTime = st.mtime;
+  const int64_t growth = static_cast<int64_t>((*packed)->Data.size()) - static_cast<int64_t>(st.comp_size);
+  if (auto s = replaceEntry(za, index, std::move(*packed)); !s) return fail(s.error());
+  return EntryOutcome{true, growth};
+}
+
+Status checkpoint(const PackageRewrite& how) { return how.Check ? how.Check() : Status{}; }
 
 }  // namespace
 
 Result<std::string> rewritePackage(std::string package, const PackageRewrite& how) {
-  zip_error_t err;
-  zip_error_init(&err);
-  if (package.empty()) {  // libzip would take it for a new, empty archive
-    zip_error_set(&err, ZIP_ER_NOZIP, 0);
-    std::string msg = zipMessage(&err);
-    zip_error_fini(&err);
-    return fail(msg);
-  }
-  // libzip must own the bytes: when it writes the archive it may keep the unchanged head of the
-  // old buffer as part of the new one (and free it later as its own).
-  const size_t size = package.size();
-  void* owned = std::malloc(size);
-  if (!owned) return fail("Office faylini ochish uchun xotira yetmadi");
-  std::memcpy(owned, package.data(), size);
-  package = std::string();
-  SourceGuard source{zip_source_buffer_create(owned, size, 1, &err)};
-  if (!source.src) {
-    std::free(owned);
-    std::string msg = zipMessage(&err);
-    zip_error_fini(&err);
-    return fail(msg);
-  }
-  zip_source_keep(source.src);  // still ours after the archive is closed: the result is in it
-  ArchiveGuard archive{zip_open_from_source(source.src, ZIP_CHECKCONS, &err)};
-  if (!archive.za) {
-    zip_source_free(source.src);  // the reference that zip_open_from_source did not take
-    std::string msg = zipMessage(&err);
-    zip_error_fini(&err);
-    return fail(msg);
-  }
+  ArchiveBytes bytes{package};
+  Result<zip_t*> opened = openArchive(bytes);
+  if (!opened) return fail(opened.error());
+  ArchiveGuard archive{*opened};
   zip_t* za = archive.za;
   for (const std::string& name : how.Required) {
     if (zip_name_locate(za, name.c_str(), 0) < 0) return fail("Office faylida kerakli qism yo‘q: " + name);
   }
   const zip_int64_t count = zip_get_num_entries(za, 0);
   uint64_t total = 0;
+  int64_t growth = 0;
   bool changed = false;
   for (zip_int64_t k = 0; k < count; ++k) {
     auto index = static_cast<zip_uint64_t>(k);
-    if (how.Check) {
-      if (auto s = how.Check(); !s) return fail(s.error());
-    }
+    if (auto s = checkpoint(how); !s) return fail(s.error());
     zip_stat_t st;
     if (zip_stat_index(za, index, 0, &st) < 0) return fail(zip_error_strerror(zip_get_error(za)));
     if (st.size > how.EntryLimit) return fail("Office ichki fayli juda katta");
     total += st.size;
     if (total > how.TotalLimit) return fail("Office faylining ochilgan hajmi juda katta");
-    const bool selected = how.Selects && how.Selects(st.name);
-    Result<std::string> content = readEntry(za, index, st, selected);
-    if (!content) return fail(content.error());
-    if (!selected) continue;
-
-    EntryPacker packer(*content, st.comp_method != ZIP_CM_STORE);
-    if (auto s = how.Convert(st.name, *content, [&](std::string_view piece) { packer.add(piece); }); !s) {
-      return fail(s.error());
-    }
-    if (packer.unchanged()) continue;  // keep the stored bytes as they are
-    Result<std::unique_ptr<PackedEntry>> packed = packer.finish();
-    if (!packed) return fail(packed.error());
-    (*packed)->MTime = st.mtime;
-    content = std::string();
-    if (auto s = replaceEntry(za, index, std::move(*packed)); !s) return fail(s.error());
-    changed = true;
+    Result<EntryOutcome> entry = rewriteEntry(za, index, st, how);
+    if (!entry) return fail(entry.error());
+    changed = changed || entry->Replaced;
+    growth += entry->Growth;
   }
-  if (how.Check) {
-    if (auto s = how.Check(); !s) return fail(s.error());
+  if (auto s = checkpoint(how); !s) return fail(s.error());
+  if (!changed) {  // every entry as it was, and so are the bytes
+    zip_discard(za);
+    archive.za = nullptr;
+    return package;
   }
-  if (changed) {
-    if (zip_close(za) < 0) return fail(zip_error_strerror(zip_get_error(za)));
-  } else {
-    zip_discard(za);  // every entry as it was, and so are the bytes
-  }
+  // Room for the whole new archive at once: headers may grow a little, the rest is known.
+  bytes.Reserve = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(package.size()) + growth)) +
+                  package.size() / 64 + 4096;
+  if (zip_close(za) < 0) return fail(zip_error_strerror(zip_get_error(za)));
   archive.za = nullptr;
-  return readAll(source.src);
+  return std::move(bytes.Out);
 }

@@ -1,12 +1,27 @@
 #include "text/txt_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/utf.h"
 
 namespace {
 
-// Valid UTF-8 without NUL bytes; ASCII (most of a Latin text) is skipped byte by byte.
+// True when the 8 bytes at p are all ASCII other than NUL, checked at once.
+bool asciiWithoutNUL8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  return ((w | ((w - ones) & ~w)) & highs) == 0;
+}
+
+// Valid UTF-8 without NUL bytes; ASCII (most of a Latin text) is skipped 8 bytes at a time.
 bool isUTF8Text(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
+    if (i + 8 <= s.size() && asciiWithoutNUL8(s.data() + i)) {
+      i += 8;
+      continue;
+    }
     auto b = static_cast<unsigned char>(s[i]);
     if (b == 0) return false;
     if (b < 0x80) {
@@ -14,7 +29,7 @@ bool isUTF8Text(std::string_view s) {
       continue;
     }
     size_t at = i;
-    if (decodeUTF8(s, i) == 0xFFFD && s.substr(at, 3) != "\xEF\xBF\xBD") return false;
+    if (decodeUTF8(s, i) == 0xFFFD && i - at != 3) return false;  // only U+FFFD itself takes 3 bytes
   }
   return true;
 }
@@ -31,22 +46,22 @@ std::string decodeUTF16(std::string_view body, bool bigEndian) {
 
 }  // namespace
 
-Result<DecodedText> decodeTextBytes(std::string_view bytes) {
+Result<DecodedText> decodeTextBytes(std::string bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) {
-    std::string_view rest = bytes.substr(3);
-    if (!isUTF8Text(rest)) return fail("TXT UTF-8 matni noto‘g‘ri");
-    return DecodedText{std::string(rest), "utf8bom"};
+    if (!isUTF8Text(std::string_view(bytes).substr(3))) return fail("TXT UTF-8 matni noto‘g‘ri");
+    bytes.erase(0, 3);
+    return DecodedText{std::move(bytes), "utf8bom"};
   }
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     if (bytes.size() % 2 != 0) return fail("UTF-16 fayl uzunligi noto‘g‘ri");
     bool be = bytes[0] == '\xFE';
-    return DecodedText{decodeUTF16(bytes.substr(2), be), be ? "utf16be" : "utf16le"};
+    return DecodedText{decodeUTF16(std::string_view(bytes).substr(2), be), be ? "utf16be" : "utf16le"};
   }
   if (!isUTF8Text(bytes)) return fail("TXT faylini UTF-8 yoki BOM bilan UTF-16 formatida saqlang");
-  return DecodedText{std::string(bytes), "utf8"};
+  return DecodedText{std::move(bytes), "utf8"};
 }
 
-std::string encodeTextBytes(std::string_view text, std::string_view encoding) {
+std::string encodeTextBytes(std::string text, std::string_view encoding) {
   if (encoding == "utf16le" || encoding == "utf16be") {
     bool be = encoding == "utf16be";
     std::u16string units = toUTF16(text);
@@ -60,6 +75,6 @@ std::string encodeTextBytes(std::string_view text, std::string_view encoding) {
     }
     return out;
   }
-  if (encoding == "utf8bom") return "\xEF\xBB\xBF" + std::string(text);
-  return std::string(text);
+  if (encoding == "utf8bom") text.insert(0, "\xEF\xBB\xBF");
+  return text;
 }

@@ -6,6 +6,9 @@
 // an unknown name writes plain UTF-8. A file of only a mark decodes to an empty text and comes
 // back as the same mark. Text with NUL bytes is never taken for UTF-8: a UTF-16 file without a
 // mark would otherwise pass as valid UTF-8 and be converted into garbage.
+//
+// Both take their bytes by value: moved in, a UTF-8 text keeps its buffer (a large file is not
+// copied on the way in or out).
 #include <string>
 #include <string_view>
 
@@ -16,5 +19,5 @@ struct DecodedText {
   std::string Encoding;  // one of the four names
 };
 
-Result<DecodedText> decodeTextBytes(std::string_view bytes);
-std::string encodeTextBytes(std::string_view text, std::string_view encoding);
+Result<DecodedText> decodeTextBytes(std::string bytes);
+std::string encodeTextBytes(std::string text, std::string_view encoding);
