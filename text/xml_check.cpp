@@ -1,21 +1,67 @@
 #include "text/xml_check.h"
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "text/xml_text.h"
 
 namespace {
 
+constexpr size_t npos = std::string_view::npos;
+
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The names of the open elements, kept apart from the bytes they were read from, which a check
+// in pieces drops as it goes.
+class OpenElements {
+ public:
+  bool empty() const { return ends_.empty(); }
+  void push(std::string_view name) {
+    names_.append(name);
+    ends_.push_back(names_.size());
+  }
+  bool innermostIs(std::string_view name) const {
+    return !ends_.empty() && std::string_view(names_).substr(innermostStart()) == name;
+  }
+  void pop() {
+    names_.resize(innermostStart());
+    ends_.pop_back();
+  }
+
+ private:
+  size_t innermostStart() const { return ends_.size() > 1 ? ends_[ends_.size() - 2] : 0; }
+
+  std::string names_;
+  std::vector<size_t> ends_;
+};
+
+// Reads the document construct by construct from s, a window of its bytes with no bad character.
+// When more bytes come after s (last unset), a construct that runs past its end is no fault:
+// run() stops before it and leaves it for the next window.
 struct Checker {
   std::string_view s;
+  bool last{true};
   size_t i{0};
-  std::vector<std::string_view> open;
+  bool hitEnd{false};  // the construct being read ran past the end of s
+  OpenElements open;
   bool rootSeen{false};
 
-  bool at(std::string_view lit) const { return s.substr(i).starts_with(lit); }
+  bool atEnd() {
+    if (i < s.size()) return false;
+    hitEnd = true;
+    return true;
+  }
+  size_t find(std::string_view what, size_t from) {
+    size_t k = s.find(what, from);
+    if (k == npos) hitEnd = true;
+    return k;
+  }
+  bool at(std::string_view lit) {
+    std::string_view rest = s.substr(i);
+    if (rest.starts_with(lit)) return true;
+    if (rest.size() < lit.size() && lit.starts_with(rest)) hitEnd = true;
+    return false;
+  }
   void skipSpace() { while (i < s.size() && isSpace(s[i])) ++i; }
 
   std::string_view name() {
@@ -27,17 +73,19 @@ struct Checker {
 
   // Skips to just past `end`; false when it never comes.
   bool skipPast(std::string_view end) {
-    size_t k = s.find(end, i);
-    if (k == std::string_view::npos) return false;
+    size_t k = find(end, i);
+    if (k == npos) return false;
     i = k + end.size();
     return true;
   }
 
   // Character data up to the next '<'; outside the root only white space is allowed.
   bool text() {
-    const char* base = s.data();
-    const void* lt = std::memchr(base + i, '<', s.size() - i);
-    size_t end = lt ? static_cast<const char*>(lt) - base : s.size();
+    size_t end = s.find('<', i);
+    if (end == npos) {
+      if (!last) return !(hitEnd = true);
+      end = s.size();
+    }
     std::string_view t = s.substr(i, end - i);
     if (open.empty()) {
       for (char c : t) if (!isSpace(c)) return false;
@@ -45,13 +93,10 @@ struct Checker {
       return true;
     }
     for (size_t k = 0; k < t.size();) {
-      auto b = static_cast<unsigned char>(t[k]);
-      if (b == '&') {
+      char c = t[k];
+      if (c == '&') {
         if (!xmlReadReference(t, k, nullptr)) { i += k; return false; }
-      } else if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
-        i += k;
-        return false;
-      } else if (b == ']' && t.substr(k).starts_with("]]>")) {
+      } else if (c == ']' && t.substr(k).starts_with("]]>")) {
         i += k;
         return false;
       } else {
@@ -70,7 +115,7 @@ struct Checker {
     while (true) {
       size_t before = i;
       skipSpace();
-      if (i >= s.size()) return false;
+      if (atEnd()) return false;
       if (s[i] == '>') { ++i; break; }
       if (at("/>")) {
         i += 2;
@@ -79,17 +124,17 @@ struct Checker {
       }
       if (i == before || name().empty()) return false;
       skipSpace();
-      if (i >= s.size() || s[i] != '=') return false;
+      if (atEnd() || s[i] != '=') return false;
       ++i;
       skipSpace();
-      if (i >= s.size() || (s[i] != '"' && s[i] != '\'')) return false;
+      if (atEnd() || (s[i] != '"' && s[i] != '\'')) return false;
       char q = s[i++];
-      size_t close = s.find(q, i);
-      if (close == std::string_view::npos) return false;
+      size_t close = find(std::string_view(&q, 1), i);
+      if (close == npos) return false;
       std::string_view value = s.substr(i, close - i);
       for (size_t k = 0; k < value.size();) {
         auto b = static_cast<unsigned char>(value[k]);
-        if (b == '<' || (b < 0x20 && b != '\t' && b != '\n' && b != '\r')) { i += k; return false; }
+        if (b == '<') { i += k; return false; }
         if (b == '&') {
           if (!xmlReadReference(value, k, nullptr)) { i += k; return false; }
         } else {
@@ -98,7 +143,7 @@ struct Checker {
       }
       i = close + 1;
     }
-    open.push_back(n);
+    open.push(n);
     rootSeen = true;
     return true;
   }
@@ -106,24 +151,28 @@ struct Checker {
   bool endTag() {
     i += 2;  // "</"
     std::string_view n = name();
-    if (n.empty() || open.empty() || open.back() != n) return false;
+    if (atEnd() || n.empty() || !open.innermostIs(n)) return false;
     skipSpace();
-    if (i >= s.size() || s[i] != '>') return false;
+    if (atEnd() || s[i] != '>') return false;
     ++i;
-    open.pop_back();
+    open.pop();  // only now: a tag cut by the end of a window is read again
     return true;
   }
 
+  // "<![CDATA[" is the longest opening that tells one construct from another.
+  static constexpr size_t longestOpening = 9;
+
+  // Reads s from i; true when it holds no fault (the rest left for more bytes, if any), false
+  // with i at the first fault.
   bool run() {
-    if (at("\xEF\xBB\xBF")) i = 3;
     while (i < s.size()) {
-      if (s[i] != '<') {
-        if (!text()) return false;  // text() points at the bad character
-        continue;
-      }
+      if (!last && s.size() - i < longestOpening) return true;
       size_t start = i;
+      hitEnd = false;
       bool ok;
-      if (at("</")) {
+      if (s[i] != '<') {
+        ok = text();  // a fault inside points i at the bad character
+      } else if (at("</")) {
         ok = endTag();
       } else if (at("<!--")) {
         i += 4;
@@ -139,23 +188,105 @@ struct Checker {
       } else {
         ok = startTag();
       }
-      if (!ok) {
+      if (ok) continue;
+      if (hitEnd && !last) {
         i = start;
-        return false;
+        return true;
       }
+      if (s[start] == '<') i = start;
+      return false;
     }
-    return rootSeen && open.empty();
+    return !last || (rootSeen && open.empty());
   }
 };
+
+Status notWellFormed(uint64_t at) { return fail("XML noto‘g‘ri (" + std::to_string(at) + "-bayt)"); }
 
 }  // namespace
 
 Status checkXMLWellFormed(std::string_view doc) {
   size_t bad = xmlFirstBadChar(doc);
-  if (bad == std::string_view::npos) {
+  if (bad == npos) {
     Checker c{doc};
+    if (c.at("\xEF\xBB\xBF")) c.i = 3;
     if (c.run()) return {};
     bad = c.i;
   }
-  return fail("XML noto‘g‘ri (" + std::to_string(bad) + "-bayt)");
+  return notWellFormed(bad);
+}
+
+// A bad character anywhere wins over a fault of structure, as in checkXMLWellFormed: after a
+// fault the pieces are still scanned for one.
+struct XMLWellFormedCheck::State {
+  std::string window;        // the bytes not read yet
+  uint64_t base{0};          // where window[0] is in the document
+  size_t clean{0};           // window[0, clean) holds no bad character
+  size_t retryAt{0};         // a construct left for more bytes is read again once clean reaches this
+  bool started{false};       // a leading byte-order mark is behind
+  uint64_t badAt{npos};      // the first bad character
+  uint64_t faultAt{npos};    // the first fault of structure
+  Checker structure;
+
+  void drop(size_t n) {
+    window.erase(0, n);
+    base += n;
+    clean -= n;
+  }
+
+  void scanCharacters(bool last) {
+    size_t bad = xmlFirstBadChar(std::string_view(window).substr(clean));
+    if (bad == npos) {
+      clean = window.size();
+    } else if (!last && window.size() - (clean + bad) < 4) {
+      clean += bad;  // perhaps a character that the next piece completes
+    } else {
+      badAt = base + clean + bad;
+    }
+  }
+
+  void readStructure(bool last) {
+    const bool whole = last && clean == window.size();
+    if (!whole && clean < retryAt) return;
+    structure.s = std::string_view(window).substr(0, clean);
+    structure.last = whole;
+    structure.i = 0;
+    if (!started) {
+      if (!whole && clean < 3) return;
+      if (structure.at("\xEF\xBB\xBF")) structure.i = 3;
+      started = true;
+    }
+    if (!structure.run()) {
+      faultAt = base + structure.i;
+      return;
+    }
+    drop(structure.i);
+    retryAt = 2 * clean;
+  }
+
+  void step(bool last) {
+    if (badAt != npos) return;
+    scanCharacters(last);
+    if (badAt != npos) {
+      window = std::string();
+      return;
+    }
+    if (faultAt == npos) readStructure(last);
+    if (faultAt != npos) drop(clean);
+  }
+};
+
+XMLWellFormedCheck::XMLWellFormedCheck() : state_(std::make_unique<State>()) {}
+XMLWellFormedCheck::~XMLWellFormedCheck() = default;
+
+void XMLWellFormedCheck::add(std::string_view piece) {
+  if (state_->badAt != npos) return;
+  state_->window.append(piece);
+  state_->step(false);
+}
+
+Status XMLWellFormedCheck::finish() {
+  state_->step(true);
+  if (state_->badAt != npos) return notWellFormed(state_->badAt);
+  if (state_->faultAt != npos) return notWellFormed(state_->faultAt);
+  return {};
 }
