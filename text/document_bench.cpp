@@ -1,7 +1,10 @@
 // Whole-file conversion: a 20 MiB DOCX (many paragraphs, some pictures) and a 50 MiB TXT, both
-// made here. Counters: peak_MiB is the growth of resident memory during one conversion (the peak
-// is reset before it), peak_x_file that growth over the file's size.
+// made here. Counters: peak_MiB is the growth of resident memory during one conversion, peak_x_file
+// that growth over the file's size. It is taken on one untimed conversion before the timed ones,
+// after freed heap memory went back to the system: otherwise pages kept from an earlier
+// conversion would hide what a conversion needs.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <fstream>
 #include <random>
@@ -81,17 +84,26 @@ long statusKiB(const char* key) {
   return 0;
 }
 
+Result<std::string> convertFile(const std::string& path) {
+  return smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+}
+
+double peakBytes(const std::string& path) {
+  malloc_trim(0);
+  { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak resident size
+  long before = statusKiB("VmRSS:");
+  auto out = convertFile(path);
+  long hwm = statusKiB("VmHWM:");
+  return static_cast<double>(hwm - before) * 1024.0;
+}
+
 void convert(benchmark::State& state, const std::string& path) {
   const double size = static_cast<double>(std::filesystem::file_size(toPath(path)));
-  double peak = 0;
+  const double peak = peakBytes(path);
   for (auto _ : state) {
-    { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak resident size
-    long before = statusKiB("VmRSS:");
-    auto out = smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
-    long hwm = statusKiB("VmHWM:");
+    auto out = convertFile(path);
     if (!out) state.SkipWithError(out.error().message().c_str());
     benchmark::DoNotOptimize(out);
-    peak = std::max(peak, static_cast<double>(hwm - before) * 1024.0);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
   state.counters["file_MiB"] = size / (1 << 20);
