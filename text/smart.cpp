@@ -99,8 +99,8 @@ inline void copyCp(Out& out, std::string_view text, size_t pos, size_t len, char
 }
 
 // matchCase over code points already decoded (the source normalised).
-void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& out) {
-  const CharTable& ct = charTable();
+void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& out,
+                   const CharTable& ct = charTable()) {
   auto flagsOf = [&](char32_t c) { return c < CharTable::kSize ? ct.flags[c] : slowFlags(c); };
   // The common case: a lower-case first letter leaves the target as it is.
   if (m > 0 && (flagsOf(src[0]) & (kLetter | kUpper)) == kLetter) {
@@ -172,6 +172,8 @@ struct Engine {
   size_t pos{0};       // byte offset of position idx
   size_t idx{0};       // position
   size_t filterPassedAt{SIZE_MAX};  // a word start whose first word the prefilter let through
+  size_t trialWordEnd{0};           // with it, the end of that word when a trial hashed it
+  uint64_t trialWordHash{0};
   char32_t prev{0};    // normalised code point at idx - 1 (0 at the start)
 
   // The code point at byte at with its properties; all zero past the end.
@@ -213,6 +215,7 @@ struct Engine {
   // before; None: no rule starts with this word; Walk: the table cannot tell (a word too long,
   // a code point whose folding changes word-ness, a protected position, a shared hash).
   Jump jumpFirstWord(size_t limit, char32_t* src, const RuleIndex::Edge*& edge, Cp& cp, size_t& p, size_t& k) {
+    if (pos == filterPassedAt && trialWordEnd > pos) return jumpTrialWord(limit, src, edge, cp, p, k);
     char32_t folded[64];
     uint64_t h = RuleIndex::kSeed;
     size_t at = pos, m = 0, lastAt = pos;
@@ -241,6 +244,27 @@ struct Engine {
     edge = &rules.edges[w->edge];
     cp = last;
     p = lastAt;
+    k = m - 1;
+    return Jump::Done;
+  }
+
+  // The same for a first word of ASCII bytes that a trial has hashed: [pos, trialWordEnd).
+  Jump jumpTrialWord(size_t limit, char32_t* src, const RuleIndex::Edge*& edge, Cp& cp, size_t& p, size_t& k) {
+    const size_t m = trialWordEnd - pos;
+    if (m > 64 || idx + m > limit) return Jump::Walk;
+    const RuleIndex::FirstWord* w = rules.findFirstWord(trialWordHash);
+    if (!w) return Jump::None;
+    if (w->edge == RuleIndex::kNone) return Jump::Walk;
+    if (w->len != m) return Jump::None;
+    const char32_t* key = rules.firstWordKeys.data() + w->keyAt;
+    for (size_t j = 0; j < m; ++j) {
+      auto b = static_cast<unsigned char>(text[pos + j]);
+      if (lt.asciiFold[b] != key[j]) return Jump::None;
+      src[j] = normApostrophe(b);
+    }
+    edge = &rules.edges[w->edge];
+    p = trialWordEnd - 1;
+    cp = read(p);
     k = m - 1;
     return Jump::Done;
   }
@@ -284,7 +308,7 @@ struct Engine {
       cp = next;
     }
     if (bestRank == RuleIndex::kNone) return false;
-    matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement(bestRank), out);
+    matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement(bestRank), out, ct);
     if (ends) {
       for (size_t j = 0; j < bestM; ++j) end();
     } else {
@@ -433,6 +457,8 @@ struct Engine {
               // The rule stage from the word's start; without a match the trial's letters stand.
               out.len = static_cast<size_t>(trialO - base);
               pos = filterPassedAt = trialP;
+              trialWordEnd = P;
+              trialWordHash = RuleIndex::finish(h);
               idx = trialI;
               prev = pv;  // only read at a word start through its flags: a non-word character
               trialP = SIZE_MAX;

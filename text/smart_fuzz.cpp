@@ -1,7 +1,7 @@
 // Invariants of the transliterator on any bytes: no crash, one entry per code point, the entries
 // joined equal smartText, and the output is valid UTF-8. The first byte picks the direction and
 // the switches; the first two words of the text also become dictionary rules, so rules fire,
-// and with enough of them the rule stage's prefilter is in use too.
+// and a flag adds forty more for a larger dictionary.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -143,7 +143,7 @@ TEST(SmartReference, RandomTextsAgree) {
     for (size_t k = 0; k < len; ++k) s += alphabet[rng() % alphabet.size()];
     return s;
   };
-  // Small dictionaries, and dense ones, where the rule stage first hashes each word.
+  // Small dictionaries, and large ones, where most words start some rule.
   for (int round = 0; round < 3300; ++round) {
     SmartOptions o;
     o.ProtectLinks = rng() % 4 != 0;

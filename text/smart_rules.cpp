@@ -169,9 +169,6 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   for (uint32_t e = ix.rootBegin; e < ix.rootEnd; ++e)
     if (ix.edges[e].cp < RuleIndex::kDirect) ix.rootDirect[ix.edges[e].cp] = e + 1;
 
-  // With few rules a walk of the trie fails within a letter or two; hashing each word first
-  // only pays when the trie is dense.
-  if (sources.size() < RuleIndex::kFilterFrom) ix.filter = false;
   if (ix.filter) indexFirstWords(ix, keys, sources);
   // About 16 bits per first word: a few false hits in a hundred, and it stays in the cache.
   uint64_t words = 64;

@@ -52,10 +52,9 @@ struct RuleIndex {
   // Blocked: both of a hash's bits lie in one 64-bit word, so a test reads one word.
   std::vector<uint64_t> bloom;
   uint64_t bloomMask{0};  // word count - 1
-  // Whether the prefilter is used: not when a source holds a code point it cannot judge, nor
-  // for fewer than kFilterFrom sources.
+  // Whether the prefilter (and the first-word table) is used: not when a source holds a code
+  // point it cannot judge.
   bool filter{true};
-  static constexpr size_t kFilterFrom = 32;
 
   static constexpr uint64_t kSeed = 0xcbf29ce484222325ull;
   static uint64_t mix(uint64_t h, char32_t f) { return (h ^ f) * 0x100000001b3ull; }
