@@ -405,18 +405,18 @@ struct Engine {
 
     nextLink();
     const bool haveRules = !rules.empty(), caps = opt.ProtectCaps;
-    // The ASCII bytes that need the general path at a word start ("e", a rule without the
+    // The ASCII bytes that need the general path at a word start (a rule, without the
     // prefilter), and those that may start a rule.
     const bool trials = haveRules && rules.filter;
     bool startsSpecial[128], startsRule[128];
     for (unsigned b = 0; b < 128; ++b) {
       char32_t c = normApostrophe(b);
       startsRule[b] = haveRules && rules.first(fold(c));
-      startsSpecial[b] = lower(c) == U'e' || (startsRule[b] && !trials);
+      startsSpecial[b] = startsRule[b] && !trials;
     }
 
-    // Pairs of ASCII bytes go through one table while no capitals, word-start "e" or rule can
-    // begin at the first; both positions must be unprotected. With Trial, a word that may start
+    // Pairs of ASCII bytes go through one table while no capitals protection or rule can begin
+    // at the first; both positions must be unprotected. With Trial, a word that may start
     // a rule is converted on trial while its first word is hashed for the prefilter; when the
     // filter lets it through, the rule stage runs from the word's start, and the trial's letters
     // stand unless a rule matched.
@@ -432,10 +432,12 @@ struct Engine {
       while (P + 1 < n && I + 1 < lim && end - O >= 8) {
         auto b = static_cast<unsigned char>(s[P]), nb = static_cast<unsigned char>(s[P + 1]);
         if ((b | nb) >= 0x80) break;
+        const AsciiPair* e = &lt.pairs[b][nb];
         if (!(last & kWord)) {
           if (startsSpecial[b]) break;
           // Capitals protection needs two capitals or digits at least.
           if (caps && (ct.flags[b] & kUpper) && (ct.flags[nb] & (kUpper | kDigit))) break;
+          if ((b | 0x20) == 'e') e = &lt.eStartPair[b == 'E'];
           if constexpr (Trial) {
             if (startsRule[b]) {
               trialP = P;
@@ -445,14 +447,13 @@ struct Engine {
             }
           }
         }
-        const AsciiPair& e = lt.pairs[b][nb];
-        if (e.slow) break;
+        if (e->slow) break;
         if constexpr (Trial) {
           if (trialP != SIZE_MAX) {
-            if (e.flags & kWord) {
+            if (e->flags & kWord) {
               // Both bytes of a digraph are word characters.
               h = RuleIndex::mix(h, lt.asciiFold[b]);
-              if (e.width == 2) h = RuleIndex::mix(h, lt.asciiFold[nb]);
+              if (e->width == 2) h = RuleIndex::mix(h, lt.asciiFold[nb]);
             } else if (rules.mayHaveFirstWord(RuleIndex::finish(h))) {
               // The rule stage from the word's start; without a match the trial's letters stand.
               out.len = static_cast<size_t>(trialO - base);
@@ -476,15 +477,20 @@ struct Engine {
             }
           }
         }
-        std::memcpy(O, e.out, 2);
-        O += e.len;
+        if (e->apostrophe && (last & kLetter) && (ct.flags[nb] & kLetter)) {
+          std::memcpy(O, lt.hardSign.bytes[0], 2);
+          O += lt.hardSign.len[0];
+        } else {
+          std::memcpy(O, e->out, 2);
+          O += e->len;
+        }
         if constexpr (WithEnds) {
           // A digraph's second position is empty; a single's is written again next round.
           ends[I] = ends[I + 1] = static_cast<size_t>(O - base);
         }
-        I += e.width;
-        P += e.width;
-        last = e.flags;
+        I += e->width;
+        P += e->width;
+        last = e->flags;
       }
       if constexpr (Trial) {
         if (trialP != SIZE_MAX) {  // left before the word's end

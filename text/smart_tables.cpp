@@ -37,7 +37,10 @@ void fillPairs(LatinTables& t) {
       char32_t lc = toLower(c), nlc = toLower(next);
       e.width = 1;
       if (lc == U'\'') {
-        e.slow = 1;
+        e.apostrophe = 1;
+        e.out[0] = static_cast<char>(b);
+        e.len = 1;
+        e.flags = charFlags(c);
         continue;
       }
       const Val* v = nullptr;
@@ -82,6 +85,14 @@ LatinTables buildLatin() {
     t.digraphVal[d] = makeVal(digraphs[d][1]);
   }
   fillPairs(t);
+  for (int upper = 0; upper < 2; ++upper) {
+    AsciiPair& e = t.eStartPair[upper];
+    std::memset(&e, 0, sizeof e);
+    std::memcpy(e.out, t.eStart.bytes[upper], 2);
+    e.len = t.eStart.len[upper];
+    e.width = 1;
+    e.flags = charFlags(upper ? U'E' : U'e');
+  }
   for (unsigned b = 0; b < 128; ++b) t.asciiFold[b] = foldCase(normApostrophe(b));
   return t;
 }

@@ -12,13 +12,14 @@ struct Val {
 
 // What a pair of ASCII bytes away from a word start becomes: the first byte alone (width 1) or
 // both as a digraph (width 2), written as out[0, len) (a Cyrillic letter or the byte itself);
-// flags are those of the last byte taken. slow: the pair needs the general path (an apostrophe,
-// which looks at the letter before it). Four bytes, so that the rows in use stay in the cache.
+// flags are those of the last byte taken. slow: the pair needs the general path (a value that
+// does not fit). Four bytes, so that the rows in use stay in the cache.
 struct AsciiPair {
   char out[2];
   uint8_t len : 2;
   uint8_t width : 2;
   uint8_t slow : 1;
+  uint8_t apostrophe : 1;  // out is the byte as typed: the hard sign instead between two letters
   uint8_t flags;
 };
 static_assert(sizeof(AsciiPair) == 4);
@@ -30,6 +31,7 @@ struct LatinTables {
   int8_t digraph[128][128]; // index into digraphVal by the lower-cased pair, or -1
   Val digraphVal[8];
   AsciiPair pairs[128][128];  // by the raw bytes, for positions that are no word start
+  AsciiPair eStartPair[2];    // "e" and "E" at a word start
   char32_t asciiFold[128];    // each byte normalised and folded, as the rule stage reads it
 };
 
