@@ -173,6 +173,7 @@ struct Engine {
   size_t idx{0};       // position
   size_t filterPassedAt{SIZE_MAX};  // a word start whose first word the prefilter let through
   size_t trialWordEnd{0};           // with it, the end of that word when a trial hashed it
+  const RuleIndex::FirstWord* jumped{nullptr};  // the first word a jump found
   uint64_t trialWordHash{0};
   char32_t prev{0};    // normalised code point at idx - 1 (0 at the start)
 
@@ -242,6 +243,7 @@ struct Engine {
     if (w->edge == RuleIndex::kNone) return Jump::Walk;
     if (w->len != m || !std::equal(folded, folded + m, rules.firstWordKeys.data() + w->keyAt)) return Jump::None;
     edge = &rules.edges[w->edge];
+    jumped = w;
     cp = last;
     p = lastAt;
     k = m - 1;
@@ -263,6 +265,7 @@ struct Engine {
       src[j] = normApostrophe(b);
     }
     edge = &rules.edges[w->edge];
+    jumped = w;
     p = trialWordEnd - 1;
     cp = read(p);
     k = m - 1;
@@ -276,17 +279,28 @@ struct Engine {
     if (!edge) return false;
     size_t p = pos, k = 0;
     char32_t src[64];
+    uint32_t bestRank = RuleIndex::kNone;
+    size_t bestM = 0, bestEnd = 0;
+    char32_t bestLast = 0;
+    bool walk = true;
     if (rules.filter) {
       Jump j = jumpFirstWord(limit, src, edge, cp, p, k);
       if (j == Jump::None) return false;
       if (j == Jump::Walk && pos != filterPassedAt && !mayMatch()) return false;
+      if (j == Jump::Done && !jumped->more) {
+        // Only rules of this one word; the code point after it is no word character.
+        if (jumped->best == RuleIndex::kNone) return false;
+        src[k] = cp.c;
+        bestRank = jumped->best;
+        bestM = k + 1;
+        bestEnd = p + cp.len;
+        bestLast = cp.c;
+        walk = false;
+      }
     }
-    uint32_t bestRank = RuleIndex::kNone;
-    size_t bestM = 0, bestEnd = 0;
-    char32_t bestLast = 0;
     std::u32string longSrc;
     // cp is the code point at p, which edge has just read; src holds the k before it.
-    while (true) {
+    while (walk) {
       if (k < 64) src[k] = cp.c;
       else {
         if (longSrc.empty()) longSrc.assign(src, 64);

@@ -41,7 +41,7 @@ void indexFirstWords(RuleIndex& ix, const std::vector<char32_t>& keys, const std
     }
     if (!w->used) {
       *w = {s.hash, static_cast<uint32_t>(ix.firstWordKeys.size()), s.first,
-            static_cast<uint32_t>(e - ix.edges.data()), true};
+            static_cast<uint32_t>(e - ix.edges.data()), e->best, e->end > e->begin, true};
       ix.firstWordKeys.insert(ix.firstWordKeys.end(), word.begin(), word.end());
     } else if (std::u32string_view(ix.firstWordKeys.data() + w->keyAt, w->len) != word) {
       w->edge = RuleIndex::kNone;  // two first words, one hash: the trie decides
