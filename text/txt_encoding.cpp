@@ -7,19 +7,25 @@
 
 namespace {
 
-// True when the 8 bytes at p are all ASCII other than NUL, checked at once.
-bool asciiWithoutNUL8(const char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, 8);
+constexpr size_t block = 32;
+
+// True when the block at p is all ASCII other than NUL, checked a word at a time.
+bool asciiWithoutNUL(const char* p) {
   constexpr uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-  return ((w | ((w - ones) & ~w)) & highs) == 0;
+  uint64_t bad = 0;
+  for (size_t k = 0; k < block; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    bad |= w | ((w - ones) & ~w);  // a high bit: a byte of 0x80 or more, or a NUL
+  }
+  return (bad & highs) == 0;
 }
 
-// Valid UTF-8 without NUL bytes; ASCII (most of a Latin text) is skipped 8 bytes at a time.
+// Valid UTF-8 without NUL bytes; ASCII (most of a Latin text) is skipped a block at a time.
 bool isUTF8Text(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    if (i + 8 <= s.size() && asciiWithoutNUL8(s.data() + i)) {
-      i += 8;
+    if (s.size() - i >= block && asciiWithoutNUL(s.data() + i)) {
+      i += block;
       continue;
     }
     auto b = static_cast<unsigned char>(s[i]);
