@@ -31,22 +31,19 @@ std::vector<std::string> requiredParts(std::string_view ext) {
 
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
-// The whole file in one read into a string of its size, with readFile's messages. (readFile
-// grows its string as it reads: for a file of tens of MiB that is copies and twice the memory.)
+// The whole file, with readFile's messages, into a string reserved at the file's size (readFile
+// grows its string as it reads: for tens of MiB, copies and twice the memory). The bytes go
+// through a small buffer: pages that the system fills for a read are slow to touch afterwards on
+// some virtual machines (70 ms for 50 MiB here), pages filled by a copy are not.
 Result<std::string> readWhole(std::string_view path) {
   std::ifstream in(toPath(path), std::ios::binary);
   if (!in) return fail("faylni ochib bo‘lmadi: " + std::string(path));
   std::error_code ec;
-  const uintmax_t expected = std::filesystem::file_size(toPath(path), ec);
+  const uintmax_t size = std::filesystem::file_size(toPath(path), ec);
   std::string data;
-  if (!ec) {
-    data.resize_and_overwrite(static_cast<size_t>(expected), [&](char* into, size_t size) {
-      in.read(into, static_cast<std::streamsize>(size));
-      return static_cast<size_t>(in.gcount());
-    });
-  }
+  if (!ec) data.reserve(static_cast<size_t>(size));
   char buf[1 << 16];
-  while (in) {  // a file that grew since, or one whose size is not known
+  while (in) {
     in.read(buf, sizeof buf);
     data.append(buf, static_cast<size_t>(in.gcount()));
   }
@@ -63,6 +60,26 @@ Result<std::string> convertText(std::string bytes, std::string_view direction, c
   decoded->Text = std::string();
   if (auto s = check(checkpoint); !s) return fail(s.error());
   return encodeTextBytes(std::move(converted), decoded->Encoding);
+}
+
+// One Office part, checked and converted as it is read; the output counts only when the whole
+// part is well-formed.
+Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
+                         std::string_view direction, const SmartOptions& options) {
+  XMLWellFormedCheck check;
+  SmartXMLStream converter(direction, options, out);
+  for (;;) {
+    Result<std::string_view> piece = in();
+    if (!piece) return fail(piece.error());
+    if (piece->empty()) break;
+    check.add(*piece);
+    if (!check.refused()) converter.add(*piece);
+  }
+  if (auto s = check.finish(); !s) {
+    return fail(wrapError("Office ichki fayli buzilgan (" + std::string(name) + "): %w", s.error()));
+  }
+  converter.finish();
+  return converter.changed();
 }
 
 }  // namespace
@@ -93,12 +110,8 @@ Result<std::string> smartFileChecked(std::string_view path, std::string_view dir
   how.Selects = officePartRewritten;
   how.Required = requiredParts(ext);
   how.Check = checkpoint;
-  how.Convert = [&](std::string_view name, std::string_view content, const PartSink& out) -> Status {
-    if (auto s = checkXMLWellFormed(content); !s) {
-      return fail(wrapError("Office ichki fayli buzilgan (" + std::string(name) + "): %w", s.error()));
-    }
-    smartXMLTo(content, direction, options, out);
-    return {};
+  how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) {
+    return convertPart(name, in, out, direction, options);
   };
   return rewritePackage(std::move(*bytes), how);
 }

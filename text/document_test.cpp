@@ -4,6 +4,7 @@
 
 #include "core/fs.h"
 #include "tests/test_env.h"
+#include "text/office_xml.h"
 #include "text/office_zip_fixture.h"
 #include "text/txt_encoding.h"
 #include "text/xml_check.h"
@@ -135,6 +136,37 @@ TEST(SmartFileChecked, DamagedPackagesAreErrors) {
     }
     EXPECT_EQ(*readFile(path), c.Bytes);
   }
+}
+
+// A part many read pieces long converts as it would whole, and a fault deep inside it is found
+// at its offset.
+TEST(SmartFileChecked, LargePartsAsWhole) {
+  std::string body;
+  for (int k = 0; body.size() < 400000; ++k) {
+    body += "<w:p w:rsidR=\"" + std::to_string(k) + "\"><w:r><w:t xml:space=\"preserve\">shahar " + std::to_string(k) +
+            " </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>Tosh</w:t></w:r><w:r><w:t>kent&amp;yer</w:t></w:r></w:p>";
+  }
+  const std::string document = "<w:document xmlns:w=\"w\"><w:body>" + body + "</w:body></w:document>";
+  auto package = [](const std::string& documentXML) {
+    return makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", documentXML}});
+  };
+  TempDir dir;
+  const std::string path = dir.file("big.docx");
+  ASSERT_TRUE(writeFile(path, package(document)));
+  auto out = convertFile(path);
+  ASSERT_TRUE(out) << out.error().message();
+  auto entries = readZip(*out);
+  ASSERT_TRUE(entries);
+  EXPECT_EQ((*entries)[1].Content, smartXML(document, dirLatToCyr, SmartOptions{}));
+
+  std::string broken = document;
+  const size_t at = broken.find("</w:r>", 300000);
+  broken.replace(at, 6, "</w:x>");
+  ASSERT_TRUE(writeFile(path, package(broken)));
+  auto bad = convertFile(path);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message(),
+            "Office ichki fayli buzilgan (word/document.xml): XML noto‘g‘ri (" + std::to_string(at) + "-bayt)");
 }
 
 TEST(SmartFileChecked, CheckpointStopsTheConversion) {

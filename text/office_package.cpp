@@ -9,7 +9,12 @@
 
 namespace {
 
-std::string zipMessage(zip_error_t* e) { return zip_error_strerror(e); }
+// The text of a libzip error, which is released then.
+std::string takeMessage(zip_error_t& err) {
+  std::string msg = zip_error_strerror(&err);
+  zip_error_fini(&err);
+  return msg;
+}
 
 // The archive under rewrite; discarded unless closed.
 struct ArchiveGuard {
@@ -28,6 +33,14 @@ struct ArchiveBytes {
   zip_error_t Error{};
 };
 
+// A source's read: from bytes at a position, which it moves on.
+zip_int64_t readFrom(std::string_view bytes, zip_uint64_t& at, void* data, zip_uint64_t len) {
+  const size_t n = static_cast<size_t>(std::min<zip_uint64_t>(len, bytes.size() - at));
+  std::memcpy(data, bytes.data() + at, n);
+  at += n;
+  return static_cast<zip_int64_t>(n);
+}
+
 zip_int64_t writeAt(ArchiveBytes& a, const void* data, zip_uint64_t len) {
   const auto* bytes = static_cast<const char*>(data);
   const size_t over = static_cast<size_t>(std::min<zip_uint64_t>(len, a.Out.size() - a.WriteAt));
@@ -41,12 +54,7 @@ zip_int64_t archiveCallback(void* user, void* data, zip_uint64_t len, zip_source
   auto& a = *static_cast<ArchiveBytes*>(user);
   switch (cmd) {
     case ZIP_SOURCE_OPEN: a.ReadAt = 0; return 0;
-    case ZIP_SOURCE_READ: {
-      size_t n = static_cast<size_t>(std::min<zip_uint64_t>(len, a.In.size() - a.ReadAt));
-      std::memcpy(data, a.In.data() + a.ReadAt, n);
-      a.ReadAt += n;
-      return static_cast<zip_int64_t>(n);
-    }
+    case ZIP_SOURCE_READ: return readFrom(a.In, a.ReadAt, data, len);
     case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
       auto* st = static_cast<zip_stat_t*>(data);
@@ -93,7 +101,7 @@ struct PackedEntry {
   uint32_t CRC{0};
   uint16_t Method{ZIP_CM_STORE};
   time_t MTime{0};
-  size_t ReadAt{0};
+  zip_uint64_t ReadAt{0};
   zip_error_t Error{};
 };
 
@@ -101,12 +109,7 @@ zip_int64_t packedCallback(void* user, void* data, zip_uint64_t len, zip_source_
   auto* p = static_cast<PackedEntry*>(user);
   switch (cmd) {
     case ZIP_SOURCE_OPEN: p->ReadAt = 0; return 0;
-    case ZIP_SOURCE_READ: {
-      size_t n = std::min<size_t>(len, p->Data.size() - p->ReadAt);
-      std::memcpy(data, p->Data.data() + p->ReadAt, n);
-      p->ReadAt += n;
-      return static_cast<zip_int64_t>(n);
-    }
+    case ZIP_SOURCE_READ: return readFrom(p->Data, p->ReadAt, data, len);
     case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
       auto* st = static_cast<zip_stat_t*>(data);
@@ -128,12 +131,11 @@ zip_int64_t packedCallback(void* user, void* data, zip_uint64_t len, zip_source_
   }
 }
 
-// Packs converted bytes as they come (raw deflate, or as they are for a stored entry) and tells
-// whether they equal the original content. Deflate gets its input in blocks of 256 KiB: fed
-// paragraph by paragraph it runs several percent slower.
+// Packs converted bytes as they come (raw deflate, or as they are for a stored entry). Deflate
+// gets its input in blocks of 256 KiB: fed paragraph by paragraph it runs several percent slower.
 class EntryPacker {
  public:
-  EntryPacker(std::string_view original, bool deflate) : original_(original), deflate_(deflate) {
+  explicit EntryPacker(bool deflate) : deflate_(deflate) {
     if (deflate_) {
       std::memset(&z_, 0, sizeof z_);
       ok_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
@@ -144,10 +146,6 @@ class EntryPacker {
   EntryPacker& operator=(const EntryPacker&) = delete;
 
   void add(std::string_view piece) {
-    if (same_ && (size_ + piece.size() > original_.size() ||
-                  std::memcmp(original_.data() + size_, piece.data(), piece.size()) != 0)) {
-      same_ = false;
-    }
     size_ += piece.size();
     crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(piece.data()), piece.size());
     if (!deflate_) {
@@ -158,8 +156,6 @@ class EntryPacker {
     pending_.append(piece);
     if (pending_.size() >= deflateBlock) pumpPending(Z_NO_FLUSH);
   }
-
-  bool unchanged() const { return same_ && size_ == original_.size(); }
 
   Result<std::unique_ptr<PackedEntry>> finish() {
     if (deflate_) pumpPending(Z_FINISH);
@@ -196,10 +192,8 @@ class EntryPacker {
     } while (z_.avail_in > 0 || z_.avail_out == 0 || flush == Z_FINISH);
   }
 
-  std::string_view original_;
   bool deflate_;
   bool ok_{true};
-  bool same_{true};
   z_stream z_{};
   uLong crc_{crc32_z(0, nullptr, 0)};
   uint64_t size_{0};
@@ -207,53 +201,51 @@ class EntryPacker {
   std::string out_;
 };
 
-// Reads until want bytes are in or the entry ends, into `into`, or dropped when that is null;
-// -1 on a read error (a bad CRC among them).
-zip_int64_t readUpTo(zip_file_t* zf, char* into, zip_uint64_t want) {
-  char scratch[1 << 16];
-  zip_uint64_t got = 0;
-  while (got < want) {
-    zip_int64_t n = into ? zip_fread(zf, into + got, want - got)
-                         : zip_fread(zf, scratch, std::min<zip_uint64_t>(sizeof scratch, want - got));
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += static_cast<zip_uint64_t>(n);
-  }
-  return static_cast<zip_int64_t>(got);
-}
+// Reads one entry in pieces, counted: the content must be exactly as long as the header says
+// (reading stops one byte past that). A read error, a bad CRC among them, ends the reading.
+class EntryReader {
+ public:
+  EntryReader(zip_file_t* zf, const zip_stat_t& st) : zf_(zf, zip_fclose), st_(st) {}
 
-// Reads one entry whole when keep is set (else counts and drops its bytes). The content must be
-// exactly as long as the header says: reading stops one byte past that.
-Result<std::string> readEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, bool keep) {
-  zip_file_t* zf = zip_fopen_index(za, index, 0);
-  if (!zf) return fail(zip_error_strerror(zip_get_error(za)));
-  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> guard(zf, zip_fclose);
-  const zip_uint64_t cap = st.size + 1;
-  std::string content;
-  zip_int64_t got = 0;
-  if (keep) {
-    content.resize_and_overwrite(static_cast<size_t>(cap), [&](char* into, size_t room) {
-      got = readUpTo(zf, into, room);
-      return got < 0 ? 0 : static_cast<size_t>(got);
-    });
-  } else {
-    got = readUpTo(zf, nullptr, cap);
+  // The next piece; empty at the end of the entry.
+  Result<std::string_view> next() {
+    if (!error_.empty()) return fail(error_);
+    if (done_) return std::string_view();
+    zip_uint64_t want = std::min<zip_uint64_t>(sizeof buf_, st_.size + 1 - got_);
+    zip_int64_t n = zip_fread(zf_.get(), buf_, want);
+    if (n < 0) error_ = zip_file_strerror(zf_.get());
+    if (n > 0) got_ += static_cast<zip_uint64_t>(n);
+    if (n == 0 || got_ > st_.size) {
+      done_ = true;
+      if (got_ != st_.size) error_ = std::string("Office ichki fayli buzilgan: ") + st_.name;
+    }
+    if (!error_.empty()) return fail(error_);
+    return std::string_view(buf_, done_ ? 0 : static_cast<size_t>(n));
   }
-  if (got < 0) return fail(zip_file_strerror(zf));
-  if (static_cast<zip_uint64_t>(got) != st.size) return fail(std::string("Office ichki fayli buzilgan: ") + st.name);
-  return content;
-}
+
+  // Reads what is left; its error, or the one met before.
+  Status drain() {
+    for (Result<std::string_view> piece = next(); piece; piece = next()) {
+      if (piece->empty()) return {};
+    }
+    return fail(error_);
+  }
+
+ private:
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf_;
+  const zip_stat_t& st_;
+  zip_uint64_t got_{0};
+  bool done_{false};
+  std::string error_;
+  char buf_[1 << 16];
+};
 
 Status replaceEntry(zip_t* za, zip_uint64_t index, std::unique_ptr<PackedEntry> packed) {
   uint16_t method = packed->Method;
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_function_create(packedCallback, packed.get(), &err);
-  if (!src) {
-    std::string msg = zipMessage(&err);
-    zip_error_fini(&err);
-    return fail(msg);
-  }
+  if (!src) return fail(takeMessage(err));
   packed.release();  // the source owns it now
   if (zip_file_replace(za, index, src, 0) < 0) {
     zip_source_free(src);
@@ -264,26 +256,19 @@ Status replaceEntry(zip_t* za, zip_uint64_t index, std::unique_ptr<PackedEntry> 
   return {};
 }
 
-std::string zipFailure(int code) {
-  zip_error_t err;
-  zip_error_init_with_code(&err, code);
-  std::string msg = zipMessage(&err);
-  zip_error_fini(&err);
-  return msg;
-}
-
 // Opens the package over its bytes for rewriting; the archive owns the source from then on.
 Result<zip_t*> openArchive(ArchiveBytes& bytes) {
-  if (bytes.In.empty()) return fail(zipFailure(ZIP_ER_NOZIP));  // libzip would take it for a new archive
   zip_error_t err;
+  if (bytes.In.empty()) {  // libzip would take it for a new archive
+    zip_error_init_with_code(&err, ZIP_ER_NOZIP);
+    return fail(takeMessage(err));
+  }
   zip_error_init(&err);
   zip_source_t* src = zip_source_function_create(archiveCallback, &bytes, &err);
   zip_t* za = src ? zip_open_from_source(src, ZIP_CHECKCONS, &err) : nullptr;
   if (za) return za;
   if (src) zip_source_free(src);
-  std::string msg = zipMessage(&err);
-  zip_error_fini(&err);
-  return fail(msg);
+  return fail(takeMessage(err));
 }
 
 struct EntryOutcome {
@@ -293,15 +278,19 @@ struct EntryOutcome {
 
 // Reads one entry and, when it is selected and converts to other bytes, replaces it.
 Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, const PackageRewrite& how) {
-  const bool selected = how.Selects && how.Selects(st.name);
-  Result<std::string> content = readEntry(za, index, st, selected);
-  if (!content) return fail(content.error());
-  if (!selected) return EntryOutcome{};
-  EntryPacker packer(*content, st.comp_method != ZIP_CM_STORE);
-  if (auto s = how.Convert(st.name, *content, [&](std::string_view piece) { packer.add(piece); }); !s) {
-    return fail(s.error());
+  zip_file_t* zf = zip_fopen_index(za, index, 0);
+  if (!zf) return fail(zip_error_strerror(zip_get_error(za)));
+  EntryReader reader(zf, st);
+  if (!how.Selects || !how.Selects(st.name)) {
+    if (auto s = reader.drain(); !s) return fail(s.error());
+    return EntryOutcome{};
   }
-  if (packer.unchanged()) return EntryOutcome{};  // keep the stored bytes as they are
+  EntryPacker packer(st.comp_method != ZIP_CM_STORE);
+  Result<bool> changed =
+      how.Convert(st.name, [&] { return reader.next(); }, [&](std::string_view piece) { packer.add(piece); });
+  if (auto s = reader.drain(); !s) return fail(s.error());
+  if (!changed) return fail(changed.error());
+  if (!*changed) return EntryOutcome{};  // keep the stored bytes as they are
   Result<std::unique_ptr<PackedEntry>> packed = packer.finish();
   if (!packed) return fail(packed.error());
   (*packed)->MTime = st.mtime;

@@ -15,16 +15,29 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-// Selects names ending in ".xml" and upper-cases them.
+// Selects names ending in ".xml" and upper-cases them as they are read.
 PackageRewrite upperXML() {
   PackageRewrite how;
   how.Selects = [](std::string_view n) { return n.ends_with(".xml"); };
-  how.Convert = [](std::string_view, std::string_view content, const PartSink& out) -> Status {
-    out(upper(content.substr(0, content.size() / 2)));
-    out(upper(content.substr(content.size() / 2)));
-    return {};
+  how.Convert = [](std::string_view, const PartReader& in, const PartSink& out) -> Result<bool> {
+    bool changed = false;
+    for (;;) {
+      Result<std::string_view> piece = in();
+      if (!piece) return fail(piece.error());
+      if (piece->empty()) return changed;
+      std::string up = upper(*piece);
+      changed = changed || up != *piece;
+      out(std::string_view(up).substr(0, up.size() / 2));
+      out(std::string_view(up).substr(up.size() / 2));
+    }
   };
   return how;
+}
+
+// Reads nothing and claims a change.
+Result<bool> readsNothing(std::string_view, const PartReader&, const PartSink& out) {
+  out("x");
+  return true;
 }
 
 void putLE32(std::string& s, size_t at, uint32_t v) {
@@ -49,6 +62,7 @@ TEST(RewritePackage, ConvertsSelectedEntriesAndCopiesTheRest) {
       {"word/stored.xml", "<x>stored</x>", ZIP_CM_STORE, 1500000000},
       {"word/same.xml", "<X>SAME</X>", ZIP_CM_DEFLATE},
       {"dir/", "", ZIP_CM_STORE},
+      {"word/long.xml", std::string(300000, 'q') + "<end/>", ZIP_CM_DEFLATE},  // read in several pieces
   };
   const std::string source = makeZip(in);
   auto before = readZip(source);
@@ -69,7 +83,7 @@ TEST(RewritePackage, ConvertsSelectedEntriesAndCopiesTheRest) {
     EXPECT_EQ(a.Comment, b.Comment);
     EXPECT_EQ(a.Attributes, b.Attributes);
     EXPECT_EQ(a.Extra, b.Extra);
-    bool converted = a.Name == "word/document.xml" || a.Name == "word/stored.xml";
+    bool converted = a.Name == "word/document.xml" || a.Name == "word/stored.xml" || a.Name == "word/long.xml";
     EXPECT_EQ(a.Content, converted ? upper(b.Content) : b.Content);
     if (!converted) {  // copied as stored, not recompressed
       EXPECT_EQ(a.CompSize, b.CompSize);
@@ -134,6 +148,12 @@ TEST(RewritePackage, ContentOfAnotherLengthThanDeclaredIsRefused) {
   }
   auto r = rewritePackage(bomb, upperXML());
   EXPECT_EQ(r.error().message(), "Office ichki fayli buzilgan: word/document.xml");
+  // A conversion that stops early does not spare the entry its checks: the rest is still read.
+  PackageRewrite early = upperXML();
+  early.Convert = readsNothing;
+  auto stopped = rewritePackage(bomb, early);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().message(), "Office ichki fayli buzilgan: word/document.xml");
 }
 
 TEST(RewritePackage, DamagedArchivesAreErrors) {
@@ -148,6 +168,14 @@ TEST(RewritePackage, DamagedArchivesAreErrors) {
     ASSERT_FALSE(r) << zip.size() << " of " << good.size();
     EXPECT_FALSE(r.error().message().empty());
   }
+  // A selected entry whose CRC no longer fits, under a conversion that reads none of it.
+  std::string badXML = makeZip({{"c.xml", std::string(3000, 'x'), ZIP_CM_STORE}});
+  badXML[badXML.find(std::string(3000, 'x')) + 10] = 'y';
+  PackageRewrite early = upperXML();
+  early.Convert = readsNothing;
+  auto r = rewritePackage(badXML, early);
+  ASSERT_FALSE(r);
+  EXPECT_FALSE(r.error().message().empty());
 }
 
 TEST(RewritePackage, RequiredEntriesAndConversionErrors) {
@@ -159,7 +187,9 @@ TEST(RewritePackage, RequiredEntriesAndConversionErrors) {
   EXPECT_EQ(missing.error().message(), "Office faylida kerakli qism yo‘q: word/document.xml");
 
   how = upperXML();
-  how.Convert = [](std::string_view name, std::string_view, const PartSink&) -> Status { return fail("bad " + std::string(name)); };
+  how.Convert = [](std::string_view name, const PartReader&, const PartSink&) -> Result<bool> {
+    return fail("bad " + std::string(name));
+  };
   auto bad = rewritePackage(zip, how);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(), "bad [Content_Types].xml");

@@ -80,9 +80,11 @@ class NextLiteral {
 //   text run: "<" [prefix ":"] "t", then '>' or \s; the start tag ends at the first '>', the
 //     character data at the first '<' ([^<]*), which must open "</" [prefix ":"] "t>".
 // A start whose match fails is skipped and the scan goes on at the next '<', as RE2 would.
+// Without `last`, more bytes may follow s: a paragraph start that they could still decide stops
+// the scan, and undecided() tells where.
 class PatternScan {
  public:
-  PatternScan(XMLPattern pattern, std::string_view s) : pattern_(pattern), s_(s) {}
+  PatternScan(XMLPattern pattern, std::string_view s, bool last = true) : pattern_(pattern), s_(s), last_(last) {}
 
   std::optional<std::string_view> next(size_t from) {
     for (size_t p = s_.find('<', from); p != npos; p = s_.find('<', p + 1)) {
@@ -94,8 +96,15 @@ class PatternScan {
     return std::nullopt;
   }
 
+  size_t undecided() const { return undecided_; }
+
  private:
-  static constexpr size_t noMore = npos - 1;  // no match at p nor at any later start
+  static constexpr size_t noMore = npos - 1;  // no match at p nor at any later start (yet)
+
+  size_t undecided(size_t p) {
+    undecided_ = p;
+    return noMore;
+  }
 
   bool startTagEnds(size_t at) const { return at < s_.size() && (s_[at] == '>' || reSpace(s_[at])); }
 
@@ -109,19 +118,21 @@ class PatternScan {
 
   // The end of a paragraph match at p, npos when none starts there.
   size_t paragraphEnd(size_t p) {
-    if (holds(s_, p + 1, "w:p") || holds(s_, p + 1, "a:p")) return paragraphEnd(p + 4, closeP_);
-    if (holds(s_, p + 1, "si")) return paragraphEnd(p + 3, closeSi_);
-    if (holds(s_, p + 1, "is")) return paragraphEnd(p + 3, closeIs_);
+    if (!last_ && s_.size() - p < 5) return undecided(p);  // "<w:p" and the byte after it
+    if (holds(s_, p + 1, "w:p") || holds(s_, p + 1, "a:p")) return paragraphEnd(p, p + 4, closeP_);
+    if (holds(s_, p + 1, "si")) return paragraphEnd(p, p + 3, closeSi_);
+    if (holds(s_, p + 1, "is")) return paragraphEnd(p, p + 3, closeIs_);
     return npos;
   }
 
   // nameEnd is past the start tag's name; the match ends with the first closing tag after it.
-  size_t paragraphEnd(size_t nameEnd, NextLiteral& close) {
+  size_t paragraphEnd(size_t p, size_t nameEnd, NextLiteral& close) {
     if (!startTagEnds(nameEnd)) return npos;
     size_t gt = gt_.at(nameEnd);
-    if (gt == npos) return noMore;
+    if (gt == npos) return last_ ? noMore : undecided(p);
     size_t at = close.at(gt + 1);
-    return at == npos ? npos : at + close.size();
+    if (at == npos) return last_ ? npos : undecided(p);
+    return at + close.size();
   }
 
   // The end of a text-run match at p, npos when none starts there.
@@ -139,6 +150,8 @@ class PatternScan {
 
   XMLPattern pattern_;
   std::string_view s_;
+  bool last_;
+  size_t undecided_{npos};
   NextLiteral gt_{s_, {">"}}, lt_{s_, {"<"}};
   NextLiteral closeP_{s_, {"</w:p>", "</a:p>"}}, closeSi_{s_, {"</si>"}}, closeIs_{s_, {"</is>"}};
 };
@@ -147,11 +160,12 @@ const RE2& regexOf(XMLPattern pattern) {
   return pattern == XMLPattern::Paragraph ? xmlParagraphPattern() : xmlTextPattern();
 }
 
-// The matches of one pattern in one text, left to right: by the scan on valid UTF-8, else by RE2.
+// The matches of one pattern in one text, left to right: by the scan on valid UTF-8, else by RE2
+// (on the whole text only: `last` is for the scan).
 class Matches {
  public:
-  Matches(XMLPattern pattern, std::string_view text, bool validUTF8)
-      : text_(text), regex_(validUTF8 ? nullptr : &regexOf(pattern)), scan_(pattern, text) {}
+  Matches(XMLPattern pattern, std::string_view text, bool validUTF8, bool last = true)
+      : text_(text), regex_(validUTF8 ? nullptr : &regexOf(pattern)), scan_(pattern, text, last) {}
 
   std::optional<std::string_view> next(size_t from) {
     if (!regex_) return scan_.next(from);
@@ -162,6 +176,8 @@ class Matches {
     }
     return std::string_view(found.data(), found.size());
   }
+
+  size_t undecided() const { return regex_ ? npos : scan_.undecided(); }
 
  private:
   std::string_view text_;
@@ -214,8 +230,11 @@ class ParagraphConverter {
       return;
     }
     rebuild(para, chunks);
+    changed_ = changed_ || out_ != para;
     sink_(out_);
   }
+
+  bool changed() const { return changed_; }
 
  private:
   // Finds the runs and joins their texts; false when the paragraph stays as it is (no runs, or
@@ -268,9 +287,36 @@ class ParagraphConverter {
   const SmartOptions& options_;
   const XMLSink& sink_;
   bool validUTF8_;
+  bool changed_{false};
   std::vector<Run> runs_;
   std::string joined_, out_;
 };
+
+// Where the conversion of a part stands, in the text it is working on.
+struct Walk {
+  bool Any{false};      // a paragraph was found
+  size_t Written{0};    // text[0, Written) went to the sink (before the first paragraph: nothing)
+  size_t ScanFrom{0};   // no paragraph starts in [Written, ScanFrom)
+};
+
+// Converts the paragraphs of text from w.ScanFrom on and writes the markup between them. Without
+// `last` (valid text only), a paragraph that more bytes could still decide stops the walk.
+void walkParagraphs(std::string_view text, bool validUTF8, bool last, Walk& w, ParagraphConverter& converter,
+                    const XMLSink& sink) {
+  Matches paragraphs(XMLPattern::Paragraph, text, validUTF8, last);
+  while (std::optional<std::string_view> m = paragraphs.next(w.ScanFrom)) {
+    size_t start = static_cast<size_t>(m->data() - text.data());
+    if (start > w.Written) sink(text.substr(w.Written, start - w.Written));
+    converter.convert(*m);
+    w.Written = w.ScanFrom = start + m->size();
+    w.Any = true;
+  }
+  w.ScanFrom = paragraphs.undecided() == npos ? text.size() : paragraphs.undecided();
+  if (w.Any && w.ScanFrom > w.Written) {
+    sink(text.substr(w.Written, w.ScanFrom - w.Written));
+    w.Written = w.ScanFrom;
+  }
+}
 
 }  // namespace
 
@@ -289,21 +335,9 @@ void smartXMLTo(std::string_view part, std::string_view direction, const SmartOp
                 const XMLSink& sink) {
   const bool valid = validText(part);
   ParagraphConverter converter(direction, options, sink, valid);
-  Matches paragraphs(XMLPattern::Paragraph, part, valid);
-  size_t pos = 0;
-  bool any = false;
-  while (std::optional<std::string_view> m = paragraphs.next(pos)) {
-    size_t start = static_cast<size_t>(m->data() - part.data());
-    if (start > pos) sink(part.substr(pos, start - pos));
-    converter.convert(*m);
-    pos = start + m->size();
-    any = true;
-  }
-  if (!any) {
-    converter.convert(part);
-    return;
-  }
-  if (pos < part.size()) sink(part.substr(pos));
+  Walk w;
+  walkParagraphs(part, valid, true, w, converter, sink);
+  if (!w.Any) converter.convert(part);
 }
 
 std::string smartXML(std::string_view part, std::string_view direction, const SmartOptions& options) {
@@ -312,3 +346,40 @@ std::string smartXML(std::string_view part, std::string_view direction, const Sm
   smartXMLTo(part, direction, options, [&](std::string_view piece) { out.append(piece); });
   return out;
 }
+
+// The window holds the bytes from the first not written; the walk starts again from the paragraph
+// it stopped at once as many bytes again have come, so that a long one is not read over and over.
+struct SmartXMLStream::State {
+  ParagraphConverter Converter;
+  const XMLSink& Sink;
+  std::string Window;
+  Walk W;
+  size_t RetryAt{0};
+
+  void step(bool last) {
+    if (!last && Window.size() < RetryAt) return;
+    walkParagraphs(Window, true, last, W, Converter, Sink);
+    Window.erase(0, W.Written);
+    W.ScanFrom -= W.Written;
+    W.Written = 0;
+    RetryAt = 2 * Window.size() - W.ScanFrom;
+  }
+};
+
+SmartXMLStream::SmartXMLStream(std::string_view direction, const SmartOptions& options, const XMLSink& sink)
+    : state_(new State{ParagraphConverter(direction, options, sink, true), sink}) {}
+
+SmartXMLStream::~SmartXMLStream() = default;
+
+void SmartXMLStream::add(std::string_view piece) {
+  state_->Window.append(piece);
+  state_->step(false);
+}
+
+void SmartXMLStream::finish() {
+  state_->step(true);
+  if (!state_->W.Any) state_->Converter.convert(state_->Window);
+  state_->Window = std::string();
+}
+
+bool SmartXMLStream::changed() const { return state_->Converter.changed(); }

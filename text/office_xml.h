@@ -10,6 +10,7 @@
 // counts as a word boundary in the joined text. A paragraph with a text element that cannot be
 // decoded is copied unchanged. Input that is not UTF-8 XML is not refused here (see xml_check).
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,3 +36,25 @@ using XMLSink = std::function<void(std::string_view)>;
 std::string smartXML(std::string_view part, std::string_view direction, const SmartOptions& options);
 void smartXMLTo(std::string_view part, std::string_view direction, const SmartOptions& options,
                 const XMLSink& sink);
+
+// smartXMLTo for a part that arrives in pieces: add() each piece in order, then finish(). The
+// sink gets what smartXMLTo gives for the whole part when the part is valid UTF-8 of XML
+// characters, as every part that passes the well-formedness check is; for other bytes its output
+// is to be dropped. Only the bytes from the paragraph being read on are kept (before the first
+// paragraph, all of them: a part without any is converted whole). The options and the sink must
+// outlive the stream. changed() tells whether the output differs from the part.
+class SmartXMLStream {
+ public:
+  SmartXMLStream(std::string_view direction, const SmartOptions& options, const XMLSink& sink);
+  ~SmartXMLStream();
+  SmartXMLStream(const SmartXMLStream&) = delete;
+  SmartXMLStream& operator=(const SmartXMLStream&) = delete;
+
+  void add(std::string_view piece);
+  void finish();
+  bool changed() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

@@ -13,64 +13,67 @@ struct XMLCase {
   std::string Out;
 };
 
+const std::string L = std::string(dirLatToCyr), C = std::string(dirCyrToLat);
+const XMLCase xmlCases[] = {
+    {"one run keeps its attributes", L,
+     R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">shahar </w:t></w:r></w:p>)",
+     R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">шаҳар </w:t></w:r></w:p>)"},
+    {"a word split across runs converts as one word", L,
+     "<w:p><w:r><w:t>To</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>shkent</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>То</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>шкент</w:t></w:r></w:p>"},
+    {"a digraph across runs: the second share is empty, its tags stay", L,
+     "<w:p><w:r><w:t>s</w:t></w:r><w:r><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>ш</w:t></w:r><w:r><w:t></w:t></w:r></w:p>"},
+    {"a line break between runs is a word boundary", L,
+     "<w:p><w:r><w:t>s</w:t><w:br/><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>с</w:t><w:br/><w:t>ҳ</w:t></w:r></w:p>"},
+    {"so is a tab, and a word start follows it", L,
+     "<w:p><w:r><w:t>ko</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>ertaga</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>ко</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>эртага</w:t></w:r></w:p>"},
+    {"a carriage return element", L,
+     "<w:p><w:r><w:t>s</w:t><w:cr/><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>с</w:t><w:cr/><w:t>ҳ</w:t></w:r></w:p>"},
+    {"a DrawingML break with children", L,
+     "<a:p><a:r><a:t>s</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>h</a:t></a:r></a:p>",
+     "<a:p><a:r><a:t>с</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>ҳ</a:t></a:r></a:p>"},
+    {"other elements between runs are no boundary", L,
+     "<w:p><w:r><w:t>s</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>ш</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t></w:t></w:r></w:p>"},
+    {"entities are decoded, the output escaped", L,
+     "<w:p><w:r><w:t>&apos;salom &amp; shahar&#10;</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>&#39;салом &amp; шаҳар&#xA;</w:t></w:r></w:p>"},
+    {"shared-string items with rich runs", L,
+     "<sst><si><t>shahar</t></si><si><r><t>Tosh</t></r><r><t>kent</t></r></si></sst>",
+     "<sst><si><t>шаҳар</t></si><si><r><t>Тош</t></r><r><t>кент</t></r></si></sst>"},
+    {"an inline string of a worksheet", C,
+     "<row><c t=\"inlineStr\"><is><t>Шаҳар</t></is></c><c><v>12</v></c></row>",
+     "<row><c t=\"inlineStr\"><is><t>Shahar</t></is></c><c><v>12</v></c></row>"},
+    {"a paragraph inside a paragraph: the match ends at the inner close", L,
+     "<w:p><w:r><w:t>shahar</w:t></w:r><w:p><w:r><w:t>kecha</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>шаҳар</w:t></w:r><w:p><w:r><w:t>кеча</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>"},
+    {"a run that does not decode leaves its paragraph unchanged", L,
+     "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>yer</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>ер</w:t></w:r></w:p>"},
+    {"without any paragraph the part is one paragraph", L,
+     "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>shahar</a:t><t>yer</t></c:chart>",
+     "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>шаҳар</a:t><t>ер</t></c:chart>"},
+    {"a part with numbers only is unchanged", L,
+     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>",
+     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>"},
+    {"paragraph properties are not paragraphs; text outside paragraphs stays", L,
+     "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>yer</w:t></w:r></w:p><w:t>yer</w:t></w:body>",
+     "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>ер</w:t></w:r></w:p><w:t>yer</w:t></w:body>"},
+    {"an empty part", L, "", ""},
+    {"runs whose text converts to itself", L, "<w:p><w:r><w:t>12 &amp; 345</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>12 &amp; 345</w:t></w:r></w:p>"},
+    {"a bad byte: no paragraph spans it, so this part has none and is one paragraph", L,
+     "<w:p><w:r><w:t>s</w:t></w:r>\xFF</w:p><w:r><w:t>h</w:t></w:r>",
+     "<w:p><w:r><w:t>ш</w:t></w:r>\xFF</w:p><w:r><w:t></w:t></w:r>"},
+};
+
 TEST(SmartXML, ConvertsRunsInPlace) {
-  const std::string L = std::string(dirLatToCyr), C = std::string(dirCyrToLat);
-  const XMLCase cases[] = {
-      {"one run keeps its attributes", L,
-       R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">shahar </w:t></w:r></w:p>)",
-       R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">шаҳар </w:t></w:r></w:p>)"},
-      {"a word split across runs converts as one word", L,
-       "<w:p><w:r><w:t>To</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>shkent</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>То</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>шкент</w:t></w:r></w:p>"},
-      {"a digraph across runs: the second share is empty, its tags stay", L,
-       "<w:p><w:r><w:t>s</w:t></w:r><w:r><w:t>h</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>ш</w:t></w:r><w:r><w:t></w:t></w:r></w:p>"},
-      {"a line break between runs is a word boundary", L,
-       "<w:p><w:r><w:t>s</w:t><w:br/><w:t>h</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>с</w:t><w:br/><w:t>ҳ</w:t></w:r></w:p>"},
-      {"so is a tab, and a word start follows it", L,
-       "<w:p><w:r><w:t>ko</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>ertaga</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>ко</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>эртага</w:t></w:r></w:p>"},
-      {"a carriage return element", L,
-       "<w:p><w:r><w:t>s</w:t><w:cr/><w:t>h</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>с</w:t><w:cr/><w:t>ҳ</w:t></w:r></w:p>"},
-      {"a DrawingML break with children", L,
-       "<a:p><a:r><a:t>s</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>h</a:t></a:r></a:p>",
-       "<a:p><a:r><a:t>с</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>ҳ</a:t></a:r></a:p>"},
-      {"other elements between runs are no boundary", L,
-       "<w:p><w:r><w:t>s</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t>h</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>ш</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t></w:t></w:r></w:p>"},
-      {"entities are decoded, the output escaped", L,
-       "<w:p><w:r><w:t>&apos;salom &amp; shahar&#10;</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>&#39;салом &amp; шаҳар&#xA;</w:t></w:r></w:p>"},
-      {"shared-string items with rich runs", L,
-       "<sst><si><t>shahar</t></si><si><r><t>Tosh</t></r><r><t>kent</t></r></si></sst>",
-       "<sst><si><t>шаҳар</t></si><si><r><t>Тош</t></r><r><t>кент</t></r></si></sst>"},
-      {"an inline string of a worksheet", C,
-       "<row><c t=\"inlineStr\"><is><t>Шаҳар</t></is></c><c><v>12</v></c></row>",
-       "<row><c t=\"inlineStr\"><is><t>Shahar</t></is></c><c><v>12</v></c></row>"},
-      {"a paragraph inside a paragraph: the match ends at the inner close", L,
-       "<w:p><w:r><w:t>shahar</w:t></w:r><w:p><w:r><w:t>kecha</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>шаҳар</w:t></w:r><w:p><w:r><w:t>кеча</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>"},
-      {"a run that does not decode leaves its paragraph unchanged", L,
-       "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>yer</w:t></w:r></w:p>",
-       "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>ер</w:t></w:r></w:p>"},
-      {"without any paragraph the part is one paragraph", L,
-       "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>shahar</a:t><t>yer</t></c:chart>",
-       "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>шаҳар</a:t><t>ер</t></c:chart>"},
-      {"a part with numbers only is unchanged", L,
-       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>",
-       "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>"},
-      {"paragraph properties are not paragraphs; text outside paragraphs stays", L,
-       "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>yer</w:t></w:r></w:p><w:t>yer</w:t></w:body>",
-       "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>ер</w:t></w:r></w:p><w:t>yer</w:t></w:body>"},
-      {"an empty part", L, "", ""},
-      {"a bad byte: no paragraph spans it, so this part has none and is one paragraph", L,
-       "<w:p><w:r><w:t>s</w:t></w:r>\xFF</w:p><w:r><w:t>h</w:t></w:r>",
-       "<w:p><w:r><w:t>ш</w:t></w:r>\xFF</w:p><w:r><w:t></w:t></w:r>"},
-  };
   SmartOptions options;
-  for (const auto& c : cases) {
+  for (const auto& c : xmlCases) {
     EXPECT_EQ(smartXML(c.In, c.Direction, options), c.Out) << c.What;
   }
 }
@@ -127,6 +130,57 @@ TEST(XMLMatches, SameAsTheRegularExpressions) {
   const std::string bad = "<w:p><w:t>a\xFF</w:t></w:p><w:p><w:t>b</w:t></w:p>";
   EXPECT_EQ(xmlMatches(XMLPattern::Paragraph, bad), std::vector<std::string_view>{"<w:p><w:t>b</w:t></w:p>"});
   EXPECT_EQ(xmlMatches(XMLPattern::TextRun, bad), std::vector<std::string_view>{"<w:t>b</w:t>"});
+}
+
+struct Streamed {
+  std::string Out;
+  bool Changed;
+};
+
+Streamed streamInPieces(std::string_view part, std::string_view direction, const std::vector<size_t>& cuts) {
+  std::string out;
+  XMLSink sink = [&](std::string_view piece) { out.append(piece); };
+  SmartOptions options;
+  SmartXMLStream stream(direction, options, sink);
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    stream.add(part.substr(from, cut - from));
+    from = cut;
+  }
+  stream.add(part.substr(from));
+  stream.finish();
+  return {out, stream.changed()};
+}
+
+// However a valid part is cut into pieces, the stream writes what smartXML makes of it whole.
+TEST(SmartXMLStream, InPiecesAsWhole) {
+  std::vector<std::pair<std::string, std::string>> parts;  // direction, part
+  for (const auto& c : xmlCases) {
+    if (c.In.find('\xFF') == std::string::npos) parts.emplace_back(c.Direction, c.In);  // the check refuses the other
+  }
+  ASSERT_EQ(parts.size(), std::size(xmlCases) - 1);
+  parts.emplace_back(L, "<w:document><w:body><w:p w:rsidR=\"1\"><w:r><w:t>shahar</w:t></w:r></w:p>\n<w:tbl><w:p>"
+                        "<w:r><w:t>Tosh</w:t></w:r><w:r><w:t>kent</w:t></w:r></w:p></w:tbl><w:p/><w:p>yer</w:p>"
+                        "<w:sectPr/></w:body></w:document>");
+  parts.emplace_back(L, "<sst count=\"2\"><si><t>ko'l</t></si><si><r><t>o</t></r><r><t>'g'il</t></r></si></sst>");
+  std::mt19937 rng(9);
+  for (const auto& [direction, part] : parts) {
+    SCOPED_TRACE(part);
+    const std::string whole = smartXML(part, direction, SmartOptions{});
+    for (size_t cut = 0; cut <= part.size(); ++cut) {
+      Streamed s = streamInPieces(part, direction, {cut});
+      ASSERT_EQ(s.Out, whole) << cut;
+      ASSERT_EQ(s.Changed, whole != part);
+    }
+    std::vector<size_t> bytes(part.size());
+    for (size_t k = 0; k < part.size(); ++k) bytes[k] = k;
+    ASSERT_EQ(streamInPieces(part, direction, bytes).Out, whole);
+    for (int n = 0; n < 30; ++n) {
+      std::vector<size_t> cuts;
+      for (size_t at = rng() % 5; at < part.size(); at += 1 + rng() % 40) cuts.push_back(at);
+      ASSERT_EQ(streamInPieces(part, direction, cuts).Out, whole);
+    }
+  }
 }
 
 }  // namespace

@@ -284,6 +284,8 @@ void XMLWellFormedCheck::add(std::string_view piece) {
   state_->step(false);
 }
 
+bool XMLWellFormedCheck::refused() const { return state_->badAt != npos || state_->faultAt != npos; }
+
 Status XMLWellFormedCheck::finish() {
   state_->step(true);
   if (state_->badAt != npos) return notWellFormed(state_->badAt);

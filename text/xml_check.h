@@ -27,6 +27,8 @@ class XMLWellFormedCheck {
 
   void add(std::string_view piece);
   Status finish();
+  // A fault is already known: finish() will refuse the document.
+  bool refused() const;
 
  private:
   struct State;
