@@ -1,8 +1,8 @@
 // Whole-file conversion: a 20 MiB DOCX (many paragraphs, some pictures) and a 50 MiB TXT, both
-// made here. Counters: peak_MiB is the growth of resident memory during one conversion, peak_x_file
-// that growth over the file's size. It is taken on one untimed conversion before the timed ones,
-// after freed heap memory went back to the system: otherwise pages kept from an earlier
-// conversion would hide what a conversion needs.
+// made here. BM_smartFilePeak* give the memory: peak_MiB is the growth of resident memory during
+// one conversion, peak_x_file that growth over the file's size. They hand freed heap memory back
+// to the system first, as pages kept from an earlier conversion would hide what a conversion
+// needs, and run after the timed benchmarks, whose heap they would otherwise change.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -88,18 +88,10 @@ Result<std::string> convertFile(const std::string& path) {
   return smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
 }
 
-double peakBytes(const std::string& path) {
-  malloc_trim(0);
-  { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak resident size
-  long before = statusKiB("VmRSS:");
-  auto out = convertFile(path);
-  long hwm = statusKiB("VmHWM:");
-  return static_cast<double>(hwm - before) * 1024.0;
-}
+double fileSize(const std::string& path) { return static_cast<double>(std::filesystem::file_size(toPath(path))); }
 
 void convert(benchmark::State& state, const std::string& path) {
-  const double size = static_cast<double>(std::filesystem::file_size(toPath(path)));
-  const double peak = peakBytes(path);
+  const double size = fileSize(path);
   for (auto _ : state) {
     auto out = convertFile(path);
     if (!out) state.SkipWithError(out.error().message().c_str());
@@ -107,12 +99,27 @@ void convert(benchmark::State& state, const std::string& path) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
   state.counters["file_MiB"] = size / (1 << 20);
+}
+
+void peak(benchmark::State& state, const std::string& path) {
+  double peak = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak resident size
+    long before = statusKiB("VmRSS:");
+    auto out = convertFile(path);
+    long hwm = statusKiB("VmHWM:");
+    if (!out) state.SkipWithError(out.error().message().c_str());
+    peak = std::max(peak, static_cast<double>(hwm - before) * 1024.0);
+  }
   state.counters["peak_MiB"] = peak / (1 << 20);
-  state.counters["peak_x_file"] = peak / size;
+  state.counters["peak_x_file"] = peak / fileSize(path);
 }
 
 void BM_smartFileDOCX20MiB(benchmark::State& state) { convert(state, docxPath()); }
 void BM_smartFileTXT50MiB(benchmark::State& state) { convert(state, txtPath()); }
+void BM_smartFilePeakDOCX20MiB(benchmark::State& state) { peak(state, docxPath()); }
+void BM_smartFilePeakTXT50MiB(benchmark::State& state) { peak(state, txtPath()); }
 
 // The engine alone on the same text, for comparison with the TXT figure.
 void BM_smartTextOfTXT50MiB(benchmark::State& state) {
@@ -124,5 +131,7 @@ void BM_smartTextOfTXT50MiB(benchmark::State& state) {
 BENCHMARK(BM_smartFileDOCX20MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_smartFileTXT50MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_smartTextOfTXT50MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_smartFilePeakDOCX20MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_smartFilePeakTXT50MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
