@@ -1,5 +1,6 @@
 #include "text/xml_check.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
