@@ -15,6 +15,12 @@ Result<std::string> readFile(std::string_view path, size_t limit) {
   std::ifstream in(toPath(path), std::ios::binary);
   if (!in) return fail("faylni ochib bo‘lmadi: " + std::string(path));
   std::string data;
+  // Room for the whole file at once: growing by doubling would copy and touch it all again. The
+  // bytes go through a small buffer: on some virtual machines pages that the system fills for a
+  // read are slow to touch afterwards, pages filled by a copy are not.
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(toPath(path), ec);
+  if (!ec && size <= limit) data.reserve(static_cast<size_t>(size));
   char buf[1 << 16];
   while (in) {
     in.read(buf, sizeof buf);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 
 #include "core/fs.h"
 #include "text/office_xml.h"
@@ -30,26 +28,6 @@ std::vector<std::string> requiredParts(std::string_view ext) {
 }
 
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
-
-// The whole file, with readFile's messages, into a string reserved at the file's size (readFile
-// grows its string as it reads: for tens of MiB, copies and twice the memory). The bytes go
-// through a small buffer: pages that the system fills for a read are slow to touch afterwards on
-// some virtual machines (70 ms for 50 MiB here), pages filled by a copy are not.
-Result<std::string> readWhole(std::string_view path) {
-  std::ifstream in(toPath(path), std::ios::binary);
-  if (!in) return fail("faylni ochib bo‘lmadi: " + std::string(path));
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(toPath(path), ec);
-  std::string data;
-  if (!ec) data.reserve(static_cast<size_t>(size));
-  char buf[1 << 16];
-  while (in) {
-    in.read(buf, sizeof buf);
-    data.append(buf, static_cast<size_t>(in.gcount()));
-  }
-  if (in.bad()) return fail("faylni o‘qib bo‘lmadi: " + std::string(path));
-  return data;
-}
 
 // A TXT file: decoded, converted and encoded back, the text kept in its buffer when it is UTF-8.
 Result<std::string> convertText(std::string bytes, std::string_view direction, const SmartOptions& options,
@@ -100,7 +78,7 @@ bool officePartRewritten(std::string_view name) {
 Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
                                      const SmartOptions& options, const Checkpoint& checkpoint) {
   if (auto s = check(checkpoint); !s) return fail(s.error());
-  Result<std::string> bytes = readWhole(path);
+  Result<std::string> bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
 
   std::string_view ext = fileExtension(path);
