@@ -51,7 +51,7 @@ const std::string& docxPath() {
         {"word/document.xml", doc},
         {"word/styles.xml", "<w:styles xmlns:w=\"w\"/>"},
     };
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 7; ++k) {
       std::string picture(5u << 19, '\0');  // 2.5 MiB of noise: pictures do not compress
       for (auto& c : picture) c = static_cast<char>(rng());
       entries.push_back({"word/media/image" + std::to_string(k + 1) + ".png", picture});
