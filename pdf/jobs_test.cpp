@@ -117,7 +117,9 @@ TEST_F(PDFJobs, StartGuardsAndEmptyInputs) {
   pdfStatus = "untouched";
   for (int which = 0; which < 2; ++which) {
     converting = which == 0;
-    if (which == 1) ASSERT_TRUE(startWork("PDF: ocr", {}));
+    if (which == 1) {
+      ASSERT_TRUE(startWork("PDF: ocr", {}));
+    }
     startCompressPDFConversion();
     EXPECT_EQ(pdfStatus, "untouched");
     EXPECT_TRUE(h.posted.empty());

@@ -30,6 +30,11 @@ void noteAlloc(size_t n) {
 
 }  // namespace
 
+// These replacements pair malloc and free around a size header; GCC's checks of new and delete
+// pairs look through them and warn where nothing is wrong.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Warray-bounds"
+
 void* operator new(size_t n) {
   // The size is kept in front of the block so that delete can subtract it.
   void* p = std::malloc(n + 16);

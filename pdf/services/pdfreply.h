@@ -66,4 +66,4 @@ extern PDFProgressHook pdfProgressHook;
 void reportPDFProgress(const std::string& message, int step, int percent);
 
 // printf-style formatting into a std::string.
-std::string printfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string printfText(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
