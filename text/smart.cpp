@@ -85,18 +85,7 @@ struct Out {
     len += k;
   }
   void putCp(char32_t c) { len += encode(c, room(4)); }
-  // Table values are at most 8 bytes: copy all 8, keep len.
-  void putVal(const Val& v, int variant) {
-    std::memcpy(room(8), v.bytes[variant], 8);
-    len += v.len[variant];
-  }
 };
-
-// The code point as written: its own bytes when they are valid UTF-8, else U+FFFD.
-inline void copyCp(Out& out, std::string_view text, size_t pos, size_t len, char32_t in) {
-  if (len == 1 && in == 0xFFFD) out.putCp(in);
-  else out.put(text.data() + pos, len);
-}
 
 // matchCase over code points already decoded (the source normalised).
 void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& out,
@@ -163,9 +152,6 @@ struct Engine {
   const CyrillicTables& yt = cyrillicTables();
 
   uint8_t flags(char32_t c) const { return c < CharTable::kSize ? ct.flags[c] : slowFlags(c); }
-  bool upper(char32_t c) const { return flags(c) & kUpper; }
-  bool letter(char32_t c) const { return flags(c) & kLetter; }
-  bool word(char32_t c) const { return flags(c) & kWord; }
   char32_t lower(char32_t c) const { return c < CharTable::kSize ? ct.lower[c] : slowLower(c); }
   char32_t fold(char32_t c) const { return c < CharTable::kSize ? ct.fold[c] : slowFold(c); }
 
