@@ -17,25 +17,21 @@
 #include "core/settings.h"
 #include "core/startup_win.h"
 #include "core/window_state.h"
-#include "core/work.h"
 #include "core/wndproc.h"
 #include "core/wndproc_win.h"
+#include "core/work.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/sidebar.h"
 #include "paint/theme.h"
+#include "tests/main_window_win.h"
 
 namespace {
 class MainWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (hwndMain) return;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    connectModules();
-    loadEmbeddedAssets();
-    ASSERT_TRUE(registerMainWindowClass(instance)) << GetLastError();
-    createFonts();
-    ASSERT_TRUE(createMainWindow(instance));
+    ASSERT_TRUE(createTestMainWindow());
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
     UpdateWindow(hwndMain);
   }

@@ -15,7 +15,6 @@
 
 #include <zip.h>
 
-#include "core/assets_win.h"
 #include "core/dialogs.h"
 #include "core/endpoints.h"
 #include "core/fs.h"
@@ -31,6 +30,7 @@
 #include "paint/home.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"
+#include "tests/main_window_win.h"
 #include "tests/mock_docservices.h"
 #include "text/docservice.h"
 #include "text/document.h"
@@ -107,12 +107,7 @@ class HomeJourney : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (hwndMain) return;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    connectModules();
-    loadEmbeddedAssets();
-    ASSERT_TRUE(registerMainWindowClass(instance));
-    createFonts();
-    ASSERT_TRUE(createMainWindow(instance));
+    ASSERT_TRUE(createTestMainWindow());
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
   }
   void SetUp() override {

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/assets_win.h"
 #include "core/dialogs.h"
 #include "core/fs.h"
 #include "core/messages.h"
@@ -24,6 +23,7 @@
 #include "paint/textpage_win.h"
 #include "paint/theme.h"
 #include "paint/theme_win.h"
+#include "tests/main_window_win.h"
 #include "tests/test_env.h"
 #include "text/clipboard.h"
 #include "text/clipboard_win.h"
@@ -41,12 +41,7 @@ class TextWindow : public ::testing::Test {
     const std::u16string dir = toUTF16(config.path());
     SetEnvironmentVariableW(L"APPDATA", reinterpret_cast<const wchar_t*>(dir.c_str()));
     if (hwndMain) return;
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    connectModules();
-    loadEmbeddedAssets();
-    ASSERT_TRUE(registerMainWindowClass(instance)) << GetLastError();
-    createFonts();
-    ASSERT_TRUE(createMainWindow(instance));
+    ASSERT_TRUE(createTestMainWindow());
     applyTheme("Blue");
     createTextControls();
     ASSERT_TRUE(hwndTextInput && hwndTextOutput);

@@ -1,0 +1,20 @@
+#include "tests/main_window_win.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "core/assets_win.h"
+#include "core/startup_win.h"
+
+bool createTestMainWindow() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  connectModules();
+  loadEmbeddedAssets();
+  if (!registerMainWindowClass(instance)) {
+    std::fprintf(stderr, "registerMainWindowClass failed: %lu\n", GetLastError());
+    return false;
+  }
+  createFonts();
+  return createMainWindow(instance);
+}
