@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/memory.h"
 #include "core/utf.h"
 #include "text/link.h"
 #include "text/smart_rules.h"
@@ -75,6 +76,7 @@ struct Out {
   // nothing reads them before they are written.
   void reserveRoom(size_t size) {
     buf.resize_and_overwrite(size, [](char*, size_t n) { return n; });
+    adviseLargeWrite(buf.data() + len, buf.size() - len);
   }
   char* room(size_t k) {
     if (buf.size() - len < k) reserveRoom(std::max(buf.size() * 2, len + k + 64));
@@ -629,7 +631,10 @@ std::string smartText(std::string_view text, std::string_view direction, const S
 
 SmartChunkList smartChunks(std::string_view text, std::string_view direction, const SmartOptions& options) {
   SmartChunkList list;
-  list.Ends.resize(smartPositionCount(text));
+  size_t positions = smartPositionCount(text);
+  list.Ends.reserve(positions);
+  adviseLargeWrite(list.Ends.data(), positions * sizeof(size_t));
+  list.Ends.resize(positions);
   Out out;
   out.reserveRoom(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
   convert(text, direction, options, out, list.Ends.data());
