@@ -40,8 +40,12 @@ void indexFirstWords(RuleIndex& ix, const std::vector<char32_t>& keys, const std
       w = &ix.firstWords[(static_cast<size_t>(w - ix.firstWords.data()) + 1) & (size - 1)];
     }
     if (!w->used) {
+      // Only a rule that goes on past the word's end can match more: one going on with a word
+      // character needs a longer word than the text's.
+      bool more = false;
+      for (uint32_t c = e->begin; c < e->end && !more; ++c) more = !(charFlags(ix.edges[c].cp) & kWord);
       *w = {s.hash, static_cast<uint32_t>(ix.firstWordKeys.size()), s.first,
-            static_cast<uint32_t>(e - ix.edges.data()), e->best, e->end > e->begin, true};
+            static_cast<uint32_t>(e - ix.edges.data()), e->best, more, true};
       ix.firstWordKeys.insert(ix.firstWordKeys.end(), word.begin(), word.end());
     } else if (std::u32string_view(ix.firstWordKeys.data() + w->keyAt, w->len) != word) {
       w->edge = RuleIndex::kNone;  // two first words, one hash: the trie decides

@@ -72,7 +72,7 @@ struct RuleIndex {
     uint64_t hash{0};
     uint32_t keyAt{0}, len{0}, edge{kNone};
     uint32_t best{kNone};  // that edge's best rank,
-    bool more{false};      // and whether its node has children: a one-word match reads no edge
+    bool more{false};      // and whether a rule goes on past it: a one-word match reads no edge
     bool used{false};
   };
   std::vector<FirstWord> firstWords;
