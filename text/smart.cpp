@@ -238,20 +238,28 @@ struct Engine {
     return Jump::Done;
   }
 
-  // The same for a first word of ASCII bytes that a trial has hashed: [pos, trialWordEnd).
-  Jump jumpTrialWord(size_t limit, char32_t* src, const RuleIndex::Edge*& edge, Cp& cp, size_t& p, size_t& k) {
-    const size_t m = trialWordEnd - pos;
-    if (m > 64 || idx + m > limit) return Jump::Walk;
-    const RuleIndex::FirstWord* w = rules.findFirstWord(trialWordHash);
+  // The first word of ASCII bytes [from, from + m) that a trial hashed to h, verified against the
+  // table: Done sets jumped; Walk: two first words share the hash.
+  Jump findTrialWord(size_t from, size_t m, uint64_t h) {
+    const RuleIndex::FirstWord* w = rules.findFirstWord(h);
     if (!w) return Jump::None;
     if (w->edge == RuleIndex::kNone) return Jump::Walk;
     if (w->len != m) return Jump::None;
     const char32_t* key = rules.firstWordKeys.data() + w->keyAt;
-    for (size_t j = 0; j < m; ++j) {
-      auto b = static_cast<unsigned char>(text[pos + j]);
-      if (lt.asciiFold[b] != key[j]) return Jump::None;
-      src[j] = normApostrophe(b);
-    }
+    for (size_t j = 0; j < m; ++j)
+      if (lt.asciiFold[static_cast<unsigned char>(text[from + j])] != key[j]) return Jump::None;
+    jumped = w;
+    return Jump::Done;
+  }
+
+  // jumpFirstWord for a first word of ASCII bytes that a trial has hashed: [pos, trialWordEnd).
+  Jump jumpTrialWord(size_t limit, char32_t* src, const RuleIndex::Edge*& edge, Cp& cp, size_t& p, size_t& k) {
+    const size_t m = trialWordEnd - pos;
+    if (m > 64 || idx + m > limit) return Jump::Walk;
+    const Jump j = findTrialWord(pos, m, trialWordHash);
+    if (j != Jump::Done) return j;
+    for (size_t at = 0; at < m; ++at) src[at] = normApostrophe(static_cast<unsigned char>(text[pos + at]));
+    const RuleIndex::FirstWord* w = jumped;
     edge = &rules.edges[w->edge];
     jumped = w;
     p = trialWordEnd - 1;
@@ -456,26 +464,54 @@ struct Engine {
               // Both bytes of a digraph are word characters.
               h = RuleIndex::mix(h, lt.asciiFold[b]);
               if (e->width == 2) h = RuleIndex::mix(h, lt.asciiFold[nb]);
-            } else if (rules.mayHaveFirstWord(RuleIndex::finish(h))) {
-              // The rule stage from the word's start; without a match the trial's letters stand.
-              out.len = static_cast<size_t>(trialO - base);
-              pos = filterPassedAt = trialP;
-              trialWordEnd = P;
-              trialWordHash = RuleIndex::finish(h);
-              idx = trialI;
-              prev = pv;  // only read at a word start through its flags: a non-word character
+            } else if (const uint64_t fh = RuleIndex::finish(h); !rules.mayHaveFirstWord(fh)) {
               trialP = SIZE_MAX;
-              if (tryRules(lim)) {
-                p = pos;
-                i = idx;
-                pv = prev;
-                pvFlags = last = flags(pv);
-                pvLower = lower(pv);
-                reload();
-                return asciiPairsAgain;
-              }
             } else {
-              trialP = SIZE_MAX;
+              // A word of only one-word rules in lower case is settled here: the best one's
+              // spelling as it stands (matchCase keeps it) replaces the trial's letters, and its
+              // last letter stays prev. Other words go to the rule stage.
+              const size_t m = P - trialP;
+              const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(trialP, m, fh);
+              bool stage = j == Jump::Walk;
+              if (j == Jump::Done) {
+                const bool lowerFirst =
+                    (ct.flags[static_cast<unsigned char>(s[trialP])] & (kLetter | kUpper)) == kLetter;
+                if (jumped->more || !lowerFirst) {
+                  stage = true;
+                } else if (jumped->best != RuleIndex::kNone) {
+                  const std::string_view r = rules.replacement(jumped->best);
+                  if (static_cast<size_t>(end - trialO) < r.size() + 8) {
+                    stage = true;
+                  } else {
+                    std::memcpy(trialO, r.data(), r.size());
+                    O = trialO + r.size();
+                    if constexpr (WithEnds) {
+                      for (size_t at = trialI; at < I; ++at) ends[at] = static_cast<size_t>(O - base);
+                    }
+                  }
+                }
+              }
+              if (!stage) {
+                trialP = SIZE_MAX;
+              } else {
+                // The rule stage from the word's start; without a match the trial's letters stand.
+                out.len = static_cast<size_t>(trialO - base);
+                pos = filterPassedAt = trialP;
+                trialWordEnd = P;
+                trialWordHash = fh;
+                idx = trialI;
+                prev = pv;  // only read at a word start through its flags: a non-word character
+                trialP = SIZE_MAX;
+                if (tryRules(lim)) {
+                  p = pos;
+                  i = idx;
+                  pv = prev;
+                  pvFlags = last = flags(pv);
+                  pvLower = lower(pv);
+                  reload();
+                  return asciiPairsAgain;
+                }
+              }
             }
           }
         }
