@@ -238,6 +238,13 @@ struct Engine {
     return Jump::Done;
   }
 
+  // The prefilter's hash of ASCII word characters, before its finish.
+  uint64_t hashAscii(const char* w, size_t m) const {
+    uint64_t h = RuleIndex::kSeed;
+    for (size_t j = 0; j < m; ++j) h = RuleIndex::mix(h, lt.asciiFold[static_cast<unsigned char>(w[j])]);
+    return h;
+  }
+
   // The first word of ASCII bytes [from, from + m) that a trial hashed to h, verified against the
   // table: Done sets jumped; Walk: two first words share the hash.
   Jump findTrialWord(size_t from, size_t m, uint64_t h) {
@@ -427,9 +434,9 @@ struct Engine {
 
     // Pairs of ASCII bytes go through one table while no capitals protection or rule can begin
     // at the first; both positions must be unprotected. With Trial, a word that may start
-    // a rule is converted on trial while its first word is hashed for the prefilter; when the
-    // filter lets it through, the rule stage runs from the word's start, and the trial's letters
-    // stand unless a rule matched.
+    // a rule is converted on trial; at its end its bytes are hashed for the prefilter. When the
+    // filter lets it through, the word is settled here or the rule stage runs from its start,
+    // and the trial's letters stand unless a rule matched.
     auto asciiPairs = [&]<bool Trial>() __attribute__((always_inline)) {
       // Copies in registers: the captured ones would be kept in memory around the rule call.
       size_t P = p, I = i, lim = limit;
@@ -438,7 +445,6 @@ struct Engine {
       uint8_t last = pvFlags;
       size_t trialP = SIZE_MAX, trialI = 0;
       char* trialO = nullptr;
-      uint64_t h = 0;
       while (P + 1 < n && I + 1 < lim && end - O >= 8) {
         auto b = static_cast<unsigned char>(s[P]), nb = static_cast<unsigned char>(s[P + 1]);
         if ((b | nb) >= 0x80) break;
@@ -453,7 +459,6 @@ struct Engine {
               trialP = P;
               trialI = I;
               trialO = O;
-              h = RuleIndex::kSeed;
             }
           }
         }
@@ -461,10 +466,9 @@ struct Engine {
         if constexpr (Trial) {
           if (trialP != SIZE_MAX) {
             if (e->flags & kWord) {
-              // Both bytes of a digraph are word characters.
-              h = RuleIndex::mix(h, lt.asciiFold[b]);
-              if (e->width == 2) h = RuleIndex::mix(h, lt.asciiFold[nb]);
-            } else if (const uint64_t fh = RuleIndex::finish(h); !rules.mayHaveFirstWord(fh)) {
+              // Both bytes of a digraph are word characters: the word is [trialP, P) at its end.
+            } else if (const uint64_t fh = RuleIndex::finish(hashAscii(s + trialP, P - trialP));
+                       !rules.mayHaveFirstWord(fh)) {
               trialP = SIZE_MAX;
             } else {
               // A word of only one-word rules in lower case is settled here: the best one's
