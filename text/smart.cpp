@@ -124,19 +124,31 @@ void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& 
   }
 }
 
-std::string normalizedUTF8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+// The text with apostrophe look-alikes as U+0027 and invalid bytes as U+FFFD, into out; false,
+// and out untouched, when that changes nothing. Runs of other code points are copied as they are.
+bool normalizeUTF8(std::string_view text, std::string& out) {
+  const char* s = text.data();
+  size_t run = 0;  // start of the bytes not yet copied
+  bool changed = false;
   for (size_t i = 0; i < text.size();) {
-    auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      out += b == '`' ? '\'' : static_cast<char>(b);
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80 && b != '`') {
       ++i;
       continue;
     }
-    appendUTF8(out, normApostrophe(decodeUTF8(text, i)));
+    const Cp cp = decodeCp(s, text.size(), i);
+    const bool invalid = cp.in == 0xFFFD && cp.len != 3;
+    if (cp.c != cp.in || invalid) {
+      if (!changed) out.reserve(text.size() + 16);
+      changed = true;
+      out.append(s + run, i - run);
+      appendUTF8(out, cp.c);
+      run = i + cp.len;
+    }
+    i += cp.len;
   }
-  return out;
+  if (changed) out.append(s + run, text.size() - run);
+  return changed;
 }
 
 struct Engine {
@@ -654,7 +666,10 @@ void convert(std::string_view text, std::string_view direction, const SmartOptio
   std::shared_ptr<const RuleIndex> index;
   if (!options.Rules.empty()) index = sharedRuleIndex(options.Rules, direction == dirCyrToLat);
   Engine e{text, latToCyr, options, out, ends, index ? *index : noRules};
-  if (options.ProtectLinks && !linkFree(text)) e.links = findLinks(normalizedUTF8(text));
+  if (options.ProtectLinks && !linkFree(text)) {
+    std::string normalized;
+    e.links = findLinks(normalizeUTF8(text, normalized) ? std::string_view(normalized) : text);
+  }
   if (ends) latToCyr ? e.run<true, true>() : e.run<false, true>();
   else latToCyr ? e.run<true, false>() : e.run<false, false>();
 }
