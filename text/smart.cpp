@@ -257,6 +257,25 @@ struct Engine {
     return h;
   }
 
+  // What matchCase does to a replacement for the ASCII source word [w, w + m): keeps it, makes its
+  // first letter upper case, or all of it (two letters or more, all capitals).
+  enum class Case { Keep, First, Whole };
+  Case asciiCase(const char* w, size_t m) const {
+    const uint8_t f0 = ct.flags[normApostrophe(static_cast<unsigned char>(w[0]))];
+    if ((f0 & (kLetter | kUpper)) == kLetter) return Case::Keep;
+    size_t letters = 0;
+    bool allUpper = true;
+    for (size_t j = 0; j < m; ++j) {
+      const uint8_t f = ct.flags[normApostrophe(static_cast<unsigned char>(w[j]))];
+      if (f & kLetter) {
+        ++letters;
+        if (!(f & kUpper)) allUpper = false;
+      }
+    }
+    if (letters > 1 && allUpper) return Case::Whole;
+    return (f0 & kUpper) ? Case::First : Case::Keep;
+  }
+
   // The first word of ASCII bytes [from, from + m) that a trial hashed to h, verified against the
   // table: Done sets jumped; Walk: two first words share the hash.
   Jump findTrialWord(size_t from, size_t m, uint64_t h) {
@@ -483,24 +502,26 @@ struct Engine {
                        !rules.mayHaveFirstWord(fh)) {
               trialP = SIZE_MAX;
             } else {
-              // A word of only one-word rules in lower case is settled here: the best one's
-              // spelling as it stands (matchCase keeps it) replaces the trial's letters, and its
-              // last letter stays prev. Other words go to the rule stage.
+              // A word of only one-word rules is settled here, unless it is all capitals: the best
+              // one's spelling, cased as matchCase does, replaces the trial's letters, and the
+              // word's last letter stays prev. Other words go to the rule stage.
               const size_t m = P - trialP;
               const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(trialP, m, fh);
               bool stage = j == Jump::Walk;
               if (j == Jump::Done) {
-                const bool lowerFirst =
-                    (ct.flags[static_cast<unsigned char>(s[trialP])] & (kLetter | kUpper)) == kLetter;
-                if (jumped->more || !lowerFirst) {
+                const Case how = asciiCase(s + trialP, m);
+                if (jumped->more || how == Case::Whole) {
                   stage = true;
                 } else if (jumped->best != RuleIndex::kNone) {
                   const std::string_view r = rules.replacement(jumped->best);
-                  if (static_cast<size_t>(end - trialO) < r.size() + 8) {
+                  if (static_cast<size_t>(end - trialO) < r.size() + 16) {
                     stage = true;
                   } else {
-                    std::memcpy(trialO, r.data(), r.size());
-                    O = trialO + r.size();
+                    O = trialO;
+                    size_t from = 0;
+                    if (how == Case::First && !r.empty()) O += encode(toUpper(decodeUTF8(r, from)), O);
+                    std::memcpy(O, r.data() + from, r.size() - from);
+                    O += r.size() - from;
                     if constexpr (WithEnds) {
                       for (size_t at = trialI; at < I; ++at) ends[at] = static_cast<size_t>(O - base);
                     }
