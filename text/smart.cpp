@@ -290,6 +290,28 @@ struct Engine {
     return Jump::Done;
   }
 
+  // A trial word [from, from + m) of ASCII bytes whose hash h the prefilter let through, its
+  // trial letters written at o with room bytes from there. Where only one-word rules can match
+  // and it is not all capitals, the best one's spelling, cased as matchCase does, replaces the
+  // letters (o moves to its end), or the letters stand; the rule stage decides the rest. The
+  // word's last letter stays prev either way.
+  enum class Settle { Stands, Replaced, Stage };
+  Settle settleTrialWord(size_t from, size_t m, uint64_t h, char*& o, size_t room) {
+    const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(from, m, h);
+    if (j == Jump::None) return Settle::Stands;
+    if (j == Jump::Walk) return Settle::Stage;
+    const Case how = asciiCase(text.data() + from, m);
+    if (jumped->more || how == Case::Whole) return Settle::Stage;
+    if (jumped->best == RuleIndex::kNone) return Settle::Stands;
+    const std::string_view r = rules.replacement(jumped->best);
+    if (room < r.size() + 16) return Settle::Stage;
+    size_t at = 0;
+    if (how == Case::First && !r.empty()) o += encode(toUpper(decodeUTF8(r, at)), o);
+    std::memcpy(o, r.data() + at, r.size() - at);
+    o += r.size() - at;
+    return Settle::Replaced;
+  }
+
   // jumpFirstWord for a first word of ASCII bytes that a trial has hashed: [pos, trialWordEnd).
   Jump jumpTrialWord(size_t limit, char32_t* src, const RuleIndex::Edge*& edge, Cp& cp, size_t& p, size_t& k) {
     const size_t m = trialWordEnd - pos;
@@ -297,9 +319,7 @@ struct Engine {
     const Jump j = findTrialWord(pos, m, trialWordHash);
     if (j != Jump::Done) return j;
     for (size_t at = 0; at < m; ++at) src[at] = normApostrophe(static_cast<unsigned char>(text[pos + at]));
-    const RuleIndex::FirstWord* w = jumped;
-    edge = &rules.edges[w->edge];
-    jumped = w;
+    edge = &rules.edges[jumped->edge];
     p = trialWordEnd - 1;
     cp = read(p);
     k = m - 1;
@@ -502,33 +522,15 @@ struct Engine {
                        !rules.mayHaveFirstWord(fh)) {
               trialP = SIZE_MAX;
             } else {
-              // A word of only one-word rules is settled here, unless it is all capitals: the best
-              // one's spelling, cased as matchCase does, replaces the trial's letters, and the
-              // word's last letter stays prev. Other words go to the rule stage.
-              const size_t m = P - trialP;
-              const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(trialP, m, fh);
-              bool stage = j == Jump::Walk;
-              if (j == Jump::Done) {
-                const Case how = asciiCase(s + trialP, m);
-                if (jumped->more || how == Case::Whole) {
-                  stage = true;
-                } else if (jumped->best != RuleIndex::kNone) {
-                  const std::string_view r = rules.replacement(jumped->best);
-                  if (static_cast<size_t>(end - trialO) < r.size() + 16) {
-                    stage = true;
-                  } else {
-                    O = trialO;
-                    size_t from = 0;
-                    if (how == Case::First && !r.empty()) O += encode(toUpper(decodeUTF8(r, from)), O);
-                    std::memcpy(O, r.data() + from, r.size() - from);
-                    O += r.size() - from;
-                    if constexpr (WithEnds) {
-                      for (size_t at = trialI; at < I; ++at) ends[at] = static_cast<size_t>(O - base);
-                    }
-                  }
+              char* settled = trialO;
+              const Settle how = settleTrialWord(trialP, P - trialP, fh, settled, end - trialO);
+              if (how == Settle::Replaced) {
+                O = settled;
+                if constexpr (WithEnds) {
+                  for (size_t at = trialI; at < I; ++at) ends[at] = static_cast<size_t>(O - base);
                 }
               }
-              if (!stage) {
+              if (how != Settle::Stage) {
                 trialP = SIZE_MAX;
               } else {
                 // The rule stage from the word's start; without a match the trial's letters stand.
