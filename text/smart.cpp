@@ -290,25 +290,48 @@ struct Engine {
     return Jump::Done;
   }
 
+  // Whether no rule longer than a first word can match past its end, at byte q and position i:
+  // the trie walked on from e, the edge into the word's node, over ASCII bytes as the rule stage
+  // walks it. False also where that cannot be told here (a code point beyond ASCII).
+  bool onlyFirstWordAt(const RuleIndex::Edge* e, size_t q, size_t i, size_t limit) const {
+    const char* s = text.data();
+    const size_t n = text.size();
+    for (; q < n && i < limit; ++q, ++i) {
+      const auto b = static_cast<unsigned char>(s[q]);
+      if (b >= 0x80) return false;
+      e = rules.next(e, lt.asciiFold[b]);
+      if (!e) return true;
+      if (e->best != RuleIndex::kNone) {
+        // A rule ends here when the next code point is none or no word character.
+        if (q + 1 >= n) return false;
+        const auto c = static_cast<unsigned char>(s[q + 1]);
+        if (c >= 0x80 || !(ct.flags[normApostrophe(c)] & kWord)) return false;
+      }
+    }
+    return true;
+  }
+
   // A trial word [from, from + m) of ASCII bytes whose hash h the prefilter let through, its
-  // trial letters written at o with room bytes from there. Where only one-word rules can match
+  // trial letters written at o with room bytes from there; the word ends at position at, and
+  // positions from limit on are protected. Where only one-word rules can match
   // and it is not all capitals, the best one's spelling, cased as matchCase does, replaces the
   // letters (o moves to its end), or the letters stand; the rule stage decides the rest. The
   // word's last letter stays prev either way.
   enum class Settle { Stands, Replaced, Stage };
-  Settle settleTrialWord(size_t from, size_t m, uint64_t h, char*& o, size_t room) {
+  Settle settleTrialWord(size_t from, size_t m, size_t at, size_t limit, uint64_t h, char*& o, size_t room) {
     const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(from, m, h);
     if (j == Jump::None) return Settle::Stands;
     if (j == Jump::Walk) return Settle::Stage;
     const Case how = asciiCase(text.data() + from, m);
-    if (jumped->more || how == Case::Whole) return Settle::Stage;
+    if (how == Case::Whole) return Settle::Stage;
+    if (jumped->more && !onlyFirstWordAt(&rules.edges[jumped->edge], from + m, at, limit)) return Settle::Stage;
     if (jumped->best == RuleIndex::kNone) return Settle::Stands;
     const std::string_view r = rules.replacement(jumped->best);
     if (room < r.size() + 16) return Settle::Stage;
-    size_t at = 0;
-    if (how == Case::First && !r.empty()) o += encode(toUpper(decodeUTF8(r, at)), o);
-    std::memcpy(o, r.data() + at, r.size() - at);
-    o += r.size() - at;
+    size_t rest = 0;
+    if (how == Case::First && !r.empty()) o += encode(toUpper(decodeUTF8(r, rest)), o);
+    std::memcpy(o, r.data() + rest, r.size() - rest);
+    o += r.size() - rest;
     return Settle::Replaced;
   }
 
@@ -523,7 +546,7 @@ struct Engine {
               trialP = SIZE_MAX;
             } else {
               char* settled = trialO;
-              const Settle how = settleTrialWord(trialP, P - trialP, fh, settled, end - trialO);
+              const Settle how = settleTrialWord(trialP, P - trialP, I, lim, fh, settled, end - trialO);
               if (how == Settle::Replaced) {
                 O = settled;
                 if constexpr (WithEnds) {
