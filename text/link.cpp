@@ -42,7 +42,8 @@ namespace {
 constexpr size_t kNone = SIZE_MAX;
 
 bool isAsciiLocal(unsigned char b) {
-  return static_cast<unsigned>((b | 0x20) - 'a') < 26u || static_cast<unsigned>(b - '0') < 10u || b == '.' || b == '_' || b == '%' || b == '+' || b == '-';
+  if (static_cast<unsigned>((b | 0x20) - 'a') < 26u || static_cast<unsigned>(b - '0') < 10u) return true;
+  return b == '.' || b == '_' || b == '%' || b == '+' || b == '-';
 }
 
 bool lowerIs(const char* p, const char* word, size_t n) {
@@ -62,13 +63,16 @@ class LinkStarts {
   // The first possible start at or after pos, or kNone; pos never goes back.
   size_t next(size_t pos) {
     const char* p = t_.data();
-    size_t www = find(www_, '.', 3, pos, [&](size_t d) { return lowerIs(p + d - 3, "www", 3) ? d - 3 : kNone; });
+    size_t www = find(www_, '.', 3, pos, [&](size_t d) {
+      return lowerIs(p + d - 3, "www", 3) ? d - 3 : kNone;
+    });
     size_t scheme = find(scheme_, ':', 4, pos, [&](size_t d) {
       if (d + 2 >= t_.size() || p[d + 1] != '/' || p[d + 2] != '/') return kNone;
       if (lowerIs(p + d - 4, "http", 4)) return d - 4;
       if (d >= pos + 5 && lowerIs(p + d - 5, "https", 5)) return d - 5;
       // Case-insensitive, "s" also matches its long form U+017F.
-      if (d >= pos + 6 && lowerIs(p + d - 6, "http", 4) && p[d - 2] == '\xC5' && p[d - 1] == '\xBF') return d - 6;
+      if (d >= pos + 6 && lowerIs(p + d - 6, "http", 4) && p[d - 2] == '\xC5' && p[d - 1] == '\xBF')
+        return d - 6;
       return kNone;
     });
     size_t mail = find(mail_, '@', 1, pos, [&](size_t d) {
