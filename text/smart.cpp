@@ -89,34 +89,42 @@ struct Out {
   void putCp(char32_t c) { len += encode(c, room(4)); }
 };
 
-// matchCase over code points already decoded (the source normalised).
-void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& out,
-                   const CharTable& ct = charTable()) {
-  auto flagsOf = [&](char32_t c) { return c < CharTable::kSize ? ct.flags[c] : slowFlags(c); };
-  // The common case: a lower-case first letter leaves the target as it is.
-  if (m > 0 && (flagsOf(src[0]) & (kLetter | kUpper)) == kLetter) {
-    out.put(target.data(), target.size());
-    return;
-  }
+// What matchCase does to a replacement for a source of m code points whose flags flagAt(k)
+// gives: keeps it, makes its first letter upper case, or all of it (two letters or more, all
+// capitals).
+enum class Case { Keep, First, Whole };
+template <class FlagAt>
+Case caseOf(size_t m, FlagAt flagAt) {
+  if (m == 0) return Case::Keep;
+  const uint8_t f0 = flagAt(0);
+  // The common case: a lower-case first letter.
+  if ((f0 & (kLetter | kUpper)) == kLetter) return Case::Keep;
   size_t letters = 0;
   bool allUpper = true;
   for (size_t k = 0; k < m; ++k) {
-    uint8_t f = flagsOf(src[k]);
+    const uint8_t f = flagAt(k);
     if (f & kLetter) {
       ++letters;
       if (!(f & kUpper)) allUpper = false;
     }
   }
-  bool whole = letters > 1 && allUpper;
-  bool first = !whole && m > 0 && !target.empty() && (flagsOf(src[0]) & kUpper);
-  if (!whole && !first) {
+  if (letters > 1 && allUpper) return Case::Whole;
+  return (f0 & kUpper) ? Case::First : Case::Keep;
+}
+
+// matchCase over code points already decoded (the source normalised).
+void matchCaseInto(const char32_t* src, size_t m, std::string_view target, Out& out,
+                   const CharTable& ct = charTable()) {
+  const Case how =
+      caseOf(m, [&](size_t k) { return src[k] < CharTable::kSize ? ct.flags[src[k]] : slowFlags(src[k]); });
+  if (how == Case::Keep) {
     out.put(target.data(), target.size());
     return;
   }
   for (size_t i = 0; i < target.size();) {
     size_t at = i;
     char32_t c = decodeUTF8(target, i);
-    if (whole || at == 0) out.putCp(toUpper(c));
+    if (how == Case::Whole || at == 0) out.putCp(toUpper(c));
     else {
       out.put(target.data() + at, target.size() - at);
       break;
@@ -250,30 +258,11 @@ struct Engine {
     return Jump::Done;
   }
 
-  // The prefilter's hash of ASCII word characters, before its finish.
+  // The prefilter's hash of a word of ASCII bytes.
   uint64_t hashAscii(const char* w, size_t m) const {
     uint64_t h = RuleIndex::kSeed;
     for (size_t j = 0; j < m; ++j) h = RuleIndex::mix(h, lt.asciiFold[static_cast<unsigned char>(w[j])]);
-    return h;
-  }
-
-  // What matchCase does to a replacement for the ASCII source word [w, w + m): keeps it, makes its
-  // first letter upper case, or all of it (two letters or more, all capitals).
-  enum class Case { Keep, First, Whole };
-  Case asciiCase(const char* w, size_t m) const {
-    const uint8_t f0 = ct.flags[normApostrophe(static_cast<unsigned char>(w[0]))];
-    if ((f0 & (kLetter | kUpper)) == kLetter) return Case::Keep;
-    size_t letters = 0;
-    bool allUpper = true;
-    for (size_t j = 0; j < m; ++j) {
-      const uint8_t f = ct.flags[normApostrophe(static_cast<unsigned char>(w[j]))];
-      if (f & kLetter) {
-        ++letters;
-        if (!(f & kUpper)) allUpper = false;
-      }
-    }
-    if (letters > 1 && allUpper) return Case::Whole;
-    return (f0 & kUpper) ? Case::First : Case::Keep;
+    return RuleIndex::finish(h);
   }
 
   // The first word of ASCII bytes [from, from + m) that a trial hashed to h, verified against the
@@ -322,7 +311,9 @@ struct Engine {
     const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(from, m, h);
     if (j == Jump::None) return Settle::Stands;
     if (j == Jump::Walk) return Settle::Stage;
-    const Case how = asciiCase(text.data() + from, m);
+    const Case how = caseOf(m, [&](size_t k) {
+      return ct.flags[normApostrophe(static_cast<unsigned char>(text[from + k]))];
+    });
     if (how == Case::Whole) return Settle::Stage;
     if (jumped->more && !onlyFirstWordAt(&rules.edges[jumped->edge], from + m, at, limit)) return Settle::Stage;
     if (jumped->best == RuleIndex::kNone) return Settle::Stands;
@@ -541,8 +532,7 @@ struct Engine {
           if (trialP != SIZE_MAX) {
             if (e->flags & kWord) {
               // Both bytes of a digraph are word characters: the word is [trialP, P) at its end.
-            } else if (const uint64_t fh = RuleIndex::finish(hashAscii(s + trialP, P - trialP));
-                       !rules.mayHaveFirstWord(fh)) {
+            } else if (const uint64_t fh = hashAscii(s + trialP, P - trialP); !rules.mayHaveFirstWord(fh)) {
               trialP = SIZE_MAX;
             } else {
               char* settled = trialO;
