@@ -1,7 +1,7 @@
 # DOKVELA_SOURCE_FILTER (a regex over paths relative to the source tree) narrows a build to some
 # modules while they are being written; the shared base is always kept. Empty: everything.
 set(DOKVELA_SOURCE_FILTER "" CACHE STRING "Build only sources whose relative path matches this regex")
-set(DOKVELA_BASE_FILES "^(core/(error|utf|fs|embedded|memory)[^/]*|tests/(test_env|fuzz_driver|platform_smoke)[^/]*)$")
+set(DOKVELA_BASE_FILES "^(core/base/[^/]*|core/(error|utf|fs|embedded|memory)[^/]*|tests/(test_env|fuzz_driver|platform_smoke)[^/]*)$")
 function(dokvela_filter var)
   if(NOT DOKVELA_SOURCE_FILTER)
     return()

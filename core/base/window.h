@@ -1,0 +1,27 @@
+#pragma once
+// How portable code reaches the main window: posting a message to it, repainting it, its
+// timers, and starting work off the UI thread. Start-up installs the Windows side once; tests
+// install the double in tests/fake_window.h. Each call does nothing (post: returns false;
+// runBackground: starts a detached thread) while its member is empty, so code that runs
+// before start-up or in a test without a window is safe.
+//
+// Message boxes and the open and save dialogs are reached through core/dialogs.h, which has
+// its own seam for what the dialogs answer.
+#include <cstdint>
+#include <functional>
+
+struct WindowSeam {
+  std::function<bool(uint32_t message, uintptr_t wParam)> post;  // PostMessage to the main window
+  std::function<void()> repaint;                                 // the whole window, no erase
+  std::function<void(uintptr_t timer, unsigned ms)> setTimer;    // a timer of the main window
+  std::function<void(uintptr_t timer)> killTimer;
+  std::function<void(std::function<void()>)> runBackground;     // a task off the UI thread
+};
+// The installed seam. Install before any other thread starts; read from any thread after.
+WindowSeam& windowSeam();
+
+bool postWindowMessage(uint32_t message, uintptr_t wParam = 0);
+void repaintWindow();
+void setWindowTimer(uintptr_t timer, unsigned ms);
+void killWindowTimer(uintptr_t timer);
+void runBackground(std::function<void()> task);
