@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "paint/colors.h"
-#include "pdf/bitmap.h"
+#include "core/base/picture.h"
 
 struct IconFile {
   std::string_view name;

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "core/embedded.h"
-#include "core/image_decode.h"
+#include "core/base/embedded.h"
+#include "core/base/image_decode.h"
 
 #include <zlib.h>
 

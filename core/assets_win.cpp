@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/assets.h"
-#include "core/embedded.h"
-#include "core/fs.h"
-#include "core/image_decode.h"
+#include "core/base/embedded.h"
+#include "core/base/fs.h"
+#include "core/base/image_decode.h"
 #include "core/window_state_win.h"
 #include "paint/kit_win.h"
-#include "pdf/bitmap.h"
+#include "core/base/picture.h"
 #include "pdf/bitmap_win.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include "core/dialogs.h"
-#include "core/endpoints.h"
-#include "core/protect.h"
-#include "core/fs.h"
+#include "core/base/endpoints.h"
+#include "core/base/protect.h"
+#include "core/base/fs.h"
 #include "core/history.h"
 #include "core/results.h"
 #include "core/settings.h"

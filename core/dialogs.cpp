@@ -4,7 +4,7 @@
 
 #include "core/results.h"
 #include "core/settings.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "core/wording.h"
 
 DialogSeam& dialogSeam() {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "core/prompt.h"
 
 inline constexpr std::string_view dialogCaption = "Dokvela";

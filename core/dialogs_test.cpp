@@ -3,7 +3,7 @@
 #include "core/dialogs.h"
 #include "core/results.h"
 #include "core/settings.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "core/wording.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <commdlg.h>
 
 #include "core/prompt_win.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "paint/kit_win.h"
 
 static_assert(ofnOverwritePrompt == OFN_OVERWRITEPROMPT && ofnHideReadOnly == OFN_HIDEREADONLY &&

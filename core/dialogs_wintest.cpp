@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dialogs_win.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "paint/kit_win.h"
 #include "tests/ui_script_win.h"
 

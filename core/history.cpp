@@ -3,7 +3,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/settings.h"
 
 std::vector<HistoryItem> withHistoryEntry(const std::vector<HistoryItem>& old, HistoryItem item) {

@@ -12,7 +12,7 @@ inline constexpr uint32_t msgPDFProgress = appMessageBase + 4;
 inline constexpr uint32_t msgPDFDone = appMessageBase + 5;
 inline constexpr uint32_t msgPDFFailed = appMessageBase + 6;
 inline constexpr uint32_t msgRenderDone = appMessageBase + 7;
-// msgUITask (WM_APP + 41) belongs to the UI task queue: core/uitask.h.
+// msgUITask (WM_APP + 41) belongs to the UI task queue: core/base/uitask.h.
 
 // Timers of the main window.
 inline constexpr uintptr_t timerTextSpinner = 1;    // 85 ms

@@ -1,6 +1,6 @@
 #include "core/prompt_win.h"
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "paint/kit_win.h"
 #include "paint/theme.h"
 #include "paint/theme_win.h"

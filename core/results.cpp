@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/history.h"
-#include "core/json_decode.h"
+#include "core/base/json_decode.h"
 #include "core/settings.h"
 #include "core/wording.h"
 

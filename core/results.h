@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 inline constexpr std::string_view downloadSuffix = " @Norvelin telegram kanalidan yuklab olindi";
 

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
-#include "core/fs.h"
-#include "core/json_decode.h"
+#include "core/base/fs.h"
+#include "core/base/json_decode.h"
 
 using ojson = nlohmann::ordered_json;
 

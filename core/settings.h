@@ -3,7 +3,7 @@
 //   settings.json     - AppSettings, the general settings (validated on load);
 //   professional.json - ProSettings, engine switches, rules, look, switches and the history.
 // Loading never reports: a missing, unreadable or malformed file leaves the defaults, a value of
-// the wrong type leaves that field's default (rules of core/json_decode.h). Saving never
+// the wrong type leaves that field's default (rules of core/base/json_decode.h). Saving never
 // reports either; professional.json is always replaced whole and atomically, so a save that is
 // interrupted leaves the old file (and at most a stale ".tmp" beside it).
 // The records and the runtime copies are owned by the UI thread; proMu serialises savePro.
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "core/history.h"
 #include "text/smart.h"  // Exception: one rule, stored as "latin", "cyrillic", "category"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/wording.h"

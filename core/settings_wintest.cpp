@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/results.h"
 #include "core/settings.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "tests/test_env.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/window_state_win.h"
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "paint/kit_win.h"
 
 void invalidate() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/utf_win.h"
+#include "core/base/utf_win.h"
 
 // Repaints the whole main window (no erase); nothing while hwndMain is 0.
 void invalidate();

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
-#include "core/process.h"
+#include "core/base/error.h"
+#include "core/base/process.h"
 
 struct explorerEntry {
   std::string Ext;     // ".docx"

@@ -4,7 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "core/utf_win.h"
+#include "core/base/utf_win.h"
 #include "core/wininteg.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 // Points winIntegrationSeam() at reg.exe and rundll32.exe in the system folder, the shell's
 // association notification and the running executable's path.

@@ -1,7 +1,7 @@
 // Against Wine's real registry, through reg.exe in the system folder.
 #include <gtest/gtest.h>
 
-#include "core/process.h"
+#include "core/base/process.h"
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
 

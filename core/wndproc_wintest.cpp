@@ -19,7 +19,7 @@
 #include "core/window_state.h"
 #include "core/wndproc.h"
 #include "core/wndproc_win.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/sidebar.h"

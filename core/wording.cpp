@@ -1,6 +1,6 @@
 #include "core/wording.h"
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 
 std::function<std::vector<std::string>()> wordingHostsHook;
 

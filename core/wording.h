@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 // s without white space (ASCII and Unicode blanks) at both ends.
 std::string_view trimSpace(std::string_view s);

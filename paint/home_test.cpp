@@ -5,9 +5,9 @@
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "core/settings_test_env.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "core/window_state.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "text/filejob.h"
 
 namespace {

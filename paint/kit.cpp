@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 
 bool proHot(const Rect& r) { return r.contains(mousePos.X, mousePos.Y); }
 

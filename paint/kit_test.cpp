@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "paint/kit.h"
 #include "paint/kit_looks.h"
 #include "tests/test_env.h"

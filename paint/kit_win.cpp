@@ -1,6 +1,6 @@
 #include "paint/kit_win.h"
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "paint/theme.h"
 
 static_assert(textLeftEllipsis == (DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS));

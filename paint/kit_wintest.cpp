@@ -2,7 +2,7 @@
 // fix: fills, borders, toggle states. Glyph pixels are never probed.
 #include <gtest/gtest.h>
 
-#include "core/process.h"
+#include "core/base/process.h"
 #include "paint/kit_looks.h"
 #include "paint/kit_win.h"
 #include "paint/theme.h"

@@ -1,6 +1,6 @@
 #include "paint/theme_win.h"
 
-#include "core/process.h"
+#include "core/base/process.h"
 #include "paint/kit_win.h"
 #include "paint/theme.h"
 

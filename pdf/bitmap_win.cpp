@@ -1,7 +1,7 @@
 #include "pdf/bitmap_win.h"
 
-#include "core/utf.h"
-#include "pdf/bitmap.h"
+#include "core/base/utf.h"
+#include "core/base/picture.h"
 
 HBITMAP loadBMPBitmap(std::string_view path) {
   std::u16string wide = toUTF16(path);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pdf/bitmap.h"
+#include "core/base/picture.h"
 #include "pdf/bitmap_win.h"
 #include "tests/test_env.h"
 

@@ -6,8 +6,8 @@
 
 #include <utf8proc.h>
 
-#include "core/fs.h"
-#include "core/utf.h"
+#include "core/base/fs.h"
+#include "core/base/utf.h"
 #include "pdf/inputs_hooks.h"
 
 PDFInputHooks pdfInputHooks;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_test_recorder.h"
 #include "pdf/merge_model.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "pdf/inputs_hooks.h"
 
 struct HookLog {

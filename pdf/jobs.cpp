@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/window_state.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "core/dialogs.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"

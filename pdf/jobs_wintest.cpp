@@ -12,13 +12,13 @@
 #include <filesystem>
 
 #include "core/dialogs.h"
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/messages.h"
 #include "core/results.h"
 #include "core/settings.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "core/window_state.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "paint/kit_win.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs_win.h"

@@ -6,10 +6,10 @@
 #include <random>
 #include <system_error>
 
-#include "core/embedded.h"
-#include "core/fs.h"
-#include "core/process.h"
-#include "core/work.h"
+#include "core/base/embedded.h"
+#include "core/base/fs.h"
+#include "core/base/process.h"
+#include "core/base/work.h"
 
 namespace fs = std::filesystem;
 

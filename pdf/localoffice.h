@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 // Where a run looks for PowerShell and puts its files. Empty fields: the system's
 // (systemToolPath of WindowsPowerShell\v1.0\powershell.exe, userTempDir()); tests set them.

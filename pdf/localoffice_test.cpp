@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/embedded.h"
-#include "core/fs.h"
-#include "core/work.h"
+#include "core/base/embedded.h"
+#include "core/base/fs.h"
+#include "core/base/work.h"
 #include "tests/test_env.h"
 
 namespace fs = std::filesystem;

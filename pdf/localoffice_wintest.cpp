@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/fs.h"
-#include "core/process.h"
-#include "core/work.h"
+#include "core/base/fs.h"
+#include "core/base/process.h"
+#include "core/base/work.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
 

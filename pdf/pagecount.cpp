@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <re2/re2.h>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 // The two patterns, compiled once (on first use; start-up calls them to compile them early).
 // Both match bytes, not UTF-8 text.

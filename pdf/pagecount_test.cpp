@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "tests/test_env.h"
 
 namespace {

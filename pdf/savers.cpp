@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/dialogs.h"
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"

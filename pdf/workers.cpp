@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/messages.h"
 #include "core/wording.h"
 #include "core/window_state.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
 #include "pdf/services/pdfreply.h"

@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
-#include "core/http.h"
+#include "core/base/error.h"
+#include "core/base/http.h"
 #include "pdf/job_items.h"
 #include "pdf/merge_model.h"
 #include "pdf/services/ilove.h"

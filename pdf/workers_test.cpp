@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include "core/fs.h"
-#include "core/work.h"
+#include "core/base/fs.h"
+#include "core/base/work.h"
 #include "tests/pdf_job_harness.h"
 #include "tests/test_env.h"
 

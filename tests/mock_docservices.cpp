@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
 #include "text/docservice.h"
 #include "text/document.h"
 

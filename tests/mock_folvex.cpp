@@ -1,6 +1,6 @@
 #include "tests/mock_folvex.h"
 
-#include "core/endpoints.h"
+#include "core/base/endpoints.h"
 
 MockFolvex::MockFolvex() {
   auto& s = mock_.server();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/http.h"
+#include "core/base/http.h"
 #include "tests/mock_http.h"
 #include "tests/mock_ilove.h"
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <zip.h>
 
-#include "core/endpoints.h"
+#include "core/base/endpoints.h"
 
 std::string makeTestZip(const std::vector<std::pair<std::string, std::string>>& entries) {
   zip_error_t err;

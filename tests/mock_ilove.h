@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/http.h"
+#include "core/base/http.h"
 #include "tests/mock_http.h"
 
 // A ZIP archive of (name, bytes) entries, in the order given.

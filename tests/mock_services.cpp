@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "core/endpoints.h"
+#include "core/base/endpoints.h"
 
 namespace {
 

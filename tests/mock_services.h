@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/http.h"
+#include "core/base/http.h"
 #include "tests/mock_http.h"
 
 struct MockReply {

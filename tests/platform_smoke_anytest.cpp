@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "core/error.h"
-#include "core/utf.h"
+#include "core/base/error.h"
+#include "core/base/utf.h"
 
 namespace {
 size_t collect(char* data, size_t size, size_t n, void* out) {

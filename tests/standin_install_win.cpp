@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/fs.h"
-#include "core/process.h"
-#include "core/utf.h"
+#include "core/base/fs.h"
+#include "core/base/process.h"
+#include "core/base/utf.h"
 
 namespace fs = std::filesystem;
 

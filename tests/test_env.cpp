@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 
 std::string sourcePath(std::string_view relative) {
   return pathString(toPath(DOKVELA_SOURCE_DIR) / toPath(relative));

@@ -3,7 +3,7 @@
 #include <stop_token>
 #include <thread>
 
-#include "core/uitask.h"
+#include "core/base/uitask.h"
 #include "core/wording.h"
 
 std::map<std::string, TextCheck> checkCache;

@@ -5,8 +5,8 @@
 
 #include <deque>
 
-#include "core/endpoints.h"
-#include "core/uitask.h"
+#include "core/base/endpoints.h"
+#include "core/base/uitask.h"
 #include "tests/mock_services.h"
 
 namespace {

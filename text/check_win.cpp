@@ -1,6 +1,6 @@
 #include "text/check_win.h"
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "paint/kit_win.h"
 #include "text/check.h"
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <thread>
 
-#include "core/endpoints.h"
-#include "core/uitask.h"
-#include "core/utf.h"
+#include "core/base/endpoints.h"
+#include "core/base/uitask.h"
+#include "core/base/utf.h"
 #include "paint/kit_win.h"
 #include "tests/mock_services.h"
 #include "text/check.h"

@@ -7,8 +7,8 @@
 #include "core/dialogs.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "core/uitask.h"
-#include "core/utf.h"
+#include "core/base/uitask.h"
+#include "core/base/utf.h"
 
 ClipboardSurface& clipboardSurface() {
   static ClipboardSurface surface;

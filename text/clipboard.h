@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "text/workspace.h"
 
 inline constexpr size_t clipboardMaxBytes = 4 * 1024 * 1024;

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 // The clipboard's Unicode text, opened for the main window.
 Result<std::string> systemReadClipboard();

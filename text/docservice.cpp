@@ -7,11 +7,11 @@
 #include <chrono>
 #include <mutex>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
-#include "core/http.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/http.h"
 #include "core/wording.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "text/document.h"
 #include "text/filejob.h"
 

@@ -20,10 +20,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "text/smart.h"
 
-// Endpoint settings (core/endpoints.h).
+// Endpoint settings (core/base/endpoints.h).
 inline constexpr std::string_view docServiceAPIHostKey = "docservice.api_host";
 inline constexpr std::string_view docServiceSiteRootKey = "docservice.site_root";
 inline constexpr std::string_view pptServiceSiteRootKey = "pptservice.site_root";

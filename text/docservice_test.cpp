@@ -4,11 +4,11 @@
 
 #include <thread>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
 #include "core/messages.h"
 #include "core/window_state.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "tests/mock_docservices.h"
 #include "text/document.h"
 #include "text/filejob.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "text/office_xml.h"
 #include "text/txt_encoding.h"
 #include "text/xml_check.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "text/office_package.h"
 #include "text/smart.h"
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "text/document.h"
 #include "text/office_zip_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "tests/test_env.h"
 #include "text/office_xml.h"
 #include "text/office_zip_fixture.h"

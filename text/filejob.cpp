@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "core/dialogs.h"
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/history.h"
 #include "core/messages.h"
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "core/wording.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "text/docservice.h"
 
 namespace {

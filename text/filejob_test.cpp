@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "core/dialogs.h"
-#include "core/endpoints.h"
+#include "core/base/endpoints.h"
 #include "core/messages.h"
 #include "core/settings_test_env.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "core/window_state.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "tests/mock_docservices.h"
 #include "text/docservice.h"
 #include "text/document.h"

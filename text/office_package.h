@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 // A cancellation checkpoint: returns an error once the job must stop.
 using Checkpoint = std::function<Status()>;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/endpoints.h"
-#include "core/json_decode.h"
-#include "core/utf.h"
+#include "core/base/endpoints.h"
+#include "core/base/json_decode.h"
+#include "core/base/utf.h"
 #include "core/wording.h"
 #include "text/services_settings.h"
 

@@ -10,7 +10,7 @@
 // host in extraTrustedHosts() counts as the service's own and may be reached over http (the
 // loopback mocks of the tests). A redirect never moves a request from https to plain http.
 // Addresses, origins, the spelling user id and the identity provider's key are settings
-// (core/endpoints.h); an unset one fails the call with a clear message.
+// (core/base/endpoints.h); an unset one fails the call with a clear message.
 #include <chrono>
 #include <optional>
 #include <stop_token>
@@ -19,8 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
-#include "core/http.h"
+#include "core/base/error.h"
+#include "core/base/http.h"
 
 inline constexpr size_t serviceReplyLimit = 16 << 20;        // bytes of a reply accepted
 inline constexpr uint64_t ocrFileLimit = 50ull << 20;        // bytes of a PDF sent to OCR

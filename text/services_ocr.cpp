@@ -6,9 +6,9 @@
 #include <random>
 #include <thread>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
-#include "core/json_decode.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/json_decode.h"
 #include "core/wording.h"
 #include "text/services.h"
 #include "text/services_settings.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The setting keys (core/endpoints.h) of the spelling, grammar and OCR services. The values
+// The setting keys (core/base/endpoints.h) of the spelling, grammar and OCR services. The values
 // are the maker's to supply; the built-in table leaves them empty.
 #include <string_view>
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
 #include "core/wording.h"
 #include "tests/mock_services.h"
 #include "tests/test_env.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "core/memory.h"
-#include "core/utf.h"
+#include "core/base/memory.h"
+#include "core/base/utf.h"
 #include "text/link.h"
 #include "text/smart_rules.h"
 #include "text/smart_tables.h"

@@ -3,7 +3,7 @@
 //
 // A pure function of its inputs: no state, no failure, no I/O; every call may run on any thread
 // at the same time as others. It works on code points: a position is one code point of the input
-// as core/utf.h's decodeUTF8 reads it, so each byte of invalid UTF-8 is one position of its own
+// as core/base/utf.h's decodeUTF8 reads it, so each byte of invalid UTF-8 is one position of its own
 // (read as U+FFFD, and written as U+FFFD). The output is always valid UTF-8.
 //
 // Every input position yields exactly one entry (often one or two characters, sometimes empty):

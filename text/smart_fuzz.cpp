@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "text/smart.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

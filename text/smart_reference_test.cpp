@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "text/link.h"
 #include "text/smart.h"
 #include "text/smart_unicode.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <numeric>
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "text/smart_unicode.h"
 
 namespace smart {

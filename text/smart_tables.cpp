@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "text/smart_unicode.h"
 
 namespace smart {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "core/fs.h"
-#include "core/json_decode.h"
-#include "core/protect.h"
+#include "core/base/fs.h"
+#include "core/base/json_decode.h"
+#include "core/base/protect.h"
 #include "core/settings.h"
 
 EnhancedSettings enhancedSettings;

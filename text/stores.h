@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 struct EnhancedSettings {
   std::string SpellToken;  // "spell_token": bearer token of the spelling service

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "tests/test_env.h"
 
 namespace {

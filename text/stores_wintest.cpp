@@ -1,7 +1,7 @@
 // services.dat through Windows data protection (Wine's crypt32).
 #include <gtest/gtest.h>
 
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "tests/test_env.h"
 #include "text/stores.h"
 

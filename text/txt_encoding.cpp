@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 
 namespace {
 

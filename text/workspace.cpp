@@ -6,8 +6,8 @@
 #include "core/dialogs.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "core/uitask.h"
-#include "core/utf.h"
+#include "core/base/uitask.h"
+#include "core/base/utf.h"
 #include "core/wording.h"
 #include "text/clipboard.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "paint/kit.h"
 #include "text/smart.h"
 #include "text/stores.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/uitask.h"
+#include "core/base/uitask.h"
 #include "text/workspace.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/dialogs.h"
 #include "core/settings_test_env.h"
-#include "core/uitask.h"
+#include "core/base/uitask.h"
 #include "text/clipboard.h"
 #include "text/workspace.h"
 

@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "core/messages.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "paint/kit_win.h"
 #include "paint/textpage.h"
 #include "paint/theme.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "core/dialogs.h"
-#include "core/fs.h"
+#include "core/base/fs.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/startup_win.h"
-#include "core/utf.h"
+#include "core/base/utf.h"
 #include "core/window_state.h"
 #include "paint/kit_win.h"
 #include "paint/textpage_win.h"

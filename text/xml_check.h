@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 Status checkXMLWellFormed(std::string_view doc);
 

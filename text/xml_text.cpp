@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/utf.h"
+#include "core/base/utf.h"
 
 bool xmlAllowedChar(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||

@@ -7,12 +7,12 @@
 
 #include <re2/re2.h>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
-#include "core/json_decode.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/json_decode.h"
 #include "core/results.h"
 #include "core/wording.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "pdf/services/pdfreply.h"
 
 using namespace std::chrono_literals;

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
-#include "core/http.h"
+#include "core/base/error.h"
+#include "core/base/http.h"
 #include "pdf/merge_model.h"
 
 inline constexpr size_t folvexChunkSize = 10'485'760;

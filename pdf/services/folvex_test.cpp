@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
 #include "pdf/services/pdfreply.h"
 #include "tests/mock_folvex.h"
 

@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
-#include "core/http.h"
+#include "core/base/error.h"
+#include "core/base/http.h"
 #include "pdf/merge_model.h"
 
 inline constexpr size_t iloveStartLimit = 2'097'152;

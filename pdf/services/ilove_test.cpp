@@ -5,9 +5,9 @@
 
 #include <thread>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
-#include "core/work.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/work.h"
 #include "pdf/services/pdfreply.h"
 #include "tests/mock_ilove.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 // The PDF's bytes; empty when the archive holds none; an error when it does not open.
 Result<std::string> firstPDFInZip(std::string_view archive, size_t entryLimit);

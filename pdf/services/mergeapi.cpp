@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
-#include "core/endpoints.h"
-#include "core/http.h"
-#include "core/json_decode.h"
+#include "core/base/endpoints.h"
+#include "core/base/http.h"
+#include "core/base/json_decode.h"
 #include "core/wording.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"
 

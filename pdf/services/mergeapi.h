@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 inline constexpr size_t mergeAPIReplyLimit = 157'286'400;
 

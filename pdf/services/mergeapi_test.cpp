@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/endpoints.h"
+#include "core/base/endpoints.h"
 #include "tests/mock_mergeapi.h"
 
 namespace {

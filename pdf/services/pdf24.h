@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
-#include "core/http.h"
+#include "core/base/error.h"
+#include "core/base/http.h"
 
 // What the upload returns for one file; sent back, in this field order, to start the job.
 struct pdf24FileInfo {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
-#include "core/http.h"
+#include "core/base/error.h"
+#include "core/base/http.h"
 
 // The host a site root names and, when that host has three labels or more and is no IP
 // address, its parent domain ("tools.example.org" gives it and "example.org").

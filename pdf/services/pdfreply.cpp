@@ -5,8 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/endpoints.h"
-#include "core/json_decode.h"
+#include "core/base/endpoints.h"
+#include "core/base/json_decode.h"
 #include "core/results.h"
 #include "core/wording.h"
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "pdf/merge_model.h"
 
 // True when bytes, without surrounding white space, begin "%PDF-"; otherwise true when the

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "core/endpoints.h"
-#include "core/fs.h"
-#include "core/json_decode.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/json_decode.h"
 #include "core/results.h"
 #include "core/wording.h"
-#include "core/work.h"
+#include "core/base/work.h"
 #include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"
 

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/error.h"
-#include "core/http.h"
+#include "core/base/error.h"
+#include "core/base/http.h"
 
 // The reply of a status request.
 struct png2pdfStatus {

@@ -1,0 +1,73 @@
+#include "core/base/endpoints.h"
+
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "core/base/fs.h"
+
+namespace {
+std::mutex overridesMu;
+std::map<std::string, std::string, std::less<>> overrides;
+}  // namespace
+
+std::string endpoint(std::string_view key) {
+  {
+    std::lock_guard lock(overridesMu);
+    if (auto it = overrides.find(key); it != overrides.end()) return it->second;
+  }
+  for (const auto& row : endpointTable())
+    if (key == row.Key) return row.Default;
+  return "";
+}
+
+std::string withoutTrailingSlashes(std::string_view address) {
+  while (!address.empty() && address.back() == '/') address.remove_suffix(1);
+  return std::string(address);
+}
+
+std::string endpointRoot(std::string_view key) {
+  std::string v = endpoint(key);
+  size_t a = v.find_first_not_of(" \t\r\n"), b = v.find_last_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return withoutTrailingSlashes(std::string_view(v).substr(a, b - a + 1));
+}
+
+void setEndpointOverrides(const std::vector<std::pair<std::string, std::string>>& values) {
+  std::lock_guard lock(overridesMu);
+  overrides.clear();
+  for (const auto& [k, v] : values) overrides[k] = v;
+}
+
+Status loadEndpointOverrides(std::string_view path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(toPath(path), ec)) {
+    setEndpointOverrides({});
+    return {};
+  }
+  auto text = readFile(path, 1 << 20);
+  if (!text) return fail(text.error());
+  auto j = nlohmann::json::parse(*text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return fail("endpoints.json noto‘g‘ri JSON");
+  std::vector<std::pair<std::string, std::string>> values;
+  for (auto& [k, v] : j.items())
+    if (v.is_string()) values.emplace_back(k, v.get<std::string>());
+  setEndpointOverrides(values);
+  return {};
+}
+
+std::vector<std::string> extraTrustedHosts() {
+  std::vector<std::string> hosts;
+  std::string list = endpoint("trusted_hosts");
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    std::string h = list.substr(start, comma - start);
+    while (!h.empty() && h.front() == ' ') h.erase(h.begin());
+    while (!h.empty() && h.back() == ' ') h.pop_back();
+    if (!h.empty()) hosts.push_back(h);
+    start = comma + 1;
+  }
+  return hosts;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Addresses, origins, tokens and keys of the outside services and the maker's pages: settings of
+// the implementation. Built-in values live in one table (endpoints_table.cpp); an optional
+// endpoints.json in the configuration folder (a flat JSON object of strings, keys as in the
+// table) overrides them, so the whole program can be driven against local mock services.
+// An empty value means "not configured": the feature that needs it fails with a clear message.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/error.h"
+
+struct EndpointRow {
+  const char* Key;
+  const char* Default;
+};
+
+// The built-in table.
+const std::vector<EndpointRow>& endpointTable();
+
+// The value of a setting: the override when one is loaded, else the built-in value; an unknown
+// key is empty.
+std::string endpoint(std::string_view key);
+
+// The address without its trailing slashes.
+std::string withoutTrailingSlashes(std::string_view address);
+// A site or host setting: trimmed of blanks and of trailing slashes.
+std::string endpointRoot(std::string_view key);
+
+// Loads overrides from a JSON file; a missing file is no error (and clears earlier overrides).
+// Keys not in the table are kept too ("trusted_hosts" is read by the host checks).
+Status loadEndpointOverrides(std::string_view path);
+// Replaces the overrides (tests).
+void setEndpointOverrides(const std::vector<std::pair<std::string, std::string>>& values);
+
+// Hosts that the safety checks accept besides a service's own hosts (tests put the loopback
+// mock's host here through "trusted_hosts", a comma-separated list). Empty in production.
+std::vector<std::string> extraTrustedHosts();

@@ -1,0 +1,12 @@
+#include "core/base/error.h"
+
+Error wrapError(std::string_view format, const Error& cause) {
+  std::string text(format);
+  auto at = text.find("%w");
+  if (at == std::string::npos) {
+    text += ": " + cause.Message;
+  } else {
+    text.replace(at, 2, cause.Message);
+  }
+  return Error{std::move(text), cause.Kind, cause.RetryAfter, std::make_shared<const Error>(cause)};
+}

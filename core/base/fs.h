@@ -1,0 +1,28 @@
+#pragma once
+// Files by UTF-8 path, the same on both builds, and the OS seams that portable logic needs
+// (folders, write-through replace). The seams have a Windows and a POSIX implementation.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/base/error.h"
+
+std::filesystem::path toPath(std::string_view utf8);
+std::string pathString(const std::filesystem::path& p);
+
+// Reads the whole file; fails when it is larger than limit bytes.
+Result<std::string> readFile(std::string_view path, size_t limit = SIZE_MAX);
+// Writes the file in place (created or truncated).
+Status writeFile(std::string_view path, std::string_view bytes);
+
+// --- OS seams (fs_win.cpp / fs_posix.cpp) ---
+// The user's configuration folder (%APPDATA% on Windows, $XDG_CONFIG_HOME or ~/.config
+// elsewhere); empty when it cannot be determined.
+std::string userConfigDir();
+// The user's temporary folder, never empty.
+std::string userTempDir();
+// Writes bytes to `path + ".tmp"`, flushes them to disk and moves that file over path
+// (replace-and-write-through). On failure the old file is untouched and the .tmp is removed.
+Status writeFileAtomic(std::string_view path, std::string_view bytes);
+// Moves from over to, replacing it; with writeThrough the move is flushed before returning.
+Status replaceFile(std::string_view from, std::string_view to, bool writeThrough);

@@ -1,0 +1,56 @@
+#include <windows.h>
+#include <shlobj.h>
+
+#include "core/base/fs.h"
+#include "core/base/utf_win.h"
+
+
+std::string userConfigDir() {
+  // Like %APPDATA%: the roaming application-data folder.
+  wchar_t buf[MAX_PATH * 4];
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, static_cast<DWORD>(std::size(buf)));
+  if (n > 0 && n < std::size(buf)) return narrowText(buf);
+  return "";
+}
+
+std::string userTempDir() {
+  wchar_t buf[MAX_PATH + 2];
+  DWORD n = GetTempPathW(static_cast<DWORD>(std::size(buf)), buf);
+  if (n == 0 || n >= std::size(buf)) return "C:\\Windows\\Temp";
+  std::string dir = narrowText(buf);
+  while (dir.size() > 3 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+  return dir;
+}
+
+Status replaceFile(std::string_view from, std::string_view to, bool writeThrough) {
+  DWORD flags = MOVEFILE_REPLACE_EXISTING | (writeThrough ? MOVEFILE_WRITE_THROUGH : 0);
+  if (!MoveFileExW(wideText(from).c_str(), wideText(to).c_str(), flags))
+    return fail("faylni almashtirib bo‘lmadi: " + std::string(to));
+  return {};
+}
+
+Status writeFileAtomic(std::string_view path, std::string_view bytes) {
+  std::string tmp = std::string(path) + ".tmp";
+  auto wtmp = wideText(tmp);
+  HANDLE h = CreateFileW(wtmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return fail("faylni yozib bo‘lmadi: " + tmp);
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD wrote = 0;
+    ok = WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
+    done += wrote;
+  }
+  ok = ok && FlushFileBuffers(h);
+  CloseHandle(h);
+  if (!ok) {
+    DeleteFileW(wtmp.c_str());
+    return fail("faylni yozib bo‘lmadi: " + tmp);
+  }
+  if (auto r = replaceFile(tmp, path, true); !r) {
+    DeleteFileW(wtmp.c_str());
+    return r;
+  }
+  return {};
+}

@@ -1,0 +1,343 @@
+// The HTTP layer against loopback mock servers.
+#include "core/base/http.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "tests/mock_http.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A reply that sends a few bytes and then stalls until released or the client goes away.
+void stall(httplib::Response& res, std::atomic<bool>& released, std::atomic<bool>& ended) {
+  res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
+    sink.write("part", 4);
+    for (int i = 0; i < 2000 && !released && sink.is_writable(); ++i) std::this_thread::sleep_for(10ms);
+    if (released) ended = true;
+    sink.done();
+    return true;
+  });
+}
+
+}  // namespace
+
+TEST(Http, SendsBrowserHeadersAndRequestHeadersOnTop) {
+  MockHttpServer mock;
+  httplib::Headers seen;
+  mock.server().Get("/h", [&](const httplib::Request& req, httplib::Response& res) {
+    seen = req.headers;
+    res.set_content("ok", "text/plain");
+  });
+  mock.start();
+  HttpClient c;
+  c.Origin = "https://site.example";
+  c.Referer = "https://site.example/";
+  HttpRequest r;
+  r.URL = mock.url("/h");
+  r.Headers = {{"Accept", "application/json"}, {"dnt", ""}};
+  auto resp = httpSend(c, r);
+  ASSERT_TRUE(resp) << resp.error().message();
+  EXPECT_EQ(resp->Status, 200);
+  EXPECT_EQ(resp->Body, "ok");
+  EXPECT_EQ(resp->FinalURL, mock.url("/h"));
+  auto get = [&](const char* n) {
+    auto it = seen.find(n);
+    return it == seen.end() ? std::string("<none>") : it->second;
+  };
+  EXPECT_EQ(get("User-Agent"), std::string(browserUserAgent));
+  EXPECT_EQ(get("Accept-Language"), "en-US,en;q=0.9,ru;q=0.8,uz;q=0.7");
+  EXPECT_EQ(get("DNT"), "<none>");  // removed by the request
+  EXPECT_EQ(get("Origin"), "https://site.example");
+  EXPECT_EQ(get("Referer"), "https://site.example/");
+  EXPECT_EQ(get("Accept"), "application/json");
+
+  r.BrowserHeaders = false;
+  r.Headers.clear();
+  ASSERT_TRUE(httpSend(c, r));
+  EXPECT_EQ(get("User-Agent"), std::string(browserUserAgent));
+  EXPECT_EQ(get("Accept-Language"), "<none>");
+  EXPECT_EQ(get("Origin"), "<none>");
+  EXPECT_EQ(get("DNT"), "<none>");
+}
+
+TEST(Http, FormAndMultipartBodies) {
+  MockHttpServer mock;
+  std::string form, method, contentType;
+  httplib::MultipartFormDataMap files;
+  mock.server().Post("/form", [&](const httplib::Request& req, httplib::Response& res) {
+    form = req.body;
+    contentType = req.get_header_value("Content-Type");
+  });
+  mock.server().Put("/upload", [&](const httplib::Request& req, httplib::Response& res) {
+    method = req.method;
+    files = req.files;
+  });
+  mock.start();
+  HttpRequest r;
+  r.Method = "POST";
+  r.URL = mock.url("/form");
+  r.Body = urlEncodedForm({{"text", "Salom dunyo & o‘g‘il"}, {"mod", "lat=cyr"}});
+  r.Headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
+  ASSERT_TRUE(httpSend({}, r));
+  EXPECT_EQ(form, "text=Salom%20dunyo%20%26%20o%E2%80%98g%E2%80%98il&mod=lat%3Dcyr");
+  EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
+
+  HttpRequest u;
+  u.Method = "PUT";
+  u.URL = mock.url("/upload");
+  u.Mime = {{"task", "42", "", ""}, {"file", std::string("%PDF\0x", 6), "hujjat.pdf", "application/pdf"}};
+  ASSERT_TRUE(httpSend({}, u));
+  EXPECT_EQ(method, "PUT");
+  ASSERT_EQ(files.count("task"), 1u);
+  EXPECT_EQ(files.find("task")->second.content, "42");
+  ASSERT_EQ(files.count("file"), 1u);
+  EXPECT_EQ(files.find("file")->second.filename, "hujjat.pdf");
+  EXPECT_EQ(files.find("file")->second.content_type, "application/pdf");
+  EXPECT_EQ(files.find("file")->second.content, std::string("%PDF\0x", 6));
+}
+
+TEST(Http, BodyIsReadUpToTheLimit) {
+  MockHttpServer mock;
+  mock.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(100000, 'a'), "application/octet-stream");
+  });
+  mock.start();
+  struct Case {
+    size_t limit;
+    size_t size;
+    bool cut;
+  };
+  for (Case k : {Case{100, 100, true}, Case{99999, 99999, true}, Case{100000, 100000, true},
+                 Case{100001, 100000, false}}) {
+    HttpRequest r;
+    r.URL = mock.url("/big");
+    r.Limit = k.limit;
+    auto resp = httpSend({}, r);
+    ASSERT_TRUE(resp) << resp.error().message();
+    EXPECT_EQ(resp->Body.size(), k.size) << k.limit;
+    EXPECT_EQ(resp->Cut, k.cut) << k.limit;
+    EXPECT_EQ(resp->Status, 200);
+  }
+}
+
+TEST(Http, RedirectsGoThroughThePolicyHook) {
+  MockHttpServer mock;
+  std::string lastMethod, lastBody, lastAuth;
+  mock.server().Post("/see-other", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/end", 303); });
+  mock.server().Post("/keep", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/end", 307); });
+  mock.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 302); });
+  mock.server().Get("/file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd", 302); });
+  mock.server().Get("/to-localhost", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect(mock.url("/end", "localhost"), 302);
+  });
+  auto end = [&](const httplib::Request& req, httplib::Response& res) {
+    lastMethod = req.method;
+    lastBody = req.body;
+    lastAuth = req.get_header_value("Authorization");
+    res.set_content("end", "text/plain");
+  };
+  mock.server().Get("/end", end);
+  mock.server().Post("/end", end);
+  mock.start();
+
+  std::vector<HttpRedirect> steps;
+  HttpClient c;
+  c.Redirect = [&](const HttpRedirect& s) -> Status {
+    steps.push_back(s);
+    if (s.Count >= 6) return fail("HTTPS qayta yo‘naltirish noto‘g‘ri");
+    return {};
+  };
+  HttpRequest r;
+  r.Method = "POST";
+  r.URL = mock.url("/see-other");
+  r.Body = "payload";
+  auto resp = httpSend(c, r);
+  ASSERT_TRUE(resp) << resp.error().message();
+  EXPECT_EQ(resp->Body, "end");
+  EXPECT_EQ(resp->FinalURL, mock.url("/end"));
+  EXPECT_EQ(lastMethod, "GET");
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].From, mock.url("/see-other"));
+  EXPECT_EQ(steps[0].To, mock.url("/end"));
+  EXPECT_EQ(steps[0].Count, 1);
+
+  r.URL = mock.url("/keep");
+  ASSERT_TRUE(httpSend(c, r));
+  EXPECT_EQ(lastMethod, "POST");
+  EXPECT_EQ(lastBody, "payload");
+
+  steps.clear();
+  HttpRequest loop;
+  loop.URL = mock.url("/loop");
+  auto refused = httpSend(c, loop);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "HTTPS qayta yo‘naltirish noto‘g‘ri");
+  EXPECT_EQ(steps.size(), 6u);
+
+  auto endless = httpSend({}, loop);  // no hook: ten redirects, then an error
+  ASSERT_FALSE(endless);
+  EXPECT_NE(endless.error().message().find("10"), std::string::npos);
+
+  HttpClient stay;
+  stay.FollowRedirects = false;
+  auto raw = httpSend(stay, loop);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->Status, 302);
+  EXPECT_EQ(raw->header("location"), "/loop");
+
+  HttpRequest toFile;
+  toFile.URL = mock.url("/file");
+  EXPECT_FALSE(httpSend({}, toFile));
+
+  // A token never follows a redirect to another host.
+  HttpRequest auth;
+  auth.URL = mock.url("/to-localhost");
+  auth.Headers = {{"Authorization", "Bearer secret"}};
+  ASSERT_TRUE(httpSend({}, auth));
+  EXPECT_EQ(lastAuth, "");
+  auth.URL = mock.url("/end");
+  ASSERT_TRUE(httpSend({}, auth));
+  EXPECT_EQ(lastAuth, "Bearer secret");
+}
+
+TEST(Http, OnlyHttpAndHttpsAddresses) {
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "dict://127.0.0.1/",
+                          "ldap://127.0.0.1/", "javascript:alert(1)", "", "127.0.0.1/x", "http://"}) {
+    HttpRequest r;
+    r.URL = url;
+    auto resp = httpSend({}, r);
+    EXPECT_FALSE(resp) << url;
+    EXPECT_FALSE(checkHttpRequest("GET", url)) << url;
+  }
+  EXPECT_TRUE(checkHttpRequest("GET", "HTTPS://example.com/a?b=c"));
+  EXPECT_TRUE(checkHttpRequest("PATCH", "http://127.0.0.1:1/"));
+  for (const char* method : {"", "GE T", "GET\r\nX: y", "P(ST"}) EXPECT_FALSE(checkHttpRequest(method, "http://127.0.0.1/")) << method;
+}
+
+TEST(Http, CancellationAbortsAStalledReplyAtOnce) {
+  MockHttpServer mock;
+  std::atomic<bool> released{false}, ended{false}, reached{false};
+  mock.server().Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
+    reached = true;
+    stall(res, released, ended);
+  });
+  mock.start();
+  std::stop_source source;
+  HttpRequest r;
+  r.URL = mock.url("/stall");
+  r.Stop = source.get_token();
+  std::chrono::steady_clock::time_point cancelledAt;
+  std::thread canceller([&] {
+    while (!reached) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(100ms);  // mid-transfer: the first bytes have arrived
+    cancelledAt = std::chrono::steady_clock::now();
+    source.request_stop();
+  });
+  auto resp = httpSend({}, r);
+  auto returned = std::chrono::steady_clock::now();
+  canceller.join();
+  ASSERT_FALSE(resp);
+  EXPECT_TRUE(resp.error().is(ErrorKind::Cancelled));
+  EXPECT_EQ(resp.error().message(), "Jarayon bekor qilindi");
+  EXPECT_FALSE(ended);  // the reply was still stalled when the request gave up
+  std::cout << "cancel latency: "
+            << std::chrono::duration_cast<std::chrono::microseconds>(returned - cancelledAt).count() << " us\n";
+  released = true;
+
+  // Sent after the cancellation: fails at once and never reaches the server.
+  reached = false;
+  auto late = httpSend({}, r);
+  ASSERT_FALSE(late);
+  EXPECT_TRUE(late.error().is(ErrorKind::Cancelled));
+  EXPECT_FALSE(reached);
+}
+
+TEST(Http, TimeOutIsAnErrorOfItsOwn) {
+  MockHttpServer mock;
+  std::atomic<bool> released{false}, ended{false};
+  mock.server().Get("/stall", [&](const httplib::Request&, httplib::Response& res) { stall(res, released, ended); });
+  mock.start();
+  HttpClient c;
+  c.Timeout = 300ms;
+  HttpRequest r;
+  r.URL = mock.url("/stall");
+  auto resp = httpSend(c, r);
+  released = true;
+  ASSERT_FALSE(resp);
+  EXPECT_FALSE(resp.error().is(ErrorKind::Cancelled));
+  EXPECT_NE(resp.error().message().find("vaqti tugadi"), std::string::npos) << resp.error().message();
+}
+
+TEST(Http, CookieJarKeepsCookiesAcrossRequests) {
+  MockHttpServer mock;
+  std::string cookies;
+  mock.server().Get("/set", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Set-Cookie", "session=abc123; Path=/");
+  });
+  mock.server().Get("/echo", [&](const httplib::Request& req, httplib::Response&) {
+    cookies = req.get_header_value("Cookie");
+  });
+  mock.start();
+  HttpClient c;
+  c.Cookies = std::make_shared<HttpCookieJar>();
+  HttpRequest r;
+  r.URL = mock.url("/set");
+  ASSERT_TRUE(httpSend(c, r));
+  EXPECT_EQ(c.Cookies->value("session"), "abc123");
+  ASSERT_TRUE(c.Cookies->set("127.0.0.1", "lang", "ru"));
+  r.URL = mock.url("/echo");
+  ASSERT_TRUE(httpSend(c, r));
+  EXPECT_NE(cookies.find("session=abc123"), std::string::npos) << cookies;
+  EXPECT_NE(cookies.find("lang=ru"), std::string::npos) << cookies;
+
+  HttpClient none;  // no jar: nothing kept
+  ASSERT_TRUE(httpSend(none, r));
+  EXPECT_EQ(cookies, "");
+}
+
+TEST(Http, HttpsWithATestCA) {
+  if (!MockHttpServer::tlsAvailable()) GTEST_SKIP() << "no TLS mocks in this build";
+  MockHttpServer mock(true);
+  mock.server().Get("/s", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+  mock.start();
+  HttpRequest r;
+  r.URL = mock.url("/s");
+  auto untrusted = httpSend({}, r);  // the system's store does not know the test CA
+  EXPECT_FALSE(untrusted);
+  HttpClient c;
+  c.CAFile = mock.caFile();
+  auto resp = httpSend(c, r);
+  ASSERT_TRUE(resp) << resp.error().message();
+  EXPECT_EQ(resp->Body, "secure");
+  r.URL = mock.url("/s", "localhost");
+  EXPECT_TRUE(httpSend(c, r));
+}
+
+TEST(Http, RetryAfterForms) {
+  std::time_t now = 784111777;  // Sun, 06 Nov 1994 08:49:37 GMT
+  struct Case {
+    const char* value;
+    long long seconds;  // -1: none
+  };
+  for (Case k : {Case{"120", 120}, Case{" 30 ", 30}, Case{"1", 1}, Case{"0", -1}, Case{"-5", -1}, Case{"soon", -1},
+                 Case{"", -1}, Case{"99999999999", -1},
+                 Case{"Sun, 06 Nov 1994 08:59:37 GMT", 600},     // IMF-fixdate
+                 Case{"Sunday, 06-Nov-94 08:59:37 GMT", 600},    // RFC 850
+                 Case{"Sun Nov  6 08:59:37 1994", 600},          // asctime
+                 Case{"Sun, 06 Nov 1994 08:49:37 GMT", -1},      // now: not in the future
+                 Case{"Sat, 05 Nov 1994 08:49:37 GMT", -1}}) {
+    auto got = parseRetryAfter(k.value, now);
+    if (k.seconds < 0) {
+      EXPECT_FALSE(got) << k.value;
+    } else {
+      ASSERT_TRUE(got) << k.value;
+      EXPECT_EQ(got->count(), k.seconds) << k.value;
+    }
+  }
+}

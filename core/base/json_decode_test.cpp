@@ -1,0 +1,88 @@
+#include "core/base/json_decode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Item {
+  std::string Name;
+  bool On{true};
+};
+void decodeRecordJSON(const nlohmann::json& v, Item& it) {
+  decodeField(v, "name", it.Name);
+  decodeField(v, "on", it.On);
+}
+
+struct Record {
+  std::string Text{"default"};
+  bool Flag{true};
+  int64_t Count{7};
+  std::vector<std::string> Words{"a", "b"};
+  std::vector<Item> Items{{"x", true}};
+};
+
+Record decode(std::string_view text) {
+  Record r;
+  auto j = nlohmann::json::parse(text);
+  decodeField(j, "text", r.Text);
+  decodeField(j, "flag", r.Flag);
+  decodeField(j, "count", r.Count);
+  decodeField(j, "words", r.Words);
+  decodeField(j, "items", r.Items);
+  return r;
+}
+
+}  // namespace
+
+TEST(JsonDecode, WrongTypesKeepTheirDefaultsWhileOtherKeysApply) {
+  auto r = decode(R"({"text": 5, "flag": false, "count": "9", "words": {"a": 1}, "unknown": [1]})");
+  EXPECT_EQ(r.Text, "default");
+  EXPECT_FALSE(r.Flag);
+  EXPECT_EQ(r.Count, 7);
+  EXPECT_EQ(r.Words, (std::vector<std::string>{"a", "b"}));
+
+  r = decode(R"({"text": "t", "flag": "false", "count": 2.5})");
+  EXPECT_EQ(r.Text, "t");
+  EXPECT_TRUE(r.Flag);
+  EXPECT_EQ(r.Count, 7);  // a fraction is not a whole number
+}
+
+TEST(JsonDecode, KeysMatchWithoutLetterCaseAndExactMatchWins) {
+  auto r = decode(R"({"TEXT": "upper", "Flag": false})");
+  EXPECT_EQ(r.Text, "upper");
+  EXPECT_FALSE(r.Flag);
+  r = decode(R"({"TEXT": "upper", "text": "exact"})");
+  EXPECT_EQ(r.Text, "exact");
+}
+
+TEST(JsonDecode, NullKeepsScalarsAndEmptiesLists) {
+  auto r = decode(R"({"text": null, "flag": null, "count": null, "words": null, "items": null})");
+  EXPECT_EQ(r.Text, "default");
+  EXPECT_TRUE(r.Flag);
+  EXPECT_EQ(r.Count, 7);
+  EXPECT_TRUE(r.Words.empty());
+  EXPECT_TRUE(r.Items.empty());
+}
+
+TEST(JsonDecode, ListsReplaceWholeAndBadElementsAreLeftOut) {
+  auto r = decode(R"({"words": [], "items": []})");
+  EXPECT_TRUE(r.Words.empty());
+  EXPECT_TRUE(r.Items.empty());
+
+  r = decode(R"({"words": ["c", 1, null, "d"], "items": [{"name": "p", "on": false}, 3, "s", {"name": 4}, {}]})");
+  EXPECT_EQ(r.Words, (std::vector<std::string>{"c", "d"}));
+  ASSERT_EQ(r.Items.size(), 3u);
+  EXPECT_EQ(r.Items[0].Name, "p");
+  EXPECT_FALSE(r.Items[0].On);
+  EXPECT_EQ(r.Items[1].Name, "");  // wrong-typed field: the element's default
+  EXPECT_TRUE(r.Items[1].On);
+  EXPECT_TRUE(r.Items[2].On);
+}
+
+TEST(JsonDecode, NotAnObjectChangesNothing) {
+  for (auto text : {"[1,2]", "\"text\"", "null", "3"}) {
+    auto r = decode(text);
+    EXPECT_EQ(r.Text, "default") << text;
+    EXPECT_EQ(r.Words.size(), 2u) << text;
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The process runner: starts a program by its full path (never by a bare name, which would
+// search the current folder), with arguments passed as they are (on Windows quoted by the
+// standard rules that CommandLineToArgvW undoes; never through cmd.exe or a shell), no window,
+// standard output and standard error collected together into one text, and waits for it.
+// A time-out or a cancellation kills the program (and what it started) and fails the run.
+#include <chrono>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/error.h"
+
+struct ProcessRun {
+  std::string Program;            // full path of the program
+  std::vector<std::string> Args;  // arguments after the program's own name
+  std::chrono::milliseconds Timeout{0};  // 0: no time-out
+  std::stop_token Stop;                  // cancellation: the program is killed
+};
+
+struct ProcessResult {
+  int ExitCode{0};
+  std::string Output;  // standard output and standard error as they came, interleaved
+};
+
+// Runs the program and waits for it. Errors: the program could not be started (the system's
+// reason), the time-out passed ("... vaqti tugadi"), or cancelledError(); a non-zero exit code
+// is a result, not an error.
+Result<ProcessResult> runProcess(const ProcessRun& run);
+
+// The full path of a program in the Windows system folder (GetSystemDirectoryW), e.g.
+// systemToolPath("reg.exe") -> "C:\\windows\\system32\\reg.exe". Windows only: elsewhere empty.
+std::string systemToolPath(std::string_view exeName);
+
+// One argument quoted for a Windows command line so that CommandLineToArgvW gives it back
+// unchanged: bare when it has no space, tab, newline or quote and is not empty; otherwise in
+// quotes, with backslashes doubled before a quote and at the end, and quotes escaped.
+std::string quoteWindowsArg(std::string_view arg);
+// The whole command line: the quoted program followed by the quoted arguments.
+std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& args);

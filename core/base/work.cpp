@@ -1,0 +1,93 @@
+#include "core/base/work.h"
+
+#include <condition_variable>
+#include <thread>
+
+std::mutex workMu;
+std::optional<WorkState> workState;
+
+namespace {
+WorkHooks hooks;  // set at start-up, then only read
+}
+
+void setWorkHooks(WorkHooks h) { hooks = std::move(h); }
+
+bool startWork(const std::string& title, const std::vector<std::string>& inputs) {
+  std::lock_guard lock(workMu);
+  if (workState) return false;
+  std::stop_source source;
+  WorkState w;
+  w.ctx = source.get_token();
+  w.cancel = [source]() mutable { source.request_stop(); };
+  w.title = title;
+  w.mode = hooks.pdfTool ? hooks.pdfTool() : std::string();
+  w.inputs = inputs;
+  workState = std::move(w);
+  return true;
+}
+
+void trackWorkFile(const std::string& path) {
+  std::lock_guard lock(workMu);
+  if (workState) workState->currentFile = path;
+}
+
+std::stop_token workContext() {
+  std::lock_guard lock(workMu);
+  if (workState) return workState->ctx;
+  return {};
+}
+
+Status workCheckpoint() {
+  std::stop_token ctx;
+  {
+    std::lock_guard lock(workMu);
+    if (!workState) return {};
+    ctx = workState->ctx;
+  }
+  if (ctx.stop_requested()) return fail(cancelledError());
+  return {};
+}
+
+Result<HttpRequest> workRequest(const std::string& method, const std::string& url,
+                                std::optional<std::string> body) {
+  if (auto ok = checkHttpRequest(method, url); !ok) return fail(ok.error());
+  HttpRequest r;
+  r.Method = method;
+  r.URL = url;
+  r.Body = std::move(body);
+  r.Stop = workContext();
+  return r;
+}
+
+void workSleep(std::chrono::milliseconds d) {
+  std::stop_token ctx = workContext();
+  std::mutex mu;
+  std::condition_variable_any cv;
+  std::unique_lock lock(mu);
+  // Returns early only when the token is cancelled; spurious wake-ups wait on.
+  cv.wait_for(lock, ctx, d, [] { return false; });
+}
+
+void stopWork() {
+  if (hooks.stopText) hooks.stopText();
+  {
+    std::lock_guard lock(workMu);
+    if (workState && workState->cancel) workState->cancel();
+  }
+  if (hooks.stopCheck) hooks.stopCheck();
+  if (hooks.repaint) hooks.repaint();
+}
+
+bool finishWork(const Error* /*err*/) {
+  std::optional<WorkState> w;
+  {
+    std::lock_guard lock(workMu);
+    w.swap(workState);
+  }
+  if (!w) return false;
+  bool cancelled = w->ctx.stop_requested();
+  // A normal end leaves the token alive: requests still running under it go on. Dropping the
+  // last stop_source copy frees the token's state once those requests are done.
+  if (cancelled && w->cancel) w->cancel();
+  return cancelled;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The work controller: the one long job that may run at a time is registered here, gets a
+// cancellation token (a std::stop_token) that its requests, pauses and child processes are
+// bound to, records the file it is working on, and is unregistered when its end message
+// reaches the UI thread. Closing the main window cancels it (`stopWork`).
+// A job that ends normally is unregistered without cancelling its token, so requests still
+// running under it (page thumbnails) go on; only a cancelled job's requests are aborted.
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "core/base/error.h"
+#include "core/base/http.h"
+
+struct WorkState {
+  std::string currentFile;          // written by trackWorkFile; empty at registration
+  std::stop_token ctx;              // the job's cancellation token
+  std::function<void()> cancel;     // cancels ctx; a second call does nothing
+  std::string title;                // "Transliteratsiya", "PDF: ...", "PDF OCR"
+  std::string mode;                 // pdfTool at registration
+  std::vector<std::string> inputs;  // copy of the starter's paths
+};
+
+extern std::mutex workMu;                   // guards workState and its fields
+extern std::optional<WorkState> workState;  // none: no job registered
+
+// Registers a job; false (and nothing changed) when one is already registered.
+bool startWork(const std::string& title, const std::vector<std::string>& inputs);
+// Sets the registered job's current file (empty clears); nothing without a job.
+void trackWorkFile(const std::string& path);
+// The registered job's token, or the background token (never cancelled) without a job.
+std::stop_token workContext();
+// The cancellation error once the registered job has been cancelled; no error otherwise.
+Status workCheckpoint();
+// A request bound to workContext(): cancelling the job aborts it while it is sent or read,
+// and makes it fail at once when sent later. Fails when the address does not parse, is not
+// http or https, or the method is not valid.
+Result<HttpRequest> workRequest(const std::string& method, const std::string& url,
+                                std::optional<std::string> body);
+// Waits for d, or until the registered job is cancelled, whichever comes first.
+void workSleep(std::chrono::milliseconds d);
+// UI thread, on WM_CLOSE: stops the live text conversion, cancels the registered job (which
+// stays registered until its end message), stops a running check, repaints.
+void stopWork();
+// Unregisters the job. True when it had been cancelled before it finished, false otherwise
+// (also without a job). The token is cancelled only in the first case. err is for the record.
+bool finishWork(const Error* err = nullptr);
+
+// Seams to features built elsewhere; each is optional and set once at start-up.
+struct WorkHooks {
+  std::function<std::string()> pdfTool;  // the current PDF tool, taken as a job's mode
+  std::function<void()> stopText;        // stopWork step 1: the live text conversion
+  std::function<void()> stopCheck;       // stopWork step 3: a running spelling/grammar check
+  std::function<void()> repaint;         // stopWork step 4: invalidate the main window
+};
+void setWorkHooks(WorkHooks hooks);
