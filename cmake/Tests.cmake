@@ -49,7 +49,10 @@ endforeach()
 if(DOKVELA_WINDOWS)
   # The stand-in for powershell.exe (tests only, never shipped); the tests of pdf/ install it
   # in the test Wine prefix's system folder.
-  add_executable(powershell_standin tests/standins/powershell_standin.cpp)
+  # It shares only the base's path helpers with the program.
+  add_executable(powershell_standin tests/standins/powershell_standin.cpp core/base/path.cpp core/base/strings.cpp
+                                    core/base/utf.cpp)
+  target_include_directories(powershell_standin PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(powershell_standin PRIVATE dokvela::deps)
   target_link_options(powershell_standin PRIVATE -static -static-libgcc -static-libstdc++)
   if(TARGET wintest_pdf)

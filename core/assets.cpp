@@ -1,5 +1,7 @@
 #include "core/assets.h"
 
+#include "core/base/path.h"
+
 const std::array<IconFile, embeddedIconCount>& embeddedIconFiles() {
   static const std::array<IconFile, embeddedIconCount> files{{
       {"Dokvela.ico", 64},
@@ -49,9 +51,5 @@ void compositeOverBackground(Picture& p, Color bg) {
 }
 
 std::string bmpFileName(std::string_view name) {
-  const size_t dot = name.rfind('.');
-  const size_t slash = name.find_last_of("/\\");
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-    return std::string(name) + ".bmp";
-  return std::string(name.substr(0, dot)) + ".bmp";
+  return splitExtension(name).Stem + ".bmp";
 }

@@ -1,7 +1,7 @@
 #include "core/dialogs.h"
 
-#include <algorithm>
-
+#include "core/base/path.h"
+#include "core/base/strings.h"
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/base/utf.h"
@@ -18,9 +18,7 @@ ScopedDialogSeam::ScopedDialogSeam(DialogSeam seam) : saved_(std::move(dialogSea
 ScopedDialogSeam::~ScopedDialogSeam() { dialogSeam() = std::move(saved_); }
 
 namespace {
-bool isBlank(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; });
-}
+bool isBlank(std::string_view s) { return asciiTrim(s).empty(); }
 
 bool isSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -134,15 +132,8 @@ FileDialogRequest multiOpenRequest(std::string_view which, std::string_view titl
 }
 
 std::string saveExtension(std::string_view name) {
-  size_t sep = name.find_last_of("\\/");
-  size_t start = sep == std::string_view::npos ? 0 : sep + 1;
-  size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot < start) return "";
-  std::string ext(name.substr(dot + 1));
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return ext;
+  std::string ext = lowerExtension(name);
+  return ext.empty() ? ext : ext.substr(1);
 }
 
 FileDialogRequest saveRequest(std::string_view name) {
@@ -167,12 +158,7 @@ FileDialogRequest saveRequest(std::string_view name) {
 std::string initialFolder(std::string_view remembered, bool forSave, std::string_view sourcePath) {
   if (!isBlank(remembered)) return std::string(remembered);
   if (!forSave) return "";
-  size_t sep = sourcePath.find_last_of("\\/");
-  if (sep == std::string_view::npos) return ".";
-  std::string_view dir = sourcePath.substr(0, sep);
-  // Keep the separator of a root ("C:\", "\").
-  if (dir.empty() || dir.back() == ':') dir = sourcePath.substr(0, sep + 1);
-  return std::string(dir);
+  return pathFolder(sourcePath);
 }
 
 std::string bufferText(std::u16string_view buffer) {

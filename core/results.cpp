@@ -13,8 +13,6 @@ std::function<bool()> pdfPageShownHook;
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 bool forbiddenInName(unsigned char c) {
   return c < 0x20 || c == 0x7F || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' ||
          c == '<' || c == '>' || c == '|';
@@ -36,13 +34,6 @@ bool reservedDeviceName(std::string_view name) {
 
 }  // namespace
 
-NameParts splitExtension(std::string_view path) {
-  size_t sep = path.find_last_of("\\/");
-  size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (sep != std::string_view::npos && dot < sep)) return {std::string(path), ""};
-  return {std::string(path.substr(0, dot)), std::string(path.substr(dot))};
-}
-
 std::string safeFileName(std::string_view name, std::string_view fallback) {
   std::string out;
   out.reserve(name.size());
@@ -56,10 +47,7 @@ std::string safeFileName(std::string_view name, std::string_view fallback) {
 }
 
 std::string brandedDownloadName(std::string_view name) {
-  std::string_view n = trimSpace(name);
-  while (!n.empty() && isSeparator(n.back())) n.remove_suffix(1);
-  if (auto sep = n.find_last_of("\\/"); sep != std::string_view::npos) n.remove_prefix(sep + 1);
-  std::string base = safeFileName(n);
+  std::string base = safeFileName(pathBaseName(trimSpace(name)));
   auto [stem, ext] = splitExtension(base);
   if (stem.find(downloadSuffix) != std::string::npos) return base;
   return stem + std::string(downloadSuffix) + ext;

@@ -12,16 +12,9 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/path.h"
 
 inline constexpr std::string_view downloadSuffix = " @Norvelin telegram kanalidan yuklab olindi";
-
-// The stem and the extension of a name or path: the extension runs from the last "." after the
-// last "\" or "/" to the end (empty without one).
-struct NameParts {
-  std::string Stem;
-  std::string Extension;
-};
-NameParts splitExtension(std::string_view path);
 
 // The base name of name (trimmed, trailing separators ignored), made safe, with the download
 // suffix before its extension, unless its stem already holds the suffix.

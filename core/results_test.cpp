@@ -58,23 +58,6 @@ TEST(ResultNames, SafeFileName) {
   EXPECT_EQ(safeFileName("", "na:tija.pdf"), "natija.pdf");
 }
 
-TEST(ResultNames, SplitExtension) {
-  struct Case {
-    const char *in, *stem, *ext;
-  } cases[] = {
-      {"a.pdf", "a", ".pdf"},
-      {"C:\\papka.v2\\fayl", "C:\\papka.v2\\fayl", ""},
-      {"/p.d/f.x.y", "/p.d/f.x", ".y"},
-      {"noext", "noext", ""},
-      {"/p/.hidden", "/p/", ".hidden"},
-  };
-  for (const auto& c : cases) {
-    auto parts = splitExtension(c.in);
-    EXPECT_EQ(parts.Stem, c.stem) << c.in;
-    EXPECT_EQ(parts.Extension, c.ext) << c.in;
-  }
-}
-
 TEST(UniquePath, FirstFreeVariant) {
   TempDir d;
   EXPECT_EQ(uniquePath(d.file("a.pdf")).value(), d.file("a.pdf"));

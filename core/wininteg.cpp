@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/strings.h"
 #include "pdf/inputs.h"
 
 namespace {
@@ -9,20 +10,6 @@ constexpr const char* latinLabel = "Dokvela - Lotinga o‘girish";
 constexpr const char* cyrillicLabel = "Dokvela - Kirillga o‘girish";
 constexpr const char* pdfLabel = "Dokvela bilan PDF qilish";
 constexpr const char* compressLabel = "Dokvela - Siqish";
-
-std::string trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  size_t a = 0, b = s.size();
-  while (a < b && blank(s[a])) ++a;
-  while (b > a && blank(s[b - 1])) --b;
-  return std::string(s.substr(a, b - a));
-}
-
-std::string lower(std::string s) {
-  for (auto& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 // A run that started but exited non-zero is a failure too; its output says why.
 Status runOutcome(const Result<ProcessResult>& r) {
@@ -80,7 +67,7 @@ Status applyWindowsStartup(bool enable) {
   auto run = seam.reg(args);
   auto outcome = runOutcome(run);
   if (!outcome && !enable && run) {
-    auto out = lower(run->Output);
+    auto out = asciiLower(run->Output);
     if (out.find("unable to find") != std::string::npos || out.find("topilmadi") != std::string::npos) return {};
   }
   return outcome;
@@ -90,7 +77,7 @@ Status runReg(const std::vector<std::string>& args) {
   auto run = winIntegrationSeam().reg(args);
   auto outcome = runOutcome(run);
   if (!outcome) {
-    std::string out = run ? trim(run->Output) : "";
+    std::string out = run ? std::string(asciiTrim(run->Output)) : "";
     Error e = wrapError("%w", outcome.error());
     e.Message = "Explorer sozlamasi: " + out + ": " + outcome.error().Message;
     return fail(std::move(e));
@@ -124,7 +111,7 @@ Status setExplorer(bool enable) {
 }
 
 Status openExternalURL(std::string_view address) {
-  auto link = trim(address);
+  std::string link(asciiTrim(address));
   if (link.empty()) return fail("havola bo‘sh");
   return winIntegrationSeam().startRundll({"url.dll,FileProtocolHandler", link});
 }

@@ -1,21 +1,8 @@
 #include "core/wording.h"
 
-#include "core/base/utf.h"
-
 std::function<std::vector<std::string>()> wordingHostsHook;
 
 namespace {
-
-bool isSpace(char32_t c) {
-  switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
 
 bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
 
@@ -55,26 +42,6 @@ std::string findStringOf(const Json& v, const std::vector<std::string>& names) {
 }
 
 }  // namespace
-
-std::string_view trimSpace(std::string_view s) {
-  size_t i = 0, begin = s.size(), end = 0;
-  while (i < s.size()) {
-    size_t at = i;
-    char32_t c = decodeUTF8(s, i);
-    if (!isSpace(c)) {
-      if (begin == s.size()) begin = at;
-      end = i;
-    }
-  }
-  return begin >= end ? std::string_view{} : s.substr(begin, end - begin);
-}
-
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string compact(std::string_view body) {
   std::string out(trimSpace(body));

@@ -14,11 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/error.h"
-
-// s without white space (ASCII and Unicode blanks) at both ends.
-std::string_view trimSpace(std::string_view s);
-// s with A-Z lowered; other bytes unchanged.
-std::string asciiLower(std::string_view s);
+#include "core/base/strings.h"
 
 inline constexpr size_t compactLimit = 700;
 // Trimmed, every CR and LF a blank, cut to 700 bytes followed by "..." when longer.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dialogs.h"
+#include "core/base/path.h"
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "core/wording.h"
@@ -130,11 +131,6 @@ ConvertLook convertButtonLook(Color accent, bool hover, bool converting, bool ha
   return {hover ? darkenColor(accent, 0.18) : accent, hasResult ? "Natijani saqlash" : "Tarjima qilish", false};
 }
 
-std::string baseNameOf(std::string_view path) {
-  size_t sep = path.find_last_of("/\\");
-  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
-
 std::string badgeText(std::string_view path) {
   std::string e = lowerExtension(path);
   if (!e.empty()) e.erase(0, 1);
@@ -146,7 +142,7 @@ std::string badgeText(std::string_view path) {
 std::array<std::string, 3> fileZoneLines(std::string_view path, std::string_view meta) {
   if (path.empty())
     return {"Faylni bu yerga sudrab tashlang", "yoki tugma orqali tanlang", "DOCX, XLSX, PPTX, TXT  •  50 MB gacha"};
-  return {baseNameOf(path), badgeText(path) + "  •  " + std::string(meta), std::string(path)};
+  return {pathBaseName(path), badgeText(path) + "  •  " + std::string(meta), std::string(path)};
 }
 
 std::vector<HoverTarget> homeHoverTargets(bool hasFile) {

@@ -104,7 +104,6 @@ ConvertLook convertButtonLook(Color accent, bool hover, bool converting, bool ha
 std::array<std::string, 3> fileZoneLines(std::string_view path, std::string_view meta);
 // The extension in capitals without its dot ("" without one).
 std::string badgeText(std::string_view path);
-std::string baseNameOf(std::string_view path);
 
 // --- Hover and clicks ---
 // The page's targets in hover order (the clear button only while a file is selected).

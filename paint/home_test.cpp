@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/path.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "core/settings_test_env.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/assets_win.h"
+#include "core/base/path.h"
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "paint/home.h"
@@ -105,7 +106,7 @@ void drawSelectedFileCard(HDC hdc, int x, int y, int w, int h) {
   const Color a = formatAccent(e);
   drawRounded(hdc, x, y, w, h, 16, rgb(247, 250, 255), rgb(220, 230, 242), 1);
   if (HICON icon = iconForExt(e)) drawIcon(hdc, x + 17, y + 13, icon, 34);
-  drawText(hdc, baseNameOf(selectedFile), x + 66, y + 10, w - 160, 22, fontLabel, rgb(33, 60, 105), textLeftEllipsis);
+  drawText(hdc, pathBaseName(selectedFile), x + 66, y + 10, w - 160, 22, fontLabel, rgb(33, 60, 105), textLeftEllipsis);
   drawText(hdc, selectedFile, x + 66, y + 32, w - 160, 18, fontSmall, rgb(112, 131, 160), textLeftEllipsis);
   drawRounded(hdc, x + w - 112, y + 14, 90, 30, 10, colorWhite, a, 1);
   drawText(hdc, badgeText(selectedFile), x + w - 112, y + 14, 90, 30, fontBody, a, textCentre);
@@ -119,7 +120,7 @@ void drawProcessPanel(HDC hdc, int x, int y, int w, int h) {
   const Rect& b = p.statusBox;
   drawRounded(hdc, b.X, b.Y, b.W, b.H, 14, rgb(247, 250, 255), rgb(222, 231, 243), 1);
   const bool hasFile = !selectedFile.empty();
-  const std::string title = hasFile ? baseNameOf(selectedFile) : "Hozircha fayl tanlanmagan";
+  const std::string title = hasFile ? pathBaseName(selectedFile) : "Hozircha fayl tanlanmagan";
   const std::string text = hasFile ? homeStatus : "Chap tomondan fayl tanlang va tarjima tugmasini bosing.";
   drawText(hdc, title, p.statusTitle.X, p.statusTitle.Y, p.statusTitle.W, p.statusTitle.H, fontLabel, rgb(28, 57, 112),
            textLeftEllipsis);

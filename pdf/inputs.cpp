@@ -7,6 +7,7 @@
 #include <utf8proc.h>
 
 #include "core/base/fs.h"
+#include "core/base/path.h"
 #include "core/base/utf.h"
 #include "pdf/inputs_hooks.h"
 
@@ -18,8 +19,6 @@ std::vector<std::string> compressFiles;
 std::vector<std::string> convertFiles;
 
 namespace {
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool oneOf(std::string_view ext, std::initializer_list<std::string_view> accepted) {
   std::string lower = lowerPath(ext);
@@ -86,14 +85,6 @@ void rememberFolderOf(const std::vector<std::string>& list) {
 
 }  // namespace
 
-std::string_view pathExtension(std::string_view path) {
-  for (size_t i = path.size(); i-- > 0;) {
-    if (path[i] == '.') return path.substr(i);
-    if (isSeparator(path[i])) break;
-  }
-  return {};
-}
-
 bool isSupportedPDF(std::string_view path) {
   auto ext = pathExtension(path);
   return !ext.empty() && foldEqual(ext, ".pdf");
@@ -116,30 +107,6 @@ std::string lowerPath(std::string_view path) {
     appendUTF8(out, static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp))));
   }
   return out;
-}
-
-std::string pathBaseName(std::string_view path) {
-  while (path.size() > 1 && isSeparator(path.back())) path.remove_suffix(1);
-  for (size_t i = path.size(); i-- > 0;) {
-    if (isSeparator(path[i])) return std::string(path.substr(i + 1));
-  }
-  return std::string(path);
-}
-
-std::string pathFolder(std::string_view path) {
-  size_t sep = std::string_view::npos;
-  for (size_t i = path.size(); i-- > 0;) {
-    if (isSeparator(path[i])) {
-      sep = i;
-      break;
-    }
-  }
-  if (sep == std::string_view::npos) return ".";
-  size_t end = sep;
-  while (end > 0 && isSeparator(path[end - 1])) --end;
-  // A root keeps its separator: "/" and "C:\".
-  if (end == 0 || path[end - 1] == ':') return std::string(path.substr(0, end + 1));
-  return std::string(path.substr(0, end));
 }
 
 std::string pdfTooLargeMessage(std::string_view path) {

@@ -19,9 +19,6 @@ extern std::vector<std::string> officeFiles;
 extern std::vector<std::string> compressFiles;
 extern std::vector<std::string> convertFiles;
 
-// The extension of a path: from the last dot to the end, unless a slash or backslash comes
-// after that dot (then none, so C:\a.pdf\report has none). Empty when there is none.
-std::string_view pathExtension(std::string_view path);
 // ".pdf" in any case (Unicode case-insensitive).
 bool isSupportedPDF(std::string_view path);
 // ".docx", ".pptx", ".xlsx" once lower-cased.
@@ -40,11 +37,6 @@ void addUtilityPDFFiles(std::vector<std::string>& list, const std::vector<std::s
 // --- Shared with the merge model ---
 // The whole path lower-cased by Unicode simple case mapping.
 std::string lowerPath(std::string_view path);
-// The last element of a path ("/" and "\" both separate).
-std::string pathBaseName(std::string_view path);
-// The folder holding a path's last element; a root keeps its separator (C:\, /); "." when the
-// path has no folder.
-std::string pathFolder(std::string_view path);
 // The text of the box about a PDF over the size limit.
 std::string pdfTooLargeMessage(std::string_view path);
 // What a file system check says about a path about to enter a list.

@@ -45,24 +45,7 @@ TEST(Inputs, SupportedExtensions) {
   }
 }
 
-TEST(Inputs, PathParts) {
-  struct Case {
-    const char* path;
-    const char* base;
-    const char* folder;
-  };
-  const Case cases[] = {
-      {"C:\\a\\x.pdf", "x.pdf", "C:\\a"},
-      {"C:\\x.pdf", "x.pdf", "C:\\"},
-      {"/home/u/x.pdf", "x.pdf", "/home/u"},
-      {"/x.pdf", "x.pdf", "/"},
-      {"x.pdf", "x.pdf", "."},
-      {"C:/mixed\\dir/y.PDF", "y.PDF", "C:/mixed\\dir"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(pathBaseName(c.path), c.base) << c.path;
-    EXPECT_EQ(pathFolder(c.path), c.folder) << c.path;
-  }
+TEST(Inputs, LowerPath) {
   EXPECT_EQ(lowerPath("C:\\A\\Ҳисобот.PDF"), "c:\\a\\ҳисобот.pdf");
 }
 

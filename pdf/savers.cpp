@@ -4,6 +4,7 @@
 
 #include "core/dialogs.h"
 #include "core/base/fs.h"
+#include "core/base/path.h"
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "core/base/fs.h"
+#include "core/base/path.h"
+#include "core/base/strings.h"
 #include "core/messages.h"
 #include "core/wording.h"
 #include "core/window_state.h"
@@ -18,20 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::string_view whiteSpace = " \t\r\n\v\f";
 constexpr size_t zipEntryLimit = 125'829'120;  // 120 MiB
-
-std::string_view trimmed(std::string_view s) {
-  const size_t b = s.find_first_not_of(whiteSpace);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(whiteSpace) - b + 1);
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 Result<int64_t> fileSize(const std::string& path) {
   std::error_code ec;
@@ -65,10 +54,7 @@ void updatePDFWorker(const std::string& message, int step, int percent) {
 }
 
 std::string inputStem(std::string_view path) {
-  std::string base = pathBaseName(path);
-  const size_t dot = base.rfind('.');
-  if (dot != std::string::npos) base.erase(dot);
-  return base;
+  return splitExtension(pathBaseName(path)).Stem;
 }
 
 PDFServices pdfServices = realPDFServices();
@@ -105,7 +91,7 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
   auto joined = pdfServices.joinPDFs(pdfs);
   if (!joined) return fail(wrapError("PDFlarni birlashtirishda xatolik: %w", joined.error()));
   updatePDFWorker("Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97);
-  std::string stem(trimmed(inputStem(paths[0])).empty() ? std::string("Office") : inputStem(paths[0]));
+  std::string stem(asciiTrim(inputStem(paths[0])).empty() ? std::string("Office") : inputStem(paths[0]));
   out.Data = std::move(*joined);
   out.Name = stem + "_birlashtirilgan.pdf";
   return out;
@@ -181,7 +167,7 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* rawName = zip_get_name(z, zip_uint64_t(i), 0);
     if (!rawName) continue;
-    const std::string name = lower(rawName);
+    const std::string name = asciiLower(rawName);
     if (name.ends_with("/") || !(name.ends_with(".jpg") || name.ends_with(".jpeg"))) continue;
     zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
     if (!f) continue;
@@ -225,8 +211,8 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
     if (kept == "jpg") {
       auto r = pdfServices.iloveTool(client, path, "pdfjpg", nlohmann::json{{"pdfjpg_mode", "pages"}}, true);
       if (!r) return fail(wrapError(base + " → JPG bajarilmadi: %w", r.error()));
-      const std::string_view body = trimmed(r->Data);
-      if (body.starts_with("PK") || lower(r->ContentType).find("zip") != std::string::npos) {
+      const std::string_view body = asciiTrim(r->Data);
+      if (body.starts_with("PK") || asciiLower(r->ContentType).find("zip") != std::string::npos) {
         auto pages = jpegPagesFromZip(body, stem, path, base);
         if (!pages) return fail(pages.error());
         produced = std::move(*pages);

@@ -9,6 +9,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
+#include "core/base/path.h"
 #include "text/docservice.h"
 #include "text/document.h"
 
@@ -138,8 +139,7 @@ void DocServicesMock::upload(const httplib::Request& req, httplib::Response& res
     u.FileName = f.filename;
     u.FileContentType = f.content_type;
     u.FileBytes = f.content;
-    std::string ext = fileExtension(f.filename).empty() ? "" : std::string(fileExtension(f.filename));
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = lowerExtension(f.filename);
     if (f.content_type != docContentType(ext)) problem("upload: part type " + f.content_type);
     if (ppt != (ext == ".pptx")) problem("upload: " + ext + " sent to the wrong service");
   }

@@ -5,19 +5,15 @@
 #include <thread>
 
 #include "core/base/endpoints.h"
+#include "core/base/strings.h"
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 MockSeen seenOf(const std::string& service, const httplib::Request& req) {
   MockSeen s;
   s.Service = service;
   s.Path = req.path;
-  for (const auto& [k, v] : req.headers) s.Headers[lower(k)] = v;
+  for (const auto& [k, v] : req.headers) s.Headers[asciiLower(k)] = v;
   s.Body = req.body;
   if (req.has_param("key")) s.Key = req.get_param_value("key");
   for (const auto& [name, f] : req.files) s.Parts.emplace_back(f.content_type, f.content);

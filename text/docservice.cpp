@@ -10,6 +10,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/http.h"
+#include "core/base/path.h"
 #include "core/wording.h"
 #include "core/base/work.h"
 #include "text/document.h"
@@ -89,11 +90,6 @@ std::string hostRoot(const std::string& url) {
   return p->scheme + "://" + host + (p->port.empty() ? "" : ":" + p->port);
 }
 
-std::string baseName(std::string_view path) {
-  size_t sep = path.find_last_of("/\\");
-  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
-
 std::string statusError(const char* format, long status) {
   char buf[128];
   std::snprintf(buf, sizeof buf, format, static_cast<int>(status));
@@ -114,7 +110,7 @@ std::optional<std::string> decodeBase64(std::string_view text) {
   return out;
 }
 
-const DocFileType* typeOfPath(std::string_view path) { return docFileType(asciiLower(fileExtension(path))); }
+const DocFileType* typeOfPath(std::string_view path) { return docFileType(lowerExtension(path)); }
 
 }  // namespace
 
@@ -139,8 +135,8 @@ std::string_view docFieldValue(const DocFileType& t, std::string_view direction)
 }
 
 std::string suggestedOutputName(std::string_view path, std::string_view direction) {
-  std::string name = baseName(path);
-  std::string_view ext = fileExtension(name);
+  std::string name = pathBaseName(path);
+  std::string_view ext = pathExtension(name);
   std::string stem = name.substr(0, name.size() - ext.size());
   return stem + (direction == "cyrtolat" ? "_lotin" : "_kirill") + std::string(ext);
 }
@@ -174,14 +170,14 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
   // The job refuses files over 50 MB; the limit here only keeps a grown file in bounds.
   auto bytes = readFile(path, docReplyLimit);
   if (!bytes) return fail(bytes.error());
-  std::string fileName = baseName(path);
+  std::string fileName = pathBaseName(path);
   for (char& c : fileName)
     if (c == '"') c = '\'';
 
   auto req = workRequest("POST", uploadURL, std::nullopt);
   if (!req) return fail(req.error());
   req->Mime = {
-      {"file", std::move(*bytes), fileName, std::string(docContentType(asciiLower(fileExtension(path))))},
+      {"file", std::move(*bytes), fileName, std::string(docContentType(lowerExtension(path)))},
       {fieldName, fieldValue, "", ""},
   };
   req->Headers = {{"Accept", "*/*"}};

@@ -1,24 +1,17 @@
 #include "text/document.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/base/fs.h"
+#include "core/base/path.h"
+#include "core/base/strings.h"
 #include "text/office_xml.h"
 #include "text/txt_encoding.h"
 #include "text/xml_check.h"
 
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 // The part without which a package of that kind does not open.
 std::vector<std::string> requiredParts(std::string_view ext) {
-  std::string e = lower(ext);
+  std::string e = asciiLower(ext);
   const char* main = e == ".docx" ? "word/document.xml"
                      : e == ".xlsx" ? "xl/workbook.xml"
                      : e == ".pptx" ? "ppt/presentation.xml"
@@ -62,13 +55,6 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
 
 }  // namespace
 
-std::string_view fileExtension(std::string_view path) {
-  size_t slash = path.find_last_of("/\\");
-  size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-  return path.substr(dot);
-}
-
 bool officePartRewritten(std::string_view name) {
   if (!name.ends_with(".xml")) return false;
   return name.starts_with("word/") || name.starts_with("ppt/slides/") || name.starts_with("ppt/notesSlides/") ||
@@ -81,8 +67,8 @@ Result<std::string> smartFileChecked(std::string_view path, std::string_view dir
   Result<std::string> bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
 
-  std::string_view ext = fileExtension(path);
-  if (lower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
+  std::string_view ext = pathExtension(path);
+  if (asciiLower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
 
   PackageRewrite how;
   how.Selects = officePartRewritten;

@@ -20,9 +20,6 @@
 Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
                                      const SmartOptions& options, const Checkpoint& checkpoint);
 
-// The extension, from the last "." after the last "/" or "\", as written ("" when none).
-std::string_view fileExtension(std::string_view path);
-
 // Entries that are converted: names ending in ".xml" under "word/", "ppt/slides/",
 // "ppt/notesSlides/" or "xl/worksheets/", and "xl/sharedStrings.xml" (compared exactly).
 bool officePartRewritten(std::string_view name);

@@ -193,13 +193,6 @@ TEST(SmartFileChecked, CheckpointStopsTheConversion) {
   }
 }
 
-TEST(FileExtension, LastDotAfterLastSeparator) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"a/b.c/NOTES.TXT", ".TXT"}, {"C:\\x.y\\file", ""}, {"report.final.docx", ".docx"}, {"noext", ""}, {"dir.v/x", ""},
-  };
-  for (const auto& [path, ext] : cases) EXPECT_EQ(fileExtension(path), ext) << path;
-}
-
 TEST(OfficePartRewritten, NamesComparedExactly) {
   const std::pair<std::string, bool> cases[] = {
       {"word/document.xml", true},         {"word/footer1.xml", true},

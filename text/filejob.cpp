@@ -7,6 +7,7 @@
 
 #include "core/dialogs.h"
 #include "core/base/fs.h"
+#include "core/base/path.h"
 #include "core/history.h"
 #include "core/messages.h"
 #include "core/results.h"
@@ -50,11 +51,9 @@ Result<uint64_t> fileSize(const std::string& path) {
   return n;
 }
 
-std::string folderOf(const std::string& path) { return pathString(toPath(path).parent_path()); }
-
 void rememberFolderOf(const std::string& path) {
   if (!appSettings.RememberLastFolder) return;
-  appSettings.LastFolder = folderOf(path);
+  appSettings.LastFolder = pathFolder(path);
   saveSettings();
 }
 
@@ -102,8 +101,6 @@ FileJobHooks& fileJobHooks() {
   static FileJobHooks hooks;
   return hooks;
 }
-
-std::string lowerExtension(std::string_view path) { return asciiLower(splitExtension(path).Extension); }
 
 bool acceptedDocumentExtension(std::string_view e) {
   return e == ".docx" || e == ".xlsx" || e == ".pptx" || e == ".txt";
@@ -251,7 +248,7 @@ void saveReadyResult() {
   std::string target;
   if (appSettings.AutoSave) {
     std::string name = brandedDownloadName(readyResultName);
-    auto unique = uniquePath(pathString(toPath(folderOf(selectedFile)) / toPath(name)));
+    auto unique = uniquePath(pathString(toPath(pathFolder(selectedFile)) / toPath(name)));
     if (!unique) {
       setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", "error");
       messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + unique.error().message(), mbIconError);

@@ -21,8 +21,6 @@ inline std::string readyResult;      // the converted file waiting to be saved; 
 inline std::string readyResultName;  // its suggested name
 inline bool resultReady = false;
 
-// The extension from the last "." after the last separator, lower-cased ("" without one).
-std::string lowerExtension(std::string_view path);
 // ".docx", ".xlsx", ".pptx" or ".txt".
 bool acceptedDocumentExtension(std::string_view lowerExt);
 // The percent a progress step shows: 1 → 24, 2 → 66, 3 → 92; any other step keeps current.

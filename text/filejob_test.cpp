@@ -88,8 +88,6 @@ TEST(FileJobRules, ProgressAndExtensions) {
   EXPECT_EQ(progressForStep(3, 66), 92);
   EXPECT_EQ(progressForStep(0, 40), 40);
   EXPECT_EQ(progressForStep(7, 41), 41);
-  EXPECT_EQ(lowerExtension("C:\\a.b\\REPORT.DOCX"), ".docx");
-  EXPECT_EQ(lowerExtension("C:\\a.b\\noext"), "");
   for (auto e : {".docx", ".xlsx", ".pptx", ".txt"}) EXPECT_TRUE(acceptedDocumentExtension(e));
   for (auto e : {".doc", ".pdf", "", "docx"}) EXPECT_FALSE(acceptedDocumentExtension(e));
 }

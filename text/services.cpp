@@ -102,7 +102,7 @@ Result<std::string> ServiceClient::request(HttpRequest r) const {
   if (!resp) return fail(wrapError("Xizmatga ulanish imkonsiz: %w", resp.error()));
   if (resp->Body.size() > serviceReplyLimit) return fail("Xizmat javobi juda katta");
   long status = resp->Status;
-  if (status >= 200 && status <= 299) return std::move(resp->Body);
+  if (is2xx(status)) return std::move(resp->Body);
   if (status == 401 || status == 403)
     return fail("Kirish rad etildi. API tokenini xizmat sozlamalarida yangilang (401/403)");
   if (status == 429) {

@@ -9,6 +9,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
+#include "core/base/path.h"
 #include "core/wording.h"
 #include "text/services.h"
 #include "text/services_settings.h"
@@ -152,7 +153,7 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
                {"Referer", origin + "/"},
                {"Accept", "application/json"}};
   BodyPipe pipe;
-  std::string name = pathString(toPath(path).filename());
+  std::string name = pathBaseName(path);
   std::thread writer([&pipe, &file, &boundary, name] {
     if (!pipe.write(ocrFormHead(boundary, name))) return pipe.closeWrite(std::nullopt);
     std::string chunk(64 << 10, '\0');

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/base/strings.h"
+
 struct HttpCookieJar::Impl {
   CURLSH* share{nullptr};
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
@@ -17,12 +19,6 @@ namespace {
 void curlInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 struct Easy {
@@ -120,8 +116,7 @@ Result<UrlParts> parseUrl(std::string_view url) {
   curl_free(host);
   curl_url_cleanup(u);
   if (!ok || parts.host.empty()) return fail("noto‘g‘ri manzil: " + text);
-  std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  parts.scheme = asciiLower(parts.scheme);
   if (parts.scheme != "http" && parts.scheme != "https")
     return fail("faqat http va https manzillari ochiladi: " + text);
   return parts;
@@ -139,7 +134,7 @@ Slist buildHeaders(const HttpClient& c, const HttpRequest& r, const HttpHeaders&
   }
   h.emplace_back("Expect", "");  // no 100-continue round trip, as browsers do
   for (const auto& [name, value] : own) {
-    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return sameName(p.first, name); });
+    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return asciiEqualFold(p.first, name); });
     if (it != h.end()) {
       it->second = value;
     } else {
@@ -332,12 +327,12 @@ std::optional<std::string> HttpCookieJar::value(std::string_view name) const {
 
 std::string HttpResponse::header(std::string_view name) const {
   for (const auto& [n, v] : Headers)
-    if (sameName(n, name)) return v;
+    if (asciiEqualFold(n, name)) return v;
   return {};
 }
 
 void setHttpHeader(HttpHeaders& headers, std::string_view name, std::string value) {
-  std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
+  std::erase_if(headers, [&](const auto& h) { return asciiEqualFold(h.first, name); });
   headers.emplace_back(std::string(name), std::move(value));
 }
 
@@ -375,7 +370,7 @@ Result<HttpResponse> httpSend(const HttpClient& client, const HttpRequest& reque
     auto from = parseUrl(hop.url);
     if (!from || from->host != target->host) {
       std::erase_if(hop.headers, [](const auto& h) {
-        return sameName(h.first, "Authorization") || sameName(h.first, "Cookie");
+        return asciiEqualFold(h.first, "Authorization") || asciiEqualFold(h.first, "Cookie");
       });
     }
     // As browsers do: 303, and 301/302 after a POST, become a GET without a body.
@@ -383,7 +378,7 @@ Result<HttpResponse> httpSend(const HttpClient& client, const HttpRequest& reque
         ((resp->Status == 301 || resp->Status == 302) && hop.method == "POST")) {
       hop.method = "GET";
       hop.withBody = false;
-      std::erase_if(hop.headers, [](const auto& h) { return sameName(h.first, "Content-Type"); });
+      std::erase_if(hop.headers, [](const auto& h) { return asciiEqualFold(h.first, "Content-Type"); });
     }
     if (request.BodyStream && hop.withBody) return fail("HTTP so‘rov bajarilmadi: oqimli so‘rov qayta yo‘naltirildi");
     hop.url = to;

@@ -116,6 +116,9 @@ struct HttpResponse {
   std::string header(std::string_view name) const;
 };
 
+// A status of the 2xx class: the server did what was asked.
+inline bool is2xx(long status) { return status >= 200 && status <= 299; }
+
 // Checks an address and a method as a request would: the address must parse and be http or
 // https with a host; the method must be an HTTP token. The error names what is wrong.
 Status checkHttpRequest(std::string_view method, std::string_view url);

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-bool asciiEqualFold(std::string_view a, std::string_view b);
+#include "core/base/strings.h"
 
 // The value under key in obj, or nullptr when obj is not an object or has no such key.
 template <class Json>

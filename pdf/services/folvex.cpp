@@ -10,9 +10,9 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/results.h"
 #include "core/wording.h"
 #include "core/base/work.h"
+#include "core/base/path.h"
 #include "pdf/services/pdfreply.h"
 
 using namespace std::chrono_literals;
@@ -64,13 +64,6 @@ Result<HttpRequest> request(const std::string& method, const std::string& url, s
   return req;
 }
 
-bool is2xx(long status) { return status >= 200 && status <= 299; }
-
-std::string baseName(std::string_view path) {
-  auto sep = path.find_last_of("\\/");
-  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
-
 template <class Fn>
 void visitStrings(const nlohmann::json& v, Fn&& fn) {
   if (v.is_string()) {
@@ -118,7 +111,7 @@ std::string extractFolvexTmpName(std::string_view reply) {
   auto j = nlohmann::json::parse(reply, nullptr, false);
   if (!j.is_discarded()) {
     if (auto s = findJSONValue(j, "tmp_filename"); !s.empty()) return s;
-    if (auto s = findJSONStringPDF(j); !s.empty()) return baseName(s);
+    if (auto s = findJSONStringPDF(j); !s.empty()) return pathBaseName(s);
   }
   static const RE2 pattern(R"((s[0-9]+[A-Za-z0-9_-]+\.pdf))");
   std::string match;
@@ -139,7 +132,7 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
   const size_t size = bytes->size();
-  const std::string name = baseName(path);
+  const std::string name = pathBaseName(path);
   const std::string id = folvexFileID(size, name);
   const size_t chunks = std::max<size_t>(1, (size + folvexChunkSize - 1) / folvexChunkSize);
   const std::string url = processingHost() + "/pdf/upload/flow/";
@@ -193,7 +186,7 @@ Result<std::string> folvexDownloadFromResponse(const HttpClient& client, std::st
   }
   const std::string host = processingHost();
   if (!publicName.empty()) {
-    std::string p = urlEscape(baseName(publicName)), b = urlEscape(baseName(browserName));
+    std::string p = urlEscape(pathBaseName(publicName)), b = urlEscape(pathBaseName(browserName));
     std::vector<std::string> urls = {host + "/pdf/download/" + p, host + "/download/" + p,
                                      host + "/pdf/download?file=" + urlEscape(publicName),
                                      host + "/pdf/download?filename=" + urlEscape(publicName)};
@@ -225,7 +218,7 @@ Result<std::string> folvexDownloadFromResponse(const HttpClient& client, std::st
     else if (c.starts_with("/"))
       urls.push_back(host + std::string(c));
     else if (asciiLower(c).find(".pdf") != std::string::npos) {
-      urls.push_back(host + "/pdf/download/" + urlEscape(baseName(c)));
+      urls.push_back(host + "/pdf/download/" + urlEscape(pathBaseName(c)));
       urls.push_back(host + "/" + std::string(c));
     }
     for (const auto& u : urls) {

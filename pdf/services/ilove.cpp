@@ -7,9 +7,9 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/results.h"
 #include "core/wording.h"
 #include "core/base/work.h"
+#include "core/base/path.h"
 #include "pdf/services/ilove_zip.h"
 #include "pdf/services/pdfreply.h"
 
@@ -58,17 +58,10 @@ Result<HttpResponse> send(const HttpClient& client, const std::string& method, c
   return httpSend(guarded(client), *req);
 }
 
-bool is2xx(long status) { return status >= 200 && status <= 299; }
-
 // A result cut at its read limit is an error, never a result.
 Error cutError(size_t limit) {
   return Error{printfText("download javobi %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi", limit),
                ErrorKind::Cut, {}, nullptr};
-}
-
-std::string baseName(std::string_view path) {
-  auto sep = path.find_last_of("\\/");
-  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
 // "<name><middle><cause>", keeping the cause; a name is never read as a format.
@@ -213,7 +206,7 @@ Result<ILoveRaw> runILoveToolOnPDF(const HttpClient& client, const std::string& 
                                    bool preview, const ILoveEnv& env) {
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
-  std::string name = baseName(path);
+  std::string name = pathBaseName(path);
   std::optional<Error> last;
   for (const auto& tool : tools) {
     auto run = [&]() -> Result<ILoveRaw> {
@@ -295,7 +288,7 @@ Result<std::string> iloveMergeSegments(const HttpClient& client, const std::vect
     std::string name = a < names.size() ? names[a] : "";
     if (trimSpace(name).empty())
       name = printfText("segment_%03zu.pdf", a + 1);
-    else if (asciiLower(splitExtension(name).Extension) != ".pdf")
+    else if (lowerExtension(name) != ".pdf")
       name += ".pdf";
     reportPDFProgress(printfText("Birlashtirish serveriga yuklanmoqda (%zu/%zu)...", a + 1, n), 2,
                       int(68 + a * 18 / n));

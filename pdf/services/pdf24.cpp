@@ -9,9 +9,9 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/results.h"
 #include "core/wording.h"
 #include "core/base/work.h"
+#include "core/base/path.h"
 #include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"
 
@@ -23,9 +23,7 @@ constexpr auto pdf24Timeout = 180s;
 constexpr auto pdf24WaitLimit = 180s;
 constexpr auto pdf24PollPause = 1200ms;
 
-std::string baseName(const std::string& path) { return pathString(toPath(path).filename()); }
 
-std::string lowerExt(const std::string& path) { return asciiLower(splitExtension(baseName(path)).Extension); }
 
 template <class Json>
 void decodeRecordJSON(const Json& obj, pdf24FileInfo& f) {
@@ -65,8 +63,6 @@ std::optional<pdf24FileInfo> findFileObject(const nlohmann::json& v) {
     if (auto hit = findFileObject(val)) return hit;
   return std::nullopt;
 }
-
-bool is2xx(long status) { return status >= 200 && status <= 299; }
 
 // "https://" + host, only when host is a PDF24 host.
 Result<std::string> hostURL(const Pdf24Session& s, const std::string& host, std::string_view rest) {
@@ -155,8 +151,8 @@ Result<pdf24FileInfo> pdf24UploadOfficeFileToHost(const Pdf24Session& s, const s
   if (!url) return fail(url.error());
   auto r = workRequest("POST", *url, std::nullopt);
   if (!r) return fail(r.error());
-  std::string name = baseName(path);
-  r->Mime = {HttpMimePart{"file", std::move(*content), escapeQuotes(name), mimeForExt(lowerExt(path))}};
+  std::string name = pathBaseName(path);
+  r->Mime = {HttpMimePart{"file", std::move(*content), escapeQuotes(name), mimeForExt(lowerExtension(path))}};
   setPDF24Headers(s, *r);
   r->Headers.emplace_back("Accept", "application/json");
   r->Limit = pdf24UploadLimit;
@@ -263,7 +259,7 @@ Result<std::optional<std::string>> pdf24TryDownloadJobResult(const Pdf24Session&
 
 Result<std::string> pdf24WaitAndDownload(const Pdf24Session& s, const std::string& jobHost, const std::string& jobID,
                                          const std::string& path, int k, int n) {
-  const std::string name = baseName(path);
+  const std::string name = pathBaseName(path);
   const auto deadline = s.env.now() + pdf24WaitLimit;
   for (int poll = 0; s.env.now() < deadline; ++poll) {
     auto status = pdf24GetJobStatus(s, jobHost, jobID);
@@ -293,8 +289,8 @@ Result<std::string> pdf24ConvertOne(const std::string& path, int k, int n, const
   pdf24InitSession(*s);
   auto up = pdf24UploadOfficeFile(*s, path);
   if (!up) return fail(up.error());
-  reportPDFProgress(std::string(baseName(path)) + " yuklandi. PDFga aylantirish boshlandi...", 2, 18 + k * 70 / std::max(n, 1));
-  auto job = pdf24StartConvertJob(*s, up->JobHost, lowerExt(path), up->Info);
+  reportPDFProgress(std::string(pathBaseName(path)) + " yuklandi. PDFga aylantirish boshlandi...", 2, 18 + k * 70 / std::max(n, 1));
+  auto job = pdf24StartConvertJob(*s, up->JobHost, lowerExtension(path), up->Info);
   if (!job) return fail(job.error());
   return pdf24WaitAndDownload(*s, up->JobHost, *job, path, k, n);
 }

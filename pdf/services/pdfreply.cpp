@@ -7,20 +7,13 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/json_decode.h"
-#include "core/results.h"
+#include "core/base/path.h"
+#include "core/base/strings.h"
 #include "core/wording.h"
 
 PDFProgressHook pdfProgressHook;
 
 namespace {
-
-bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-
-std::string_view trimBytes(std::string_view s) {
-  while (!s.empty() && isBlankByte(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlankByte(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 template <class Json>
 std::string findValueIn(const Json& v, std::string_view key) {
@@ -44,7 +37,7 @@ std::string findValueIn(const Json& v, std::string_view key) {
 }  // namespace
 
 bool looksLikePDF(std::string_view bytes, std::string_view contentType) {
-  if (trimBytes(bytes).starts_with("%PDF-")) return true;
+  if (asciiTrim(bytes).starts_with("%PDF-")) return true;
   return asciiLower(contentType).find("application/pdf") != std::string::npos && bytes.size() > 16;
 }
 

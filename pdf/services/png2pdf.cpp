@@ -7,9 +7,9 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/results.h"
 #include "core/wording.h"
 #include "core/base/work.h"
+#include "core/base/path.h"
 #include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"
 
@@ -22,9 +22,6 @@ constexpr auto png2pdfWaitLimit = 240s;
 constexpr auto png2pdfRetryPause = 900ms;
 constexpr auto png2pdfPollPause = 850ms;
 
-bool is2xx(long status) { return status >= 200 && status <= 299; }
-
-std::string baseName(const std::string& path) { return pathString(toPath(path).filename()); }
 
 std::string httpError(const char* what, const HttpResponse& r) {
   return std::string(what) + " HTTP " + std::to_string(r.Status) + ": " + compact(r.Body);
@@ -128,8 +125,8 @@ Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string&
   if (!content) return fail(content.error());
   auto r = request(c, "POST", address);
   if (!r) return fail(r.error());
-  std::string name = baseName(path);
-  std::string ext = asciiLower(splitExtension(name).Extension);
+  std::string name = pathBaseName(path);
+  std::string ext = lowerExtension(name);
   r->Mime = {HttpMimePart{"file", std::move(*content), escapeQuotes(name), imageMimeForExt(ext)}};
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/path.h"
+
 namespace {
 
 std::string narrow(const wchar_t* s) {
@@ -64,13 +66,6 @@ bool writeAll(const std::string& path, const std::string& bytes) {
   bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr) && n == bytes.size();
   CloseHandle(h);
   return ok;
-}
-
-std::string lowerExtension(const std::string& path) {
-  size_t dot = path.rfind('.');
-  std::string ext = dot == std::string::npos ? "" : path.substr(dot);
-  for (char& c : ext) c = char(tolower(static_cast<unsigned char>(c)));
-  return ext;
 }
 
 using Parts = std::vector<std::pair<std::string, std::string>>;

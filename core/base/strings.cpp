@@ -1,0 +1,53 @@
+#include "core/base/strings.h"
+
+#include "core/base/utf.h"
+
+namespace {
+
+char lowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isSpace(char32_t c) {
+  switch (c) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20:
+    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
+    case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
+  }
+}
+
+}  // namespace
+
+std::string asciiLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = lowerByte(c);
+  return out;
+}
+
+bool asciiEqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerByte(a[i]) != lowerByte(b[i])) return false;
+  return true;
+}
+
+std::string_view asciiTrim(std::string_view s) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const size_t b = s.find_first_not_of(blanks);
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(blanks) - b + 1);
+}
+
+std::string_view trimSpace(std::string_view s) {
+  size_t i = 0, begin = s.size(), end = 0;
+  while (i < s.size()) {
+    size_t at = i;
+    char32_t c = decodeUTF8(s, i);
+    if (!isSpace(c)) {
+      if (begin == s.size()) begin = at;
+      end = i;
+    }
+  }
+  return begin >= end ? std::string_view{} : s.substr(begin, end - begin);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Small text helpers every layer uses. ASCII only unless a line says otherwise: bytes outside
+// A-Z (UTF-8 sequences included) pass unchanged. No state; any thread.
+#include <string>
+#include <string_view>
+
+// s with A-Z lowered.
+std::string asciiLower(std::string_view s);
+// a and b equal once A-Z are lowered.
+bool asciiEqualFold(std::string_view a, std::string_view b);
+// s without the ASCII blanks (space, tab, CR, LF, VT, FF) at both ends.
+std::string_view asciiTrim(std::string_view s);
+// s without white space at both ends: the ASCII blanks and the Unicode ones (NBSP, the
+// U+2000 spaces, the line and paragraph separators, ...). Invalid UTF-8 is never trimmed.
+std::string_view trimSpace(std::string_view s);
