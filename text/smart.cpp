@@ -527,7 +527,15 @@ struct Engine {
             }
           }
         }
-        if (e->slow) break;
+        if (e->check) [[unlikely]] {
+          if (!e->yo) break;
+          // "yo" before an apostrophe is y + o', and before a byte beyond ASCII it may be (a
+          // look-alike): both go to the general path, which keeps this loop small.
+          if (P + 2 < n) {
+            const auto after = static_cast<unsigned char>(s[P + 2]);
+            if (after >= 0x80 || normApostrophe(after) == U'\'') break;
+          }
+        }
         if constexpr (Trial) {
           if (trialP != SIZE_MAX) {
             if (e->flags & kWord) {
@@ -568,8 +576,9 @@ struct Engine {
           }
         }
         if (e->apostrophe && (last & kLetter) && (ct.flags[nb] & kLetter)) {
-          std::memcpy(O, lt.hardSign.bytes[0], 2);
-          O += lt.hardSign.len[0];
+          const int variant = (last & ct.flags[nb] & kUpper) ? 1 : 0;  // Ъ between two capitals
+          std::memcpy(O, lt.hardSign.bytes[variant], 2);
+          O += lt.hardSign.len[variant];
         } else {
           std::memcpy(O, e->out, 2);
           O += e->len;
@@ -650,6 +659,8 @@ struct Engine {
           // A digraph never takes in a protected position.
           if (next.len && i + 1 < limit) {
             int d = next.lc < 128 ? lt.digraph[lc][next.lc] : -1;
+            // "yo" before an apostrophe: y alone, so that "o'" makes ў.
+            if (d == kDigraphYo && read(p + cur.len + next.len).c == U'\'') d = -1;
             if (d >= 0) {
               putVal(lt.digraphVal[d], isUpper ? 1 : 0);
               endPos();
@@ -660,14 +671,18 @@ struct Engine {
               continue;
             }
           }
+          int variant = isUpper ? 1 : 0;
           if (lc == U'\'') {
-            if (i > 0 && (pvFlags & kLetter) && (next.flags & kLetter)) v = &lt.hardSign;
+            if (i > 0 && (pvFlags & kLetter) && (next.flags & kLetter)) {
+              v = &lt.hardSign;
+              variant = (pvFlags & next.flags & kUpper) ? 1 : 0;  // Ъ between two capitals
+            }
           } else if (lc == U'e' && wordStart) {
             v = &lt.eStart;
           } else if (lt.single[lc].len[0]) {
             v = &lt.single[lc];
           }
-          if (v) putVal(*v, isUpper ? 1 : 0);
+          if (v) putVal(*v, variant);
           else if (lc == U'\'') copyRaw(cur);
         }
       } else {
