@@ -10,6 +10,9 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/base/uitask_win.h"
+#include "core/update.h"
+#include "core/update_win.h"
+#include "core/window_seam_win.h"
 #include "core/window_state.h"
 #include "core/window_state_win.h"
 #include "core/base/work.h"
@@ -29,6 +32,8 @@ void connectModules() {
   connectCoreModules();
   installPDFJobs();
   useSystemClipboard();
+  installMainWindowSeam();
+  installSelfUpdate();  // after the endpoint settings, before professional.json
   setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck, .repaint = [] { invalidate(); }});
 }
 
@@ -85,6 +90,7 @@ void initializePro() {
   // command-line action and the update check) join here as their features are built.
   currentPage = "home";
   runCommandLineAction();
+  checkUpdateAtStartup();
 }
 
 bool startUp(HINSTANCE instance) {
