@@ -248,7 +248,7 @@ TEST(TextLayerReportsTest, FirstOfEachKindAndBlocksBeforeErrors) {
 
 TEST_F(TextLayerFake, BlocksPostedByThePage) {
   ScopedEnv text("DOKVELA_BROWSER_STANDIN_TEXT", "Birinchi qator\nIkkinchi qator");
-  auto r = run("blocks", 3);
+  auto r = run("blocks+exit", 3);
   ASSERT_TRUE(r) << r.error().message();
   ASSERT_EQ(r->size(), 2u);
   EXPECT_EQ((*r)[0], (pdfEditorTextBlock{"Birinchi qator", 0.1, 0.1, 0.5, 0.02, "Liberation Serif", "12R", 12, false,
