@@ -60,7 +60,26 @@ if(DOKVELA_WINDOWS)
   endif()
 endif()
 
+# The stand-in browser of the text layer (tests only, never shipped): natively the fake browser
+# of editor/'s tests; on Windows the chrome.exe that editor/'s Windows tests install.
+add_executable(browser_standin tests/standins/browser_standin.cpp)
+target_link_libraries(browser_standin PRIVATE dokvela::deps)
+if(DOKVELA_WINDOWS)
+  target_link_options(browser_standin PRIVATE -static -static-libgcc -static-libstdc++)
+  if(TARGET wintest_editor)
+    add_dependencies(wintest_editor browser_standin powershell_standin)
+  endif()
+elseif(TARGET test_editor)
+  add_dependencies(test_editor browser_standin)
+endif()
+
 if(NOT DOKVELA_WINDOWS)
+  # The block mapping of the text layer's host page, with node's own test runner.
+  find_program(DOKVELA_NODE NAMES node nodejs)
+  if(DOKVELA_NODE)
+    add_test(NAME js.textlayer_blocks COMMAND ${DOKVELA_NODE} --test ${CMAKE_SOURCE_DIR}/editor/textlayer_blocks.test.js)
+  endif()
+
   # Fuzz targets: the standalone driver replays a corpus and bounded random mutations.
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_fuzz.cpp")
   list(FILTER fuzzers EXCLUDE REGEX "/(build|node_modules)/")
