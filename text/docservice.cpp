@@ -10,6 +10,7 @@
 #include "core/endpoints.h"
 #include "core/fs.h"
 #include "core/http.h"
+#include "core/json_decode.h"
 #include "core/wording.h"
 #include "core/work.h"
 #include "text/document.h"
@@ -236,7 +237,7 @@ Result<std::string> parseAPIResponse(std::string_view body, std::string_view con
       has("text/plain"))
     return std::string(body);
   if (has("json") || startsWith(b, "{") || startsWith(b, "[")) {
-    auto j = nlohmann::json::parse(b, nullptr, false);
+    auto j = parseReplyJSON(b);
     if (j.is_discarded()) return fail("serverdan noto‘g‘ri JSON javob: " + compact(b));
     std::string link = findString(j, {"download_url", "downloadUrl", "file_url", "fileUrl", "url", "link", "download",
                                       "result_url", "resultUrl"});
@@ -335,7 +336,7 @@ Result<std::string> translateText(std::stop_token ctx, const std::string& text, 
   auto resp = httpSend(client, req);
   if (!resp) return fail(resp.error());
   if (resp->Status != 200) return fail(statusError("Tavrexa: HTTP %d", resp->Status));
-  auto j = nlohmann::json::parse(resp->Body, nullptr, false);
+  auto j = parseReplyJSON(resp->Body);
   if (j.is_discarded()) return fail("Tavrexa javobi JSON emas");
   auto r = tavrexaResult(j);
   if (!r) return fail("Tavrexa javobida natija topilmadi");
