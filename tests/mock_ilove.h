@@ -49,8 +49,10 @@ class MockILove {
   // Knobs (set before the requests).
   int firstStartStatus{200};      // the first start address (without "/eu")
   std::string startServer;        // "server" of start replies; empty: the mock itself, no scheme
+  std::string startReply;         // raw body of start replies; empty: server and task as above
   int uploadStatus{200};
   bool uploadNested{false};       // server_filename only nested, in another letter case
+  std::string uploadReply;        // raw body of upload replies; empty: a server_filename
   int processStatus{200};
   std::string processBody{"{}"};
   int downloadStatus{200};
