@@ -94,7 +94,9 @@ PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact) {
   const int m = compact ? 96 : 112;
   const int o = y + h - m;
   l.summary = {l.inner, o - 84, l.innerW, m};
-  l.timeline = {l.inner, y + f + 58, l.innerW, std::max(250, h - m - f - 156)};
+  const int top = y + f + 58;
+  const int room = l.summary.Y - 14 - top;
+  l.timeline = {l.inner, top, l.innerW, std::max(0, std::min(std::max(250, h - m - f - 156), room))};
   l.toolIcon = {l.inner + 18, o + (m - 52) / 2 - 80};
   l.summaryLine = {l.inner + 78, o - 68, l.innerW - 90, 22};
   l.status = {l.inner + 78, o - 42, l.innerW - 90, m - 52};
@@ -106,7 +108,8 @@ PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress) {
   t.track = {x + 14, y + 16, w - 84, 12};
   t.barW = progress > 0 ? std::max(0, (w - 84) * progress / 100) : 0;
   t.percent = {x + w - 62, y + 8, 48, 28};
-  t.stepH = std::clamp((h - 78) / 3, 58, 92);
+  t.stepH = h >= 250 ? std::clamp((h - 78) / 3, 58, 92) : (h - 78) / 3;
+  t.showSteps = t.stepH >= 40;
   for (int k = 0; k < 3; ++k) t.steps[size_t(k)] = {x + 14, y + 44 + k * (t.stepH + 10), w - 28, t.stepH};
   return t;
 }
@@ -195,10 +198,17 @@ std::string stepStateText(std::string_view text) {
 
 PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status) {
   const StepLook base = processStepLook(k, n, busy, accent, stepH);
-  PDFStepLook l{base.fill, base.border, base.title, {}, base.iconBox, base.iconSize, base.titleX};
+  PDFStepLook l;
+  l.fill = base.fill;
+  l.border = base.border;
+  l.title = base.title;
+  l.iconBox = base.iconBox;
+  l.iconSize = base.iconSize;
+  l.titleX = base.titleX;
   const bool active = busy && k == n;
   if (active) l.state = stepStateText(status);
   else l.state = n >= k && !busy ? "Bajarildi" : "Kutilmoqda";
+  l.stateLine = stepH >= 54;
   return l;
 }
 

@@ -67,6 +67,8 @@ struct PDFPageLayout {
 };
 PDFPageLayout pdfPageLayout(int x, int y, int w, int h, bool compact, bool tight);
 
+// The timeline is max(250, h − m − f − 156) high, but never reaches into the summary box: in a
+// panel too low for both it takes the room left above the box (none when there is none).
 struct PDFProcessLayout {
   int inner{0}, innerW{0};
   Point title;  // the block title, innerW wide
@@ -79,11 +81,14 @@ struct PDFProcessLayout {
 };
 PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact);
 
+// Steps (h − 78)/3 high, 58 to 92 in a timeline of 250 pixels or more. A shorter timeline (a low
+// panel) shrinks its steps to fit; steps under 40 pixels are not shown.
 struct PDFTimelineLayout {
   Rect track;
   int barW{0};  // 0: no bar
   Rect percent;
   int stepH{0};
+  bool showSteps{true};
   std::array<Rect, 3> steps{};
 };
 PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress);
@@ -121,6 +126,7 @@ std::string stepStateText(std::string_view text);
 struct PDFStepLook {
   Color fill{0}, border{0}, title{0};
   std::string state;
+  bool stateLine{true};  // a step under 54 pixels (a shrunk timeline) has room for its title only
   int iconBox{46}, iconSize{40}, titleX{72};  // titleX: offset from the step's left edge
 };
 PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status);

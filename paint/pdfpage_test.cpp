@@ -69,11 +69,18 @@ TEST(PDFPageLayout, ProcessPanel) {
   EXPECT_EQ(n.summaryLine, (Rect{96, 520, 194, 22}));
   EXPECT_EQ(n.status, (Rect{96, 546, 194, 60}));
 
-  const PDFProcessLayout c = pdfProcessLayout(10, 20, 280, 480, true);
-  EXPECT_EQ(c.button, (Rect{24, 430, 252, 50}));
-  EXPECT_EQ(c.summary, (Rect{24, 404 - 84, 252, 96}));
-  EXPECT_EQ(c.timeline, (Rect{24, 20 + 14 + 58, 252, 250})) << "at least 250 high";
+  const PDFProcessLayout c = pdfProcessLayout(10, 20, 280, 560, true);
+  EXPECT_EQ(c.button, (Rect{24, 510, 252, 50}));
+  EXPECT_EQ(c.summary, (Rect{24, 484 - 84, 252, 96}));
+  EXPECT_EQ(c.timeline, (Rect{24, 20 + 14 + 58, 252, 294}));
   EXPECT_EQ(c.status.H, 44);
+  // At least 250 high where that leaves the summary box alone ...
+  EXPECT_EQ(pdfProcessLayout(0, 0, 280, 516, true).timeline.H, 250);
+  // ... and in a lower panel no more than the room above the box, or none at all.
+  const PDFProcessLayout low = pdfProcessLayout(0, 0, 280, 430, true);
+  EXPECT_EQ(low.timeline.H, 430 - 96 - 84 - 14 - 72);
+  EXPECT_LE(low.timeline.Y + low.timeline.H, low.summary.Y - 14);
+  EXPECT_EQ(pdfProcessLayout(0, 0, 280, 200, true).timeline.H, 0);
 }
 
 TEST(PDFPageLayout, Timeline) {
@@ -90,6 +97,16 @@ TEST(PDFPageLayout, Timeline) {
   EXPECT_EQ(low.barW, 0);
   EXPECT_EQ(pdfTimelineLayout(0, 0, 284, 300, 100).stepH, 74);
   EXPECT_EQ(pdfTimelineLayout(0, 0, 284, 300, 100).barW, 200);
+  // A timeline shortened by a low panel shrinks its steps so that they stay inside it; the
+  // state lines go first, then the steps.
+  const PDFTimelineLayout shrunk = pdfTimelineLayout(0, 0, 284, 234, 0);
+  EXPECT_EQ(shrunk.stepH, 52);
+  EXPECT_TRUE(shrunk.showSteps);
+  EXPECT_LE(shrunk.steps[2].Y + shrunk.steps[2].H, 234);
+  EXPECT_FALSE(pdfStepLook(1, 0, false, 0, 52, "").stateLine);
+  EXPECT_TRUE(pdfStepLook(1, 0, false, 0, 58, "").stateLine);
+  EXPECT_FALSE(pdfTimelineLayout(0, 0, 284, 164, 0).showSteps);
+  EXPECT_TRUE(pdfTimelineLayout(0, 0, 284, 250, 0).showSteps);
 }
 
 TEST(PDFPageLabels, SmallHelpersAndAccents) {

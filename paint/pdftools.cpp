@@ -156,7 +156,7 @@ std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceSt
     case PDFWorkspaceKind::Images:
       return {{"Rasmlarni tanlang yoki bu yerga sudrab tashlang", 24, 24, F::Label, heading, textLeftEllipsis},
               {"Bir vaqtda 20 tagacha rasm. Tanlash tartibi PDF sahifalari tartibi bo‘ladi.", 52, 34, F::Small, hint,
-               textWrap},
+               textWrapFit},
               {n == 0 ? std::string("Hozircha rasm tanlanmagan") : printfText("Tanlandi: %d ta rasm", n), 92, 20,
                F::Body, count, textLeftEllipsis}};
     case PDFWorkspaceKind::Office:
@@ -164,7 +164,7 @@ std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceSt
               {s.mode == "separate"
                    ? "DOCX, XLSX va PPTX. Har bir tanlangan Office fayli alohida PDFga aylantiriladi."
                    : "DOCX, XLSX va PPTX. Tanlangan Office fayllari bitta umumiy PDFga birlashtiriladi.",
-               52, 34, F::Small, hint, textWrap},
+               52, 34, F::Small, hint, textWrapFit},
               {n == 0 ? std::string("Hozircha Office fayli tanlanmagan") : printfText("Tanlandi: %d ta Office fayli", n),
                92, 20, F::Body, count, textLeftEllipsis}};
     case PDFWorkspaceKind::Compress: {
@@ -174,7 +174,7 @@ std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceSt
                                  : std::string("Hozircha PDF fayli tanlanmagan");
       return {{"PDF fayllarini tanlang yoki bu yerga sudrab tashlang", 24, 24, F::Label, heading, textLeftEllipsis},
               {"Bir yoki bir nechta PDF faylni tanlang. Natija fayllari ishlov tugagach saqlanadi.", 52, 34, F::Small,
-               hint, textWrap},
+               hint, textWrapFit},
               {std::move(line), 94, 20, F::Body, count, textLeftEllipsis}};
     }
     case PDFWorkspaceKind::Convert: {
@@ -252,13 +252,16 @@ PDFListLayout pdfListLayout(PDFListKind k, int x, int y, int w, int h, size_t n,
   l.heading = k == PDFListKind::Simple ? Rect{x + 16, y + 10, w - 32, 24} : Rect{x + 16, y + 12, w - 32, 22};
   l.empty = {x + 16, y + 42, w - 32, 24};
   l.pitch = compact ? m.compactPitch : m.pitch;
-  const size_t room = size_t(std::max(1, (h - m.q) / l.pitch));
-  const size_t shown = std::min(n, room);
-  for (size_t j = 0; j < shown; ++j) l.rowY.push_back(y + 42 + l.pitch * int(j));
+  size_t shown = std::min(n, size_t(std::max(1, (h - m.q) / l.pitch)));
   if (shown < n) {
     l.more = {x + 16, y + h - (m.pdf ? 25 : 26), w - 32, 18};
+    // The text of the last row shown (its middle line) stays clear of the left-out line's text;
+    // the first row is always shown.
+    const int rowH = l.pitch - (m.pdf ? 3 : 2);
+    while (shown > 1 && y + 42 + l.pitch * int(shown - 1) + rowH / 2 + 5 > l.more.Y) --shown;
     l.moreText = printfText(std::string(pdfListText(k).moreFormat).c_str(), int(n - shown));
   }
+  for (size_t j = 0; j < shown; ++j) l.rowY.push_back(y + 42 + l.pitch * int(j));
   return l;
 }
 

@@ -67,6 +67,11 @@ struct PDFWorkspaceLayout {
 };
 PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool compact);
 
+// Wrapped text that shows whole lines only and ends the last one shown with "..." when the text
+// is longer than its box (DT_WORDBREAK, DT_EDITCONTROL, DT_END_ELLIPSIS), so that a narrow card
+// never shows a line cut in half.
+inline constexpr unsigned textWrapFit = textWrap | 0x2000 | 0x8000;
+
 // --- The drop panel's lines ---
 enum class PDFTextFont { Label, Body, Small };
 struct PDFPanelLine {
@@ -109,7 +114,9 @@ struct PDFListLayout {
   Rect heading;
   Rect empty;
   int pitch{0};
-  std::vector<int> rowY;  // the rows shown: min(n, max(1, (h − q)/pitch))
+  // The rows shown: min(n, max(1, (h − q)/pitch)), less those whose text would run into the
+  // left-out line's when rows are left out (one row is always shown).
+  std::vector<int> rowY;
   Rect more;              // zero when no row was left out
   std::string moreText;
 };

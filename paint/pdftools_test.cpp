@@ -95,6 +95,17 @@ TEST(PDFWorkspaceLists, RowsThatFitAndTheLeftOutLine) {
   EXPECT_EQ(pdfs.rowY.size(), 9u);  // (400 − 50)/38
   EXPECT_EQ(pdfs.more.Y, 400 - 25);
   EXPECT_EQ(pdfs.moreText, "+ yana 11 ta PDF");
+  // Rows left out: the last row's text never runs into the line that counts them.
+  const PDFListLayout low = pdfListLayout(PDFListKind::Images, 0, 0, 600, 120, 20, true);
+  EXPECT_EQ(low.rowY.size(), 1u);  // (120 − 48)/34 = 2, but the second row's middle is at 92 > 94 − 5
+  EXPECT_EQ(low.moreText, "+ yana 19 ta rasm");
+  EXPECT_EQ(pdfListLayout(PDFListKind::Images, 0, 0, 600, 120, 2, true).rowY.size(), 2u) << "none left out";
+  for (int h = 100; h < 400; h += 7) {
+    const PDFListLayout l = pdfListLayout(PDFListKind::Compress, 0, 0, 600, h, 30, false);
+    if (l.rowY.size() > 1) {
+      EXPECT_LE(l.rowY.back() + (l.pitch - 3) / 2 + 5, l.more.Y) << h;
+    }
+  }
   const PDFListLayout simple = pdfListLayout(PDFListKind::Simple, 0, 0, 600, 400, 0, false);
   EXPECT_EQ(simple.heading, (Rect{16, 10, 568, 24}));
   EXPECT_TRUE(simple.rowY.empty());
