@@ -273,6 +273,15 @@ class PDFPageJourney : public ::testing::Test {
     EXPECT_EQ(s.pixel(b.X + 8, b.Y + b.H / 2), blendColor(accent, colorWhite, 0.24));
     EXPECT_EQ(pdfActionRect, b);
   }
+  // Text in statusColor("error") over the pale box: some pixel well redder than green.
+  static bool hasReddishPixel(const Shot& s, const Rect& r) {
+    for (int y = r.Y; y < r.Y + r.H; ++y)
+      for (int x = r.X; x < r.X + r.W; ++x) {
+        const COLORREF c = s.pixel(x, y);
+        if (int(GetRValue(c)) - int(GetGValue(c)) > 50) return true;
+      }
+    return false;
+  }
   static PDFStepLook step(int k) { return pdfStepLook(k, pdfStep, pdfBusy, pdfProcessAccent(), 92, pdfStatus); }
 
   TempDir config, files;
@@ -366,6 +375,13 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   }
   EXPECT_EQ(pdfStatus, "Tayyor! siqilgan PDFlar - 2 ta fayl saqlandi.");
   EXPECT_TRUE(boxes.empty()) << boxes[0];
+  {
+    RECT rc;
+    GetClientRect(hwndMain, &rc);
+    Shot saved(rc.right, rc.bottom);
+    saved.paint();
+    EXPECT_FALSE(hasReddishPixel(saved, geometryFor(rc.right, rc.bottom, 0).panel.status)) << "a success is green";
+  }
   for (const auto& f : ilove.failures()) ADD_FAILURE() << f;
 
   // The service fails: the panel shows the tool's failure, the box the service's own words.
@@ -379,9 +395,13 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].starts_with("PDF hajmini kichraytirish bajarilmadi:\n\nHisobot.pdf siqilmadi: ")) << boxes[0];
   EXPECT_NE(boxes[0].find("HTTP 500"), std::string::npos) << boxes[0];
-  Shot failed(1400, 900);
+  // The panel's status line is painted in the error colour.
+  RECT rc;
+  GetClientRect(hwndMain, &rc);
+  Shot failed(rc.right, rc.bottom);
   failed.paint();
   failed.save("compress-failed");
+  EXPECT_TRUE(hasReddishPixel(failed, geometryFor(rc.right, rc.bottom, 0).panel.status));
 }
 
 TEST_F(PDFPageJourney, ConvertToWordAgainstTheStandIn) {
@@ -416,6 +436,26 @@ TEST_F(PDFPageJourney, ConvertToWordAgainstTheStandIn) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].starts_with("PDF → Word bajarilmadi:\n\nMaqola.pdf → Word bajarilmadi: ")) << boxes[0];
   }
+}
+
+TEST_F(PDFPageJourney, TheOCRTabIsAClickRegion) {
+  openTool(pdfTabImagesRect);
+  const Rect oldButton = pdfActionRect;
+  pdfStatus = "kept";
+  pdfBusy = true;  // a PDF job runs: the tab does nothing
+  click(pdfTabOCRRect);
+  EXPECT_EQ(pdfTool, "images");
+  pdfBusy = false;
+  click(pdfTabOCRRect);
+  EXPECT_EQ(pdfTool, "ocr");
+  EXPECT_EQ(pdfStatus, "kept");
+  SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(oldButton.X + 5, oldButton.Y + 5));
+  EXPECT_EQ(hoverID, 0) << "no main button on the OCR tool";
+  SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(pdfTabOCRRect.X + 5, pdfTabOCRRect.Y + 5));
+  EXPECT_EQ(hoverID, hoverClickRegion);
+  click(pdfTabMergeRect);  // the other tabs still switch
+  EXPECT_EQ(pdfTool, "merge");
+  EXPECT_EQ(pdfStatus, "Birlashtirish uchun PDF fayllarini tanlang.");
 }
 
 // --- Paint time and pictures ---
