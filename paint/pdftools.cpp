@@ -142,7 +142,8 @@ PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, i
   l.add = {bx, B + 24, K, 44};
   l.clear = {bx, B + 76, K, 38};
   const int listY = B + P + 16;
-  l.list = {g, listY, i, std::max(100, y + h - f - listY)};
+  // At least 100 high, but never past the card: a low workspace gives it the padding too.
+  l.list = {g, listY, i, std::min(std::max(100, y + h - f - listY), y + h - 4 - listY)};
   return l;
 }
 
@@ -252,13 +253,17 @@ PDFListLayout pdfListLayout(PDFListKind k, int x, int y, int w, int h, size_t n,
   l.heading = k == PDFListKind::Simple ? Rect{x + 16, y + 10, w - 32, 24} : Rect{x + 16, y + 12, w - 32, 22};
   l.empty = {x + 16, y + 42, w - 32, 24};
   l.pitch = compact ? m.compactPitch : m.pitch;
-  size_t shown = std::min(n, size_t(std::max(1, (h - m.q) / l.pitch)));
+  // A list of 100 pixels or more shows one row at least; a lower one (squeezed into its card)
+  // may show none.
+  const size_t least = h >= 100 ? 1 : 0;
+  size_t shown = std::min(n, size_t(std::max(int(least), (h - m.q) / l.pitch)));
   if (shown < n) {
-    l.more = {x + 16, y + h - (m.pdf ? 25 : 26), w - 32, 18};
+    // Under its heading, even in a squeezed list.
+    l.more = {x + 16, std::max(y + h - (m.pdf ? 25 : 26), l.heading.Y + l.heading.H + 2), w - 32, 18};
     // The text of the last row shown (its middle line) stays clear of the left-out line's text;
     // the first row is always shown.
     const int rowH = l.pitch - (m.pdf ? 3 : 2);
-    while (shown > 1 && y + 42 + l.pitch * int(shown - 1) + rowH / 2 + 5 > l.more.Y) --shown;
+    while (shown > least && y + 42 + l.pitch * int(shown - 1) + rowH / 2 + 5 > l.more.Y) --shown;
     l.moreText = printfText(std::string(pdfListText(k).moreFormat).c_str(), int(n - shown));
   }
   for (size_t j = 0; j < shown; ++j) l.rowY.push_back(y + 42 + l.pitch * int(j));

@@ -63,7 +63,7 @@ struct PDFWorkspaceLayout {
   Rect icon;                  // the panel icon, square
   int textX{0}, textW{0};     // the panel's text column
   Rect add, clear;
-  Rect list;
+  Rect list;  // max(100, the room under the panel), but never past the card's bottom edge
 };
 PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool compact);
 
@@ -115,7 +115,8 @@ struct PDFListLayout {
   Rect empty;
   int pitch{0};
   // The rows shown: min(n, max(1, (h − q)/pitch)), less those whose text would run into the
-  // left-out line's when rows are left out (one row is always shown).
+  // left-out line's when rows are left out; a list under 100 pixels (squeezed into a low card)
+  // may show no row, only its heading and the left-out line.
   std::vector<int> rowY;
   Rect more;              // zero when no row was left out
   std::string moreText;

@@ -32,8 +32,12 @@ TEST(PDFWorkspaceLayout, ImagesIn662Pixels) {
   EXPECT_EQ(l.add, (Rect{100 + 444, B + 24, 182, 44}));
   EXPECT_EQ(l.clear, (Rect{100 + 444, B + 76, 182, 38}));
   EXPECT_EQ(l.list, (Rect{118, B + 166, 626, 40 + 800 - 18 - (B + 166)}));
-  // A low workspace still gives its list 100 pixels.
-  EXPECT_EQ(pdfWorkspaceLayout(PDFWorkspaceKind::Images, 0, 0, 662, 300, false).list.H, 100);
+  // A low workspace still gives its list 100 pixels, as long as they stay inside the card.
+  EXPECT_EQ(pdfWorkspaceLayout(PDFWorkspaceKind::Images, 0, 0, 662, 440, false).list.H, 100);  // room 90
+  EXPECT_EQ(pdfWorkspaceLayout(PDFWorkspaceKind::Images, 0, 0, 662, 420, false).list.H, 420 - 4 - 332);
+  const PDFWorkspaceLayout low = pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 500, 440, true);
+  EXPECT_EQ(low.list.Y, 374);
+  EXPECT_EQ(low.list.Y + low.list.H, 440 - 4);
 }
 
 TEST(PDFWorkspaceLayout, TheOtherToolsAndTheCompactLayout) {
@@ -95,6 +99,12 @@ TEST(PDFWorkspaceLists, RowsThatFitAndTheLeftOutLine) {
   EXPECT_EQ(pdfs.rowY.size(), 9u);  // (400 − 50)/38
   EXPECT_EQ(pdfs.more.Y, 400 - 25);
   EXPECT_EQ(pdfs.moreText, "+ yana 11 ta PDF");
+  // A list squeezed under 100 pixels shows its heading and the count of the rows left out.
+  const PDFListLayout squeezed = pdfListLayout(PDFListKind::Office, 0, 0, 600, 62, 3, true);
+  EXPECT_TRUE(squeezed.rowY.empty());
+  EXPECT_EQ(squeezed.moreText, "+ yana 3 ta fayl");
+  EXPECT_GE(squeezed.more.Y, squeezed.heading.Y + squeezed.heading.H);
+  EXPECT_EQ(pdfListLayout(PDFListKind::Office, 0, 0, 600, 44, 3, true).more.Y, 12 + 22 + 2);
   // Rows left out: the last row's text never runs into the line that counts them.
   const PDFListLayout low = pdfListLayout(PDFListKind::Images, 0, 0, 600, 120, 20, true);
   EXPECT_EQ(low.rowY.size(), 1u);  // (120 − 48)/34 = 2, but the second row's middle is at 92 > 94 − 5
