@@ -3,6 +3,8 @@
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "paint/home.h"
+#include "paint/ocr_slot.h"
+#include "paint/pdfpage.h"
 #include "paint/sidebar.h"
 #include "text/filejob.h"
 
@@ -63,6 +65,7 @@ LayoutSnapshot captureLayout() {
   s.tool = pdfTool;
   s.converting = converting;
   s.pdfBusy = pdfBusy;
+  s.ocrBusy = ocrBusy;
   s.navText = navTextRect;
   s.navHome = navHomeRect;
   s.navPDF = navPDFRect;
@@ -73,5 +76,9 @@ LayoutSnapshot captureLayout() {
   s.actions.reserve(proActions.size());
   for (const auto& a : proActions) s.actions.push_back(a.r);
   if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
+  if (s.page == "pdf") {
+    s.pdfToolTabs = pdfToolTabRects();
+    s.pageTargets = pdfPageTargets();
+  }
   return s;
 }

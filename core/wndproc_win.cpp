@@ -19,6 +19,9 @@
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/home.h"
+#include "paint/pdfpage.h"
+#include "pdf/inputs.h"
+#include "pdf/merge_model.h"
 #include "paint/theme_win.h"
 #include "text/filejob.h"
 #include "text/clipboard_win.h"
@@ -149,7 +152,12 @@ void mainClick(Point p) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
-  // The reset dialog, the PDF tool tabs and the other pages' targets come with their pages.
+  if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
+  if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
+    pdfPageClickAt(p.X, p.Y);
+    invalidate();
+  }
+  // The reset dialog and the other pages' targets come with their pages.
 }
 
 // --- Drops ---
@@ -158,8 +166,24 @@ void mainDrop(HDROP drop) {
   const std::vector<std::string> paths = droppedFiles(drop);
   DragFinish(drop);
   DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
-  if (dropRoute(ctx) == DropRoute::Home && !paths.empty()) validateAndSetFile(paths[0]);
-  // Each destination (the home page's file, the PDF tools' lists) comes with its feature.
+  switch (dropRoute(ctx)) {
+    case DropRoute::Home: validateAndSetFile(paths[0]); break;
+    case DropRoute::Images: addImageFiles(paths); break;
+    case DropRoute::Office: addOfficeFiles(paths); break;
+    case DropRoute::Merge: addMergePDFFiles(paths); break;
+    case DropRoute::Compress:
+      addUtilityPDFFiles(compressFiles, paths, compressDropHint);
+      compressResults.clear();
+      break;
+    case DropRoute::Convert:
+      addUtilityPDFFiles(convertFiles, paths, convertDropHint);
+      convertResults.clear();
+      break;
+    // The editor's PDF and the OCR tool's list come with those tools.
+    case DropRoute::Edit:
+    case DropRoute::OCR:
+    case DropRoute::Ignore: break;
+  }
 }
 }  // namespace
 

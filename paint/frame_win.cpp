@@ -5,6 +5,7 @@
 #include "paint/kit_win.h"
 #include "paint/layout.h"
 #include "paint/home_win.h"
+#include "paint/pdfpage_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
 #include "text/workspace_win.h"
@@ -31,6 +32,7 @@ void drawMain(HDC hdc) {
   if (currentPage == "home") drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
   layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   // The other page painters come with their pages; until then their area stays the empty card.
 }
 
