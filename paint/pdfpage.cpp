@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/utf.h"
+#include "core/base/path.h"
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "paint/home.h"

@@ -4,6 +4,7 @@
 
 #include "core/base/utf.h"
 #include "core/dialogs.h"
+#include "core/base/path.h"
 #include "core/settings.h"
 #include "core/settings_test_env.h"
 #include "core/window_state.h"
