@@ -23,6 +23,7 @@ std::string userConfigDir();
 std::string userTempDir();
 // Writes bytes to `path + ".tmp"`, flushes them to disk and moves that file over path
 // (replace-and-write-through). On failure the old file is untouched and the .tmp is removed.
-Status writeFileAtomic(std::string_view path, std::string_view bytes);
+// mode: the file's permission bits on POSIX (ignored on Windows).
+Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned mode = 0600);
 // Moves from over to, replacing it; with writeThrough the move is flushed before returning.
 Status replaceFile(std::string_view from, std::string_view to, bool writeThrough);

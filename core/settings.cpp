@@ -185,7 +185,9 @@ void loadSettings() {
   copyRuntimeSettings();
 }
 
-void saveSettings() { (void)writeFile(settingsPath(), encodeSettings(appSettings)); }
+// Like professional.json, replaced whole by a move of a complete, flushed ".tmp" file: a crash
+// or a full disk in the middle of a save leaves the old file.
+void saveSettings() { (void)writeFileAtomic(settingsPath(), encodeSettings(appSettings), 0644); }
 
 void loadPro() {
   auto bytes = readFile(proPath());

@@ -4,7 +4,7 @@
 //   professional.json - ProSettings, engine switches, rules, look, switches and the history.
 // Loading never reports: a missing, unreadable or malformed file leaves the defaults, a value of
 // the wrong type leaves that field's default (rules of core/json_decode.h). Saving never
-// reports either; professional.json is always replaced whole and atomically, so a save that is
+// reports either; both files are always replaced whole and atomically, so a save that is
 // interrupted leaves the old file (and at most a stale ".tmp" beside it).
 // The records and the runtime copies are owned by the UI thread; proMu serialises savePro.
 #include <functional>
@@ -92,7 +92,7 @@ extern std::string updateAddressSetting;  // set at start-up from the endpoint s
 extern std::function<Status(bool enable)> applyWindowsStartupHook;
 
 void loadSettings();  // appSettings and the runtime copies from settings.json
-void saveSettings();  // appSettings over settings.json in place; failures ignored
+void saveSettings();  // appSettings into settings.json through a ".tmp" moved over it; failures ignored
 // proSettings from professional.json (the file is not written).
 void loadPro();
 // proSettings into professional.json through a ".tmp" file moved over it; failures ignored.

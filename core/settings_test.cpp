@@ -286,6 +286,39 @@ TEST_F(SettingsFolderTest, SaveInterruptedHalfWayLeavesTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(toPath(proPath() + ".tmp")));
 }
 
+TEST_F(SettingsFolderTest, SettingsSaveInterruptedHalfWayLeavesTheOldFile) {
+  appSettings.LastFolder = "/home/u";
+  saveSettings();
+  std::string before = read(settingsPath());
+  ASSERT_EQ(before, encodeSettings(appSettings));
+
+  // The next save is larger; the child is killed by the file-size limit in the middle of it.
+  appSettings.LastFolder = "/home/u/" + std::string(4000, 'p');
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit lim{static_cast<rlim_t>(before.size() + 100), static_cast<rlim_t>(before.size() + 100)};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    saveSettings();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  EXPECT_EQ(read(settingsPath()), before);  // the old file is whole
+  loadSettings();
+  EXPECT_EQ(appSettings.LastFolder, "/home/u");
+
+  // The next save replaces the stale ".tmp" and keeps the file's permission bits.
+  appSettings.LastFolder = "/srv/x";
+  saveSettings();
+  EXPECT_EQ(read(settingsPath()), encodeSettings(appSettings));
+  EXPECT_FALSE(std::filesystem::exists(toPath(settingsPath() + ".tmp")));
+  struct stat st {};
+  ASSERT_EQ(stat(settingsPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 TEST_F(SettingsFolderTest, FailedTempWriteLeavesTheOldFile) {
   savePro();
   std::string before = read(proPath());

@@ -1,5 +1,5 @@
 // The settings files on Windows (under Wine): the folder under %APPDATA% and its fallback, and
-// professional.json replaced by MoveFileExW on every save, not only the first.
+// both files replaced by MoveFileExW on every save, not only the first.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -64,12 +64,17 @@ TEST_F(WinSettingsTest, EverySaveReplacesProfessionalJson) {
 TEST_F(WinSettingsTest, StaleTempFileIsReplacedAndSettingsJsonRepaired) {
   ASSERT_TRUE(writeFile(proPath() + ".tmp", "{\"smart\": fal"));
   ASSERT_TRUE(writeFile(settingsPath(), "{\"auto_save\": tr"));
+  ASSERT_TRUE(writeFile(settingsPath() + ".tmp", "{\"auto_save\": tr"));
   loadSettings();
   EXPECT_FALSE(appSettings.AutoSave);
   appSettings.LastFolder = "C:\\Hujjatlar\\Ўзбек";
   saveSettings();
   loadSettings();
   EXPECT_EQ(appSettings.LastFolder, "C:\\Hujjatlar\\Ўзбек");
+  appSettings.AutoSave = true;
+  saveSettings();  // settings.json is replaced by MoveFileExW too, every time
+  EXPECT_EQ(readFile(settingsPath()).value_or(""), encodeSettings(appSettings));
+  EXPECT_FALSE(std::filesystem::exists(toPath(settingsPath() + ".tmp")));
 
   proSettings.Hotkeys = true;
   savePro();
