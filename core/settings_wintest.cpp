@@ -95,3 +95,18 @@ TEST_F(WinSettingsTest, ResultsWithWindowsPaths) {
   EXPECT_EQ(toPath(proSettings.History[0].Path), toPath(target));
   EXPECT_EQ(brandedDownloadName(folder + "\\natija.pdf"), "natija" + std::string(downloadSuffix) + ".pdf");
 }
+
+TEST_F(WinSettingsTest, DamagedProfessionalJsonIsMovedAside) {
+  const std::string damaged = "{\"theme\": \"Dark\",}";
+  ASSERT_TRUE(writeFile(proPath(), damaged));
+  loadPro();
+  savePro();
+  size_t copies = 0;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(proPath()).parent_path())) {
+    if (!pathString(e.path().filename()).starts_with("professional.json.broken-")) continue;
+    ++copies;
+    EXPECT_EQ(readFile(pathString(e.path())).value_or(""), damaged);
+  }
+  EXPECT_EQ(copies, 1u);
+  EXPECT_EQ(readFile(proPath()).value_or(""), encodePro(proSettings));
+}
