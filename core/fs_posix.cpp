@@ -70,3 +70,12 @@ Status writeAndMove(const std::string& tmp, int flags, unsigned mode, std::strin
 Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned mode) {
   return writeAndMove(std::string(path) + ".tmp", O_TRUNC, mode, path, bytes);
 }
+
+Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned mode) {
+  for (int attempt = 0;; ++attempt) {
+    bool taken = false;
+    auto r = writeAndMove(tempNameBeside(path), O_EXCL, mode, path, bytes, &taken);
+    // Only a name that is taken is tried again; O_EXCL never touches the file that has it.
+    if (r || !taken || attempt == 20) return r;
+  }
+}

@@ -68,3 +68,12 @@ Status writeAndMove(const std::string& tmp, DWORD disposition, std::string_view 
 Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned) {
   return writeAndMove(std::string(path) + ".tmp", CREATE_ALWAYS, path, bytes);
 }
+
+Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned) {
+  for (int attempt = 0;; ++attempt) {
+    bool taken = false;
+    auto r = writeAndMove(tempNameBeside(path), CREATE_NEW, path, bytes, &taken);
+    // Only a name that is taken is tried again; CREATE_NEW never touches the file that has it.
+    if (r || !taken || attempt == 20) return r;
+  }
+}

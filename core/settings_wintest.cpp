@@ -91,6 +91,13 @@ TEST_F(WinSettingsTest, ResultsWithWindowsPaths) {
   EXPECT_EQ(uniquePath(target).value(), target);
   ASSERT_TRUE(writeUserResult(target, "a", "PDF OCR"));
   EXPECT_EQ(uniquePath(target).value(), target + " (1)");
+  ASSERT_TRUE(writeFile(target + ".tmp", "the user's own file"));
+  ASSERT_TRUE(writeUserResult(target, "bb", "PDF OCR"));  // over the existing result (MoveFileExW)
+  EXPECT_EQ(readFile(target).value_or(""), "bb");
+  EXPECT_EQ(readFile(target + ".tmp").value_or(""), "the user's own file");
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(folder))) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u);  // no scratch file left
   ASSERT_FALSE(proSettings.History.empty());
   EXPECT_EQ(toPath(proSettings.History[0].Path), toPath(target));
   EXPECT_EQ(brandedDownloadName(folder + "\\natija.pdf"), "natija" + std::string(downloadSuffix) + ".pdf");
