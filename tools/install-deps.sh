@@ -11,6 +11,7 @@ packages=(
   unicode-data python3-six autoconf automake libtool dpkg-dev perl python3
   qpdf libtasn1-doc shared-mime-info bzip2-doc
   chromium nodejs
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -145,7 +145,8 @@ Slist buildHeaders(const HttpClient& c, const HttpRequest& r, const HttpHeaders&
   }
   h.emplace_back("Expect", "");  // no 100-continue round trip, as browsers do
   for (const auto& [name, value] : own) {
-    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return asciiEqualFold(p.first, name); });
+    const std::string& key = name;  // clang 14 cannot capture a structured binding
+    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return asciiEqualFold(p.first, key); });
     if (it != h.end()) {
       it->second = value;
     } else {
