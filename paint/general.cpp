@@ -139,9 +139,11 @@ ResetModalLayout resetModalLayout(int x, int y, int w, int h) {
   m.disc = {cx + 46, cy + 48};
   m.bang = {cx + 32, cy + 31, 28, 34};
   m.title = {cx + 84, cy + 24, f - 110, 30};
+  m.titleTwoLines = {cx + 84, cy + 22, f - 110, 56};
   m.text = {cx + 32, cy + 82, f - 64, 64};
   m.strip = {cx + 32, cy + 154, f - 64, 42};
   m.stripText = {cx + 46, cy + 160, f - 92, 30};
+  m.stripTextTwoLines = {cx + 46, cy + 157, f - 92, 36};
   const int bw = (f - 76) / 2;
   m.cancel = {cx + 32, cy + 228, bw, 40};
   m.confirm = {cx + bw + 44, cy + 228, bw, 40};

@@ -122,6 +122,9 @@ struct ResetModalLayout {
   Rect shadow, card;
   Point disc;  // radius 24
   Rect bang, title, text, strip, stripText;
+  // Where the title and the warning go in two lines when a font too wide for one would cut
+  // them short (the title beside the disc and above the text, the warning inside its strip).
+  Rect titleTwoLines, stripTextTwoLines;
   Rect cancel, confirm;
 };
 ResetModalLayout resetModalLayout(int x, int y, int w, int h);

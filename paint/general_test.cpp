@@ -134,6 +134,10 @@ TEST(GeneralLayout, ResetDialog) {
   EXPECT_EQ(n.card, (Rect{258 + 289, 30 + 271, 520, 286}));
   EXPECT_EQ(n.disc, (Point{547 + 46, 301 + 48}));
   EXPECT_EQ(n.title, (Rect{547 + 84, 301 + 24, 410, 30}));
+  EXPECT_EQ(n.titleTwoLines, (Rect{547 + 84, 301 + 22, 410, 56}));
+  EXPECT_LE(n.titleTwoLines.Y + n.titleTwoLines.H, n.text.Y) << "two lines end above the text";
+  EXPECT_GE(n.stripTextTwoLines.Y, n.strip.Y);
+  EXPECT_LE(n.stripTextTwoLines.Y + n.stripTextTwoLines.H, n.strip.Y + n.strip.H) << "inside the strip";
   EXPECT_EQ(n.strip, (Rect{547 + 32, 301 + 154, 456, 42}));
   EXPECT_EQ(n.cancel, (Rect{547 + 32, 301 + 228, 222, 40}));
   EXPECT_EQ(n.confirm, (Rect{547 + 266, 301 + 228, 222, 40}));  // 12 pixels right of the first

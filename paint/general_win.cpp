@@ -105,6 +105,16 @@ int wrappedHeight(HDC hdc, std::string_view text, int w, HFONT font) {
   return r.bottom;
 }
 
+// The width of text on one line in the font.
+int textWidth(HDC hdc, std::string_view text, HFONT font) {
+  const std::wstring t = wideText(text);
+  SIZE size{};
+  HGDIOBJ old = SelectObject(hdc, font);
+  GetTextExtentPoint32W(hdc, t.c_str(), int(t.size()), &size);
+  SelectObject(hdc, old);
+  return size.cx;
+}
+
 void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
   const bool compact = kitLayout.compact;
   const int textH = wrappedHeight(hdc, resetCardText, resetCardTextWidth(w, compact), fontSmall);
@@ -157,15 +167,22 @@ void drawSettingsResetModal(HDC hdc, int x, int y, int w, int h) {
   drawRounded(hdc, m.card.X, m.card.Y, m.card.W, m.card.H, 22, colorWhite, rgb(220, 229, 242), 1);
   drawCircle(hdc, m.disc.X, m.disc.Y, 24, rgb(249, 115, 22), rgb(249, 115, 22));
   drawText(hdc, "!", m.bang.X, m.bang.Y, m.bang.W, m.bang.H, fontSection, colorWhite, textCentre);
-  drawText(hdc, "Standart sozlamalarga qaytarmoqchimisiz?", m.title.X, m.title.Y, m.title.W, m.title.H, fontSection,
-           rgb(33, 56, 96), textLeftEllipsis);
+  constexpr std::string_view question = "Standart sozlamalarga qaytarmoqchimisiz?";
+  if (textWidth(hdc, question, fontSection) <= m.title.W) {
+    drawText(hdc, question, m.title.X, m.title.Y, m.title.W, m.title.H, fontSection, rgb(33, 56, 96), textLeftEllipsis);
+  } else {
+    const Rect& t = m.titleTwoLines;
+    drawText(hdc, question, t.X, t.Y, t.W, t.H, fontSection, rgb(33, 56, 96), textWrap);
+  }
   drawText(hdc,
            "Barcha dastur sozlamalari dastlabki holatiga qaytadi. Windows bilan avtomatik ishga tushirish "
            "o‘chiriladi, oxirgi papka va PDF standartlari ham tiklanadi.",
            m.text.X, m.text.Y, m.text.W, m.text.H, fontBody, rgb(91, 111, 145), textWrap);
   drawRounded(hdc, m.strip.X, m.strip.Y, m.strip.W, m.strip.H, 12, rgb(255, 247, 237), rgb(253, 186, 116), 1);
-  drawText(hdc, "⚠ Bu amalni tasdiqlagandan keyin eski sozlamalar avtomatik qayta tiklanmaydi.", m.stripText.X,
-           m.stripText.Y, m.stripText.W, m.stripText.H, fontSmall, rgb(154, 74, 30), textLeftEllipsis);
+  constexpr std::string_view warning = "⚠ Bu amalni tasdiqlagandan keyin eski sozlamalar avtomatik qayta tiklanmaydi.";
+  const bool warningFits = textWidth(hdc, warning, fontSmall) <= m.stripText.W;
+  const Rect& w2 = warningFits ? m.stripText : m.stripTextTwoLines;
+  drawText(hdc, warning, w2.X, w2.Y, w2.W, w2.H, fontSmall, rgb(154, 74, 30), warningFits ? textLeftEllipsis : textWrap);
   const Rect& c = m.cancel;
   drawFlatButton(hdc, c.X, c.Y, c.W, c.H, hoverID == hoverResetCancel, rgb(247, 250, 255), rgb(205, 220, 241),
                  rgb(45, 78, 130), "Bekor qilish");
