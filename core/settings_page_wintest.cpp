@@ -194,15 +194,24 @@ class SettingsWindow : public ::testing::Test {
     ASSERT_EQ(settingsTab, tab);
   }
 
-  // Clicks r (which opens the dictionary dialog) and fills the dialog as `in` says.
+  // Clicks r (which opens the dictionary dialog) and fills the dialog as `in` says. A box the
+  // dialog did not expect, or a dialog that stays open, is closed, so a fault fails the test
+  // instead of holding it.
   DialogSeen throughDialog(const Rect& r, const DialogInput& in) {
     DialogSeen seen;
-    int phase = 0;
+    int phase = 0, waited = 0;
     UIScript script([&](int) {
       if (!hwndDictionary) return phase == 0 || hwndPrompt != nullptr;
+      if (HWND box = ownedMessageBox()) {
+        ADD_FAILURE() << "unexpected box in the dialog";
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return true;
+      }
       HWND focus = GetFocus();
-      switch (phase++) {
+      switch (phase) {
         case 0:
+          // The dialog shows with the focus in the Latin field (activation may come a moment later).
+          if (focus != hwndDictionaryFields[0] && ++waited < 25) return true;
           ++seen.opened;
           seen.mainDisabled = !IsWindowEnabled(hwndMain);
           seen.latin = windowText(hwndDictionaryFields[0]);
@@ -210,20 +219,28 @@ class SettingsWindow : public ::testing::Test {
           seen.category = comboSelection(hwndDictionaryFields[2]);
           seen.categories = int(SendMessageW(hwndDictionaryFields[2], CB_GETCOUNT, 0, 0));
           seen.focusFollowedTab = focus == hwndDictionaryFields[0];
-          postText(focus, in.latin);
-          postKey(focus, VK_TAB);
-          return true;
+          postText(hwndDictionaryFields[0], in.latin);
+          postKey(hwndDictionaryFields[0], VK_TAB);
+          break;
         case 1:
           seen.focusFollowedTab = seen.focusFollowedTab && focus == hwndDictionaryFields[1];
-          postText(focus, in.cyrillic);
-          postKey(focus, VK_TAB);
-          return true;
-        default:
+          postText(hwndDictionaryFields[1], in.cyrillic);
+          postKey(hwndDictionaryFields[1], VK_TAB);
+          break;
+        case 2:
           seen.focusFollowedTab = seen.focusFollowedTab && focus == hwndDictionaryFields[2];
-          if (in.category >= 0) SendMessageW(focus, CB_SETCURSEL, WPARAM(in.category), 0);
-          postKey(focus, in.endKey);
-          return false;
+          if (in.category >= 0) SendMessageW(hwndDictionaryFields[2], CB_SETCURSEL, WPARAM(in.category), 0);
+          postKey(hwndDictionaryFields[2], in.endKey);
+          break;
+        default:
+          if (phase > 40) {
+            ADD_FAILURE() << "the dialog stayed open";
+            PostMessageW(hwndDictionary, WM_CLOSE, 0, 0);
+          }
+          break;
       }
+      ++phase;
+      return true;
     });
     click(r);
     EXPECT_EQ(hwndDictionary, nullptr);
@@ -321,11 +338,16 @@ TEST_F(SettingsWindow, DuplicatesAndBlankSpellingsAreRefused) {
         return true;
       case 1: return true;
       default:
-        if (boxText.empty()) return true;
-        stayedOpen = true;
-        postText(hwndDictionaryFields[1], u"Самарқанд");
-        postKey(hwndDictionaryFields[1], VK_RETURN);
-        return false;
+        if (boxText.empty() && phase < 40) return true;
+        if (!stayedOpen) {
+          stayedOpen = true;
+          postText(hwndDictionaryFields[1], u"Самарқанд");
+          postKey(hwndDictionaryFields[1], VK_RETURN);
+        } else if (phase > 80) {
+          ADD_FAILURE() << "the dialog stayed open";
+          DestroyWindow(hwndDictionary);
+        }
+        return true;
     }
   });
   click(smart().add);
@@ -417,13 +439,19 @@ TEST_F(SettingsWindow, DialogKeysButtonUpAndTheQuitMessage) {
   showTab(1);
   // Esc cancels; the close box cancels.
   for (WPARAM end : {WPARAM(VK_ESCAPE), WPARAM(0)}) {
+    int ticks = 0;
     UIScript script([&](int) {
-      if (!hwndDictionary) return true;
-      postText(hwndDictionaryFields[0], u"Bekor");
-      postText(hwndDictionaryFields[1], u"Бекор");
-      if (end) postKey(hwndDictionaryFields[1], end);
-      else PostMessageW(hwndDictionary, WM_CLOSE, 0, 0);
-      return false;
+      if (!hwndDictionary) return ticks == 0;
+      if (ticks++ == 0) {
+        postText(hwndDictionaryFields[0], u"Bekor");
+        postText(hwndDictionaryFields[1], u"Бекор");
+        if (end) postKey(hwndDictionaryFields[1], end);
+        else PostMessageW(hwndDictionary, WM_CLOSE, 0, 0);
+      } else if (ticks == 40) {
+        ADD_FAILURE() << "the dialog stayed open";
+        DestroyWindow(hwndDictionary);
+      }
+      return true;
     });
     click(smart().add);
     EXPECT_EQ(proSettings.Rules.size(), 7u) << end;
@@ -431,11 +459,12 @@ TEST_F(SettingsWindow, DialogKeysButtonUpAndTheQuitMessage) {
 
   // Shift+Tab from the Latin edit goes to the category; a press on Save released elsewhere does
   // nothing, a press elsewhere released on Save saves.
-  bool shiftTabToCategory = false, stillOpenAfterDrag = false, nestedRefused = false;
-  int phase = 0;
+  bool shiftTabToCategory = false, focusCameBack = false, stillOpenAfterDrag = false, nestedRefused = false;
+  int phase = 0, waited = 0;
   UIScript script([&](int) {
     if (!hwndDictionary) return phase == 0;
     const Point save = centre(dictionarySaveRect);
+    if (phase == 0 && GetFocus() != hwndDictionaryFields[0] && ++waited < 25) return true;
     switch (phase++) {
       case 0: {
         BYTE keys[256];
@@ -457,6 +486,10 @@ TEST_F(SettingsWindow, DialogKeysButtonUpAndTheQuitMessage) {
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
         shiftTabToCategory = GetFocus() == hwndDictionaryFields[2];
+        // Left and come back to: the focus goes back to the field that had it.
+        SendMessageW(hwndDictionary, WM_ACTIVATE, WA_INACTIVE, 0);
+        SetFocus(hwndDictionary);
+        focusCameBack = GetFocus() == hwndDictionaryFields[2];
         PostMessageW(hwndDictionary, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(save.X, save.Y));
         PostMessageW(hwndDictionary, WM_LBUTTONUP, 0, MAKELPARAM(save.X, 440));
         return true;
@@ -466,13 +499,18 @@ TEST_F(SettingsWindow, DialogKeysButtonUpAndTheQuitMessage) {
         PostMessageW(hwndDictionary, WM_MOUSEMOVE, 0, MAKELPARAM(save.X, save.Y));
         PostMessageW(hwndDictionary, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 440));
         PostMessageW(hwndDictionary, WM_LBUTTONUP, 0, MAKELPARAM(save.X, save.Y));
-        return false;
+        return true;
     }
-    return false;
+    if (phase > 40) {
+      ADD_FAILURE() << "the dialog stayed open";
+      DestroyWindow(hwndDictionary);
+    }
+    return true;
   });
   click(smart().add);
   EXPECT_TRUE(nestedRefused);
   EXPECT_TRUE(shiftTabToCategory);
+  EXPECT_TRUE(focusCameBack);
   EXPECT_TRUE(stillOpenAfterDrag);
   ASSERT_EQ(proSettings.Rules.size(), 8u);
   EXPECT_EQ(proSettings.Rules.back().Latin, "Buxoro");

@@ -142,6 +142,16 @@ LRESULT CALLBACK dictionaryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        if (const int f = focusedField(); f >= 0) dictionaryFocus = f;
+      }
+      break;  // activated, the default procedure gives the window itself the focus
+    case WM_SETFOCUS:
+      // Hand it on to the field that had it, so that typing after a switch of windows (or a
+      // late activation) still lands in a field.
+      if (HWND field = hwndDictionaryFields[size_t(dictionaryFocus)]) SetFocus(field);
+      return 0;
     case WM_CLOSE:
       dictionaryAccepted = false;
       DestroyWindow(hwnd);
@@ -169,6 +179,7 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
   dictionaryAccepted = false;
   dictionaryResult.clear();
   dictionaryHover = 0;
+  dictionaryFocus = 0;
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
   registerDictionaryClass(instance);
