@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "core/base/fs.h"
+#include "core/base/path.h"
+#include "core/base/strings.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"
 #include "core/dialogs.h"
@@ -13,7 +15,6 @@
 #include "core/window_state.h"
 #include "core/wininteg.h"
 #include "core/wndproc.h"
-#include "core/wording.h"
 #include "pdf/inputs.h"
 #include "text/clipboard.h"
 #include "text/dictionary.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/dialogs.h"
-#include "core/wording.h"
+#include "core/base/strings.h"
 
 PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
                                     std::string_view category) {
