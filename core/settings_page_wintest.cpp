@@ -105,10 +105,7 @@ class SettingsWindow : public ::testing::Test {
   static void SetUpTestSuite() {
     static TempDir config;
     SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
-    if (!hwndMain) hwndMain = FindWindowW(mainWindowClass, nullptr);
-    if (!hwndMain) {
-      ASSERT_TRUE(createTestMainWindow());
-    }
+    ASSERT_TRUE(ensureTestMainWindow());
     if (!hwndTextInput) createTextControls();
   }
   static void TearDownTestSuite() {
@@ -486,8 +483,7 @@ TEST_F(SettingsWindow, DialogKeysButtonUpAndTheQuitMessage) {
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
         shiftTabToCategory = GetFocus() == hwndDictionaryFields[2];
-        // Left and come back to: the focus goes back to the field that had it.
-        SendMessageW(hwndDictionary, WM_ACTIVATE, WA_INACTIVE, 0);
+        // The window itself given the focus (activated again): it goes back to the field.
         SetFocus(hwndDictionary);
         focusCameBack = GetFocus() == hwndDictionaryFields[2];
         PostMessageW(hwndDictionary, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(save.X, save.Y));

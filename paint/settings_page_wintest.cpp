@@ -68,10 +68,7 @@ class SettingsPaint : public ::testing::Test {
   static void SetUpTestSuite() {
     static TempDir config;
     SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
-    if (!hwndMain) hwndMain = FindWindowW(mainWindowClass, nullptr);
-    if (!hwndMain) {
-      ASSERT_TRUE(createTestMainWindow());
-    }
+    ASSERT_TRUE(ensureTestMainWindow());
   }
   static void TearDownTestSuite() {
     resetModalOpen = false;

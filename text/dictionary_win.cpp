@@ -132,6 +132,11 @@ LRESULT CALLBACK dictionaryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_COMMAND:
+      if ((HIWORD(wp) == EN_SETFOCUS || HIWORD(wp) == CBN_SETFOCUS) && LOWORD(wp) >= idDictionaryLatin &&
+          LOWORD(wp) <= idDictionaryCategory) {
+        dictionaryFocus = LOWORD(wp) - idDictionaryLatin;
+        return 0;
+      }
       if (LOWORD(wp) == dictionarySaveCommand) {
         save(hwnd);
         return 0;
@@ -142,14 +147,9 @@ LRESULT CALLBACK dictionaryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
       }
       break;
-    case WM_ACTIVATE:
-      if (LOWORD(wp) == WA_INACTIVE) {
-        if (const int f = focusedField(); f >= 0) dictionaryFocus = f;
-      }
-      break;  // activated, the default procedure gives the window itself the focus
     case WM_SETFOCUS:
-      // Hand it on to the field that had it, so that typing after a switch of windows (or a
-      // late activation) still lands in a field.
+      // Activated, the window itself takes the focus: hand it on to the field that had it, so
+      // that typing after a switch of windows (or a late activation) still lands in a field.
       if (HWND field = hwndDictionaryFields[size_t(dictionaryFocus)]) SetFocus(field);
       return 0;
     case WM_CLOSE:

@@ -14,7 +14,7 @@
 inline HWND hwndDictionary = nullptr;  // the loop runs while it is set
 inline std::array<HWND, 3> hwndDictionaryFields{};  // Latin, Cyrillic, category
 inline int dictionaryHover = 0;  // 1 Cancel, 2 Save
-inline int dictionaryFocus = 0;  // the field that had the focus when the dialog was last left
+inline int dictionaryFocus = 0;  // the field that last had the focus
 inline bool dictionaryAccepted = false;
 inline std::vector<std::string> dictionaryResult;
 
