@@ -38,7 +38,9 @@ foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
     dokvela_test_exe(wintest_${tag} ${all})
     # One ctest entry per executable: each Wine start costs a second.
     add_test(NAME windows.${tag} COMMAND wintest_${tag} --gtest_color=no)
-    set_tests_properties(windows.${tag} PROPERTIES TIMEOUT 900 LABELS windows)
+    # The suites share one Wine prefix, and several install stand-ins into its system folder:
+    # one at a time.
+    set_tests_properties(windows.${tag} PROPERTIES TIMEOUT 900 LABELS windows RESOURCE_LOCK wine_prefix)
   else()
     dokvela_test_exe(test_${tag} ${all})
     include(GoogleTest)
@@ -55,10 +57,27 @@ if(DOKVELA_WINDOWS)
   target_include_directories(powershell_standin PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(powershell_standin PRIVATE dokvela::deps)
   target_link_options(powershell_standin PRIVATE -static -static-libgcc -static-libstdc++)
-  if(TARGET wintest_pdf)
-    add_dependencies(wintest_pdf powershell_standin)
-  endif()
+  foreach(t wintest_pdf wintest_paint)
+    if(TARGET ${t})
+      add_dependencies(${t} powershell_standin)
+    endif()
+  endforeach()
+endif()
 
+# The stand-in browser of the text layer (tests only, never shipped): natively the fake browser
+# of editor/'s tests; on Windows the chrome.exe that editor/'s Windows tests install.
+add_executable(browser_standin tests/standins/browser_standin.cpp)
+target_link_libraries(browser_standin PRIVATE dokvela::deps)
+if(DOKVELA_WINDOWS)
+  target_link_options(browser_standin PRIVATE -static -static-libgcc -static-libstdc++)
+  if(TARGET wintest_editor)
+    add_dependencies(wintest_editor browser_standin powershell_standin)
+  endif()
+elseif(TARGET test_editor)
+  add_dependencies(test_editor browser_standin)
+endif()
+
+if(DOKVELA_WINDOWS)
   # A newer build for the self-update tests of core/: it only leaves a marker when started.
   add_executable(update_marker_standin WIN32 tests/standins/update_marker_standin.cpp)
   target_link_libraries(update_marker_standin PRIVATE shell32)
@@ -78,6 +97,12 @@ if(NOT DOKVELA_WINDOWS)
     target_compile_definitions(test_core PRIVATE DOKVELA_SIGN_TOOL="$<TARGET_FILE:dokvela_sign>")
   endif()
 
+  # The block mapping of the text layer's host page, with node's own test runner.
+  find_program(DOKVELA_NODE NAMES node nodejs)
+  if(DOKVELA_NODE)
+    add_test(NAME js.textlayer_blocks COMMAND ${DOKVELA_NODE} --test ${CMAKE_SOURCE_DIR}/editor/textlayer_blocks.test.js)
+  endif()
+
   # Fuzz targets: the standalone driver replays a corpus and bounded random mutations.
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_fuzz.cpp")
   list(FILTER fuzzers EXCLUDE REGEX "/(build|node_modules)/")
@@ -86,6 +111,7 @@ if(NOT DOKVELA_WINDOWS)
     get_filename_component(n "${f}" NAME_WE)
     add_executable(${n} ${f} tests/fuzz_driver.cpp)
     target_link_libraries(${n} PRIVATE dokvela_platform)
+    target_compile_definitions(${n} PRIVATE DOKVELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME fuzz.${n} COMMAND ${n} --runs=20000 "${CMAKE_SOURCE_DIR}/tests/corpus/${n}")
     set_tests_properties(fuzz.${n} PROPERTIES TIMEOUT 600)
   endforeach()

@@ -61,6 +61,8 @@ struct DialogSeam {
   std::function<int(const MessageBoxRequest&)> messageBox;  // the answer (6 = Yes)
   std::function<FileDialogReply(const FileDialogRequest&)> fileDialog;
   std::function<PromptResult(const PromptRequest&)> prompt;
+  // The exception dictionary's dialog: the title and three initial values (text/dictionary.h).
+  std::function<PromptResult(const PromptRequest&)> dictionary;
 };
 DialogSeam& dialogSeam();
 

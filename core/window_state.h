@@ -23,7 +23,7 @@ inline Rect hoverActionRect;
 // "success", "error" or "info".
 inline std::string homeStatus;
 inline std::string homeStatusKind = "normal";
-inline std::string pdfStatus;
+inline std::string pdfStatus = "Rasm fayllarini tanlang.";
 inline std::string pdfStatusKind = "normal";
 
 // A file conversion (home page) or a PDF job runs; set by the starters, cleared by the end of

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 
 #include "core/assets_win.h"
 #include "core/startup_win.h"
+#include "paint/kit_win.h"
 
 bool createTestMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -17,4 +19,23 @@ bool createTestMainWindow() {
   }
   createFonts();
   return createMainWindow(instance);
+}
+
+bool ensureTestMainWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM out) {
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (std::wcscmp(cls, mainWindowClass) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+      },
+      LPARAM(&found));
+  if (found) {
+    hwndMain = found;
+    return true;
+  }
+  return createTestMainWindow();
 }

@@ -130,6 +130,10 @@ Result<UrlParts> parseUrl(std::string_view url) {
   return parts;
 }
 
+bool sameOrigin(const UrlParts& a, const UrlParts& b) {
+  return a.Scheme == b.Scheme && a.Host == b.Host && a.Port == b.Port;
+}
+
 // The header lines of one request: the browser set, then the request's own on top.
 Slist buildHeaders(const HttpClient& c, const HttpRequest& r, const HttpHeaders& own) {
   HttpHeaders h;
@@ -142,7 +146,8 @@ Slist buildHeaders(const HttpClient& c, const HttpRequest& r, const HttpHeaders&
   }
   h.emplace_back("Expect", "");  // no 100-continue round trip, as browsers do
   for (const auto& [name, value] : own) {
-    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return asciiEqualFold(p.first, name); });
+    const std::string& key = name;  // clang 14 cannot capture a structured binding
+    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return asciiEqualFold(p.first, key); });
     if (it != h.end()) {
       it->second = value;
     } else {
@@ -341,11 +346,15 @@ UrlParts urlParts(std::string_view url) {
   if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
     char* scheme = nullptr;
     char* host = nullptr;
+    char* port = nullptr;
     if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-      parts = UrlParts{asciiLower(scheme), asciiLower(host)};
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      parts = UrlParts{asciiLower(scheme), asciiLower(host), ""};
+      if (curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.Port = port;
+    }
     curl_free(scheme);
     curl_free(host);
+    curl_free(port);
   }
   curl_url_cleanup(u);
   return parts;
@@ -407,6 +416,11 @@ Result<HttpResponse> httpSend(const HttpClient& client, const HttpRequest& reque
       std::erase_if(hop.headers, [](const auto& h) { return asciiEqualFold(h.first, "Content-Type"); });
     }
     if (request.BodyStream && hop.withBody) return fail("HTTP so‘rov bajarilmadi: oqimli so‘rov qayta yo‘naltirildi");
+    // A body that would be sent again (307, 308, or 301/302 of another method than POST)
+    // goes to no other scheme, host or port than the one it was meant for.
+    const bool resends = hop.withBody && (request.Body || !request.Mime.empty());
+    if (resends && (!from || !sameOrigin(*from, *target)))
+      return fail("HTTP so‘rov bajarilmadi: so‘rov ma’lumoti boshqa serverga qayta yo‘naltirildi: " + to);
     hop.url = to;
   }
 }

@@ -5,7 +5,9 @@
 //  - a total time-out per client (connecting, sending, reading and redirects together), which
 //    a request may shorten or lengthen with its own;
 //  - an optional cookie jar (HttpCookieJar) shared by the requests of one client;
-//  - redirects followed by the layer itself, each hop offered to the client's policy hook;
+//  - redirects followed by the layer itself, each hop offered to the client's policy hook; one
+//    that would send the request's body again (307, 308) goes only to the same scheme, host
+//    and port, and anywhere else fails the request;
 //  - the reply body read up to the request's limit; the rest is not read and `Cut` is set;
 //    the body is held in the response, or handed to the request's sink as it arrives;
 //  - the desktop-browser headers on every request unless the request turns them off;
@@ -128,11 +130,13 @@ struct HttpResponse {
 // A status of the 2xx class: the server did what was asked.
 inline bool is2xx(long status) { return status >= 200 && status <= 299; }
 
-// The scheme and host of an address as the layer reads it (libcurl's parser), both lower-cased;
-// both empty when the address does not parse.
+// The scheme, host and port of an address as the layer reads it (libcurl's parser), scheme and
+// host lower-cased, the port the scheme's default when the address names none; all empty when
+// the address does not parse.
 struct UrlParts {
   std::string Scheme;
   std::string Host;
+  std::string Port;
 };
 UrlParts urlParts(std::string_view url);
 
