@@ -7,6 +7,7 @@
 #include "core/base/strings.h"
 #include "core/dialogs_win.h"
 #include "core/settings.h"
+#include "core/settings_page.h"
 #include "core/update.h"
 #include "core/wininteg_win.h"
 
@@ -31,6 +32,13 @@ void installSelfUpdate() {
   };
   s.waitForExit = waitForExit;
   updateAddressSetting = std::string(asciiTrim(endpoint(updateURLKey)));
+  // The update tab's state and buttons.
+  auto& page = settingsPageHooks();
+  page.updateBusy = [] { return updateBusy; };
+  page.updatePath = [] { return updatePath; };
+  page.updateStatus = [] { return updateStatus; };
+  page.checkUpdate = checkUpdate;
+  page.downloadUpdate = downloadUpdate;
 }
 
 bool runUpdateHelperAtStart() {

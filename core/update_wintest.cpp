@@ -1,5 +1,5 @@
 // Self-update under Wine, end to end: the built Dokvela.exe finds a newer signed build on the
-// loopback mock (over http, allowed for the test settings' trusted host), the install action
+// loopback mock (over http, allowed for the test settings' trusted host), its install button
 // starts a copy of it as the helper, the program closes, and the helper swaps the executable
 // and starts the new build (a stand-in that leaves a marker). Then the helper's refusals with the
 // target held open and with a download changed after the check.
@@ -17,16 +17,13 @@
 #include "core/base/process.h"
 #include "core/base/utf.h"
 #include "core/base/utf_win.h"
-#include "core/dialogs.h"
+#include "core/settings_page.h"
 #include "core/update.h"
-#include "core/update_win.h"
-#include "tests/fake_window.h"
+#include "paint/layout.h"
 #include "tests/mock_update.h"
 #include "tests/test_env.h"
 
 namespace {
-
-constexpr uint32_t wmClose = 0x0010;
 
 std::string builtFile(std::string_view name) {
   std::string p = std::string("Z:") + DOKVELA_BINARY_DIR + "/" + std::string(name);
@@ -147,7 +144,6 @@ class UpdateProgram : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& [name, value] : saved) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
-    updateSeam() = {};
   }
   std::vector<std::string> downloads() {
     std::vector<std::string> out;
@@ -174,7 +170,16 @@ class UpdateProgram : public ::testing::Test {
   std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved;
 };
 
-TEST_F(UpdateProgram, FindsASignedBuildAndTheHelperReplacesIt) {
+// Clicks a point of another process's window as the mouse would.
+void clickAt(HWND w, const Rect& r) {
+  const LPARAM at = MAKELPARAM(r.X + r.W / 2, r.Y + r.H / 2);
+  PostMessageW(w, WM_MOUSEMOVE, 0, at);
+  PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(w, WM_LBUTTONUP, 0, at);
+  Sleep(700);  // the click's repaint lays out the next targets
+}
+
+TEST_F(UpdateProgram, FindsASignedBuildAndTheInstallButtonReplacesIt) {
   ASSERT_TRUE(writeFile(target, original));
   Process program;
   ASSERT_TRUE(program.start(target, {}));
@@ -188,37 +193,30 @@ TEST_F(UpdateProgram, FindsASignedBuildAndTheHelperReplacesIt) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(*readFile(kept[0]), newBuild);
   EXPECT_EQ(*readFile(kept[0] + ".sig"), key.sign(newBuild));
+
+  // Settings, the update tab, the install button; the question is answered Yes.
   HWND window = FindWindowW(L"QorvanexNativeWindowV7", L"Dokvela (Zentrova)");
   ASSERT_TRUE(window);
-
-  // The install button's action on that program's kept download: the real helper is started,
-  // the window is asked to close.
-  installSelfUpdate();
-  updateSeam().exePath = [this]() -> Result<std::string> { return target; };
-  updateSeam().processId = [&] { return static_cast<uint32_t>(program.pi.dwProcessId); };
-  updateSeam().source = [this] {
-    UpdateSource s;
-    s.PublicKey = key.publicHex();
-    return s;
-  };
-  updatePath = kept[0];
-  updateHash = sha256Hex(newBuild);
-  updateBusy = false;
-  FakeWindow fake;
-  std::vector<std::string> boxes;
-  ScopedDialogSeam dialogs({.messageBox = [&](const MessageBoxRequest& r) {
-    if (r.flags == mbYesNoQuestion) return answerYes;
-    boxes.push_back(r.text);
-    return IDOK;
-  }});
-  downloadUpdate();
-  EXPECT_TRUE(boxes.empty()) << boxes[0];
-  ASSERT_EQ(fake.takePosted(), (std::vector<std::pair<uint32_t, uintptr_t>>{{wmClose, 0}}));
-  EXPECT_EQ(*readFile(pathFolder(kept[0]) + "\\update-helper.exe"), original);
+  for (int i = 0; i < 100 && !IsZoomed(window); ++i) Sleep(20);
+  RECT rc;
+  GetClientRect(window, &rc);
+  const FrameGeometry g = frameGeometry(rc.right, rc.bottom);
+  clickAt(window, sidebarItemRect(3, g.margin, g.margin, sidebarWidth, g.compact));
+  clickAt(window, settingsTabRect(4, g.page.X, g.page.Y, g.page.W));
+  const Rect body = settingsBodyRect(g.page.X, g.page.Y, g.page.W, g.page.H);
+  clickAt(window, updateTabLayout(body.X, body.Y, body.W, body.H).install);
+  HWND question = nullptr;
+  for (int i = 0; i < 500 && !(question = boxOf(program.pi.dwProcessId)); ++i) Sleep(20);
+  ASSERT_TRUE(question) << "the install button asked nothing";
+  Sleep(100);
+  EXPECT_EQ(boxText(question),
+            "Natijalarni saqlaganingizni tekshiring.\nDastur yopilib, serverdagi EXE bilan almashtiriladi.\n\nDavom "
+            "etilsinmi?");
+  PostMessageW(question, WM_COMMAND, IDYES, 0);
 
   // The program closes; the helper, which waited for it, swaps and starts the new build.
-  PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(program.waitEnd(20000));
+  EXPECT_TRUE(program.waitEnd(20000)) << "the window did not close";
+  EXPECT_EQ(*readFile(pathFolder(kept[0]) + "\\update-helper.exe"), original);
   auto marker = waitForContent(target + ".started", 40000);
   ASSERT_TRUE(marker) << "the new build was not started";
   EXPECT_EQ(*marker, "arguments: 0\n");
