@@ -14,12 +14,14 @@ if(DOKVELA_WINDOWS)
   foreach(lib curl re2 utf8proc zip sodium)
     find_library(DOKVELA_LIB_${lib} NAMES ${lib} lib${lib} PATHS "${dep}/lib" NO_DEFAULT_PATH REQUIRED)
   endforeach()
-  find_library(DOKVELA_LIB_z NAMES z libz REQUIRED)
+  # The static archive by its full name: "z" alone finds the import library of zlib1.dll, a DLL
+  # that Windows does not have (Wine does, so only the import check of the tests notices).
+  find_library(DOKVELA_LIB_zlib_static NAMES libz.a REQUIRED)
   target_include_directories(dokvela_deps SYSTEM INTERFACE "${dep}/include" "${dep}/include/stb")
   target_compile_definitions(dokvela_deps INTERFACE CURL_STATICLIB UTF8PROC_STATIC SODIUM_STATIC)
   target_link_libraries(dokvela_deps INTERFACE
     ${DOKVELA_LIB_curl} ${DOKVELA_LIB_re2} ${DOKVELA_LIB_utf8proc} ${DOKVELA_LIB_zip} ${DOKVELA_LIB_sodium}
-    ${DOKVELA_LIB_z} ws2_32 crypt32 bcrypt secur32 wldap32 normaliz advapi32 iphlpapi Threads::Threads)
+    ${DOKVELA_LIB_zlib_static} ws2_32 crypt32 bcrypt secur32 wldap32 normaliz advapi32 iphlpapi Threads::Threads)
   set(DOKVELA_GTEST_ROOT "${dep}")
 else()
   find_package(PkgConfig REQUIRED)

@@ -60,6 +60,17 @@ if(DOKVELA_WINDOWS)
       add_dependencies(${t} powershell_standin)
     endif()
   endforeach()
+
+  # Every program that ships must start on a bare Windows: it may import only Windows' own DLLs.
+  # Stand-ins and test programs do not ship; a helper program that does belongs in this list.
+  set(DOKVELA_SHIPPED_PROGRAMS Dokvela)
+  set(shipped "")
+  foreach(t IN LISTS DOKVELA_SHIPPED_PROGRAMS)
+    list(APPEND shipped "$<TARGET_FILE:${t}>")
+  endforeach()
+  add_test(NAME windows.imports
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tools/check-imports.sh" --objdump "${CMAKE_OBJDUMP}" ${shipped})
+  set_tests_properties(windows.imports PROPERTIES LABELS windows)
 endif()
 
 # The stand-in browser of the text layer (tests only, never shipped): natively the fake browser
