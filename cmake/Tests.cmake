@@ -11,12 +11,23 @@ endif()
 list(FILTER TESTSUPPORT_PORTABLE EXCLUDE REGEX "(fuzz_driver|_standin)[^/]*\\.cpp$")
 add_library(dokvela_testsupport STATIC ${TESTSUPPORT_PORTABLE} ${TESTSUPPORT_PLATFORM} tests/test_env.cpp)
 target_link_libraries(dokvela_testsupport PUBLIC dokvela_platform GTest::gtest GTest::gmock)
-target_compile_definitions(dokvela_testsupport PUBLIC
-  DOKVELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DOKVELA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+# The folders reach the tests through sourcePath() and binaryPath() only: a path on the command
+# line of every test file would make another clone's compilations miss the compiler cache.
+set_source_files_properties(tests/test_env.cpp PROPERTIES COMPILE_DEFINITIONS
+  "DOKVELA_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";DOKVELA_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
+# GoogleTest, GoogleMock and the JSON library are parsed once, not in every test file; every test
+# program shares this one precompiled header (the flags are the same).
+target_precompile_headers(dokvela_testsupport PRIVATE tests/precompiled.h)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Code of libstdc++'s std::string inlined from a precompiled header loses its system-header
+  # standing, and GCC 12 then reports its known false -Warray-bounds on string concatenation.
+  target_compile_options(dokvela_testsupport PUBLIC -Wno-array-bounds)
+endif()
 
 function(dokvela_test_exe name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE dokvela_testsupport GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM dokvela_testsupport)
   if(DOKVELA_WINDOWS)
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
   endif()
