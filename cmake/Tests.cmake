@@ -20,8 +20,9 @@ set_source_files_properties(tests/test_env.cpp PROPERTIES COMPILE_DEFINITIONS
 target_precompile_headers(dokvela_testsupport PRIVATE tests/precompiled.h)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Code of libstdc++'s std::string inlined from a precompiled header loses its system-header
-  # standing, and GCC 12 then reports its known false -Warray-bounds on string concatenation.
-  target_compile_options(dokvela_testsupport PUBLIC -Wno-array-bounds)
+  # standing, and GCC 12 then reports its known false positives on string concatenation (the
+  # same files compiled without the header give none).
+  target_compile_options(dokvela_testsupport PUBLIC -Wno-array-bounds -Wno-stringop-overflow)
 endif()
 
 function(dokvela_test_exe name)
