@@ -22,7 +22,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Code of libstdc++'s std::string inlined from a precompiled header loses its system-header
   # standing, and GCC 12 then reports its known false positives on string concatenation (the
   # same files compiled without the header give none).
-  target_compile_options(dokvela_testsupport PUBLIC -Wno-array-bounds -Wno-stringop-overflow)
+  target_compile_options(dokvela_testsupport PUBLIC -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
 
 function(dokvela_test_exe name)
