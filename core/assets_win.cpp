@@ -10,6 +10,7 @@
 #include "core/window_state_win.h"
 #include "paint/kit_win.h"
 #include "core/base/picture.h"
+#include "core/base/utf_win.h"
 #include "pdf/bitmap_win.h"
 
 namespace {

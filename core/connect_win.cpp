@@ -29,7 +29,6 @@ void connectExplorerActions() {
     if (ec || !there) return fail(path + ": " + (ec ? ec.message() : "fayl topilmadi"));
     return {};
   };
-  h.showError = [](const Error& e) { showError(e); };
   h.setPage = [](const std::string& page) { currentPage = page; };
   h.setDirection = [](const std::string& d) { direction = d; };
   h.setPDFTool = [](const std::string& tool) { pdfTool = tool; };
@@ -38,30 +37,24 @@ void connectExplorerActions() {
   };
   h.addImageFile = [](const std::string& path) { addImageFiles({path}); };
   h.addOfficeFile = [](const std::string& path) { addOfficeFiles({path}); };
-  h.invalidate = [] { invalidate(); };
 }
 
 void connectPDFInputs() {
-  pdfInputHooks.ShowInfo = [](const std::string& text) {
-    messageBox(dialogCaption, text, mbIconInformation | mbTopmost);
-  };
-  pdfInputHooks.ShowError = [](const std::string& text) { messageBox(dialogCaption, text, mbIconError | mbTopmost); };
-  pdfInputHooks.AddHistory = [](const std::string& path, const std::string& action) { addHistory(path, action); };
-  pdfInputHooks.RememberLastFolder = [] { return appSettings.RememberLastFolder; };
-  pdfInputHooks.SaveLastFolder = [](const std::string& folder) {
+  pdfInputHooks().addHistory = [](const std::string& path, const std::string& action) { addHistory(path, action); };
+  pdfInputHooks().rememberLastFolder = [] { return appSettings.RememberLastFolder; };
+  pdfInputHooks().saveLastFolder = [](const std::string& folder) {
     appSettings.LastFolder = folder;
     saveSettings();
   };
-  pdfInputHooks.SetPDFStatus = [](const std::string& text, const std::string& kind) {
+  pdfInputHooks().setStatus = [](const std::string& text, const std::string& kind) {
     pdfStatus = text;
     pdfStatusKind = kind;
   };
-  pdfInputHooks.ResetPDFProgress = [] {
+  pdfInputHooks().resetProgress = [] {
     pdfStep = 0;
     pdfProgress = 0;
   };
-  pdfInputHooks.OfficePDFMode = [] { return officePDFMode; };
-  pdfInputHooks.Invalidate = [] { invalidate(); };
+  pdfInputHooks().officePDFMode = [] { return officePDFMode; };
 }
 }  // namespace
 

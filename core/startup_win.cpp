@@ -9,8 +9,8 @@
 #include "core/dialogs_win.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "core/base/uitask_win.h"
 #include "core/window_state.h"
+#include "core/window_seam_win.h"
 #include "core/window_state_win.h"
 #include "core/base/work.h"
 #include "core/wndproc_win.h"
@@ -24,12 +24,13 @@
 #include "text/workspace_win.h"
 
 void connectModules() {
+  installWindowSeam();
   useSystemDialogs();
   installFileJob();
   connectCoreModules();
   installPDFJobs();
   useSystemClipboard();
-  setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck, .repaint = [] { invalidate(); }});
+  workHooks() = {.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck};
 }
 
 void createFonts() {
@@ -66,7 +67,6 @@ bool createMainWindow(HINSTANCE instance) {
                               nullptr, instance, nullptr);
   if (!hwnd) return false;
   hwndMain = hwnd;
-  setUITaskWindow(hwnd);
   SendMessageW(hwnd, WM_SETICON, ICON_BIG, LPARAM(iconAppBig));
   SendMessageW(hwnd, WM_SETICON, ICON_SMALL, LPARAM(iconAppSmall));
   return true;

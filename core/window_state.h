@@ -21,7 +21,7 @@ inline Rect hoverActionRect;
 
 // The status lines of the home and the PDF page with their kinds: "normal", "working",
 // "success", "error" or "info".
-inline std::string homeStatus;
+inline std::string homeStatus = "Faylni tanlang yoki oynaga sudrab tashlang.";
 inline std::string homeStatusKind = "normal";
 inline std::string pdfStatus;
 inline std::string pdfStatusKind = "normal";

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/base/strings.h"
+#include "core/base/window.h"
+#include "core/dialogs.h"
 #include "pdf/inputs.h"
 
 namespace {
@@ -122,18 +124,7 @@ std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& ar
 }
 
 ExplorerActionHooks& explorerActionHooks() {
-  static ExplorerActionHooks hooks{
-      [](const std::string&) { return Status{}; },
-      [](const Error&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [] {},
-  };
+  static ExplorerActionHooks hooks;
   return hooks;
 }
 
@@ -142,7 +133,7 @@ void handleExplorerArgs(const std::vector<std::string>& argv) {
   if (!args) return;
   auto& h = explorerActionHooks();
   if (auto ok = h.checkPath(args->Path); !ok) {
-    h.showError(ok.error());
+    showError(ok.error());
     return;
   }
   const auto& action = args->Action;
@@ -164,5 +155,5 @@ void handleExplorerArgs(const std::vector<std::string>& argv) {
       h.addOfficeFile(args->Path);
     }
   }
-  h.invalidate();
+  repaintWindow();
 }

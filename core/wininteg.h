@@ -65,18 +65,20 @@ struct ExplorerArgs {
 // At least four arguments counting the program's name, the second exactly "--action".
 std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& argv);
 
-// What carrying out an action reaches outside this module; start-up points these at the pages.
+// What carrying out an action reaches in the pages; start-up points these at them. Every hook
+// starts as a no-op. A failed check is shown in an error box (core/dialogs.h); the window is
+// repainted at the end.
 struct ExplorerActionHooks {
-  std::function<Status(const std::string& path)> checkPath;  // the file system's answer
-  std::function<void(const Error&)> showError;
-  std::function<void(const std::string& page)> setPage;
-  std::function<void(const std::string& direction)> setDirection;
-  std::function<void(const std::string& path)> setHomeFile;    // the document workspace's file
-  std::function<void(const std::string& tool)> setPDFTool;
-  std::function<void(const std::string& path)> addCompressFile;
-  std::function<void(const std::string& path)> addImageFile;
-  std::function<void(const std::string& path)> addOfficeFile;
-  std::function<void()> invalidate;
+  using PathHook = std::function<void(const std::string& path)>;
+  // checkPath: the file system's answer.
+  std::function<Status(const std::string& path)> checkPath = [](const std::string&) { return Status{}; };
+  std::function<void(const std::string& page)> setPage = [](const std::string&) {};
+  std::function<void(const std::string& direction)> setDirection = [](const std::string&) {};
+  PathHook setHomeFile = [](const std::string&) {};  // the document workspace's file
+  std::function<void(const std::string& tool)> setPDFTool = [](const std::string&) {};
+  PathHook addCompressFile = [](const std::string&) {};
+  PathHook addImageFile = [](const std::string&) {};
+  PathHook addOfficeFile = [](const std::string&) {};
 };
 ExplorerActionHooks& explorerActionHooks();
 

@@ -1,5 +1,5 @@
 #pragma once
-// The Win32 half of the drawing kit: the window globals that the painters and dialogs share,
+// The Win32 half of the drawing kit: the icon and fonts that the painters and dialogs share,
 // the drawing primitives and the reusable widgets. Painters pass light-blue colours; fills,
 // borders and texts are themed here (paint/theme.h). Circles, lines, polygons, icons and
 // bitmaps are never themed. Every primitive makes and deletes its own brushes and pens and
@@ -13,9 +13,7 @@
 #include "paint/colors.h"
 #include "paint/kit.h"
 
-// --- Window globals, set by start-up ---
-// The main window; 0 until its creation returns. Owner of every dialog.
-inline HWND hwndMain = nullptr;
+// --- Globals of the painters, set by start-up ---
 // The application's 32-pixel icon (small window icon, the prompt's icon).
 inline HICON iconAppSmall = nullptr;
 // The ten "Segoe UI" fonts, made once by start-up with `createFont`.

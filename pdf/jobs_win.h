@@ -1,5 +1,4 @@
 #pragma once
-// The Windows side of the PDF jobs: their messages go to the main window, the spinner is the
-// main window's timer, a repaint is `invalidate`.
-// Called once at start-up, after the main window exists.
+// Lets the input lists empty the images and Office tools' waiting results. Called once at
+// start-up.
 void installPDFJobs();

@@ -8,6 +8,7 @@
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "core/base/window.h"
 #include "core/messages.h"
 #include "core/wording.h"
 #include "core/window_state.h"
@@ -50,7 +51,7 @@ void updatePDFWorker(const std::string& message, int step, int percent) {
     pdfStep = step;
     pdfProgress = percent;
   }
-  if (pdfJobHooks().post) pdfJobHooks().post(msgPDFProgress);
+  postWindowMessage(msgPDFProgress);
 }
 
 std::string inputStem(std::string_view path) {

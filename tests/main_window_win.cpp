@@ -6,6 +6,7 @@
 
 #include "core/assets_win.h"
 #include "core/startup_win.h"
+#include "core/window_seam_win.h"
 
 bool createTestMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -18,3 +19,5 @@ bool createTestMainWindow() {
   createFonts();
   return createMainWindow(instance);
 }
+
+void useMainWindowSeam() { installWindowSeam(); }

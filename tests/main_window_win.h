@@ -3,3 +3,5 @@
 // assets loaded, the class registered, fonts, then the window (hwndMain). Once per test program:
 // callers return early when hwndMain already exists.
 bool createTestMainWindow();
+// Points core/base/window.h at hwndMain as start-up does, for tests that make a window of their own.
+void useMainWindowSeam();

@@ -5,7 +5,7 @@
 
 WorkerHarness::WorkerHarness() {
   pdfProgressHook = updatePDFWorker;
-  pdfJobHooks().post = [this](uint32_t m) {
+  window.onPost = [this](uint32_t m, uintptr_t) {
     std::lock_guard lock(mu);
     posted.push_back(m);
     if (m == msgPDFProgress) {

@@ -1,5 +1,5 @@
 #pragma once
-// The Windows clipboard and the global hotkeys behind clipboardSurface (text/clipboard.h).
+// The Windows clipboard and the global hotkeys behind clipboardHooks (text/clipboard.h).
 // UI thread only.
 #include <windows.h>
 
@@ -11,8 +11,7 @@
 Result<std::string> systemReadClipboard();
 // text (without NULs) as the clipboard's Unicode text; the block belongs to the system after.
 Status systemWriteClipboard(std::string_view text);
-// Points clipboardSurface at the clipboard, the hotkeys of hwndMain, the information sound and
-// a background thread.
+// Points clipboardHooks at the clipboard, the hotkeys of hwndMain and the information sound.
 void useSystemClipboard();
 // WM_HOTKEY: id 7401 converts the clipboard to Latin, 7402 to Cyrillic; nothing while a modal
 // prompt is open.

@@ -45,12 +45,3 @@ void textJobProgress();
 void textJobDone();
 // The status of a failed conversion; the frame shows workerMessage in the error box.
 void textJobFailed();
-
-// What the job reaches outside portable code; the Windows side fills these at start-up.
-struct FileJobHooks {
-  std::function<void(uint32_t message)> post;           // PostMessage to the main window
-  std::function<void(bool on)> spinnerTimer;            // timerTextSpinner at 85 ms, or killed
-  std::function<void()> repaint;                        // invalidate
-  std::function<void(std::function<void()>)> runWorker;  // default: a detached thread
-};
-FileJobHooks& fileJobHooks();

@@ -1,9 +1,9 @@
 #include "text/workspace_win.h"
 
-#include <thread>
-
-#include "core/messages.h"
 #include "core/base/utf.h"
+#include "core/base/window.h"
+#include "core/messages.h"
+#include "core/window_state_win.h"
 #include "paint/kit_win.h"
 #include "paint/textpage.h"
 #include "paint/theme.h"
@@ -12,6 +12,7 @@
 #include "text/check_win.h"
 #include "text/docservice.h"
 #include "text/stores.h"
+#include "text/translate.h"
 #include "text/workspace.h"
 
 namespace {
@@ -26,43 +27,33 @@ HWND createEdit(int id, DWORD extraStyle) {
 }
 
 void useTextWindow() {
-  TextSurface& s = textSurface();
+  TextHooks& s = textHooks();
   s.inputText = [] { return windowString(hwndTextInput); };
   s.outputText = [] { return windowString(hwndTextOutput); };
   s.setInput = [](std::string_view t) { setWindowString(hwndTextInput, t); };
   s.setOutput = [](std::string_view t) { setWindowString(hwndTextOutput, t); };
-  s.setTimer = [](uintptr_t id, unsigned ms) { SetTimer(hwndMain, id, ms, nullptr); };
-  s.killTimer = [](uintptr_t id) { KillTimer(hwndMain, id); };
-  s.repaint = [] {
-    if (hwndMain) InvalidateRect(hwndMain, nullptr, FALSE);
-  };
-  s.runBackground = [](std::function<void()> f) { std::thread(std::move(f)).detach(); };
-  if (!s.translate) s.translate = localTranslate;
-  s.invalidateCheck = invalidateCheck;
-  s.startCheck = startCheck;
-  textService = [](std::stop_token ctx, std::string_view text, std::string_view dir, bool smart, bool links,
-                   bool caps, const std::vector<Exception>& rules) {
+  translateHooks().service = [](std::stop_token ctx, std::string_view text, std::string_view dir, bool smart,
+                                bool links, bool caps, const std::vector<Exception>& rules) {
     return translateText(ctx, std::string(text), std::string(dir), smart, links, caps, rules);
   };
-  setCheckPage(CheckPage{
+  checkHooks() = CheckHooks{
       .mode = [] { return textMode; },
       .setMode = [](const std::string& m) { textMode = m; },
       .input = [] { return windowString(hwndTextInput); },
       .output = [] { return windowString(hwndTextOutput); },
       .setOutput = [](const std::string& t) { setWindowString(hwndTextOutput, t); },
       .setStatus = [](const std::string& t) { textStatus = t; },
-      .repaint = [] { textSurface().repaint(); },
       .replaceInput = [](const std::string& t) { return replaceEditText(hwndTextInput, t); },
       .stopConversion =
           [] {
             if (textCancel) textCancel();
-            KillTimer(hwndMain, timerTextDebounce);
+            killWindowTimer(timerTextDebounce);
           },
       .scheduleText = scheduleText,
       .saveDraft = saveDraft,
       .armDraftTimer = armDraftTimer,
       .spellToken = [] { return enhancedSettings.SpellToken; },
-  });
+  };
 }
 }  // namespace
 

@@ -1,7 +1,6 @@
 #pragma once
 // The text workspace's two edit controls on the main window, and the window's side of the
-// workspace (textSurface): the controls' texts, the main window's timers, the repaint and the
-// background thread. UI thread only.
+// workspace (textHooks): the controls' texts. UI thread only.
 #include <windows.h>
 
 #include <string>
@@ -12,7 +11,7 @@ inline HWND hwndTextInput = nullptr;
 inline HWND hwndTextOutput = nullptr;
 
 // Start-up: both controls, hidden at (0, 0) 1 × 1, font fontLabel, 500,000 characters each;
-// then points textSurface at them and at hwndMain.
+// then points textHooks at them.
 void createTextControls();
 // Each paint: hides both controls unless show; else moves each (only when its place changed)
 // into its panel of the page rectangle and shows it.
