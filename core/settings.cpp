@@ -19,7 +19,10 @@ std::string officePDFMode{"combined"};
 std::string compressionLevel{"recommended"};
 std::string pdfConvertTarget{"jpg"};
 std::string updateAddressSetting;
-std::function<Status(bool enable)> applyWindowsStartupHook;
+SettingsHooks& settingsHooks() {
+  static SettingsHooks hooks;
+  return hooks;
+}
 
 std::vector<Exception> defaultRules() {
   return {
@@ -205,7 +208,7 @@ void savePro() {
 }
 
 void resetSettingsToDefaults() {
-  if (appSettings.LaunchAtWindowsStartup && applyWindowsStartupHook) (void)applyWindowsStartupHook(false);
+  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply) (void)apply(false);
   appSettings = defaultSettings();
   copyRuntimeSettings();
   saveSettings();

@@ -87,9 +87,11 @@ void copyRuntimeSettings();
 // The update address, put into ProSettings::UpdateURL after every load;
 extern std::string updateAddressSetting;  // set at start-up from the endpoint settings
 
-// Start-up hooks filled by the Windows side.
-// Writes (true) or removes (false) the Run entry of the program.
-extern std::function<Status(bool enable)> applyWindowsStartupHook;
+// What the settings reach in the Windows integration above them; set at start-up. Unset: skipped.
+struct SettingsHooks {
+  std::function<Status(bool enable)> applyWindowsStartup;  // writes or removes the Run entry
+};
+SettingsHooks& settingsHooks();
 
 void loadSettings();  // appSettings and the runtime copies from settings.json
 void saveSettings();  // appSettings over settings.json in place; failures ignored

@@ -153,7 +153,7 @@ TEST_F(SettingsFolderTest, CorruptOrTruncatedFileLoadsDefaultsAndNextSaveRepairs
 
 TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfessionalAlone) {
   std::vector<bool> runCalls;
-  applyWindowsStartupHook = [&](bool on) -> Status {
+  settingsHooks().applyWindowsStartup = [&](bool on) -> Status {
     runCalls.push_back(on);
     return fail("reg: access denied");  // ignored by the reset
   };

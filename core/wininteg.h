@@ -4,9 +4,9 @@
 // The registry is changed only by running reg.exe (by its full path in the system folder, each
 // argument quoted) in a hidden window; nothing here reads the registry itself.
 //
-// The logic is portable and runs through `winIntegrationSeam()`, which the Windows side points
-// at reg.exe, rundll32.exe, the shell notification and the running executable's path; tests
-// replace it with a recorder.
+// The logic is portable and runs through `winIntegrationHooks()`, which start-up points at
+// reg.exe, rundll32.exe, the shell notification and the running executable's path
+// (systemWinIntegration in wininteg_win.h); tests replace it with a recorder.
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ std::string explorerKey(const explorerEntry& e);
 // "\"<exe>\" --action <action> \"%1\""
 std::string explorerCommandLine(std::string_view exePath, std::string_view action);
 
-struct WinIntegrationSeam {
+struct WinIntegrationHooks {
   // The running executable's full path.
   std::function<Result<std::string>()> exePath;
   // Runs reg.exe with the arguments in a hidden window and waits (output and errors together).
@@ -42,7 +42,7 @@ struct WinIntegrationSeam {
   // Tells the shell that file associations changed.
   std::function<void()> notifyAssociations;
 };
-WinIntegrationSeam& winIntegrationSeam();
+WinIntegrationHooks& winIntegrationHooks();
 
 // Adds or removes the Run value "Dokvela" holding the quoted executable path. Removing a value
 // that does not exist succeeds (reg.exe's English or Uzbek answer).

@@ -16,17 +16,17 @@ struct FakeSystem {
   std::function<ProcessResult(const Args&)> answer = [](const Args&) { return ProcessResult{0, ""}; };
 
   FakeSystem() {
-    auto& seam = winIntegrationSeam();
-    seam.exePath = [] { return Result<std::string>("C:\\Program Files\\Dokvela\\Dokvela.exe"); };
-    seam.reg = [this](const Args& a) {
+    auto& h = winIntegrationHooks();
+    h.exePath = [] { return Result<std::string>("C:\\Program Files\\Dokvela\\Dokvela.exe"); };
+    h.reg = [this](const Args& a) {
       regRuns.push_back(a);
       return Result<ProcessResult>(answer(a));
     };
-    seam.startRundll = [this](const Args& a) {
+    h.startRundll = [this](const Args& a) {
       rundllRuns.push_back(a);
       return Status{};
     };
-    seam.notifyAssociations = [this] { ++notifications; };
+    h.notifyAssociations = [this] { ++notifications; };
   }
 };
 }  // namespace

@@ -36,7 +36,6 @@ bool mayStart(bool empty, const char* emptyText) {
 void launch(const std::string& startText, std::function<void()> body) {
   if (!startWork("PDF: " + pdfTool, jobInputs())) return;
   pdfJobChoices = {imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
-  pdfProgressHook = updatePDFWorker;
   pdfBusy = true;
   pdfStep = 1;
   pdfProgress = 3;

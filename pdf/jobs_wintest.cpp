@@ -22,6 +22,8 @@
 #include "core/base/work.h"
 #include "core/window_state_win.h"
 #include "pdf/inputs.h"
+#include "pdf/services/pdfreply.h"
+#include "pdf/workers.h"
 #include "tests/main_window_win.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
@@ -95,6 +97,7 @@ class PDFJobsWin : public ::testing::Test {
     ASSERT_TRUE(hwndMain) << GetLastError();
     useMainWindowSeam();
     workHooks() = {.pdfTool = [] { return pdfTool; }};
+    pdfServiceHooks().progress = updatePDFWorker;
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r.text);

@@ -6,11 +6,12 @@
 
 #include "core/assets_win.h"
 #include "core/startup_win.h"
+#include "core/wiring_win.h"
 #include "core/window_seam_win.h"
 
 bool createTestMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  connectModules();
+  wireModules();
   loadEmbeddedAssets();
   if (!registerMainWindowClass(instance)) {
     std::fprintf(stderr, "registerMainWindowClass failed: %lu\n", GetLastError());

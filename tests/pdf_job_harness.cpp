@@ -4,7 +4,7 @@
 #include "pdf/services/pdfreply.h"
 
 WorkerHarness::WorkerHarness() {
-  pdfProgressHook = updatePDFWorker;
+  pdfServiceHooks().progress = updatePDFWorker;
   window.onPost = [this](uint32_t m, uintptr_t) {
     std::lock_guard lock(mu);
     posted.push_back(m);

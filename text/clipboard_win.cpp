@@ -52,8 +52,8 @@ Status systemWriteClipboard(std::string_view text) {
   return result;
 }
 
-void useSystemClipboard() {
-  ClipboardHooks& s = clipboardHooks();
+ClipboardHooks systemClipboard() {
+  ClipboardHooks s;
   s.read = systemReadClipboard;
   s.write = systemWriteClipboard;
   s.sequenceNumber = [] { return uint32_t(GetClipboardSequenceNumber()); };
@@ -62,4 +62,5 @@ void useSystemClipboard() {
     return RegisterHotKey(hwndMain, id, modifiers, key) != 0;
   };
   s.unregisterHotkey = [](int id) { UnregisterHotKey(hwndMain, id); };
+  return s;
 }

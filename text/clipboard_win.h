@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "core/base/error.h"
+#include "text/clipboard.h"
 
 // The clipboard's Unicode text, opened for the main window.
 Result<std::string> systemReadClipboard();
 // text (without NULs) as the clipboard's Unicode text; the block belongs to the system after.
 Status systemWriteClipboard(std::string_view text);
-// Points clipboardHooks at the clipboard, the hotkeys of hwndMain and the information sound.
-void useSystemClipboard();
+// The clipboard, the hotkeys of hwndMain and the information sound, for clipboardHooks().
+ClipboardHooks systemClipboard();
 // WM_HOTKEY: id 7401 converts the clipboard to Latin, 7402 to Cyrillic; nothing while a modal
 // prompt is open.
 void handleHotkey(WPARAM id);

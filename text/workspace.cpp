@@ -157,7 +157,8 @@ TextDraft currentDraft(std::string at) {
 }
 
 void saveDraft() {
-  if (!textHooks().inputText) return;  // no input control yet
+  const TextHooks& h = textHooks();
+  if (!h.inputText || (h.controlsExist && !h.controlsExist())) return;  // no input control yet
   const TextDraft d = currentDraft(rfc3339Local(std::time(nullptr)));
   if (Status st = writeDraft(enhancedPath(draftFileName), d); !st) {
     textStatus = std::string(textStatusDraftFailed) + st.error().message();

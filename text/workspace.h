@@ -46,9 +46,11 @@ inline Rect textControlRects[2];           // last place of the input and output
 inline bool restoringDraft = false;        // the draft text is being put into the input
 inline bool draftTimerArmed = false;       // the draft-save timer runs
 
-// The page's two edit controls. Every member must be set before use; unset, saveDraft does
-// nothing (there is no input control yet).
+// The page's two edit controls; set at start-up, tests set their own. The texts must be set
+// before use. Until the controls exist saveDraft does nothing, so an empty input never
+// replaces the saved draft.
 struct TextHooks {
+  std::function<bool()> controlsExist;  // unset: they do
   std::function<std::string()> inputText;
   std::function<std::string()> outputText;
   std::function<void(std::string_view)> setInput;   // setWindowString on the input

@@ -1,18 +1,12 @@
 #include "text/workspace_win.h"
 
 #include "core/base/utf.h"
-#include "core/base/window.h"
 #include "core/messages.h"
 #include "core/window_state_win.h"
 #include "paint/kit_win.h"
 #include "paint/textpage.h"
 #include "paint/theme.h"
 #include "paint/theme_win.h"
-#include "text/check.h"
-#include "text/check_win.h"
-#include "text/docservice.h"
-#include "text/stores.h"
-#include "text/translate.h"
 #include "text/workspace.h"
 
 namespace {
@@ -25,43 +19,12 @@ HWND createEdit(int id, DWORD extraStyle) {
   SendMessageW(h, EM_SETLIMITTEXT, textControlLimit, 0);
   return h;
 }
-
-void useTextWindow() {
-  TextHooks& s = textHooks();
-  s.inputText = [] { return windowString(hwndTextInput); };
-  s.outputText = [] { return windowString(hwndTextOutput); };
-  s.setInput = [](std::string_view t) { setWindowString(hwndTextInput, t); };
-  s.setOutput = [](std::string_view t) { setWindowString(hwndTextOutput, t); };
-  translateHooks().service = [](std::stop_token ctx, std::string_view text, std::string_view dir, bool smart,
-                                bool links, bool caps, const std::vector<Exception>& rules) {
-    return translateText(ctx, std::string(text), std::string(dir), smart, links, caps, rules);
-  };
-  checkHooks() = CheckHooks{
-      .mode = [] { return textMode; },
-      .setMode = [](const std::string& m) { textMode = m; },
-      .input = [] { return windowString(hwndTextInput); },
-      .output = [] { return windowString(hwndTextOutput); },
-      .setOutput = [](const std::string& t) { setWindowString(hwndTextOutput, t); },
-      .setStatus = [](const std::string& t) { textStatus = t; },
-      .replaceInput = [](const std::string& t) { return replaceEditText(hwndTextInput, t); },
-      .stopConversion =
-          [] {
-            if (textCancel) textCancel();
-            killWindowTimer(timerTextDebounce);
-          },
-      .scheduleText = scheduleText,
-      .saveDraft = saveDraft,
-      .armDraftTimer = armDraftTimer,
-      .spellToken = [] { return enhancedSettings.SpellToken; },
-  };
-}
 }  // namespace
 
 void createTextControls() {
   hwndTextInput = createEdit(textInputControlID, 0);
   hwndTextOutput = createEdit(textOutputControlID, ES_READONLY);
   textControlRects[0] = textControlRects[1] = {};
-  useTextWindow();
 }
 
 void layoutTextControls(bool show, int x, int y, int w, int h) {

@@ -1,6 +1,6 @@
 #pragma once
-// The text workspace's two edit controls on the main window, and the window's side of the
-// workspace (textHooks): the controls' texts. UI thread only.
+// The text workspace's two edit controls on the main window: textHooks() reads and writes
+// them. UI thread only.
 #include <windows.h>
 
 #include <string>
@@ -10,8 +10,7 @@
 inline HWND hwndTextInput = nullptr;
 inline HWND hwndTextOutput = nullptr;
 
-// Start-up: both controls, hidden at (0, 0) 1 × 1, font fontLabel, 500,000 characters each;
-// then points textHooks at them.
+// Start-up: both controls, hidden at (0, 0) 1 × 1, font fontLabel, 500,000 characters each.
 void createTextControls();
 // Each paint: hides both controls unless show; else moves each (only when its place changed)
 // into its panel of the page rectangle and shows it.

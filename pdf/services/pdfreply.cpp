@@ -11,7 +11,10 @@
 #include "core/base/strings.h"
 #include "core/wording.h"
 
-PDFProgressHook pdfProgressHook;
+PDFServiceHooks& pdfServiceHooks() {
+  static PDFServiceHooks hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -129,7 +132,7 @@ std::vector<std::string> splitList(std::string_view list) {
 }
 
 void reportPDFProgress(const std::string& message, int step, int percent) {
-  if (pdfProgressHook) pdfProgressHook(message, step, percent);
+  if (const auto& progress = pdfServiceHooks().progress) progress(message, step, percent);
 }
 
 std::string printfText(const char* format, ...) {

@@ -59,10 +59,13 @@ bool fetchableAddress(std::string_view url);
 // The comma-separated list of an endpoint setting, each item trimmed, blanks dropped.
 std::vector<std::string> splitList(std::string_view list);
 
-// Progress of a PDF job: message, step (1 to 3), percentage. The PDF workers point the hook at
-// their progress hand-off; unset, reports go nowhere.
-using PDFProgressHook = std::function<void(const std::string& message, int step, int percent)>;
-extern PDFProgressHook pdfProgressHook;
+// What the web clients reach in the PDF jobs above them; set at start-up, read by the workers.
+struct PDFServiceHooks {
+  // Progress of a PDF job: message, step (1 to 3), percentage (the jobs' updatePDFWorker).
+  // Unset: reports go nowhere.
+  std::function<void(const std::string& message, int step, int percent)> progress;
+};
+PDFServiceHooks& pdfServiceHooks();
 void reportPDFProgress(const std::string& message, int step, int percent);
 
 // printf-style formatting into a std::string.
