@@ -214,3 +214,11 @@ std::string chooseSavePath(std::string_view suggestedName, std::string_view sour
   req.initialFolder = initialFolder(rememberedFolder(), true, sourcePath);
   return runSingle(std::move(req));
 }
+
+PromptResult promptEditorFields(const std::string& title, const std::vector<std::string>& labels,
+                                const std::vector<std::string>& values) {
+  if (labels.empty()) return {};
+  auto& show = dialogSeam().prompt;
+  if (!show) return {};
+  return show({title, labels, values});
+}

@@ -64,7 +64,6 @@ struct DialogSeam {
 };
 DialogSeam& dialogSeam();
 
-
 // --- The dialogs ---
 // An error box (16) shows `safeSystemError` of the text; every box is topmost.
 void messageBox(std::string_view caption, std::string_view text, unsigned flags);
@@ -83,6 +82,9 @@ std::vector<std::string> choosePDFUtilityFilesMulti(std::string_view title);
 // Offers `brandedDownloadName` of the suggested name.
 std::string chooseSavePath(std::string_view suggestedName, std::string_view sourcePath);
 // The open dialogs start in `LastFolder` when `RememberLastFolder` is on (appSettings).
+// The modal prompt (core/prompt.h). With no labels it returns at once, not saved.
+PromptResult promptEditorFields(const std::string& title, const std::vector<std::string>& labels,
+                                const std::vector<std::string>& values);
 
 // --- Their rules, as pure functions ---
 using FilterPairs = std::vector<std::pair<std::string_view, std::string_view>>;

@@ -14,8 +14,14 @@
 #include <vector>
 
 #include "core/base/error.h"
-#include "core/history.h"
 #include "text/smart.h"  // Exception: one rule, stored as "latin", "cyrillic", "category"
+
+// One entry of the history of opened and saved files (core/history.h keeps the list).
+struct HistoryItem {
+  std::string Path;    // absolute path of the file
+  std::string Action;  // what was done with it, e.g. "Ochilgan", "Office → PDF"
+  std::string At;      // local time "2025-01-31 09:05"
+};
 
 struct AppSettings {
   std::string DefaultDirection{"lattocyr"};  // "lattocyr" or "cyrtolat"

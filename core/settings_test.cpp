@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "core/history.h"
 #include "core/settings_test_env.h"
 
 namespace {

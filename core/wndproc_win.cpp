@@ -19,6 +19,7 @@
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/home.h"
+#include "paint/textpage_win.h"
 #include "paint/theme_win.h"
 #include "text/filejob.h"
 #include "text/clipboard_win.h"

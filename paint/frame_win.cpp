@@ -7,11 +7,6 @@
 #include "paint/home_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
-#include "text/workspace_win.h"
-
-void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
-  for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
-}
 
 void drawBackground(HDC hdc) {
   drawVerticalGradient(hdc, 0, 0, clientWidth, clientHeight, backgroundTop, backgroundBottom);

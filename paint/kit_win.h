@@ -41,6 +41,8 @@ void drawLine(HDC hdc, int x1, int y1, int x2, int y2, Color colour, int penWidt
 void drawFilledPolygon(HDC hdc, const std::vector<POINT>& points, Color fill, Color border);
 void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT font, Color colour, unsigned format);
 void drawIcon(HDC hdc, int x, int y, HICON icon, int size);
+// Bands of fillRect between two colours (gradientBands).
+void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom);
 // Twelve dots; dot `active` is white, the others pale blue (all pale when out of 0..11).
 void drawSpinner(HDC hdc, int cx, int cy, int active);
 

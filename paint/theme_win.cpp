@@ -2,7 +2,6 @@
 
 #include "core/base/process.h"
 #include "core/base/window.h"
-#include "paint/kit_win.h"
 #include "paint/theme.h"
 
 std::vector<std::string> themeQueryArgs() {

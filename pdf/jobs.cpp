@@ -68,11 +68,6 @@ Items copyItems(const Items& items) {
 
 }  // namespace
 
-void setPDFStatus(const std::string& text, const std::string& kind) {
-  pdfStatus = text;
-  pdfStatusKind = kind;
-}
-
 PDFJobHooks& pdfJobHooks() {
   static PDFJobHooks hooks;
   return hooks;

@@ -13,16 +13,6 @@
 
 #include "pdf/job_items.h"
 
-// Results waiting to be saved (empty: none).
-inline std::string imageCombinedResult;
-inline std::string imageCombinedName;
-inline std::vector<officePDFResultItem> imageSeparateResults;
-inline std::string officeCombinedResult;
-inline std::string officeCombinedName;
-inline std::vector<officePDFResultItem> officeSeparateResults;
-inline std::vector<pdfUtilityResultItem> compressResults;
-inline std::vector<pdfUtilityResultItem> convertResults;
-
 // The choices the running (or last) PDF job was started with.
 struct PDFJobChoices {
   std::string imageMode;
@@ -57,5 +47,3 @@ struct PDFJobHooks {
   std::function<void(std::string data, std::string name)> editorDone;
 };
 PDFJobHooks& pdfJobHooks();
-// pdfStatus and its kind.
-void setPDFStatus(const std::string& text, const std::string& kind);

@@ -10,7 +10,6 @@
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "pdf/inputs.h"
-#include "pdf/jobs.h"
 #include "pdf/merge_model.h"
 #include "pdf/services/pdfreply.h"
 

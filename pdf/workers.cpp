@@ -14,7 +14,6 @@
 #include "core/window_state.h"
 #include "core/base/work.h"
 #include "pdf/inputs.h"
-#include "pdf/jobs.h"
 #include "pdf/services/pdfreply.h"
 
 using namespace std::chrono_literals;

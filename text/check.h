@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/geometry.h"
 #include "paint/colors.h"
-#include "paint/kit.h"
 #include "text/services.h"
 
 struct TextCheck {

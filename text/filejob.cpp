@@ -16,6 +16,7 @@
 #include "core/wording.h"
 #include "core/base/work.h"
 #include "text/docservice.h"
+#include "text/filejob_progress.h"
 
 namespace {
 
@@ -91,15 +92,6 @@ Status writeResult(const std::string& target) {
 
 bool acceptedDocumentExtension(std::string_view e) {
   return e == ".docx" || e == ".xlsx" || e == ".pptx" || e == ".txt";
-}
-
-int progressForStep(int step, int current) {
-  switch (step) {
-    case 1: return 24;
-    case 2: return 66;
-    case 3: return 92;
-    default: return current;
-  }
 }
 
 bool validateAndSetFile(const std::string& path) {
@@ -179,16 +171,6 @@ void startConversion() {
   Snapshot s{selectedFile, direction, proSettings.Smart, proSettings.ProtectLinks, proSettings.ProtectCaps,
              proSettings.Rules};
   runBackground([s = std::move(s)]() mutable { runWorker(std::move(s)); });
-}
-
-void updateWorker(const std::string& message, int step) {
-  {
-    std::lock_guard lock(workerMu);
-    workerMessage = message;
-    textStep = step;
-    textProgress = progressForStep(step, textProgress);
-  }
-  postWindowMessage(msgTextProgress);
 }
 
 void textJobProgress() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/filejob_progress.h"
+
 inline constexpr uint64_t documentSizeLimit = 52'428'800;  // "50 MB"
 
 // The page's document state (the direction is `direction` of core/settings.h; the busy flag,
@@ -23,8 +25,6 @@ inline bool resultReady = false;
 
 // ".docx", ".xlsx", ".pptx" or ".txt".
 bool acceptedDocumentExtension(std::string_view lowerExt);
-// The percent a progress step shows: 1 → 24, 2 → 66, 3 → 92; any other step keeps current.
-int progressForStep(int step, int current);
 
 // Accepts a document for the home page (drop, open dialog, Explorer verb, history, shortcut).
 bool validateAndSetFile(const std::string& path);
@@ -33,10 +33,6 @@ void clearSelectedFile();
 void setHomeDirection(const std::string& dir);
 void startConversion();
 void saveReadyResult();
-
-// Worker: records the message, the step and its percent under workerMu, then posts
-// msgTextProgress.
-void updateWorker(const std::string& message, int step);
 
 // The main window procedure's part of the job's messages, after the frame has stopped the
 // spinner, cleared `converting` and set the step and percent.

@@ -4,9 +4,6 @@
 #include "core/messages.h"
 #include "core/window_state_win.h"
 #include "paint/kit_win.h"
-#include "paint/textpage.h"
-#include "paint/theme.h"
-#include "paint/theme_win.h"
 #include "text/workspace.h"
 
 namespace {
@@ -27,24 +24,6 @@ void createTextControls() {
   textControlRects[0] = textControlRects[1] = {};
 }
 
-void layoutTextControls(bool show, int x, int y, int w, int h) {
-  if (!hwndTextInput || !hwndTextOutput) return;
-  HWND controls[2] = {hwndTextInput, hwndTextOutput};
-  if (!show) {
-    for (HWND c : controls) ShowWindow(c, SW_HIDE);
-    return;
-  }
-  const TextControlsLayout l = textControlsLayout(x, y, w, h);
-  const Rect want[2] = {l.input, l.output};
-  for (int i = 0; i < 2; ++i) {
-    if (!(want[i] == textControlRects[i])) {
-      MoveWindow(controls[i], want[i].X, want[i].Y, want[i].W, want[i].H, TRUE);
-      textControlRects[i] = want[i];
-    }
-    ShowWindow(controls[i], SW_SHOW);
-  }
-}
-
 void setWindowString(HWND hwnd, std::string_view text) {
   const std::u16string u = toUTF16(windowLineEnds(text));
   SetWindowTextW(hwnd, reinterpret_cast<const wchar_t*>(u.c_str()));
@@ -58,11 +37,4 @@ std::string windowString(HWND hwnd) {
   const int got = GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(buf.data()), n + 1);
   buf.resize(size_t(got > 0 ? got : 0));
   return fromUTF16(buf);
-}
-
-HBRUSH textControlColours(HWND control, HDC dc) {
-  if (!control || (control != hwndTextInput && control != hwndTextOutput)) return nullptr;
-  SetBkColor(dc, themeSurface(colorWhite));
-  SetTextColor(dc, themeText(editTextColour));
-  return editBrush;
 }
