@@ -150,7 +150,6 @@ void mainClick(Point p) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
-  // The reset dialog, the PDF tool tabs and the other pages' targets come with their pages.
 }
 
 // --- Drops ---
@@ -160,7 +159,6 @@ void mainDrop(HDROP drop) {
   DragFinish(drop);
   DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
   if (dropRoute(ctx) == DropRoute::Home && !paths.empty()) validateAndSetFile(paths[0]);
-  // Each destination (the home page's file, the PDF tools' lists) comes with its feature.
 }
 }  // namespace
 
@@ -190,7 +188,7 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return passOn;
     case WM_DROPFILES:
       if (currentPage == "pdf" && pdfTool == "ocr") {
-        // The OCR tool takes its drops whatever else runs; its list comes with the OCR tool.
+        // The OCR tool takes its drops whatever else runs.
         DragFinish(reinterpret_cast<HDROP>(wParam));
         return handled0;
       }
@@ -297,8 +295,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) {
-        // The reset dialog comes with the settings page; until then Esc only quits.
-        if (escapeAction(false, converting, pdfBusy) == EscapeAction::Quit) {
+        if (escapeAction(/*resetModalOpen=*/false, converting, pdfBusy) == EscapeAction::Quit) {
           runCloseSteps();
           PostQuitMessage(0);
           return 0;

@@ -26,7 +26,7 @@ void drawMain(HDC hdc) {
   if (currentPage == "home") drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
   layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
-  // The other page painters come with their pages; until then their area stays the empty card.
+  // A page without a painter shows the empty card.
 }
 
 void paintUI(HWND hwnd) {

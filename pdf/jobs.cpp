@@ -17,7 +17,8 @@
 
 namespace {
 
-// Steps 1 and 2 of every start: the guards and the empty-input text.
+// What every start checks first: no job registered or running, and an input (else emptyText
+// in the status line).
 bool mayStart(bool empty, const char* emptyText) {
   {
     std::lock_guard lock(workMu);
@@ -32,7 +33,7 @@ bool mayStart(bool empty, const char* emptyText) {
   return true;
 }
 
-// Steps 4 to 6: register, show the start, run the body on the job's background task.
+// Registers the job, shows its start and runs body on the job's background task.
 void launch(const std::string& startText, std::function<void()> body) {
   if (!startWork("PDF: " + pdfTool, jobInputs())) return;
   pdfJobChoices = {imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
