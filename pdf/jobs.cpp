@@ -11,7 +11,7 @@
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "pdf/savers.h"
-#include "pdf/services/pdfreply.h"
+#include "core/base/strings.h"
 #include "pdf/workers.h"
 #include "text/filejob.h"
 

@@ -11,7 +11,7 @@
 #include "core/window_state.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
-#include "pdf/services/pdfreply.h"
+#include "core/base/strings.h"
 
 namespace {
 

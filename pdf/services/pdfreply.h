@@ -8,7 +8,6 @@
 //                        https on one of its own hosts (or a trusted test host, also http);
 //   fetchableAddress   - whether an address is http or https at all;
 //   reportPDFProgress  - the clients' progress report (message, step, percentage);
-//   printfText         - printf-style formatting into a std::string (no <format> here).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/error.h"
+#include "core/base/strings.h"  // printfText, for the clients' messages
 #include "pdf/merge_model.h"
 
 // True when bytes, without surrounding white space, begin "%PDF-"; otherwise true when the
@@ -67,6 +67,3 @@ struct PDFServiceHooks {
 };
 PDFServiceHooks& pdfServiceHooks();
 void reportPDFProgress(const std::string& message, int step, int percent);
-
-// printf-style formatting into a std::string.
-std::string printfText(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
