@@ -8,7 +8,6 @@
 // UI thread only, except updateWorker and the worker body, which touch only their snapshot and
 // the hand-off under workerMu (core/window_state.h).
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
