@@ -1,13 +1,40 @@
 # Embeds the files lying directly in the given folders (sub-folders hold sources, not assets),
-# plus DOKVELA_EXTRA_EMBED, as byte arrays reachable through core/base/embedded.h.
+# plus pdf.js and DOKVELA_EXTRA_EMBED, as byte arrays reachable through core/base/embedded.h.
 set(DOKVELA_EXTRA_EMBED "" CACHE STRING "More files to embed (absolute paths)")
+
+# pdf.js for the editor's text layer: npm's pdfjs-dist at the version package-lock.json pins
+# (installed here by npm ci when missing or of another version). Its two scripts and its
+# licence are embedded.
+set(DOKVELA_PDFJS_DIR "${CMAKE_SOURCE_DIR}/node_modules/pdfjs-dist")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/package-lock.json")
+file(READ "${CMAKE_SOURCE_DIR}/package-lock.json" lock)
+string(JSON pdfjs_pinned GET "${lock}" packages node_modules/pdfjs-dist version)
+set(pdfjs_found "")
+if(EXISTS "${DOKVELA_PDFJS_DIR}/package.json")
+  file(READ "${DOKVELA_PDFJS_DIR}/package.json" pkg)
+  string(JSON pdfjs_found GET "${pkg}" version)
+endif()
+if(NOT pdfjs_found STREQUAL pdfjs_pinned OR NOT EXISTS "${DOKVELA_PDFJS_DIR}/build/pdf.worker.min.js")
+  find_program(DOKVELA_NPM npm)
+  if(DOKVELA_NPM)
+    message(STATUS "pdf.js ${pdfjs_pinned}: npm ci")
+    execute_process(COMMAND "${DOKVELA_NPM}" ci --no-audit --no-fund --silent
+                    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}" RESULT_VARIABLE npm_result)
+  endif()
+  if(NOT EXISTS "${DOKVELA_PDFJS_DIR}/build/pdf.worker.min.js")
+    message(FATAL_ERROR "pdf.js is missing: run npm ci in ${CMAKE_SOURCE_DIR}")
+  endif()
+endif()
+configure_file("${DOKVELA_PDFJS_DIR}/LICENSE" "${CMAKE_BINARY_DIR}/generated/pdfjs/pdf.js-LICENSE.txt" COPYONLY)
+set(DOKVELA_PDFJS_FILES "${DOKVELA_PDFJS_DIR}/build/pdf.min.js" "${DOKVELA_PDFJS_DIR}/build/pdf.worker.min.js"
+    "${CMAKE_BINARY_DIR}/generated/pdfjs/pdf.js-LICENSE.txt")
 function(dokvela_embed name)
   set(files "")
   foreach(folder IN LISTS ARGN)
     file(GLOB found CONFIGURE_DEPENDS LIST_DIRECTORIES false "${folder}/*")
     list(APPEND files ${found})
   endforeach()
-  list(APPEND files ${DOKVELA_EXTRA_EMBED})
+  list(APPEND files ${DOKVELA_PDFJS_FILES} ${DOKVELA_EXTRA_EMBED})
   list(FILTER files EXCLUDE REGEX "(/README[^/]*|\\.md|~)$")
   list(SORT files)
   set(out "${CMAKE_BINARY_DIR}/generated/${name}.cpp")

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/base/utf.h"
 #include "core/wording.h"
+#include "text/dictionary.h"
 
 DialogSeam& dialogSeam() {
   static DialogSeam seam;
@@ -221,4 +222,18 @@ PromptResult promptEditorFields(const std::string& title, const std::vector<std:
   auto& show = dialogSeam().prompt;
   if (!show) return {};
   return show({title, labels, values});
+}
+
+void showProRescueNotice() {
+  if (std::string text = takeProRescueNotice(); !text.empty()) messageBox(dialogCaption, text, mbIconInformation);
+}
+
+PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
+                                    std::string_view category) {
+  auto& show = dialogSeam().dictionary;
+  if (!show) return {};
+  PromptRequest request{std::string(title),
+                        {dictionaryFieldLabels.begin(), dictionaryFieldLabels.end()},
+                        {std::string(latin), std::string(cyrillic), std::string(category)}};
+  return show(request);
 }

@@ -61,6 +61,8 @@ struct DialogSeam {
   std::function<int(const MessageBoxRequest&)> messageBox;  // the answer (6 = Yes)
   std::function<FileDialogReply(const FileDialogRequest&)> fileDialog;
   std::function<PromptResult(const PromptRequest&)> prompt;
+  // The exception dictionary's dialog: the title and three initial values (text/dictionary.h).
+  std::function<PromptResult(const PromptRequest&)> dictionary;
 };
 DialogSeam& dialogSeam();
 
@@ -104,6 +106,17 @@ std::string bufferText(std::u16string_view buffer);
 // The paths of a multiple selection: one string is a full path; several are a folder and the
 // names in it.
 std::vector<std::string> parseMultiSelection(std::u16string_view buffer);
+
+// The exception dictionary's dialog (text/dictionary.h).
+// Shows the dialog with the three initial values; on Save the Latin and Cyrillic spellings
+// trimmed and the category as chosen, with accepted true. Cancelled, not shown (another prompt
+// or dialog is open) or not created: no values, not accepted.
+PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
+                                    std::string_view category);
+
+// Tells the user once, in a message box, what became of a damaged professional.json (after
+// the main window exists); nothing when the file was sound.
+void showProRescueNotice();
 
 // Replaces `dialogSeam()` for the life of the object (tests).
 class ScopedDialogSeam {

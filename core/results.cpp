@@ -75,7 +75,9 @@ std::string defaultResultAction(bool pdfPageShown, std::string_view tool) {
 
 Status writeUserResult(std::string_view path, std::string_view content, std::optional<std::string_view> action) {
   std::string what = action && !action->empty() ? std::string(*action) : defaultResultAction(resultHooks().pdfPageShown && resultHooks().pdfPageShown(), pdfTool);
-  if (auto r = writeFile(path, content); !r) return r;
+  // Written beside the target and moved over it once complete: a failed or interrupted save
+  // leaves an existing file as it was.
+  if (auto r = replaceFileAtomic(path, content, 0644); !r) return r;
   addHistory(path, what);
   return {};
 }

@@ -29,9 +29,10 @@ std::string safeFileName(std::string_view name, std::string_view fallback = {});
 // those exist too, an error, so that no existing file is overwritten.
 Result<std::string> uniquePath(std::string_view path);
 
-// Writes content to path (created or truncated), then records path and the action in the
-// history: the given action, or else defaultResultAction() of the current page. A failed write
-// returns its error unchanged and records nothing.
+// Writes content to a new temporary file beside path and moves it over path once complete (on
+// any failure an existing file stays as it was and the temporary file is removed), then records
+// path and the action in the history: the given action, or else defaultResultAction() of the
+// current page. A failed write returns its error unchanged and records nothing.
 Status writeUserResult(std::string_view path, std::string_view content,
                        std::optional<std::string_view> action = std::nullopt);
 // "PDF: " and the PDF tool's name while the PDF page is shown, else "Transliteratsiya".

@@ -99,6 +99,7 @@ bool startUp(HINSTANCE instance) {
   DragAcceptFiles(hwndMain, TRUE);
   ShowWindow(hwndMain, SW_SHOWMAXIMIZED);
   UpdateWindow(hwndMain);
+  showProRescueNotice();  // a damaged professional.json was moved aside: say where, once
   return true;
 }
 

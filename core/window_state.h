@@ -24,7 +24,7 @@ inline Rect hoverActionRect;
 // "success", "error" or "info".
 inline std::string homeStatus = "Faylni tanlang yoki oynaga sudrab tashlang.";
 inline std::string homeStatusKind = "normal";
-inline std::string pdfStatus;
+inline std::string pdfStatus = "Rasm fayllarini tanlang.";
 inline std::string pdfStatusKind = "normal";
 inline void setPDFStatus(std::string text, std::string kind) {
   pdfStatus = std::move(text);

@@ -16,6 +16,7 @@
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
 #include "core/wording.h"
+#include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/jobs.h"
@@ -37,6 +38,7 @@ namespace {
 // The shared helpers, the settings and the work controller.
 void wireCore() {
   settingsHooks().applyWindowsStartup = applyWindowsStartup;
+  settingsPageHooks().setExplorer = setExplorer;
   resultHooks() = {
       .startExplorer =
           [](const std::vector<std::string>& args) {

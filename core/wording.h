@@ -27,6 +27,11 @@ std::string compact(std::string_view body);
 std::string findString(const nlohmann::json& v, const std::vector<std::string>& names);
 std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names);
 
+// Every client's error for a service whose address, token or key is not set holds this word;
+// its friendly sentence says that the service is not set up in this build.
+inline constexpr std::string_view notConfiguredMark = "sozlanmagan";
+inline constexpr std::string_view notConfiguredSentence = "Bu xizmat dasturning ushbu versiyasida sozlanmagan.";
+
 // The sentence for err's message (see the table in wording.cpp).
 std::string friendlyServiceError(const Error& err);
 // Empty when r holds no error.

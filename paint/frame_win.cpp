@@ -4,7 +4,11 @@
 #include "paint/frame.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"
+#include "paint/general.h"
+#include "paint/general_win.h"
 #include "paint/home_win.h"
+#include "paint/pdfpage_win.h"
+#include "paint/settings_page_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
 
@@ -26,6 +30,10 @@ void drawMain(HDC hdc) {
   if (currentPage == "home") drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
   layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  // The settings page; its reset dialog goes over everything else.
+  if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);
   // A page without a painter shows the empty card.
 }
 

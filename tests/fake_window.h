@@ -96,6 +96,13 @@ class FakeWindow {
       runUITasks();
     }
   }
+  // Whether a UI task waits to be run.
+  bool postedUITask() {
+    std::lock_guard lock(mu);
+    for (const auto& p : posted)
+      if (p.first == msgUITask) return true;
+    return false;
+  }
   bool timerRunning(uintptr_t t) {
     std::lock_guard lock(mu);
     return timers.count(t) != 0;
@@ -127,12 +134,6 @@ class FakeWindow {
   bool acceptPosts{true};
 
  private:
-  bool postedUITask() {
-    std::lock_guard lock(mu);
-    for (const auto& p : posted)
-      if (p.first == msgUITask) return true;
-    return false;
-  }
   WindowSeam saved_;
   bool inline_;
 };

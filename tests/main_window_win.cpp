@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 
 #include "core/assets_win.h"
 #include "core/startup_win.h"
 #include "core/wiring_win.h"
 #include "core/window_seam_win.h"
+#include "paint/kit_win.h"
 
 bool createTestMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -22,3 +24,21 @@ bool createTestMainWindow() {
 }
 
 void useMainWindowSeam() { installWindowSeam(); }
+bool ensureTestMainWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM out) {
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (std::wcscmp(cls, mainWindowClass) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+      },
+      LPARAM(&found));
+  if (found) {
+    hwndMain = found;
+    return true;
+  }
+  return createTestMainWindow();
+}

@@ -1,7 +1,7 @@
 #pragma once
-// Puts the test stand-in for powershell.exe (built beside the test programs) where the
-// program looks for PowerShell: system32\WindowsPowerShell\v1.0 of the test Wine prefix, and
-// sets what it does for the rest of the test.
+// Puts the test stand-ins (built beside the test programs) where the program looks for the real
+// programs in the test Wine prefix, and sets what they do for the rest of the test: powershell.exe
+// in system32\WindowsPowerShell\v1.0, chrome.exe in %ProgramFiles%\Google\Chrome\Application.
 #include <string>
 
 // Copies powershell_standin.exe over the prefix's powershell.exe. Empty on success, else why.
@@ -15,4 +15,18 @@ class ScopedStandIn {
   ~ScopedStandIn();
   ScopedStandIn(const ScopedStandIn&) = delete;
   ScopedStandIn& operator=(const ScopedStandIn&) = delete;
+};
+
+// Copies browser_standin.exe to %ProgramFiles%\Google\Chrome\Application\chrome.exe. Empty on
+// success, else why.
+std::string installBrowserStandIn();
+
+// Sets the browser stand-in's behaviour (tests/standins/browser_standin.cpp), its log (empty:
+// none) and its text (empty: its own) for this process and the programs it starts.
+class ScopedBrowserStandIn {
+ public:
+  explicit ScopedBrowserStandIn(const std::string& mode, const std::string& logPath = {}, const std::string& text = {});
+  ~ScopedBrowserStandIn();
+  ScopedBrowserStandIn(const ScopedBrowserStandIn&) = delete;
+  ScopedBrowserStandIn& operator=(const ScopedBrowserStandIn&) = delete;
 };

@@ -300,22 +300,29 @@ struct Engine {
     return true;
   }
 
-  // A trial word [from, from + m) of ASCII bytes whose hash h the prefilter let through, its
-  // trial letters written at o with room bytes from there; the word ends at position at, and
-  // positions from limit on are protected. Where only one-word rules can match
-  // and it is not all capitals, the best one's spelling, cased as matchCase does, replaces the
-  // letters (o moves to its end), or the letters stand; the rule stage decides the rest. The
-  // word's last letter stays prev either way.
+  // A word of ASCII bytes converted on trial in the ASCII loop: bytes [from, to), positions
+  // [first, last), its trial letters written from letters on; hash is its prefilter hash.
+  struct TrialWord {
+    size_t from, to, first, last;
+    char* letters;
+    uint64_t hash;
+  };
+
+  // Where only one-word rules can match a trial word and it is not all capitals, the best one's
+  // spelling, cased as matchCase does, replaces its letters (o moves to its end; room bytes are
+  // free from the letters on), or the letters stand; the rule stage decides the rest. Positions
+  // from limit on are protected.
   enum class Settle { Stands, Replaced, Stage };
-  Settle settleTrialWord(size_t from, size_t m, size_t at, size_t limit, uint64_t h, char*& o, size_t room) {
-    const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(from, m, h);
+  Settle settleTrialWord(const TrialWord& w, size_t limit, char*& o, size_t room) {
+    const size_t m = w.to - w.from;
+    const Jump j = m == 0 || m > 64 ? Jump::Walk : findTrialWord(w.from, m, w.hash);
     if (j == Jump::None) return Settle::Stands;
     if (j == Jump::Walk) return Settle::Stage;
     const Case how = caseOf(m, [&](size_t k) {
-      return ct.flags[normApostrophe(static_cast<unsigned char>(text[from + k]))];
+      return ct.flags[normApostrophe(static_cast<unsigned char>(text[w.from + k]))];
     });
     if (how == Case::Whole) return Settle::Stage;
-    if (jumped->more && !onlyFirstWordAt(&rules.edges[jumped->edge], from + m, at, limit)) return Settle::Stage;
+    if (jumped->more && !onlyFirstWordAt(&rules.edges[jumped->edge], w.to, w.last, limit)) return Settle::Stage;
     if (jumped->best == RuleIndex::kNone) return Settle::Stands;
     const std::string_view r = rules.replacement(jumped->best);
     if (room < r.size() + 16) return Settle::Stage;
@@ -324,6 +331,39 @@ struct Engine {
     std::memcpy(o, r.data() + rest, r.size() - rest);
     o += r.size() - rest;
     return Settle::Replaced;
+  }
+
+  // The end of a trial word that the prefilter let through: its letters are written up to o, and
+  // before is the code point ahead of it. Settled where it can be, else the rule stage runs from
+  // the word's start. Unless a rule matched there (the members then hold the state after the
+  // match), the ASCII loop goes on writing from the returned o. Out of line, so that the loop
+  // keeps its registers.
+  struct TrialEnd {
+    char* o;
+    bool matched;
+  };
+  [[gnu::noinline]] TrialEnd endTrialWord(const TrialWord& w, size_t limit, char32_t before, char* o) {
+    char* const base = out.buf.data();
+    char* settled = w.letters;
+    switch (settleTrialWord(w, limit, settled, static_cast<size_t>(base + out.buf.size() - w.letters))) {
+      case Settle::Stands:
+        return {o, false};
+      case Settle::Replaced:
+        if (ends) {
+          for (size_t k = w.first; k < w.last; ++k) ends[k] = static_cast<size_t>(settled - base);
+        }
+        return {settled, false};
+      case Settle::Stage:
+        break;
+    }
+    // Without a match the trial's letters stand.
+    out.len = static_cast<size_t>(w.letters - base);
+    pos = filterPassedAt = w.from;
+    trialWordEnd = w.to;
+    trialWordHash = w.hash;
+    idx = w.first;
+    prev = before;  // only read at a word start through its flags: a non-word character
+    return {o, tryRules(limit)};
   }
 
   // jumpFirstWord for a first word of ASCII bytes that a trial has hashed: [pos, trialWordEnd).
@@ -527,49 +567,37 @@ struct Engine {
             }
           }
         }
-        if (e->slow) break;
+        if (e->check) [[unlikely]] {
+          if (!e->yo) break;
+          // "yo" before an apostrophe is y + o', and before a byte beyond ASCII it may be (a
+          // look-alike): both go to the general path, which keeps this loop small.
+          if (P + 2 < n) {
+            const auto after = static_cast<unsigned char>(s[P + 2]);
+            if (after >= 0x80 || normApostrophe(after) == U'\'') break;
+          }
+        }
         if constexpr (Trial) {
-          if (trialP != SIZE_MAX) {
-            if (e->flags & kWord) {
-              // Both bytes of a digraph are word characters: the word is [trialP, P) at its end.
-            } else if (const uint64_t fh = hashAscii(s + trialP, P - trialP); !rules.mayHaveFirstWord(fh)) {
-              trialP = SIZE_MAX;
-            } else {
-              char* settled = trialO;
-              const Settle how = settleTrialWord(trialP, P - trialP, I, lim, fh, settled, end - trialO);
-              if (how == Settle::Replaced) {
-                O = settled;
-                if constexpr (WithEnds) {
-                  for (size_t at = trialI; at < I; ++at) ends[at] = static_cast<size_t>(O - base);
-                }
+          // The trial word [trialP, P) ends before a byte that is no word character; both bytes
+          // of a digraph are.
+          if (trialP != SIZE_MAX && !(e->flags & kWord)) {
+            const uint64_t h = hashAscii(s + trialP, P - trialP);
+            if (rules.mayHaveFirstWord(h)) {
+              const TrialEnd r = endTrialWord({trialP, P, trialI, I, trialO, h}, lim, pv, O);
+              if (r.matched) {
+                reload();
+                pvFlags = flags(pv);
+                pvLower = lower(pv);
+                return asciiPairsAgain;
               }
-              if (how != Settle::Stage) {
-                trialP = SIZE_MAX;
-              } else {
-                // The rule stage from the word's start; without a match the trial's letters stand.
-                out.len = static_cast<size_t>(trialO - base);
-                pos = filterPassedAt = trialP;
-                trialWordEnd = P;
-                trialWordHash = fh;
-                idx = trialI;
-                prev = pv;  // only read at a word start through its flags: a non-word character
-                trialP = SIZE_MAX;
-                if (tryRules(lim)) {
-                  p = pos;
-                  i = idx;
-                  pv = prev;
-                  pvFlags = last = flags(pv);
-                  pvLower = lower(pv);
-                  reload();
-                  return asciiPairsAgain;
-                }
-              }
+              O = r.o;
             }
+            trialP = SIZE_MAX;
           }
         }
         if (e->apostrophe && (last & kLetter) && (ct.flags[nb] & kLetter)) {
-          std::memcpy(O, lt.hardSign.bytes[0], 2);
-          O += lt.hardSign.len[0];
+          const int variant = (last & ct.flags[nb] & kUpper) ? 1 : 0;  // Ъ between two capitals
+          std::memcpy(O, lt.hardSign.bytes[variant], 2);
+          O += lt.hardSign.len[variant];
         } else {
           std::memcpy(O, e->out, 2);
           O += e->len;
@@ -613,8 +641,7 @@ struct Engine {
         continue;
       }
       if constexpr (LatToCyr) {
-        // Not again where a trial has just been undone: that word goes to the rule stage.
-        if (cur.len == 1 && p != filterPassedAt) {
+        if (cur.len == 1) {
           const size_t from = p;
           if (trials) {
             while (asciiPairs.template operator()<true>() == asciiPairsAgain) {
@@ -650,6 +677,8 @@ struct Engine {
           // A digraph never takes in a protected position.
           if (next.len && i + 1 < limit) {
             int d = next.lc < 128 ? lt.digraph[lc][next.lc] : -1;
+            // "yo" before an apostrophe: y alone, so that "o'" makes ў.
+            if (d == kDigraphYo && read(p + cur.len + next.len).c == U'\'') d = -1;
             if (d >= 0) {
               putVal(lt.digraphVal[d], isUpper ? 1 : 0);
               endPos();
@@ -660,14 +689,18 @@ struct Engine {
               continue;
             }
           }
+          int variant = isUpper ? 1 : 0;
           if (lc == U'\'') {
-            if (i > 0 && (pvFlags & kLetter) && (next.flags & kLetter)) v = &lt.hardSign;
+            if (i > 0 && (pvFlags & kLetter) && (next.flags & kLetter)) {
+              v = &lt.hardSign;
+              variant = (pvFlags & next.flags & kUpper) ? 1 : 0;  // Ъ between two capitals
+            }
           } else if (lc == U'e' && wordStart) {
             v = &lt.eStart;
           } else if (lt.single[lc].len[0]) {
             v = &lt.single[lc];
           }
-          if (v) putVal(*v, isUpper ? 1 : 0);
+          if (v) putVal(*v, variant);
           else if (lc == U'\'') copyRaw(cur);
         }
       } else {

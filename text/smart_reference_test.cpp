@@ -105,10 +105,13 @@ std::vector<std::string> reference(std::string_view textUTF8, bool lat, const Sm
       if (i + 1 < n && !prot[i + 1])
         for (auto& [k, v] : di)
           if (k[0] == c && k[1] == toLower(t[i + 1])) value = v, width = 2;
+      // "yo" before an apostrophe: y alone, then "o'".
+      if (value == "ё" && i + 2 < n && t[i + 2] == U'\'') value = "\x01", width = 1;
       if (width == 1) {
         if (c == U'\'') {
           bool between = i > 0 && i + 1 < n && isLetter(t[i - 1]) && isLetter(t[i + 1]);
-          value = between ? "ъ" : encode(std::u32string(1, in[i]));
+          bool capitals = between && isUpper(t[i - 1]) && isUpper(t[i + 1]);
+          value = capitals ? "Ъ" : between ? "ъ" : encode(std::u32string(1, in[i]));
         } else if (c == U'e' && start) {
           value = "э";
         } else if (!lowerLatin(c).empty()) {
@@ -136,7 +139,8 @@ std::vector<std::string> reference(std::string_view textUTF8, bool lat, const Sm
 TEST(SmartReference, RandomTextsAgree) {
   const std::vector<std::string> alphabet = {"a", "o", "s", "h", "c", "g", "y", "e", "i", "k", "A", "O", "S", "H", "E",
                                              "'", "‘", "ʻ", " ", " ", "-", "1", "_", "ш", "е", "Е", "ъ", "ў", "Ў",
-                                             "а", "я", "ь", "@", ".", "www.", "http://", "uz", "\u212A", "\xff"};
+                                             "а", "я", "ь", "@", ".", "www.", "http://", "uz", "\u212A", "\xff",
+                                             "yo", "Yo", "YO", "’", "ʼ", "`", "´"};
   std::mt19937 rng(3);
   auto randomText = [&](size_t len) {
     std::string s;

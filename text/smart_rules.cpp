@@ -22,61 +22,43 @@ std::string encodeAll(std::u32string_view s) {
   return out;
 }
 
-}  // namespace
+// One rule's source spelling, folded and apostrophe-normalised, at keys[at, at + len).
+struct Source {
+  uint32_t at, len, rank;
+  uint32_t first;  // code points of its first word (its longest prefix of word characters)
+  uint64_t hash;   // of that first word
+};
 
-// The table of first words (see RuleIndex::FirstWord), each with the trie edge it leads to.
-template <class Source>
-void indexFirstWords(RuleIndex& ix, const std::vector<char32_t>& keys, const std::vector<Source>& sources) {
-  size_t size = 16;
-  while (size < sources.size() * 2) size <<= 1;
-  ix.firstWords.assign(size, {});
-  for (const Source& s : sources) {
-    if (s.first == 0) continue;
-    std::u32string_view word(keys.data() + s.at, s.first);
-    const RuleIndex::Edge* e = ix.first(word[0]);
-    for (size_t d = 1; d < word.size(); ++d) e = ix.next(e, word[d]);
-    RuleIndex::FirstWord* w = &ix.firstWords[s.hash & (size - 1)];
-    while (w->used && w->hash != s.hash) {
-      w = &ix.firstWords[(static_cast<size_t>(w - ix.firstWords.data()) + 1) & (size - 1)];
-    }
-    if (!w->used) {
-      // Only a rule that goes on past the word's end can match more: one going on with a word
-      // character needs a longer word than the text's.
-      bool more = false;
-      for (uint32_t c = e->begin; c < e->end && !more; ++c) more = !(charFlags(ix.edges[c].cp) & kWord);
-      *w = {s.hash, static_cast<uint32_t>(ix.firstWordKeys.size()), s.first,
-            static_cast<uint32_t>(e - ix.edges.data()), e->best, more, true};
-      ix.firstWordKeys.insert(ix.firstWordKeys.end(), word.begin(), word.end());
-    } else if (std::u32string_view(ix.firstWordKeys.data() + w->keyAt, w->len) != word) {
-      w->edge = RuleIndex::kNone;  // two first words, one hash: the trie decides
-    }
-  }
-}
+// A dictionary's sources: their code points back to back, the sources sorted by them (then by
+// rank), and each first word's hash for the prefilter.
+struct Sources {
+  std::vector<char32_t> keys;
+  std::vector<Source> list;
+  std::vector<uint64_t> firstHashes;
+  std::u32string_view key(const Source& s) const { return {keys.data() + s.at, s.len}; }
+};
 
-RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
-  RuleIndex ix;
-  if (rules.empty()) return ix;
-
+// Rule indexes by rank: longest first by the code points of both spellings together, ties in
+// list order.
+std::vector<uint32_t> rankOrder(const std::vector<Exception>& rules) {
   std::vector<size_t> lengths(rules.size());
   for (size_t r = 0; r < rules.size(); ++r)
     lengths[r] = smartPositionCount(rules[r].Latin) + smartPositionCount(rules[r].Cyrillic);
   std::vector<uint32_t> order(rules.size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return lengths[a] > lengths[b]; });
+  return order;
+}
 
-  // Folded sources, by rank, in one buffer; then sorted, so that the trie is built in
-  // depth-first order.
-  struct Source {
-    uint32_t at, len, rank;
-    uint32_t first;  // code points of its first word (its longest prefix of word characters)
-    uint64_t hash;   // of that first word
-  };
-  std::vector<char32_t> keys;
-  std::vector<Source> sources;
-  sources.reserve(rules.size());
+// Each rule's replacement into ix by rank, and its source folded, in one buffer; then sorted, so
+// that the trie is built in depth-first order. The prefilter is turned off for a source it
+// cannot judge.
+Sources foldSources(RuleIndex& ix, const std::vector<Exception>& rules, bool cyrToLat) {
+  const std::vector<uint32_t> order = rankOrder(rules);
+  Sources src;
+  src.list.reserve(rules.size());
+  src.firstHashes.reserve(rules.size());
   ix.replacementEnds.reserve(rules.size());
-  std::vector<uint64_t> firstHashes;
-  firstHashes.reserve(rules.size());
   for (uint32_t rank = 0; rank < order.size(); ++rank) {
     const Exception& rule = rules[order[rank]];
     const std::string& source = cyrToLat ? rule.Cyrillic : rule.Latin;
@@ -85,7 +67,7 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
     else ix.replacementBytes += encodeAll(decodeAll(target));
     ix.replacementEnds.push_back(ix.replacementBytes.size());
     if (source.empty()) continue;
-    Source s{static_cast<uint32_t>(keys.size()), 0, rank, 0, 0};
+    Source s{static_cast<uint32_t>(src.keys.size()), 0, rank, 0, 0};
     uint64_t h = RuleIndex::kSeed;
     bool inFirst = true;
     for (size_t i = 0; i < source.size();) {
@@ -99,29 +81,33 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
       } else {
         inFirst = false;
       }
-      keys.push_back(f);
+      src.keys.push_back(f);
     }
-    s.len = static_cast<uint32_t>(keys.size()) - s.at;
+    s.len = static_cast<uint32_t>(src.keys.size()) - s.at;
     s.hash = RuleIndex::finish(h);
-    firstHashes.push_back(s.hash);
-    sources.push_back(s);
+    src.firstHashes.push_back(s.hash);
+    src.list.push_back(s);
   }
-  auto key = [&](const Source& s) { return std::u32string_view(keys.data() + s.at, s.len); };
-  std::sort(sources.begin(), sources.end(), [&](const Source& a, const Source& b) {
-    auto ka = key(a), kb = key(b);
+  std::sort(src.list.begin(), src.list.end(), [&](const Source& a, const Source& b) {
+    auto ka = src.key(a), kb = src.key(b);
     return ka != kb ? ka < kb : a.rank < b.rank;
   });
+  return src;
+}
 
-  // The trie's edges. All children of a node are appended at once, so that each node's edges lie
-  // side by side. The first levels, which every walk reads, go level by level and lie together;
-  // below them the nodes go depth first, so that the chain of a long source lies in a row.
-  // Sorted, the sources below a node form one range, split by their next code point into the
-  // children; a source that ends at a child comes first in its group, the one of smallest rank
-  // first among equals.
+// The trie's edges. All children of a node are appended at once, so that each node's edges lie
+// side by side. The first levels, which every walk reads, go level by level and lie together;
+// below them the nodes go depth first, so that the chain of a long source lies in a row.
+// Sorted, the sources below a node form one range, split by their next code point into the
+// children; a source that ends at a child comes first in its group, the one of smallest rank
+// first among equals.
+void buildTrie(RuleIndex& ix, const Sources& src) {
   struct Pending {
     uint32_t lo, hi, depth, edge;  // sources [lo, hi) below the node that edge leads to
   };
   constexpr uint32_t root = UINT32_MAX, shallow = 3;
+  const std::vector<Source>& sources = src.list;
+  const std::vector<char32_t>& keys = src.keys;
   ix.edges.reserve(keys.size());
   std::vector<Pending> queue{{0, static_cast<uint32_t>(sources.size()), 0, root}}, deep, children;
   size_t head = 0;
@@ -157,7 +143,11 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
       ix.edges[node.edge].end = end;
     }
   }
-  // Tables for the nodes of many children whose code points lie close together.
+}
+
+// Tables for the nodes of many children whose code points lie close together, and for the
+// root's children by code point.
+void indexWideNodes(RuleIndex& ix) {
   for (RuleIndex::Edge& e : ix.edges) {
     uint32_t count = e.end - e.begin;
     if (count <= RuleIndex::kWideFrom) continue;
@@ -172,14 +162,56 @@ RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
   ix.rootDirect.assign(RuleIndex::kDirect, 0);
   for (uint32_t e = ix.rootBegin; e < ix.rootEnd; ++e)
     if (ix.edges[e].cp < RuleIndex::kDirect) ix.rootDirect[ix.edges[e].cp] = e + 1;
+}
 
-  if (ix.filter) indexFirstWords(ix, keys, sources);
-  // About 16 bits per first word: a few false hits in a hundred, and it stays in the cache.
+// The table of first words (see RuleIndex::FirstWord), each with the trie edge it leads to.
+void indexFirstWords(RuleIndex& ix, const Sources& src) {
+  size_t size = 16;
+  while (size < src.list.size() * 2) size <<= 1;
+  ix.firstWords.assign(size, {});
+  for (const Source& s : src.list) {
+    if (s.first == 0) continue;
+    std::u32string_view word(src.keys.data() + s.at, s.first);
+    const RuleIndex::Edge* e = ix.first(word[0]);
+    for (size_t d = 1; d < word.size(); ++d) e = ix.next(e, word[d]);
+    RuleIndex::FirstWord* w = &ix.firstWords[s.hash & (size - 1)];
+    while (w->used && w->hash != s.hash) {
+      w = &ix.firstWords[(static_cast<size_t>(w - ix.firstWords.data()) + 1) & (size - 1)];
+    }
+    if (!w->used) {
+      // Only a rule that goes on past the word's end can match more: one going on with a word
+      // character needs a longer word than the text's.
+      bool more = false;
+      for (uint32_t c = e->begin; c < e->end && !more; ++c) more = !(charFlags(ix.edges[c].cp) & kWord);
+      *w = {s.hash, static_cast<uint32_t>(ix.firstWordKeys.size()), s.first,
+            static_cast<uint32_t>(e - ix.edges.data()), e->best, more, true};
+      ix.firstWordKeys.insert(ix.firstWordKeys.end(), word.begin(), word.end());
+    } else if (std::u32string_view(ix.firstWordKeys.data() + w->keyAt, w->len) != word) {
+      w->edge = RuleIndex::kNone;  // two first words, one hash: the trie decides
+    }
+  }
+}
+
+// The prefilter's Bloom filter: about 16 bits per first word, so a few false hits in a hundred,
+// and it stays in the cache.
+void buildBloom(RuleIndex& ix, const std::vector<uint64_t>& firstHashes) {
   uint64_t words = 64;
   while (words * 64 < firstHashes.size() * 16) words <<= 1;
   ix.bloomMask = words - 1;
   ix.bloom.assign(words, 0);
   for (uint64_t h : firstHashes) ix.bloom[(h >> 40) & ix.bloomMask] |= RuleIndex::bloomBits(h);
+}
+
+}  // namespace
+
+RuleIndex buildRuleIndex(const std::vector<Exception>& rules, bool cyrToLat) {
+  RuleIndex ix;
+  if (rules.empty()) return ix;
+  const Sources src = foldSources(ix, rules, cyrToLat);
+  buildTrie(ix, src);
+  indexWideNodes(ix);
+  if (ix.filter) indexFirstWords(ix, src);
+  buildBloom(ix, src.firstHashes);
   return ix;
 }
 

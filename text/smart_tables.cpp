@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/base/utf.h"
 #include "text/smart_unicode.h"
@@ -9,7 +10,7 @@
 namespace smart {
 namespace {
 
-Val makeVal(const char* utf8) {
+Val makeVal(std::string_view utf8) {
   Val v;
   std::string s(utf8), first, all;
   for (size_t i = 0; i < s.size();) {
@@ -47,12 +48,14 @@ void fillPairs(LatinTables& t) {
       if (lc < 128 && nlc < 128 && t.digraph[lc][nlc] >= 0) {
         v = &t.digraphVal[t.digraph[lc][nlc]];
         e.width = 2;
+        if (t.digraph[lc][nlc] == kDigraphYo) e.check = e.yo = 1;
       } else if (lc < 128 && t.single[lc].len[0]) {
         v = &t.single[lc];
       }
       int variant = isUpper(c) ? 1 : 0;
       if (v && v->len[variant] > 2) {
-        e.slow = 1;  // does not fit; never so for the Cyrillic letters
+        e.check = 1;  // does not fit; never so for the Cyrillic letters
+        e.yo = 0;
       } else if (v) {
         std::memcpy(e.out, v->bytes[variant], 2);
         e.len = v->len[variant];
@@ -75,9 +78,10 @@ LatinTables buildLatin() {
   for (auto& [lat, cyr] : singles) t.single[static_cast<unsigned char>(lat[0])] = makeVal(cyr);
   t.eStart = makeVal("э");
   t.hardSign = makeVal("ъ");
-  static const char* const digraphs[8][2] = {
+  static constexpr std::string_view digraphs[8][2] = {
       {"sh", "ш"}, {"ch", "ч"}, {"yo", "ё"}, {"yu", "ю"}, {"ya", "я"}, {"ye", "е"}, {"o'", "ў"}, {"g'", "ғ"},
   };
+  static_assert(digraphs[kDigraphYo][0] == "yo");
   std::memset(t.digraph, -1, sizeof t.digraph);
   for (int d = 0; d < 8; ++d) {
     t.digraph[static_cast<unsigned char>(digraphs[d][0][0])][static_cast<unsigned char>(digraphs[d][0][1])] =

@@ -12,22 +12,29 @@ struct Val {
 
 // What a pair of ASCII bytes away from a word start becomes: the first byte alone (width 1) or
 // both as a digraph (width 2), written as out[0, len) (a Cyrillic letter or the byte itself);
-// flags are those of the last byte taken. slow: the pair needs the general path (a value that
-// does not fit). Four bytes, so that the rows in use stay in the cache.
+// flags are those of the last byte taken. Four bytes, so that the rows in use stay in the cache.
 struct AsciiPair {
   char out[2];
   uint8_t len : 2;
   uint8_t width : 2;
-  uint8_t slow : 1;
-  uint8_t apostrophe : 1;  // out is the byte as typed: the hard sign instead between two letters
+  // The pair needs a look before it is taken, so that the loop tests one bit: the digraph "yo"
+  // (yo set), whose y stands alone before an apostrophe, or else a value that does not fit (the
+  // general path takes it).
+  uint8_t check : 1;
+  // out is the byte as typed; between two letters the hard sign instead (Ъ between two capitals)
+  uint8_t apostrophe : 1;
+  uint8_t yo : 1;
   uint8_t flags;
 };
 static_assert(sizeof(AsciiPair) == 4);
 
+// The digraph "yo" (ё) gives way to "o'" (ў): before an apostrophe its y stands alone (й).
+inline constexpr int kDigraphYo = 2;
+
 struct LatinTables {
   Val single[128];          // by lower-case ASCII letter; len[0] == 0: no entry (c, w, others)
   Val eStart;               // "e" at a word start
-  Val hardSign;             // the apostrophe between two letters
+  Val hardSign;             // the apostrophe between two letters; [1] between two capitals
   int8_t digraph[128][128]; // index into digraphVal by the lower-cased pair, or -1
   Val digraphVal[8];
   AsciiPair pairs[128][128];  // by the raw bytes, for positions that are no word start

@@ -67,9 +67,21 @@ TEST(SmartText, LatinToCyrillicExamples) {
                {"AQSH", "AQSH"},
                {"'salom", "'салом"},
                {"‘salom", "‘салом"},
+               {"yoʻl", "йўл"},              // "yo" before an apostrophe: y + oʻ
+               {"yo'q", "йўқ"},
+               {"Yoʻlchi", "Йўлчи"},
+               {"YOʻQ", "ЙЎҚ"},
+               {"yoʻ", "йў"},
+               {"yosh", "ёш"},
+               {"yo", "ё"},
+               {"ya'ni", "яъни"},
+               {"MAʼNO", "МАЪНО"},            // a hard sign between capitals is a capital
+               {"SANʼAT", "САНЪАТ"},
+               {"TAʼLIM", "ТАЪЛИМ"},
+               {"Maʼno", "Маъно"},
                {"", ""},
            });
-  runTable(dirLatToCyr, opts(true, false), {{"AQSH", "АҚШ"}});
+  runTable(dirLatToCyr, opts(true, false), {{"AQSH", "АҚШ"}, {"YOʻQ", "ЙЎҚ"}, {"MAʼNO", "МАЪНО"}});
 }
 
 TEST(SmartText, CyrillicToLatinExamples) {
@@ -86,6 +98,7 @@ TEST(SmartText, CyrillicToLatinExamples) {
                {"цирк", "tsirk"},
                {"мебель", "mebel"},
                {"эски", "eski"},
+               {"йўл", "yo‘l"},
                {"", ""},
            });
   runTable(dirCyrToLat, opts(true, false), {{"ШАҲАР", "SHAHAR"}, {"ШАҲАРЛАРИМИЗ", "SHAHARLARIMIZ"}});
@@ -120,6 +133,32 @@ TEST(SmartText, LetterEdgeCases) {
                {"it’s", "it's"},             // no value: the normalised apostrophe
                {"Щ", "Sh"},
            });
+}
+
+TEST(SmartText, ApostropheLookAlikesOnEveryPath) {
+  // Each look-alike, ASCII or not, through the pair table, the general path, capitals and the
+  // trial of words that may start a rule ("b", "t", "a" start default rules).
+  const std::vector<Case> cases = {
+      {"yo'l", "йўл"},   {"yo‘l", "йўл"},   {"yo’l", "йўл"},   {"yoʻl", "йўл"},
+      {"yoʼl", "йўл"},   {"yo`l", "йўл"},   {"yo´l", "йўл"},   {"YO’L", "ЙЎЛ"},
+      {"MA'NO", "МАЪНО"}, {"MA‘NO", "МАЪНО"}, {"MA’NO", "МАЪНО"}, {"MAʻNO", "МАЪНО"},
+      {"MAʼNO", "МАЪНО"}, {"MA`NO", "МАЪНО"}, {"MA´NO", "МАЪНО"}, {"TA'LIM", "ТАЪЛИМ"},
+      {"MAʼno", "МАъно"},                    // only between two capitals
+      {"maʼNO", "маъНО"},
+      {"Yo‘naltirish", "Йўналтириш"},
+      {"toʻgʻri yoʻnalish", "тўғри йўналиш"},
+      {"boyoʻgʻli", "бойўғли"},
+      {"ayo'", "айў"},
+      {"xyo`", "хйў"},
+      {"yoʻ'", "йў'"},
+      {"yo yo' yoq", "ё йў ёқ"},
+      {"BOYO'G'LI SAN'ATI", "БОЙЎҒЛИ САНЪАТИ"},
+  };
+  const SmartOptions options[] = {opts(), opts(false, false), opts(true, true, defaults()), opts(true, false, defaults())};
+  for (size_t k = 0; k < std::size(options); ++k) {
+    SCOPED_TRACE("options " + std::to_string(k));
+    runTable(dirLatToCyr, options[k], cases);
+  }
 }
 
 TEST(SmartText, CapitalsProtection) {
@@ -255,6 +294,18 @@ TEST(SmartChunks, PositionsAndConsumedEntries) {
   EXPECT_EQ(r[0], "Ўзбекистон");
   for (size_t k = 1; k < 11; ++k) EXPECT_EQ(r[k], "") << k;
   EXPECT_EQ(r.span(11, 15), " бор");
+
+  // y stands alone before "oʻ"; the hard sign between capitals is a position of its own.
+  const std::pair<const char*, std::vector<std::string>> entries[] = {
+      {"yoʻl", {"й", "ў", "", "л"}},
+      {"Yo‘", {"Й", "ў", ""}},
+      {"MAʼNO", {"М", "А", "Ъ", "Н", "О"}},
+  };
+  for (const auto& [in, want] : entries) {
+    SmartChunkList got = smartChunks(in, dirLatToCyr, opts());
+    ASSERT_EQ(got.size(), want.size()) << in;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << in << " position " << k;
+  }
 
   SmartChunkList e = smartChunks("", dirCyrToLat, opts());
   EXPECT_TRUE(e.empty());

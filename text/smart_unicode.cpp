@@ -4,8 +4,6 @@
 
 namespace smart {
 
-char32_t slowFold(char32_t c);
-
 static uint8_t baseFlags(char32_t c) {
   if (c == U'_' || c == U'\'') return kWord;
   switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {

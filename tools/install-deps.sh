@@ -10,6 +10,8 @@ packages=(
   wine64 xvfb xauth imagemagick fonts-dejavu-core
   unicode-data python3-six autoconf automake libtool dpkg-dev perl python3
   qpdf libtasn1-doc shared-mime-info bzip2-doc
+  chromium nodejs
+  clang libclang-rt-14-dev
 )
 
 missing=()

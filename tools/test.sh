@@ -28,6 +28,10 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== tests: windows, under Wine"
 ctest --test-dir build/windows -j "$jobs" --output-on-failure || status=1
 
+# Coverage-guided fuzzing (clang, libFuzzer): every fuzz target for a few seconds.
+echo "== fuzz: libFuzzer, 6 s per target"
+bash tools/fuzz.sh 6 || status=1
+
 [ -n "${DOKVELA_XVFB_PID:-}" ] && kill "$DOKVELA_XVFB_PID" 2>/dev/null || true
 if [ $status -eq 0 ]; then echo "all test suites passed"; else echo "some tests FAILED"; fi
 exit $status

@@ -99,7 +99,7 @@ bool isToken(std::string_view s) {
 }
 
 struct UrlParts {
-  std::string scheme, host;
+  std::string scheme, host, port;  // port: the scheme's default when the address names none
 };
 
 Result<UrlParts> parseUrl(std::string_view url) {
@@ -110,16 +110,27 @@ Result<UrlParts> parseUrl(std::string_view url) {
   bool ok = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
   char* scheme = nullptr;
   char* host = nullptr;
+  char* port = nullptr;
   if (ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) parts.scheme = scheme;
   if (ok && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.host = host;
+  if (ok && curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.port = port;
   curl_free(scheme);
   curl_free(host);
+  curl_free(port);
   curl_url_cleanup(u);
   if (!ok || parts.host.empty()) return fail("noto‘g‘ri manzil: " + text);
   parts.scheme = asciiLower(parts.scheme);
   if (parts.scheme != "http" && parts.scheme != "https")
     return fail("faqat http va https manzillari ochiladi: " + text);
   return parts;
+}
+
+bool sameOrigin(const UrlParts& a, const UrlParts& b) {
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+  };
+  return a.scheme == b.scheme && lower(a.host) == lower(b.host) && a.port == b.port;
 }
 
 // The header lines of one request: the browser set, then the request's own on top.
@@ -134,7 +145,8 @@ Slist buildHeaders(const HttpClient& c, const HttpRequest& r, const HttpHeaders&
   }
   h.emplace_back("Expect", "");  // no 100-continue round trip, as browsers do
   for (const auto& [name, value] : own) {
-    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return asciiEqualFold(p.first, name); });
+    const std::string& key = name;  // clang 14 cannot capture a structured binding
+    auto it = std::find_if(h.begin(), h.end(), [&](const auto& p) { return asciiEqualFold(p.first, key); });
     if (it != h.end()) {
       it->second = value;
     } else {
@@ -381,6 +393,11 @@ Result<HttpResponse> httpSend(const HttpClient& client, const HttpRequest& reque
       std::erase_if(hop.headers, [](const auto& h) { return asciiEqualFold(h.first, "Content-Type"); });
     }
     if (request.BodyStream && hop.withBody) return fail("HTTP so‘rov bajarilmadi: oqimli so‘rov qayta yo‘naltirildi");
+    // A body that would be sent again (307, 308, or 301/302 of another method than POST)
+    // goes to no other scheme, host or port than the one it was meant for.
+    const bool resends = hop.withBody && (request.Body || !request.Mime.empty());
+    if (resends && (!from || !sameOrigin(*from, *target)))
+      return fail("HTTP so‘rov bajarilmadi: so‘rov ma’lumoti boshqa serverga qayta yo‘naltirildi: " + to);
     hop.url = to;
   }
 }

@@ -5,7 +5,9 @@
 //  - a total time-out per client (connecting, sending, reading and redirects together), which
 //    a request may shorten or lengthen with its own;
 //  - an optional cookie jar (HttpCookieJar) shared by the requests of one client;
-//  - redirects followed by the layer itself, each hop offered to the client's policy hook;
+//  - redirects followed by the layer itself, each hop offered to the client's policy hook; one
+//    that would send the request's body again (307, 308) goes only to the same scheme, host
+//    and port, and anywhere else fails the request;
 //  - the reply body read up to the request's limit; the rest is not read and `Cut` is set;
 //  - the desktop-browser headers on every request unless the request turns them off;
 //  - cancellation through a std::stop_token: a request in flight is aborted at once (the

@@ -206,6 +206,84 @@ TEST(Http, RedirectsGoThroughThePolicyHook) {
   EXPECT_EQ(lastAuth, "Bearer secret");
 }
 
+TEST(Http, ARedirectThatWouldResendTheBodyStaysOnItsOrigin) {
+  MockHttpServer mock, other;
+  std::atomic<int> arrived{0};
+  std::string lastMethod, lastBody;
+  auto end = [&](const httplib::Request& req, httplib::Response& res) {
+    ++arrived;
+    lastMethod = req.method;
+    lastBody = req.body;
+    res.set_content("end", "text/plain");
+  };
+  for (auto* m : {&mock, &other}) {
+    m->server().Post("/end", end);
+    m->server().Put("/end", end);
+    m->server().Get("/end", end);
+  }
+  std::string toOtherHost, toOtherPort;  // known once the servers listen
+  // /<status>/<target>: a redirect with that status to the target (0: this server's /end).
+  auto redirect = [&](const httplib::Request& req, httplib::Response& res) {
+    int status = std::stoi(req.matches[1]);
+    int target = std::stoi(req.matches[2]);
+    res.set_redirect(target == 0 ? "/end" : target == 1 ? toOtherHost : toOtherPort, status);
+  };
+  mock.server().Post(R"(/(\d+)/(\d))", redirect);
+  mock.server().Put(R"(/(\d+)/(\d))", redirect);
+  mock.server().Get(R"(/(\d+)/(\d))", redirect);
+  mock.start();
+  other.start();
+  toOtherHost = mock.url("/end", "localhost");
+  toOtherPort = other.url("/end");
+
+  struct Case {
+    const char* name;
+    std::string method;
+    int status, target;
+    bool body, followed;
+    std::string arrivedAs;  // method seen at the end, with the body when it came
+  };
+  const Case cases[] = {
+      {"307 to the same origin", "POST", 307, 0, true, true, "POST refresh_token=secret"},
+      {"308 to the same origin", "POST", 308, 0, true, true, "POST refresh_token=secret"},
+      {"307 to another host", "POST", 307, 1, true, false, ""},
+      {"308 to another port", "POST", 308, 2, true, false, ""},
+      {"301 keeps a PUT's body: not to another host", "PUT", 301, 1, true, false, ""},
+      {"303 drops the body: followed", "POST", 303, 1, true, true, "GET "},
+      {"302 after a POST drops the body: followed", "POST", 302, 2, true, true, "GET "},
+      {"307 of a GET carries no body: followed", "GET", 307, 1, false, true, "GET "},
+  };
+  for (const auto& c : cases) {
+    arrived = 0;
+    lastMethod.clear();
+    lastBody.clear();
+    HttpRequest r;
+    r.Method = c.method;
+    r.URL = mock.url("/" + std::to_string(c.status) + "/" + std::to_string(c.target));
+    if (c.body) r.Body = "refresh_token=secret";
+    auto resp = httpSend({}, r);
+    if (c.followed) {
+      ASSERT_TRUE(resp) << c.name << ": " << resp.error().message();
+      EXPECT_EQ(resp->Body, "end") << c.name;
+      EXPECT_EQ(lastMethod + " " + lastBody, c.arrivedAs) << c.name;
+    } else {
+      ASSERT_FALSE(resp) << c.name << ": the body went to " << resp->FinalURL;
+      EXPECT_EQ(resp.error().message(), "HTTP so‘rov bajarilmadi: so‘rov ma’lumoti boshqa serverga qayta yo‘naltirildi: " +
+                                            (c.target == 1 ? toOtherHost : toOtherPort))
+          << c.name;
+      EXPECT_EQ(arrived, 0) << c.name;
+    }
+  }
+  // A multipart body is a body too.
+  arrived = 0;
+  HttpRequest form;
+  form.Method = "POST";
+  form.URL = mock.url("/307/1");
+  form.Mime = {{"token", "secret", "", ""}};
+  EXPECT_FALSE(httpSend({}, form));
+  EXPECT_EQ(arrived, 0);
+}
+
 TEST(Http, OnlyHttpAndHttpsAddresses) {
   for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://127.0.0.1/", "dict://127.0.0.1/",
                           "ldap://127.0.0.1/", "javascript:alert(1)", "", "127.0.0.1/x", "http://"}) {

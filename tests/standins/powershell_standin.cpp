@@ -11,6 +11,18 @@
 //   "missing"      nothing written, the script's own message, exit 1;
 //   "notzip"       a file that is no ZIP at OutPath, exit 0;
 //   "hang"         waits for ever (until killed).
+//
+// The editor's page scripts (render_pdf_editor_bitmap.ps1, render_pdf_editor_page.ps1) take
+// -PdfPath, -OutDir (created when missing) and -PageNo (a whole number). The mode may name a
+// mode per script, "bitmap=<mode>,ocr=<mode>" (a script not named does "ok"):
+//   "ok"       editor_page.bmp, a white 24-bit BMP 1800 pixels wide with the proportions of the
+//              PDF's first /MediaBox (A4 without one); the OCR script also ocr.json, UTF-8
+//              with a byte-order mark, with two lines, the first "Skanerlangan sahifa <page>";
+//   "nobom"    (OCR) the same ocr.json without the byte-order mark;
+//   "empty"    (OCR) ocr.json with no lines;
+//   "noocr"    (OCR) the picture but no ocr.json;
+//   "nobmp"    exit 0 with no file written;
+//   "fail", "silent", "hang" as for the Office scripts.
 // With DOKVELA_POWERSHELL_STANDIN_LOG set, every argument is appended to that file, one a line,
 // followed by a line "--".
 #include <windows.h>
@@ -128,6 +140,105 @@ bool writePackage(const std::string& out, const Parts& parts) {
   return !bytes.empty() && writeAll(out, bytes);
 }
 
+// A white 24-bit bottom-up BMP of width x height.
+std::string whiteBMP(int width, int height) {
+  const uint32_t row = uint32_t(width * 3 + 3) / 4 * 4;
+  const uint32_t pixels = row * uint32_t(height);
+  std::string b(54, '\0');
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, 54 + pixels, 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, uint32_t(width), 4);
+  put(22, uint32_t(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  put(34, pixels, 4);
+  b.append(pixels, '\xFF');
+  return b;
+}
+
+// Width / height of the first /MediaBox of the PDF; A4's when there is none.
+double pageProportion(const std::string& pdfPath) {
+  std::string bytes;
+  HANDLE h = CreateFileW(wide(pdfPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    char buf[65536];
+    DWORD n = 0;
+    while (bytes.size() < (64u << 20) && ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+    CloseHandle(h);
+  }
+  const size_t at = bytes.find("/MediaBox");
+  double box[4] = {0, 0, 595, 842};
+  if (at != std::string::npos) {
+    const size_t open = bytes.find('[', at);
+    if (open != std::string::npos &&
+        std::sscanf(bytes.c_str() + open + 1, "%lf %lf %lf %lf", &box[0], &box[1], &box[2], &box[3]) != 4) {
+      box[0] = box[1] = 0;
+      box[2] = 595;
+      box[3] = 842;
+    }
+  }
+  const double w = box[2] - box[0], h2 = box[3] - box[1];
+  return w > 0 && h2 > 0 ? w / h2 : 595.0 / 842.0;
+}
+
+// The mode for one editor script: "bitmap=<m>,ocr=<m>" names them; a plain mode is for all.
+std::string editorMode(const std::string& all, const std::string& which) {
+  if (all.find('=') == std::string::npos) return all.empty() ? "ok" : all;
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(',', start);
+    if (end == std::string::npos) end = all.size();
+    const std::string item = all.substr(start, end - start);
+    if (item.rfind(which + "=", 0) == 0) return item.substr(which.size() + 1);
+    start = end + 1;
+  }
+  return "ok";
+}
+
+[[noreturn]] void editorScript(const std::vector<std::string>& args, const std::string& script) {
+  std::string pdf, outDir, pageNo;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-PdfPath") pdf = args[i + 1];
+    if (args[i] == "-OutDir") outDir = args[i + 1];
+    if (args[i] == "-PageNo") pageNo = args[i + 1];
+  }
+  if (pdf.empty() || outDir.empty() || pageNo.empty())
+    failWith("Cannot process command because of one or more missing mandatory parameters: PdfPath OutDir PageNo.");
+  if (pageNo.find_first_not_of("0123456789") != std::string::npos)
+    failWith("Cannot process argument transformation on parameter 'PageNo'. Cannot convert value \"" + pageNo +
+             "\" to type \"System.Int32\".");
+  const bool ocr = script.size() >= 26 && script.compare(script.size() - 26, 26, "render_pdf_editor_page.ps1") == 0;
+  const std::string mode = editorMode(env(L"DOKVELA_POWERSHELL_STANDIN"), ocr ? "ocr" : "bitmap");
+  if (mode == "hang") {
+    say(STD_OUTPUT_HANDLE, "kutilmoqda\r\n");
+    for (;;) Sleep(1000);
+  }
+  if (mode == "fail")
+    failWith(ocr ? "Exception calling \"RecognizeAsync\": The OCR language pack is not installed."
+                 : "Exception calling \"RenderToStreamAsync\" with \"2\" argument(s): \"The parameter is incorrect.\"");
+  if (mode == "silent") ExitProcess(1);
+  if (!exists(pdf)) failWith("Fayl topilmadi: " + pdf);
+  CreateDirectoryW(wide(outDir).c_str(), nullptr);
+  if (mode == "nobmp") ExitProcess(0);
+  const int height = int(1800 / pageProportion(pdf) + 0.5);
+  if (!writeAll(outDir + "\\editor_page.bmp", whiteBMP(1800, height))) failWith("cannot write " + outDir);
+  if (ocr && mode != "noocr") {
+    std::string json = mode == "empty" ? "{\"blocks\":[]}"
+                                       : "{\"blocks\":[{\"text\":\"Skanerlangan sahifa " + pageNo +
+                                             "\",\"x\":0.1,\"y\":0.1,\"w\":0.6,\"h\":0.03},"
+                                             "{\"text\":\"Ikkinchi qator\",\"x\":0.1,\"y\":0.15,\"w\":0.4,\"h\":0.03}]}";
+    if (mode != "nobom") json = "\xEF\xBB\xBF" + json;
+    if (!writeAll(outDir + "\\ocr.json", json)) failWith("cannot write " + outDir);
+  }
+  ExitProcess(0);
+}
+
 }  // namespace
 
 int main() {
@@ -156,6 +267,7 @@ int main() {
     if (args[i] == "-ImgDir") imgDir = args[i + 1];
   }
   if (script.empty() || !exists(script)) failWith("The argument '" + script + "' to the -File parameter does not exist.");
+  if (script.find("render_pdf_editor_") != std::string::npos) editorScript(args, script);
   if (pdf.empty() || out.empty()) failWith("Cannot process command because of one or more missing mandatory parameters: PdfPath OutPath.");
   if (!exists(pdf)) failWith("Fayl topilmadi: " + pdf);
 

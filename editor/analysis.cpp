@@ -1,0 +1,229 @@
+#include "editor/analysis.h"
+
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+
+#include "core/base/embedded.h"
+#include "core/base/fs.h"
+#include "core/base/json_decode.h"
+#include "core/base/uitask.h"
+#include "core/base/window.h"
+#include "core/messages.h"
+#include "core/wording.h"
+#include "editor/textlayer.h"
+#include "pdf/localoffice.h"
+#include "pdf/preview_key.h"
+#include "pdf/render_lock.h"
+
+namespace fs = std::filesystem;
+
+std::shared_mutex editorMu;
+std::map<std::string, EditorBitmap> editorPreviewBitmaps;
+std::map<std::string, std::vector<pdfEditorTextBlock>> editorTextBlocks;
+std::map<std::string, bool> editorAnalysisPending;
+std::map<std::string, std::string> editorAnalysisErrors;
+
+namespace {
+
+std::mutex envMu;
+EditorAnalysisEnv analysisEnv;
+
+EditorAnalysisEnv currentEnv() {
+  std::lock_guard lock(envMu);
+  return analysisEnv;
+}
+
+fs::path dokvelaFolder(const EditorAnalysisEnv& env) {
+  return toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela";
+}
+
+int64_t unixNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// mode 0755, parents too.
+std::error_code makeFolder(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return ec;
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec, ec);
+  return {};
+}
+
+struct EditorScript {
+  std::string_view file;
+  std::string_view timeoutText;
+  std::string_view failureFormat;  // "...: %v - %s"
+};
+
+constexpr EditorScript bitmapScript{"render_pdf_editor_bitmap.ps1",
+                                    "PDF sahifasini render qilish 12 soniyada yakunlanmadi",
+                                    "PDF preview xatosi: "};
+constexpr EditorScript ocrScript{"render_pdf_editor_page.ps1", "OCR fallback 12 soniyada yakunlanmadi",
+                                 "PDF tahrirlash OCR fallback xatosi: "};
+
+// One script run: the script written to Dokvela, PowerShell by its full path with quoted
+// arguments and a hidden window, killed when the time-out runs out.
+Status runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir, int page) {
+  const EditorAnalysisEnv env = currentEnv();
+  const fs::path folder = dokvelaFolder(env);
+  if (auto ec = makeFolder(folder)) return fail("Dokvela papkasi yaratilmadi: " + pathString(folder) + ": " + ec.message());
+  const std::string scriptPath = pathString(folder / toPath(s.file));
+  const auto text = embeddedFile(s.file);
+  if (auto w = writeFile(scriptPath, std::string_view(reinterpret_cast<const char*>(text.data()), text.size())); !w)
+    return fail(w.error());
+  std::error_code ec;
+  fs::permissions(toPath(scriptPath), fs::perms::owner_read | fs::perms::owner_write, ec);
+
+  std::vector<std::string> args = powerShellArgs(scriptPath);
+  args.insert(args.end(), {"-PdfPath", pdfPath, "-OutDir", outDir, "-PageNo", std::to_string(page)});
+  const ProcessRun run{env.powerShell.empty() ? powerShellProgram() : env.powerShell, args, env.scriptTimeout, {}};
+  const auto start = std::chrono::steady_clock::now();
+  auto r = env.run ? env.run(run) : runProcess(run);
+  if (std::chrono::steady_clock::now() - start >= env.scriptTimeout) return fail(std::string(s.timeoutText));
+  if (r && r->ExitCode == 0) return {};
+  const std::string why = r ? "exit status " + std::to_string(r->ExitCode) : r.error().message();
+  const std::string output = r ? std::string(trimSpace(r->Output)) : "";
+  return fail(std::string(s.failureFormat) + why + " - " + output);
+}
+
+std::string inFolder(const std::string& dir, std::string_view name) { return pathString(toPath(dir) / toPath(name)); }
+
+void setTextBlockDefaults(std::vector<pdfEditorTextBlock>& blocks) {
+  for (auto& b : blocks) {
+    if (b.Font.empty()) b.Font = "Liberation Serif";
+    if (b.Color.empty()) b.Color = "#000000";
+  }
+}
+
+}  // namespace
+
+void setEditorAnalysisEnv(EditorAnalysisEnv env) {
+  std::lock_guard lock(envMu);
+  analysisEnv = std::move(env);
+}
+
+std::string editorAnalysisKey(const std::string& path, int page) {
+  return pdfPreviewFileKey(path) + "|editor-page=" + std::to_string(page);
+}
+
+Result<std::string> renderPDFEditorPageBitmapPowerShell(const std::string& pdfPath, const std::string& outDir,
+                                                        int page) {
+  if (auto r = runEditorScript(bitmapScript, pdfPath, outDir, page); !r) return fail(r.error());
+  return inFolder(outDir, "editor_page.bmp");
+}
+
+Result<std::pair<std::string, std::string>> renderPDFEditorPageOCRPowerShell(const std::string& pdfPath,
+                                                                             const std::string& outDir, int page) {
+  if (auto r = runEditorScript(ocrScript, pdfPath, outDir, page); !r) return fail(r.error());
+  return std::pair{inFolder(outDir, "editor_page.bmp"), inFolder(outDir, "ocr.json")};
+}
+
+Result<std::vector<pdfEditorTextBlock>> decodeOCRLayer(std::string bytes) {
+  if (bytes.size() > 2 && bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  const auto file = nlohmann::json::parse(bytes, nullptr, false);
+  if (file.is_discarded() || !(file.is_object() || file.is_null())) return fail("ocr.json JSON emas");
+  std::vector<pdfEditorTextBlock> blocks;
+  decodeField(file, "blocks", blocks);
+  setTextBlockDefaults(blocks);
+  return blocks;
+}
+
+void queueEditorPageAnalysis(const std::string& path, int page) {
+  if (trimSpace(path).empty() || page < 1) return;
+  const std::string key = editorAnalysisKey(path, page);
+  {
+    std::unique_lock lock(editorMu);
+    if (auto p = editorAnalysisPending.find(key); p != editorAnalysisPending.end() && p->second) return;
+    const auto bitmap = editorPreviewBitmaps.find(key);
+    const auto blocks = editorTextBlocks.find(key);
+    if (bitmap != editorPreviewBitmaps.end() && bitmap->second && blocks != editorTextBlocks.end() &&
+        !blocks->second.empty())
+      return;
+    editorAnalysisPending[key] = true;
+    editorAnalysisErrors.erase(key);
+  }
+  runBackground([path, page, key] { runEditorPageAnalysis(path, page, key); });
+}
+
+EditorBitmap getEditorPreviewBitmap(const std::string& path, int page) {
+  const std::string key = editorAnalysisKey(path, page);
+  {
+    std::shared_lock lock(editorMu);
+    if (auto it = editorPreviewBitmaps.find(key); it != editorPreviewBitmaps.end() && it->second) return it->second;
+  }
+  // Outside editorMu: the thumbnails take a lock of their own.
+  const EditorAnalysisEnv env = currentEnv();
+  return env.thumbnail ? env.thumbnail(path, page) : nullptr;
+}
+
+std::vector<pdfEditorTextBlock> getEditorTextBlocks(const std::string& path, int page) {
+  const std::string key = editorAnalysisKey(path, page);
+  std::shared_lock lock(editorMu);
+  auto it = editorTextBlocks.find(key);
+  return it == editorTextBlocks.end() ? std::vector<pdfEditorTextBlock>{} : it->second;
+}
+
+std::string getEditorAnalysisError(const std::string& path, int page) {
+  const std::string key = editorAnalysisKey(path, page);
+  std::shared_lock lock(editorMu);
+  auto it = editorAnalysisErrors.find(key);
+  return it == editorAnalysisErrors.end() ? std::string() : it->second;
+}
+
+void runEditorPageAnalysis(const std::string& path, int page, const std::string& key) {
+  std::lock_guard render(renderMu);
+  const EditorAnalysisEnv env = currentEnv();
+  const fs::path work = dokvelaFolder(env) / "editor_previews" / std::to_string(unixNanos());
+  makeFolder(work);  // a failure shows in the steps that need the folder
+  const std::string workDir = pathString(work);
+
+  auto layer = env.textLayer ? env.textLayer(path, page) : extractPDFEditorTextLayerEdge(path, page);
+  std::optional<std::vector<pdfEditorTextBlock>> blocks;
+  if (layer) blocks = *layer;
+
+  EditorBitmap bitmap = nullptr;
+  auto bitmapRun = renderPDFEditorPageBitmapPowerShell(path, workDir, page);
+  if (bitmapRun) bitmap = loadEditorPageBitmap(*bitmapRun);
+
+  std::optional<Error> ocrError;
+  if (!layer || layer->empty()) {
+    auto ocr = renderPDFEditorPageOCRPowerShell(path, workDir, page);
+    if (!ocr) {
+      ocrError = ocr.error();
+    } else if (auto bytes = readFile(ocr->second)) {
+      if (auto decoded = decodeOCRLayer(std::move(*bytes))) blocks = std::move(*decoded);
+    }
+  }
+
+  EditorBitmap replaced = nullptr;
+  {
+    std::unique_lock lock(editorMu);
+    if (bitmap) {
+      EditorBitmap& slot = editorPreviewBitmaps[key];
+      replaced = slot;
+      slot = bitmap;
+    }
+    if (blocks) editorTextBlocks[key] = *blocks;
+    if (blocks && !blocks->empty()) {
+      editorAnalysisErrors.erase(key);
+    } else {
+      std::string error = "PDF matn qatlami topilmadi.";
+      if (!layer) error += " PDF.js: " + layer.error().message();
+      if (ocrError) error += " OCR: " + ocrError->message();
+      if (!bitmapRun) error += " Preview: " + bitmapRun.error().message();
+      editorAnalysisErrors[key] = error;
+    }
+    editorAnalysisPending.erase(key);
+  }
+  // The UI thread may still draw the old picture in the paint under way: freed after it.
+  if (replaced && replaced != bitmap) postUITask([replaced] { releaseEditorPageBitmap(replaced); });
+
+  postWindowMessage(msgRenderDone, 0);
+  std::error_code ec;
+  fs::remove_all(work, ec);
+}

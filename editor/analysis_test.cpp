@@ -1,0 +1,378 @@
+// Page analysis with the text layer and PowerShell replaced by doubles: the queueing rules,
+// what is cached, when OCR runs, ocr.json, every part of the stored error, the script runs'
+// arguments and files, and the render lock.
+#include "editor/analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "core/base/embedded.h"
+#include "core/base/fs.h"
+#include "core/base/picture.h"
+#include "core/base/uitask.h"
+#include "core/messages.h"
+#include "pdf/preview_key.h"
+#include "pdf/render_lock.h"
+#include "tests/fake_window.h"
+#include "tests/test_env.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Blocks = std::vector<pdfEditorTextBlock>;
+
+// What the PowerShell double does for one script.
+struct ScriptDouble {
+  enum Kind { Ok, Fail, Hang, CannotStart } kind{Ok};
+  std::string ocrJson;  // OCR: written as ocr.json unless empty
+};
+
+class Analysis : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string pdf = dir.file("hujjat ‘1’.pdf");
+  FakeWindow window;
+  std::mutex mu;
+  std::vector<ProcessRun> runs;  // every PowerShell run, in order
+  ScriptDouble bitmapScript, ocrScript;
+  Result<Blocks> layer = Blocks{};
+  int layerCalls{0};
+
+  void SetUp() override {
+    ASSERT_TRUE(writeFile(pdf, "%PDF-1.4\n%%EOF\n"));
+    clearCaches();
+    EditorAnalysisEnv env;
+    env.textLayer = [this](const std::string&, int) {
+      std::lock_guard lock(mu);
+      ++layerCalls;
+      return layer;
+    };
+    env.powerShell = "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe";
+    env.run = [this](const ProcessRun& r) { return powerShell(r); };
+    env.tempDir = dir.path();
+    env.scriptTimeout = 300ms;
+    setEditorAnalysisEnv(env);
+  }
+  void TearDown() override {
+    clearCaches();
+    setEditorAnalysisEnv({});
+  }
+  static void clearCaches() {
+    std::unique_lock lock(editorMu);
+    for (auto& [key, b] : editorPreviewBitmaps) releaseEditorPageBitmap(b);
+    editorPreviewBitmaps.clear();
+    editorTextBlocks.clear();
+    editorAnalysisPending.clear();
+    editorAnalysisErrors.clear();
+  }
+
+  static std::string arg(const ProcessRun& r, const std::string& name) {
+    for (size_t i = 0; i + 1 < r.Args.size(); ++i)
+      if (r.Args[i] == name) return r.Args[i + 1];
+    return "";
+  }
+
+  Result<ProcessResult> powerShell(const ProcessRun& r) {
+    {
+      std::lock_guard lock(mu);
+      runs.push_back(r);
+    }
+    const bool ocr = arg(r, "-File").ends_with("render_pdf_editor_page.ps1");
+    const ScriptDouble& d = ocr ? ocrScript : bitmapScript;
+    const std::string out = arg(r, "-OutDir");
+    switch (d.kind) {
+      case ScriptDouble::CannotStart:
+        return fail("dasturni ishga tushirib bo‘lmadi: " + r.Program + ": No such file or directory");
+      case ScriptDouble::Hang:
+        std::this_thread::sleep_for(r.Timeout);
+        return fail("dastur ishlash vaqti tugadi: " + r.Program);
+      case ScriptDouble::Fail:
+        return ProcessResult{1, ocr ? "\r\n  OCR dvigateli yo‘q \r\n" : "  Exception calling \"RenderToStreamAsync\"\r\n"};
+      case ScriptDouble::Ok:
+        break;
+    }
+    Picture p{6, 8, std::vector<uint8_t>(6 * 8 * 4, 0xFF)};
+    EXPECT_TRUE(writeBMP24(out + "/editor_page.bmp", p));
+    if (ocr && !d.ocrJson.empty()) {
+      EXPECT_TRUE(writeFile(out + "/ocr.json", d.ocrJson));
+    }
+    return ProcessResult{0, ""};
+  }
+
+  // Queues the page and runs what that started.
+  void analyse(int page = 1) {
+    queueEditorPageAnalysis(pdf, page);
+    window.runBackgroundTasks();
+  }
+  std::vector<std::string> scriptsRun() {
+    std::lock_guard lock(mu);
+    std::vector<std::string> names;
+    for (const auto& r : runs) names.push_back(pathString(toPath(arg(r, "-File")).filename()));
+    return names;
+  }
+  int renderDonePosts() {
+    int n = 0;
+    for (const auto& [m, w] : window.takePosted()) n += m == msgRenderDone && w == 0;
+    return n;
+  }
+};
+
+pdfEditorTextBlock block(const std::string& text) {
+  return {text, 0.1, 0.2, 0.3, 0.02, "Arial", "12R", 11, true, false, "#112233"};
+}
+
+}  // namespace
+
+TEST_F(Analysis, TheKeyIsTheFileVersionAndThePage) {
+  EXPECT_EQ(editorAnalysisKey(pdf, 3), pdfPreviewFileKey(pdf) + "|editor-page=3");
+  EXPECT_EQ(editorAnalysisKey(dir.file("yoq.pdf"), 12), dir.file("yoq.pdf") + "|editor-page=12");
+}
+
+TEST_F(Analysis, APageWithATextLayer) {
+  layer = Blocks{block("Birinchi"), block("Ikkinchi")};
+  analyse(2);
+  EXPECT_EQ(getEditorTextBlocks(pdf, 2), (Blocks{block("Birinchi"), block("Ikkinchi")}));
+  const EditorBitmapInfo info = editorBitmapInfo(getEditorPreviewBitmap(pdf, 2));
+  EXPECT_EQ(info.width, 6);
+  EXPECT_EQ(info.height, 8);
+  EXPECT_EQ(getEditorAnalysisError(pdf, 2), "");
+  EXPECT_EQ(scriptsRun(), (std::vector<std::string>{"render_pdf_editor_bitmap.ps1"}));
+  EXPECT_EQ(renderDonePosts(), 1);
+  EXPECT_TRUE(getEditorTextBlocks(pdf, 1).empty());  // other pages are other keys
+  // The work folder is gone; the script stays.
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_empty(toPath(dir.path()) / "Dokvela" / "editor_previews", ec));
+  EXPECT_TRUE(fs::exists(toPath(dir.path()) / "Dokvela" / "render_pdf_editor_bitmap.ps1"));
+}
+
+TEST_F(Analysis, TheScriptRunsArgumentsAndFiles) {
+  setEditorAnalysisEnv([&] {
+    EditorAnalysisEnv env;
+    env.textLayer = [](const std::string&, int) -> Result<Blocks> { return Blocks{}; };
+    env.powerShell = "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe";
+    env.run = [this](const ProcessRun& r) {
+      // The scripts as they are when PowerShell starts.
+      const std::string script = arg(r, "-File");
+      auto text = readFile(script);
+      const auto embedded = embeddedFile(pathString(toPath(script).filename()));
+      EXPECT_TRUE(text && *text == std::string(reinterpret_cast<const char*>(embedded.data()), embedded.size()));
+      EXPECT_EQ(fs::status(toPath(script)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_TRUE(fs::is_directory(toPath(arg(r, "-OutDir"))));
+      return powerShell(r);
+    };
+    env.tempDir = dir.path();
+    return env;  // the default time-out
+  }());
+  ocrScript.ocrJson = R"({"blocks":[]})";
+  analyse(7);
+  ASSERT_EQ(runs.size(), 2u);
+  const fs::path dokvela = toPath(dir.path()) / "Dokvela";
+  EXPECT_EQ(fs::status(dokvela).permissions() & fs::perms::all, fs::perms(0755));
+  for (size_t i = 0; i < 2; ++i) {
+    const ProcessRun& r = runs[i];
+    const std::string script = pathString(dokvela / (i == 0 ? "render_pdf_editor_bitmap.ps1" : "render_pdf_editor_page.ps1"));
+    const std::string work = arg(r, "-OutDir");
+    EXPECT_EQ(r.Program, "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe");
+    EXPECT_EQ(r.Args, (std::vector<std::string>{"-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass",
+                                                "-File", script, "-PdfPath", pdf, "-OutDir", work, "-PageNo", "7"}));
+    EXPECT_EQ(r.Timeout, 12000ms);
+    EXPECT_EQ(toPath(work).parent_path(), dokvela / "editor_previews");
+    const std::string name = pathString(toPath(work).filename());
+    EXPECT_EQ(name.find_first_not_of("0123456789"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(toPath(work)));
+  }
+  EXPECT_EQ(arg(runs[0], "-OutDir"), arg(runs[1], "-OutDir"));
+}
+
+TEST_F(Analysis, QueueingRules) {
+  queueEditorPageAnalysis("   ", 1);
+  queueEditorPageAnalysis(pdf, 0);
+  queueEditorPageAnalysis(pdf, -3);
+  EXPECT_TRUE(window.background.empty());
+
+  // Pending: a second request starts nothing.
+  layer = Blocks{block("Matn")};
+  queueEditorPageAnalysis(pdf, 1);
+  queueEditorPageAnalysis(pdf, 1);
+  EXPECT_EQ(window.background.size(), 1u);
+  window.runBackgroundTasks();
+  EXPECT_EQ(layerCalls, 1);
+
+  // Complete (picture and blocks): never analysed again.
+  queueEditorPageAnalysis(pdf, 1);
+  EXPECT_TRUE(window.background.empty());
+
+  // Blocks without a picture: the whole analysis again.
+  bitmapScript.kind = ScriptDouble::Fail;
+  analyse(2);
+  EXPECT_EQ(getEditorTextBlocks(pdf, 2).size(), 1u);
+  EXPECT_EQ(getEditorPreviewBitmap(pdf, 2), nullptr);
+  EXPECT_EQ(getEditorAnalysisError(pdf, 2), "");  // blocks found: no error, even without a picture
+  bitmapScript.kind = ScriptDouble::Ok;
+  analyse(2);
+  EXPECT_EQ(layerCalls, 3);
+  EXPECT_NE(getEditorPreviewBitmap(pdf, 2), nullptr);
+
+  // The file saved again by another program: every page is a new key.
+  fs::last_write_time(toPath(pdf), fs::last_write_time(toPath(pdf)) + 3s);
+  EXPECT_TRUE(getEditorTextBlocks(pdf, 1).empty());
+  analyse(1);
+  EXPECT_EQ(layerCalls, 4);
+  EXPECT_EQ(getEditorTextBlocks(pdf, 1).size(), 1u);
+}
+
+TEST_F(Analysis, AScannedPageGetsTheOCRLines) {
+  const std::string lines =
+      R"({"blocks":[{"text":"Skanerlangan sahifa","x":0.12,"y":0.08,"w":0.5,"h":0.02},)"
+      R"({"text":"Ikkinchi qator","x":0.12,"y":0.11,"w":0.4,"h":0.02,"font":"Arial","color":"#ff0000"}]})";
+  for (const std::string bom : {"\xEF\xBB\xBF", ""}) {
+    SCOPED_TRACE(bom.empty() ? "without BOM" : "with BOM");
+    clearCaches();
+    ocrScript.ocrJson = bom + lines;
+    analyse();
+    const Blocks got = getEditorTextBlocks(pdf, 1);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (pdfEditorTextBlock{"Skanerlangan sahifa", 0.12, 0.08, 0.5, 0.02, "Liberation Serif", "", 0,
+                                           false, false, "#000000"}));
+    EXPECT_EQ(got[1].Font, "Arial");
+    EXPECT_EQ(got[1].Color, "#ff0000");
+    EXPECT_EQ(getEditorAnalysisError(pdf, 1), "");
+    EXPECT_NE(getEditorPreviewBitmap(pdf, 1), nullptr);
+  }
+  EXPECT_EQ(scriptsRun(), (std::vector<std::string>{"render_pdf_editor_bitmap.ps1", "render_pdf_editor_page.ps1",
+                                                    "render_pdf_editor_bitmap.ps1", "render_pdf_editor_page.ps1"}));
+}
+
+TEST_F(Analysis, ATextLayerNeverRunsOCR) {
+  layer = Blocks{block("Matn")};
+  bitmapScript.kind = ScriptDouble::Fail;
+  analyse();
+  EXPECT_EQ(scriptsRun(), (std::vector<std::string>{"render_pdf_editor_bitmap.ps1"}));
+  EXPECT_EQ(getEditorAnalysisError(pdf, 1), "");
+}
+
+TEST_F(Analysis, TheStoredErrorNamesEachFailedStep) {
+  const std::string noBrowser = "Microsoft Edge yoki Google Chrome topilmadi";
+  struct Case {
+    const char* name;
+    Result<Blocks> layer;
+    ScriptDouble bitmap, ocr;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no browser, OCR failing", fail(noBrowser), {}, {ScriptDouble::Fail},
+       "PDF matn qatlami topilmadi. PDF.js: " + noBrowser +
+           " OCR: PDF tahrirlash OCR fallback xatosi: exit status 1 - OCR dvigateli yo‘q"},
+      {"no browser, OCR and picture failing", fail(noBrowser), {ScriptDouble::Fail}, {ScriptDouble::Fail},
+       "PDF matn qatlami topilmadi. PDF.js: " + noBrowser +
+           " OCR: PDF tahrirlash OCR fallback xatosi: exit status 1 - OCR dvigateli yo‘q"
+           " Preview: PDF preview xatosi: exit status 1 - Exception calling \"RenderToStreamAsync\""},
+      {"nothing recognised", Blocks{}, {}, {ScriptDouble::Ok, R"({"blocks":[]})"}, "PDF matn qatlami topilmadi."},
+      {"no ocr.json", Blocks{}, {}, {ScriptDouble::Ok, ""}, "PDF matn qatlami topilmadi."},
+      {"ocr.json no JSON", Blocks{}, {}, {ScriptDouble::Ok, "\xEF\xBB\xBF<html>"}, "PDF matn qatlami topilmadi."},
+      {"both scripts hang", Blocks{}, {ScriptDouble::Hang}, {ScriptDouble::Hang},
+       "PDF matn qatlami topilmadi. OCR: OCR fallback 12 soniyada yakunlanmadi"
+       " Preview: PDF sahifasini render qilish 12 soniyada yakunlanmadi"},
+      {"no PowerShell", fail("PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi"), {ScriptDouble::CannotStart},
+       {ScriptDouble::CannotStart},
+       "PDF matn qatlami topilmadi. PDF.js: PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi"
+       " OCR: PDF tahrirlash OCR fallback xatosi: dasturni ishga tushirib bo‘lmadi: "
+       "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe: No such file or directory - "
+       " Preview: PDF preview xatosi: dasturni ishga tushirib bo‘lmadi: "
+       "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe: No such file or directory - "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearCaches();
+    layer = c.layer;
+    bitmapScript = c.bitmap;
+    ocrScript = c.ocr;
+    analyse();
+    EXPECT_EQ(getEditorAnalysisError(pdf, 1), c.error);
+    EXPECT_TRUE(getEditorTextBlocks(pdf, 1).empty());
+    EXPECT_EQ(renderDonePosts(), 1);
+    // Failed: the next request analyses it again, its error deleted first.
+    queueEditorPageAnalysis(pdf, 1);
+    EXPECT_EQ(getEditorAnalysisError(pdf, 1), "");
+    EXPECT_EQ(window.background.size(), 1u);
+    window.background.clear();
+  }
+}
+
+TEST_F(Analysis, AFailedRunKeepsTheBlocksItCouldNotReplace) {
+  layer = Blocks{block("Avvalgi")};
+  bitmapScript.kind = ScriptDouble::Fail;
+  analyse();
+  layer = fail(std::string("PDF.js brauzeri natijasiz yopildi"));
+  ocrScript.kind = ScriptDouble::Fail;
+  analyse();
+  EXPECT_EQ(getEditorTextBlocks(pdf, 1), Blocks{block("Avvalgi")});
+  EXPECT_TRUE(getEditorAnalysisError(pdf, 1).starts_with("PDF matn qatlami topilmadi. PDF.js: PDF.js brauzeri natijasiz yopildi OCR: "));
+
+  // An empty list from the text layer does replace them.
+  layer = Blocks{};
+  ocrScript = {ScriptDouble::Ok, ""};
+  analyse();
+  EXPECT_TRUE(getEditorTextBlocks(pdf, 1).empty());
+}
+
+TEST_F(Analysis, ANewPictureReplacesTheOldOneWhichIsFreedOnTheUIThread) {
+  analyse();  // no blocks: analysed again at the next request
+  const EditorBitmap first = getEditorPreviewBitmap(pdf, 1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(window.postedUITask());
+  analyse();
+  const EditorBitmap second = getEditorPreviewBitmap(pdf, 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  ASSERT_TRUE(window.postedUITask());
+  window.runUITasks();  // frees the first (the sanitizer build checks it is freed once)
+  EXPECT_FALSE(window.postedUITask());
+  EXPECT_EQ(editorBitmapInfo(second).width, 6);
+}
+
+TEST_F(Analysis, WithoutItsOwnPictureThePageShowsItsThumbnail) {
+  int thumb = 0;
+  EditorAnalysisEnv env;
+  env.thumbnail = [&](const std::string& path, int page) -> EditorBitmap {
+    return path == pdf && page == 4 ? static_cast<EditorBitmap>(&thumb) : nullptr;
+  };
+  setEditorAnalysisEnv(env);
+  EXPECT_EQ(getEditorPreviewBitmap(pdf, 4), &thumb);
+  EXPECT_EQ(getEditorPreviewBitmap(pdf, 5), nullptr);
+  setEditorAnalysisEnv({});
+  EXPECT_EQ(getEditorPreviewBitmap(pdf, 4), nullptr);
+}
+
+TEST_F(Analysis, AnalysesWaitForTheRenderLock) {
+  layer = Blocks{block("Matn")};
+  queueEditorPageAnalysis(pdf, 1);
+  std::function<void()> task = std::move(window.background.front());
+  window.background.clear();
+  std::unique_lock render(renderMu);  // a thumbnail render is running
+  std::thread analysis(task);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(layerCalls, 0);
+  EXPECT_EQ(renderDonePosts(), 0);
+  render.unlock();
+  analysis.join();
+  EXPECT_EQ(layerCalls, 1);
+  EXPECT_EQ(renderDonePosts(), 1);
+  EXPECT_EQ(getEditorTextBlocks(pdf, 1).size(), 1u);
+}
+
+TEST(OCRLayer, Decoding) {
+  auto withBOM = decodeOCRLayer("\xEF\xBB\xBF{\"blocks\":[{\"text\":\"a\",\"x\":0.5}]}");
+  ASSERT_TRUE(withBOM);
+  ASSERT_EQ(withBOM->size(), 1u);
+  EXPECT_EQ(withBOM->front(), (pdfEditorTextBlock{"a", 0.5, 0, 0, 0, "Liberation Serif", "", 0, false, false, "#000000"}));
+  EXPECT_TRUE(decodeOCRLayer("{\"Blocks\":[]}") && decodeOCRLayer("{\"Blocks\":[]}")->empty());
+  EXPECT_TRUE(decodeOCRLayer("{}") && decodeOCRLayer("{}")->empty());
+  for (const char* bad : {"", "\xEF\xBB\xBF", "[{\"text\":\"a\"}]", "{\"blocks\":["})
+    EXPECT_FALSE(decodeOCRLayer(bad)) << bad;
+}

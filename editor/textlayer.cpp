@@ -1,0 +1,322 @@
+#include "editor/textlayer.h"
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <system_error>
+#include <thread>
+
+#include "core/base/embedded.h"
+#include "core/base/fs.h"
+#include "core/base/json_decode.h"
+#include "core/wording.h"
+#include "editor/browser.h"
+#include "pdf/preview_key.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* scriptType = "application/javascript; charset=utf-8";
+
+std::string_view asText(std::span<const unsigned char> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+void replaceOnce(std::string& s, std::string_view what, std::string_view with) {
+  if (const size_t at = s.find(what); at != std::string::npos) s.replace(at, what.size(), with);
+}
+
+// httplib's routes are regular expressions: a path matches only itself.
+std::string exactly(std::string_view path) {
+  std::string out;
+  for (char c : path) {
+    if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+void serveAnyMethod(httplib::Server& server, const std::string& path, const httplib::Server::Handler& handler) {
+  const std::string pattern = exactly(path);
+  server.Get(pattern, handler);
+  server.Post(pattern, handler);
+  server.Put(pattern, handler);
+  server.Delete(pattern, handler);
+  server.Options(pattern, handler);
+  server.Patch(pattern, handler);
+}
+
+// An HTTP date (IMF-fixdate) of a Unix time in seconds.
+std::string httpDate(int64_t unixSeconds) {
+  using namespace std::chrono;
+  static constexpr const char* dayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const sys_seconds t{seconds{unixSeconds}};
+  const sys_days day = floor<days>(t);
+  const year_month_day ymd{day};
+  const hh_mm_ss hms{t - day};
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s, %02u %s %04d %02d:%02d:%02d GMT", dayNames[weekday(day).c_encoding()],
+                unsigned(ymd.day()), monthNames[unsigned(ymd.month()) - 1], int(ymd.year()), int(hms.hours().count()),
+                int(hms.minutes().count()), int(hms.seconds().count()));
+  return buf;
+}
+
+// The PDF as a static file: byte ranges (by httplib), Last-Modified and If-Modified-Since.
+void servePDF(const std::string& pdfPath, const httplib::Request& req, httplib::Response& res) {
+  const auto stamp = fileStamp(pdfPath);
+  auto file = std::make_shared<std::ifstream>(toPath(pdfPath), std::ios::binary);
+  if (!stamp || !*file) {
+    res.status = 404;
+    return;
+  }
+  const std::string modified = httpDate(stamp->modifiedUnixNanos / 1'000'000'000);
+  res.set_header("Last-Modified", modified);
+  res.set_header("Accept-Ranges", "bytes");
+  if (req.get_header_value("If-Modified-Since") == modified && !req.has_header("Range")) {
+    res.status = 304;
+    return;
+  }
+  const size_t size = static_cast<size_t>(stamp->size);
+  for (const auto& [first, last] : req.ranges) {
+    if (first >= 0 && static_cast<size_t>(first) >= size) {
+      res.status = 416;
+      res.set_header("Content-Range", "bytes */" + std::to_string(size));
+      return;
+    }
+  }
+  res.set_content_provider(size, "application/pdf", [file](size_t offset, size_t length, httplib::DataSink& sink) {
+    char buf[1 << 16];
+    file->clear();
+    file->seekg(static_cast<std::streamoff>(offset));
+    file->read(buf, static_cast<std::streamsize>(std::min(length, sizeof buf)));
+    const auto got = file->gcount();
+    if (got <= 0) return false;
+    return sink.write(buf, static_cast<size_t>(got));
+  });
+}
+
+void makeFolder(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec, ec);
+}
+
+// The browser's processes may let go of their files a moment after they were killed.
+void removeFolder(const fs::path& dir) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (!ec && !fs::exists(dir, ec)) return;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+}  // namespace
+
+void TextLayerReports::blocks(std::vector<pdfEditorTextBlock> b) {
+  std::lock_guard lock(mu_);
+  if (blocks_) return;
+  blocks_ = std::move(b);
+  ready_.notify_all();
+}
+
+void TextLayerReports::error(std::string text) {
+  std::lock_guard lock(mu_);
+  if (error_) return;
+  error_ = std::move(text);
+  ready_.notify_all();
+}
+
+void TextLayerReports::ended(std::optional<Error> failure, bool startFailed) {
+  std::lock_guard lock(mu_);
+  if (ended_) return;
+  ended_ = true;
+  endFailure_ = std::move(failure);
+  startFailed_ = startFailed;
+  ready_.notify_all();
+}
+
+Result<std::vector<pdfEditorTextBlock>> TextLayerReports::wait(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(mu_);
+  ready_.wait_until(lock, deadline, [&] { return blocks_ || error_ || ended_; });
+  if (blocks_) return *blocks_;
+  if (error_) return fail(*error_);
+  if (ended_ && startFailed_) return fail(wrapError("PDF.js brauzerini ishga tushirib bo‘lmadi: %w", *endFailure_));
+  if (ended_ && endFailure_) return fail(wrapError("PDF.js brauzeri: %w", *endFailure_));
+  if (ended_) return fail("PDF.js brauzeri natijasiz yopildi");
+  return fail("PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
+}
+
+std::string base36(uint64_t n) {
+  static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[n % 36]);
+    n /= 36;
+  } while (n);
+  return out;
+}
+
+std::string textLayerToken() {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+  unsigned char random[16];
+  if (sodium_init() < 0) return base36(static_cast<uint64_t>(ns));
+  randombytes_buf(random, sizeof random);
+  char hex[2 * sizeof random + 1];
+  sodium_bin2hex(hex, sizeof hex, random, sizeof random);
+  return base36(static_cast<uint64_t>(ns)) + hex;
+}
+
+std::vector<std::string> pdfjsBrowserArgs(std::string_view profileDir, std::string_view pageURL) {
+  return {"--headless=new",
+          "--disable-gpu",
+          "--disable-extensions",
+          "--disable-sync",
+          "--disable-background-networking",
+          "--no-first-run",
+          "--no-default-browser-check",
+          "--user-data-dir=" + std::string(profileDir),
+          std::string(pageURL)};
+}
+
+std::string textLayerHostPage(std::string_view resultPath, int page) {
+  std::string html(asText(embeddedFile("extract.html")));
+  replaceOnce(html, "/*RESULT_PATH*/", nlohmann::json(std::string(resultPath)).dump());
+  replaceOnce(html, "/*PAGE_NO*/", std::to_string(page));
+  // Last, so that nothing in the script is taken for a placeholder.
+  replaceOnce(html, "/*TEXTLAYER_BLOCKS*/", asText(embeddedFile("textlayer_blocks.js")));
+  return html;
+}
+
+TextLayerPost decodeTextLayerPost(std::string_view body) {
+  const auto reply = nlohmann::json::parse(body, nullptr, false);
+  if (reply.is_discarded() || !(reply.is_object() || reply.is_null())) return {400, std::nullopt, "PDF.js natijasi JSON emas"};
+  std::string error;
+  decodeField(reply, "error", error);
+  if (!trimSpace(error).empty()) return {204, std::nullopt, error};
+  std::vector<pdfEditorTextBlock> blocks;
+  decodeField(reply, "blocks", blocks);
+  return {204, std::move(blocks), std::nullopt};
+}
+
+Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLayerEnv& env, const std::string& path,
+                                                                  int page) {
+  if (env.browser.empty()) return fail("Microsoft Edge yoki Google Chrome topilmadi");
+
+  httplib::Server server;
+  // Short waits for idle and stalled connections bound the shut-down to about a second.
+  server.set_keep_alive_timeout(1);
+  server.set_read_timeout(1, 0);
+  const int port = server.bind_to_any_port("127.0.0.1");
+  if (port <= 0) return fail(wrapError("PDF.js lokal serveri: %w", Error{"listen tcp 127.0.0.1:0: port ochilmadi"}));
+
+  const std::string token = textLayerToken();
+  const std::string resultPath = "/result/" + token;
+  const std::string hostPage = textLayerHostPage(resultPath, page);
+  const std::string ownHost = "127.0.0.1:" + std::to_string(port);
+  TextLayerReports reports;
+
+  // A page elsewhere can reach the loopback through a name of its own (DNS rebinding); its
+  // requests carry that name, not the listener's address.
+  server.set_pre_routing_handler([ownHost](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_header_value("Host") == ownHost) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 403;
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  serveAnyMethod(server, "/extract.html", [&hostPage](const httplib::Request&, httplib::Response& res) {
+    res.set_content(hostPage, "text/html; charset=utf-8");
+  });
+  serveAnyMethod(server, "/pdf.min.js", [](const httplib::Request&, httplib::Response& res) {
+    const std::string_view s = asText(embeddedFile("pdf.min.js"));
+    res.set_content(s.data(), s.size(), scriptType);
+  });
+  serveAnyMethod(server, "/pdf.worker.min.js", [](const httplib::Request&, httplib::Response& res) {
+    const std::string_view s = asText(embeddedFile("pdf.worker.min.js"));
+    res.set_content(s.data(), s.size(), scriptType);
+  });
+  serveAnyMethod(server, "/input.pdf",
+                 [&path](const httplib::Request& req, httplib::Response& res) { servePDF(path, req, res); });
+  const std::string resultPattern = exactly(resultPath);
+  server.Post(resultPattern, [&reports](const httplib::Request&, httplib::Response& res,
+                                        const httplib::ContentReader& reader) {
+    std::string body;
+    bool cut = false;
+    const bool read = reader([&](const char* data, size_t n) {
+      const size_t room = textLayerBodyLimit - body.size();
+      body.append(data, std::min(n, room));
+      cut = n > room;
+      return !cut;
+    });
+    if (!read && !cut) {
+      reports.error("PDF.js natijasini o‘qib bo‘lmadi");
+      res.status = 400;
+      return;
+    }
+    TextLayerPost post = decodeTextLayerPost(body);
+    if (post.error) reports.error(std::move(*post.error));
+    if (post.blocks) reports.blocks(std::move(*post.blocks));
+    res.status = post.status;
+  });
+  const auto notAllowed = [](const httplib::Request&, httplib::Response& res) { res.status = 405; };
+  server.Get(resultPattern, notAllowed);
+  server.Put(resultPattern, notAllowed);
+  server.Delete(resultPattern, notAllowed);
+  server.Options(resultPattern, notAllowed);
+  server.Patch(resultPattern, notAllowed);
+
+  std::atomic<bool> serverEnded{false};
+  std::thread serverThread([&] {
+    server.listen_after_bind();
+    serverEnded = true;
+  });
+  // A stop before the server runs would be lost, and the join below would never return.
+  while (!server.is_running() && !serverEnded) std::this_thread::sleep_for(1ms);
+
+  const fs::path profile = toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela" / "pdfjs_browser" /
+                           toPath(token);
+  makeFolder(profile);
+  const std::string pageURL = "http://" + ownHost + "/extract.html";
+
+  // The browser runs until it ends or is killed (the stop); killing takes what it started along.
+  std::stop_source kill;
+  const auto deadline = std::chrono::steady_clock::now() + env.timeout;
+  std::thread watcher([&] {
+    const ProcessRun run{env.browser, pdfjsBrowserArgs(pathString(profile), pageURL), 0ms, kill.get_token()};
+    auto r = env.run ? env.run(run) : runProcess(run);
+    if (!r) {
+      // Without a time-out of the run, its errors are a failed start or the kill below.
+      if (!r.error().is(ErrorKind::Cancelled)) reports.ended(r.error(), true);
+    } else if (r->ExitCode != 0) {
+      reports.ended(Error{"exit status " + std::to_string(r->ExitCode)}, false);
+    } else {
+      reports.ended(std::nullopt, false);
+    }
+  });
+
+  auto result = reports.wait(deadline);
+
+  kill.request_stop();
+  watcher.join();
+  removeFolder(profile);
+  server.stop();
+  serverThread.join();
+  return result;
+}
+
+Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayerEdge(const std::string& path, int page) {
+  return extractPDFEditorTextLayer(TextLayerEnv{findPDFJSBrowser(), {}, 12000ms, {}}, path, page);
+}

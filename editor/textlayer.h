@@ -1,0 +1,88 @@
+#pragma once
+// The text layer of one PDF page, read by pdf.js in a headless browser (Edge or Chrome): the
+// program runs no JavaScript itself. One call:
+//  1. listens on 127.0.0.1 and a port the system picks, and serves there the host page
+//     "/extract.html", the two pdf.js scripts, the one PDF as "/input.pdf" (nothing else of
+//     the disk) and the result path "/result/<token>";
+//  2. starts the browser without a window, on a fresh profile folder
+//     (Dokvela\pdfjs_browser\<token> in the temporary folder), on the host page, which reads
+//     the page's text items with pdf.js and posts them back as blocks (or an error);
+//  3. waits for the first of: the posted blocks, a posted error, the browser's end, the
+//     time-out (12 s);
+//  4. then, on every way out and in this order: kills the browser and everything it started,
+//     removes the profile folder, stops the server (at most about a second for requests in
+//     progress) and closes the listener. Nothing survives a call.
+// Safety: the server answers only requests whose Host is its own address (127.0.0.1:<port>),
+// so a web page cannot reach it through a name that points at the loopback; the result path
+// carries a random token, so nothing but the host page can post a result.
+// Blocking; runs on the page analysis's background task. Errors are Uzbek texts.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/error.h"
+#include "core/base/process.h"
+#include "editor/textblock.h"
+
+struct TextLayerEnv {
+  std::string browser;  // the browser's full path; empty: no browser was found
+  std::function<Result<ProcessResult>(const ProcessRun&)> run;  // empty: runProcess
+  std::chrono::milliseconds timeout{12000};
+  std::string tempDir;  // empty: userTempDir()
+};
+
+// The blocks of the page (an empty list when its text items are all blank), or the error.
+Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLayerEnv& env, const std::string& path,
+                                                                  int page);
+// The same with the browser of findPDFJSBrowser (editor/browser.h) and the 12 s time-out.
+Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayerEdge(const std::string& path, int page);
+
+// --- The pieces, for tests ---
+// The browser's arguments, in order.
+std::vector<std::string> pdfjsBrowserArgs(std::string_view profileDir, std::string_view pageURL);
+// The host page: extract.html with the block mapping (textlayer_blocks.js) inside it, the
+// result path as a string literal and the page number.
+std::string textLayerHostPage(std::string_view resultPath, int page);
+// A new token: the Unix time in nanoseconds in base 36, then 128 random bits in hexadecimal.
+std::string textLayerToken();
+// The number in base 36 (digits and lower-case letters).
+std::string base36(uint64_t n);
+
+// What the result handler makes of a posted body: its answer, and the report (blocks or an
+// error) that the wait receives, if any.
+struct TextLayerPost {
+  int status{204};
+  std::optional<std::vector<pdfEditorTextBlock>> blocks;
+  std::optional<std::string> error;
+};
+TextLayerPost decodeTextLayerPost(std::string_view body);
+
+inline constexpr size_t textLayerBodyLimit = 12582912;  // 12 MiB of posted JSON
+
+// The one-slot queues between the server's handlers and the waiting task (the page's blocks,
+// the page's error), the browser's end, and the wait for the first of them. A report into a
+// full slot is dropped, so only the first error and the first block list of a run count.
+class TextLayerReports {
+ public:
+  void blocks(std::vector<pdfEditorTextBlock> b);
+  void error(std::string text);
+  // How the browser ended: no failure for a clean end; startFailed when it never ran.
+  void ended(std::optional<Error> failure, bool startFailed);
+  // The outcome, as the texts of extractPDFEditorTextLayer; when several are ready, blocks
+  // go before an error and an error before the browser's end.
+  Result<std::vector<pdfEditorTextBlock>> wait(std::chrono::steady_clock::time_point deadline);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable ready_;
+  std::optional<std::vector<pdfEditorTextBlock>> blocks_;
+  std::optional<std::string> error_;
+  bool ended_{false};
+  std::optional<Error> endFailure_;
+  bool startFailed_{false};
+};

@@ -1,0 +1,3 @@
+#include "pdf/render_lock.h"
+
+std::mutex renderMu;
