@@ -16,6 +16,7 @@
 #include "paint/settings_page.h"
 #include "core/startup_win.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "paint/frame_win.h"
 #include "paint/general.h"
 #include "paint/kit_win.h"

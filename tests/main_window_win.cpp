@@ -9,6 +9,7 @@
 #include "core/startup_win.h"
 #include "core/wiring_win.h"
 #include "core/window_seam_win.h"
+#include "core/window_state_win.h"
 #include "paint/kit_win.h"
 
 bool createTestMainWindow() {
@@ -24,6 +25,7 @@ bool createTestMainWindow() {
 }
 
 void useMainWindowSeam() { installWindowSeam(); }
+
 bool ensureTestMainWindow() {
   HWND found = nullptr;
   EnumThreadWindows(
@@ -38,6 +40,8 @@ bool ensureTestMainWindow() {
       LPARAM(&found));
   if (found) {
     hwndMain = found;
+    wireModules();  // an earlier suite may have set hooks or the seam of its own
+    useMainWindowSeam();
     return true;
   }
   return createTestMainWindow();
