@@ -50,7 +50,9 @@ foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
     dokvela_test_exe(wintest_${tag} ${all})
     # One ctest entry per executable: each Wine start costs a second.
     add_test(NAME windows.${tag} COMMAND wintest_${tag} --gtest_color=no)
-    set_tests_properties(windows.${tag} PROPERTIES TIMEOUT 900 LABELS windows)
+    # The suites share one Wine prefix, and several install stand-ins into its system folder:
+    # one at a time.
+    set_tests_properties(windows.${tag} PROPERTIES TIMEOUT 900 LABELS windows RESOURCE_LOCK wine_prefix)
   else()
     dokvela_test_exe(test_${tag} ${all})
     include(GoogleTest)
