@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include "core/startup_win.h"
-#include "core/update_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (runUpdateHelperAtStart()) ExitProcess(0);

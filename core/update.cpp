@@ -15,12 +15,12 @@ namespace {
 constexpr uint32_t wmClose = 0x0010;  // WM_CLOSE
 
 UpdateSource currentSource() {
-  const auto& f = updateSeam().source;
+  const auto& f = updateHooks().source;
   return f ? f() : defaultUpdateSource();
 }
 
 Result<std::string> runningExePath() {
-  const auto& f = updateSeam().exePath;
+  const auto& f = updateHooks().exePath;
   if (!f) return fail("dastur yo‘lini aniqlab bo‘lmadi");
   return f();
 }
@@ -33,9 +33,9 @@ void forgetKeptDownload() {
 
 }  // namespace
 
-UpdateSeam& updateSeam() {
-  static UpdateSeam seam;
-  return seam;
+UpdateHooks& updateHooks() {
+  static UpdateHooks hooks;
+  return hooks;
 }
 
 UpdateSource defaultUpdateSource() {
@@ -138,9 +138,9 @@ void downloadUpdate() {
     showError(ok.error());
     return;
   }
-  const auto& pid = updateSeam().processId;
+  const auto& pid = updateHooks().processId;
   auto args = updateHelperArgs(updatePath, *exe, pid ? pid() : 0, updateHash);
-  const auto& start = updateSeam().start;
+  const auto& start = updateHooks().start;
   Status started = start ? start(helper, args) : Status(fail(helper + " ishga tushmadi"));
   if (!started) {
     showError(started.error());

@@ -9,8 +9,8 @@
 // new one over it through ".update-new" and starts it. Nothing unverified is ever installed.
 //
 // The address is `UpdateURL` of proSettings (empty: no check at all); the maker's public key is
-// the setting "update.public_key". The operating system is reached through `updateSeam()`: the
-// Windows side installs the real calls (core/update_win.h), tests their own.
+// the setting "update.public_key". The operating system is reached through `updateHooks()`: the
+// Windows side installs the real calls (core/wiring_win.cpp), tests their own.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -47,7 +47,7 @@ inline constexpr std::string_view applyUpdateArg = "--apply-update";
 enum class ProcessWait { Ended, StillRunning, NotOpened };
 
 // The operating system as self-update needs it. Each empty member has a stated fallback.
-struct UpdateSeam {
+struct UpdateHooks {
   std::function<Result<std::string>()> exePath;  // the running executable (empty: an error)
   std::function<uint32_t()> processId;           // this process's id (empty: 0)
   // Starts a program without waiting (empty: an error).
@@ -59,7 +59,7 @@ struct UpdateSeam {
   std::function<void(std::chrono::milliseconds)> sleep;  // empty: the thread sleeps
   std::function<UpdateSource()> source;                  // empty: defaultUpdateSource()
 };
-UpdateSeam& updateSeam();
+UpdateHooks& updateHooks();
 
 // The settings of a check: UpdateURL (trimmed), the public key setting, the user's temporary
 // folder, 180 s, 250 MiB.

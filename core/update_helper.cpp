@@ -19,7 +19,7 @@ bool parsePid(const std::string& text, int64_t& pid) {
 }
 
 void pause(std::chrono::milliseconds d) {
-  if (const auto& f = updateSeam().sleep) {
+  if (const auto& f = updateHooks().sleep) {
     f(d);
   } else {
     std::this_thread::sleep_for(d);
@@ -27,7 +27,7 @@ void pause(std::chrono::milliseconds d) {
 }
 
 Status replaceTarget(const std::string& from, const std::string& to) {
-  const auto& f = updateSeam().replace;
+  const auto& f = updateHooks().replace;
   return f ? f(from, to) : replaceFile(from, to, true);
 }
 
@@ -48,7 +48,7 @@ bool runUpdateHelper(const std::vector<std::string>& args) {
 
   // A process id outside the system's range names no process: it cannot be opened.
   if (pid >= 0 && pid <= int64_t(UINT32_MAX)) {
-    const auto& wait = updateSeam().waitForExit;
+    const auto& wait = updateHooks().waitForExit;
     if (wait && wait(static_cast<uint32_t>(pid), waitForOldProcess) == ProcessWait::StillRunning) {
       messageBox(dialogCaption, updateNotClosedText, mbIconError);
       return true;
@@ -61,7 +61,7 @@ bool runUpdateHelper(const std::vector<std::string>& args) {
     return true;
   }
   auto signature = readFile(download + ".sig", 4096);
-  const auto& source = updateSeam().source;
+  const auto& source = updateHooks().source;
   const std::string key = source ? source().PublicKey : defaultUpdateSource().PublicKey;
   if (auto ok = verifyKeptDownload(*bytes, signature ? *signature : "", digest, key); !ok) {
     showError(ok.error());
@@ -92,7 +92,7 @@ bool runUpdateHelper(const std::vector<std::string>& args) {
     showError(wrapError("Dastur almashtirilmadi: %w", moved.error()));
     return true;
   }
-  if (const auto& start = updateSeam().start) {
+  if (const auto& start = updateHooks().start) {
     showError(start(target, {}));
   } else {
     showError(Error{target + " ishga tushmadi"});

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 
 #include "core/base/endpoints.h"
@@ -42,7 +41,7 @@ struct FakeSystem {
   UpdateSource source;
 
   FakeSystem() {
-    auto& s = updateSeam();
+    auto& s = updateHooks();
     s.exePath = [this]() -> Result<std::string> { return exe; };
     s.processId = [] { return 4242u; };
     s.start = [this](const std::string& program, const std::vector<std::string>& args) -> Status {
@@ -60,33 +59,7 @@ struct FakeSystem {
     s.sleep = [this](std::chrono::milliseconds d) { sleeps.push_back(d); };
     s.source = [this] { return source; };
   }
-  ~FakeSystem() { updateSeam() = {}; }
-};
-
-// Plays the main window's queue of UI tasks.
-struct TaskQueue {
-  std::mutex mu;
-  std::deque<uintptr_t> posted;
-  TaskQueue() {
-    setUITaskPoster([this](uintptr_t n) {
-      std::lock_guard lock(mu);
-      posted.push_back(n);
-      return true;
-    });
-  }
-  ~TaskQueue() { setUITaskPoster({}); }
-  void pump() {
-    for (;;) {
-      uintptr_t n;
-      {
-        std::lock_guard lock(mu);
-        if (posted.empty()) return;
-        n = posted.front();
-        posted.pop_front();
-      }
-      runUITask(n);
-    }
-  }
+  ~FakeSystem() { updateHooks() = {}; }
 };
 
 struct Box {
@@ -141,7 +114,7 @@ class Update : public ::testing::Test {
   void check(bool atStartup = false) {
     checkUpdate(atStartup);
     window.runBackgroundTasks();
-    tasks.pump();
+    window.runUITasks();
   }
 
   TestSigningKey key = makeTestSigningKey();
@@ -151,7 +124,6 @@ class Update : public ::testing::Test {
   const std::string newBuild = tinyWindowsPE(3000, 'n');
   FakeSystem sys;
   FakeWindow window;
-  TaskQueue tasks;
   std::vector<Box> boxes;
   std::vector<std::string> questions;
 };
@@ -313,7 +285,7 @@ TEST_F(Update, CheckFromTheButtonKeepsADifferentBuild) {
   EXPECT_EQ(window.background.size(), 1u);
   window.runBackgroundTasks();
   EXPECT_TRUE(updateBusy) << "only the UI task ends the check";
-  tasks.pump();
+  window.runUITasks();
   EXPECT_FALSE(updateBusy);
   EXPECT_EQ(updateStatus,
             "Serverda sizdagidan farqli dastur nusxasi mavjud. O‘rnatish tugmasi orqali almashtirishingiz mumkin.\n"
@@ -332,7 +304,7 @@ TEST_F(Update, CheckFromTheButtonKeepsADifferentBuild) {
   EXPECT_TRUE(updatePath.empty());
   EXPECT_FALSE(std::filesystem::exists(toPath(pathFolder(kept))));
   window.runBackgroundTasks();
-  tasks.pump();
+  window.runUITasks();
   EXPECT_EQ(updateStatus, "Tekshirish bajarilmadi: HTTP 404");
   EXPECT_TRUE(updatePath.empty());
   EXPECT_TRUE(updateFolders().empty());
@@ -344,7 +316,7 @@ TEST_F(Update, CheckAtStartUpTellsOfADifferentBuild) {
   proSettings.UpdateURL = "https://updates.example/Dokvela.exe";
   checkUpdateAtStartup();
   window.runBackgroundTasks();
-  tasks.pump();
+  window.runUITasks();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Serverdagi fayl sizdagidan farq qiladi. Sozlamalar - Yangilanish bo‘limida ko‘rishingiz mumkin.");
   EXPECT_EQ(boxes[0].flags, mbIconInformation | mbTopmost);

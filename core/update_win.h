@@ -1,12 +1,9 @@
 #pragma once
-// The Windows side of self-update (core/update.h).
+// The Windows side of self-update (core/update.h); core/wiring_win.cpp connects it.
+#include <chrono>
+#include <cstdint>
 
-// Points updateSeam() at the running executable, the process id, CreateProcess without
-// waiting and OpenProcess/WaitForSingleObject, puts the update address setting into
-// `updateAddressSetting` (before professional.json is loaded) and connects the update tab's
-// state and buttons (settingsPageHooks).
-void installSelfUpdate();
-// First thing at start-up: when the command line asks for the update helper, connects what the
-// helper needs (the system's message boxes, the endpoint settings), runs it and returns true;
-// the process then ends. False for a normal start.
-bool runUpdateHelperAtStart();
+#include "core/update.h"
+
+// Opens the process for waiting and waits up to the time.
+ProcessWait waitForProcessExit(uint32_t pid, std::chrono::milliseconds limit);

@@ -17,7 +17,7 @@
 #include "core/base/process.h"
 #include "core/base/utf.h"
 #include "core/base/utf_win.h"
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 #include "core/update.h"
 #include "paint/layout.h"
 #include "tests/mock_update.h"
@@ -26,7 +26,7 @@
 namespace {
 
 std::string builtFile(std::string_view name) {
-  std::string p = std::string("Z:") + DOKVELA_BINARY_DIR + "/" + std::string(name);
+  std::string p = "Z:" + binaryPath(name);
   for (char& c : p)
     if (c == '/') c = '\\';
   return p;

@@ -1,15 +1,17 @@
 #include "core/window_seam_win.h"
 
-#include <windows.h>
+#include <thread>
+#include <utility>
 
 #include "core/base/window.h"
 #include "core/window_state_win.h"
-#include "paint/kit_win.h"
 
-void installMainWindowSeam() {
-  WindowSeam& s = windowSeam();
+void installWindowSeam() {
+  WindowSeam s;
+  // note: hwndMain is read on the posting thread; it is set once, before any worker starts.
   s.post = [](uint32_t message, uintptr_t wParam) {
-    return hwndMain && PostMessageW(hwndMain, message, wParam, 0) != 0;
+    HWND w = hwndMain;
+    return w != nullptr && PostMessageW(w, message, WPARAM(wParam), 0) != 0;
   };
   s.repaint = [] { invalidate(); };
   s.setTimer = [](uintptr_t timer, unsigned ms) {
@@ -18,4 +20,6 @@ void installMainWindowSeam() {
   s.killTimer = [](uintptr_t timer) {
     if (hwndMain) KillTimer(hwndMain, timer);
   };
+  s.runBackground = [](std::function<void()> task) { std::thread(std::move(task)).detach(); };
+  setWindowSeam(std::move(s));
 }

@@ -1,4 +1,6 @@
 #pragma once
-// The Windows side of core/base/window.h: posts, repaints and timers go to hwndMain (nothing
-// while it is 0); background tasks run on threads of their own.
-void installMainWindowSeam();
+// The Windows side of core/base/window.h: posts, timers and repaints go to `hwndMain`, and a
+// background task is a detached thread.
+
+// Installs the seam of the main window; start-up calls it once, before any other thread.
+void installWindowSeam();

@@ -13,9 +13,10 @@
 #include "core/base/utf_win.h"
 #include "core/dialogs_win.h"
 #include "core/settings.h"
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 #include "core/startup_win.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "paint/frame_win.h"
 #include "paint/general.h"
 #include "paint/kit_win.h"
@@ -58,7 +59,7 @@ Picture capture(HDC from, int x, int y, int w, int h) {
 }
 
 std::string shotPath(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(DOKVELA_BINARY_DIR) / "screenshots";
+  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
   std::filesystem::create_directories(dir);
   return pathString(dir / (name + ".bmp"));
 }

@@ -16,24 +16,8 @@ constexpr wchar_t dictionaryClass[] = L"DokvelaDictionaryRefined11";
 
 LPCWSTR wide(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
-void registerDictionaryClass(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = dictionaryProc;
-  wc.hInstance = instance;
-  wc.hIcon = iconAppSmall;
-  wc.hIconSm = iconAppSmall;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = dictionaryClass;
-  RegisterClassExW(&wc);  // fails harmlessly when an earlier dialog registered it
-}
-
 HWND makeControl(LPCWSTR cls, const std::string& text, DWORD style, const Rect& r, int id, HINSTANCE instance) {
-  const std::u16string t = toUTF16(text);
-  HWND h = CreateWindowExW(0, cls, wide(t), WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r.X, r.Y, r.W, r.H,
-                           hwndDictionary, HMENU(INT_PTR(id)), instance, nullptr);
-  if (fontLabel) SendMessageW(h, WM_SETFONT, WPARAM(fontLabel), TRUE);
-  return h;
+  return makeDialogChild(hwndDictionary, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r, id, instance);
 }
 
 std::string comboText(HWND combo) {
@@ -182,7 +166,7 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
   dictionaryFocus = 0;
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  registerDictionaryClass(instance);
+  registerDialogClass(instance, dictionaryClass, dictionaryProc);
   RECT main{};
   if (hwndMain) GetWindowRect(hwndMain, &main);
   const Point at = dictionaryOrigin({main.left, main.top, main.right - main.left, main.bottom - main.top});
