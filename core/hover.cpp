@@ -3,7 +3,7 @@
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "paint/home.h"
-#include "paint/ocr_slot.h"
+#include "text/ocr.h"
 #include "paint/pdfpage.h"
 #include "paint/sidebar.h"
 #include "text/filejob.h"

@@ -1,0 +1,165 @@
+#include "text/ocr.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "core/base/endpoints.h"
+#include "core/base/uitask.h"
+#include "core/base/utf.h"
+#include "core/base/work.h"
+#include "core/dialogs.h"
+#include "core/settings_test_env.h"
+#include "tests/fake_window.h"
+#include "tests/mock_services.h"
+#include "text/stores.h"
+
+namespace {
+
+const std::string pdfA = sourcePath("tests/fixtures/pdf/cairo-2.pdf");
+const std::string pdfB = sourcePath("tests/fixtures/pdf/libreoffice-1.pdf");
+
+struct OCRTool : SettingsFolderTest {
+  MockTextServices mock;
+  FakeWindow window;
+  std::deque<uintptr_t> posted;
+  std::string output{"<untouched>"};
+
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    useMockTextEndpoints(mock);
+    setUITaskPoster([this](uintptr_t n) {
+      posted.push_back(n);
+      return true;
+    });
+    ocrSurface().setOutput = [this](std::string_view t) { output = std::string(t); };
+    ocrFiles.clear();
+    ocrText.clear();
+    ocrStatus.clear();
+    ocrProgress = 0;
+    ocrBusy = false;
+    enhancedSettings = {};
+  }
+  void TearDown() override {
+    EXPECT_TRUE(mock.violations().empty()) << ::testing::PrintToString(mock.violations());
+    finishWork();
+    setUITaskPoster({});
+    ocrSurface() = {};
+    setEndpointOverrides({});
+    SettingsFolderTest::TearDown();
+  }
+  // Runs the job, then the UI tasks it posted, in order.
+  void settle() {
+    window.runBackgroundTasks();
+    while (!posted.empty()) {
+      runUITask(posted.front());
+      posted.pop_front();
+    }
+  }
+};
+
+TEST_F(OCRTool, ChoosingKeepsOnlyPDFsAndRecordsThem) {
+  ocrText = "eski";
+  ocrProgress = 100;
+  selectOCR({pdfA, "/tmp/izoh.txt", "/tmp/B.PDF"});
+  EXPECT_EQ(ocrFiles, (std::vector<std::string>{pdfA, "/tmp/B.PDF"}));
+  EXPECT_EQ(ocrStatus, "2 ta PDF tanlandi.");
+  EXPECT_EQ(ocrText, "");
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(ocrProgress, 0);
+  ASSERT_EQ(proSettings.History.size(), 2u);
+
+  selectOCR({});  // a cancelled dialog changes nothing
+  EXPECT_EQ(ocrFiles.size(), 2u);
+  selectOCR({"/tmp/a.docx"});
+  EXPECT_TRUE(ocrFiles.empty());
+  EXPECT_EQ(ocrStatus, "0 ta PDF tanlandi.");
+
+  ocrBusy = true;  // while the job runs choices are ignored
+  selectOCR({pdfA});
+  EXPECT_TRUE(ocrFiles.empty());
+}
+
+TEST_F(OCRTool, AJobSignsUpSavesTheTokenAndShowsTheText) {
+  mock.replySequence("ocr", {MockReply{200, R"({"text":"bir\fikki"})", {}, {}}, MockReply{200, R"({"text":"uch"})", {}, {}}});
+  selectOCR({pdfA, pdfB});
+  startOCR();
+  EXPECT_TRUE(ocrBusy);
+  EXPECT_EQ(ocrProgress, 5);
+  EXPECT_EQ(ocrStatus, "Matn olishga tayyorlanmoqda...");
+  {
+    std::lock_guard lock(workMu);
+    ASSERT_TRUE(workState);
+    EXPECT_EQ(workState->title, "PDF OCR");
+  }
+  EXPECT_FALSE(startWork("boshqa", {}));  // other jobs are refused meanwhile
+  settle();
+  EXPECT_FALSE(ocrBusy);
+  EXPECT_EQ(ocrProgress, 100);
+  EXPECT_EQ(ocrText, "--- cairo-2.pdf ---\r\nbir\r\nikki\r\n\r\n--- libreoffice-1.pdf ---\r\nuch");
+  EXPECT_EQ(output, ocrText);
+  EXPECT_EQ(ocrStatus, "2 / 2 fayldan matn olindi.");
+  EXPECT_EQ(enhancedSettings.OCRRefresh, "refresh-1");
+  {
+    std::lock_guard lock(workMu);
+    EXPECT_FALSE(workState);
+  }
+  // The next job refreshes the saved session instead of signing up again.
+  enhancedSettings = {};
+  initializeEnhanced();
+  EXPECT_EQ(enhancedSettings.OCRRefresh, "refresh-1");
+  mock.reply("token", MockReply{200, R"({"id_token":"ocr-id-token","refresh_token":"refresh-1"})", {}, {}});
+  startOCR();
+  settle();
+  EXPECT_EQ(mock.count("signup"), 1u);
+  EXPECT_EQ(mock.count("token"), 1u);
+}
+
+TEST_F(OCRTool, AFailedSessionShowsItsWordingAndEndsTheJob) {
+  mock.reply("signup", MockReply{429, "{}", {{"Retry-After", "9"}}, {}});
+  selectOCR({pdfA});
+  startOCR();
+  settle();
+  EXPECT_FALSE(ocrBusy);
+  EXPECT_EQ(ocrProgress, 5);
+  EXPECT_EQ(ocrStatus, "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.");
+  EXPECT_EQ(ocrText, "");
+  EXPECT_EQ(mock.count("ocr"), 0u);
+  std::lock_guard lock(workMu);
+  EXPECT_FALSE(workState);
+}
+
+TEST_F(OCRTool, SavedTextIsUTF8WithoutBOMWithCRLF) {
+  std::filesystem::create_directories(folder());
+  const std::string path = folder() + "/natija.txt";
+  std::string shown;
+  ScopedDialogSeam dialogs(DialogSeam{[&](const MessageBoxRequest& r) {
+                                        shown = r.text;
+                                        return 1;
+                                      },
+                                      [&](const FileDialogRequest& r) {
+                                        EXPECT_TRUE(r.save);
+                                        return FileDialogReply{true, toUTF16(path) + u'\0'};
+                                      },
+                                      nullptr});
+  ocrText = "--- a.pdf ---\r\nqator\nko‘p";
+  saveOCR();
+  EXPECT_EQ(shown, "");
+  EXPECT_EQ(read(path), "--- a.pdf ---\r\nqator\r\nko‘p");
+  ASSERT_FALSE(proSettings.History.empty());
+}
+
+TEST_F(OCRTool, ClearingEmptiesTheChoiceAndTheResult) {
+  selectOCR({pdfA});
+  ocrText = "x";
+  ocrProgress = 100;
+  clearOCR();
+  EXPECT_TRUE(ocrFiles.empty());
+  EXPECT_EQ(ocrText, "");
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(ocrProgress, 0);
+  EXPECT_EQ(ocrStatus, "PDF faylini tanlang.");
+}
+
+}  // namespace
