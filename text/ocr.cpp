@@ -1,5 +1,6 @@
 #include "text/ocr.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -7,12 +8,15 @@
 #include "core/base/protect.h"
 #include "core/base/strings.h"
 #include "core/base/uitask.h"
+#include "core/base/utf.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/dialogs.h"
 #include "core/history.h"
 #include "core/results.h"
+#include "core/window_state.h"
 #include "core/wording.h"
+#include "text/clipboard.h"
 #include "text/ocr_job.h"
 #include "text/services.h"
 #include "text/stores.h"
@@ -24,15 +28,15 @@ std::string ocrStatus;
 int ocrProgress = 0;
 bool ocrBusy = false;
 
-OCRSurface& ocrSurface() {
-  static OCRSurface s;
-  return s;
+OCRHooks& ocrHooks() {
+  static OCRHooks h;
+  return h;
 }
 
 namespace {
 
 void setOutput(std::string_view text) {
-  if (ocrSurface().setOutput) ocrSurface().setOutput(text);
+  if (ocrHooks().setOutput) ocrHooks().setOutput(text);
 }
 
 void sessionFailed(const Error& err) {
@@ -74,6 +78,11 @@ void selectOCR(const std::vector<std::string>& paths) {
   setOutput("");
   ocrStatus = std::to_string(ocrFiles.size()) + " ta PDF tanlandi.";
   repaintWindow();
+}
+
+void openOCRFiles() {
+  if (ocrBusy) return;
+  selectOCR(choosePDFFilesMulti());
 }
 
 void clearOCR() {
@@ -123,12 +132,32 @@ void saveOCR() {
   showError(writeUserResult(path, windowLineEnds(ocrText), "PDF OCR"));
 }
 
+void copyOCR() {
+  if (ocrText.empty()) return;
+  showError(writeClipboard(ocrText));
+}
+
+size_t ocrInputLimit(std::string_view text) {
+  return std::max(size_t(textControlLimit), toUTF16(windowLineEnds(text)).size());
+}
+
+void sendOCRToText() {
+  if (ocrBusy || ocrText.empty()) return;
+  currentPage = "text";
+  textMode = "translate";
+  // The input holds less than the result box; a longer text is never cut on the way.
+  if (ocrHooks().fitTextInput) ocrHooks().fitTextInput(ocrInputLimit(ocrText));
+  if (textHooks().setInput) textHooks().setInput(ocrText);
+  scheduleText();
+  repaintWindow();
+}
+
 void saveOCRRefresh(const std::string& token) {
   enhancedSettings.OCRRefresh = token;
   showError(saveEnhanced());
 }
 
-void initializeEnhanced() {
+void loadEnhanced() {
   EnhancedSettings defaults;
   defaults.SpellToken = defaultSpellToken();
   enhancedSettings = readEnhanced(enhancedPath(servicesFileName), defaults, protectSettings);

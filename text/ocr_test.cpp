@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 
 #include "core/base/endpoints.h"
@@ -10,10 +9,13 @@
 #include "core/base/utf.h"
 #include "core/base/work.h"
 #include "core/dialogs.h"
+#include "core/messages.h"
+#include "core/window_state.h"
 #include "core/settings_test_env.h"
 #include "tests/fake_window.h"
 #include "tests/mock_services.h"
 #include "text/stores.h"
+#include "text/workspace.h"
 
 namespace {
 
@@ -23,17 +25,12 @@ const std::string pdfB = sourcePath("tests/fixtures/pdf/libreoffice-1.pdf");
 struct OCRTool : SettingsFolderTest {
   MockTextServices mock;
   FakeWindow window;
-  std::deque<uintptr_t> posted;
   std::string output{"<untouched>"};
 
   void SetUp() override {
     SettingsFolderTest::SetUp();
     useMockTextEndpoints(mock);
-    setUITaskPoster([this](uintptr_t n) {
-      posted.push_back(n);
-      return true;
-    });
-    ocrSurface().setOutput = [this](std::string_view t) { output = std::string(t); };
+    ocrHooks().setOutput = [this](std::string_view t) { output = std::string(t); };
     ocrFiles.clear();
     ocrText.clear();
     ocrStatus.clear();
@@ -44,19 +41,12 @@ struct OCRTool : SettingsFolderTest {
   void TearDown() override {
     EXPECT_TRUE(mock.violations().empty()) << ::testing::PrintToString(mock.violations());
     finishWork();
-    setUITaskPoster({});
-    ocrSurface() = {};
+    ocrHooks() = {};
     setEndpointOverrides({});
     SettingsFolderTest::TearDown();
   }
   // Runs the job, then the UI tasks it posted, in order.
-  void settle() {
-    window.runBackgroundTasks();
-    while (!posted.empty()) {
-      runUITask(posted.front());
-      posted.pop_front();
-    }
-  }
+  void settle() { window.settle(); }
 };
 
 TEST_F(OCRTool, ChoosingKeepsOnlyPDFsAndRecordsThem) {
@@ -107,7 +97,7 @@ TEST_F(OCRTool, AJobSignsUpSavesTheTokenAndShowsTheText) {
   }
   // The next job refreshes the saved session instead of signing up again.
   enhancedSettings = {};
-  initializeEnhanced();
+  loadEnhanced();
   EXPECT_EQ(enhancedSettings.OCRRefresh, "refresh-1");
   mock.reply("token", MockReply{200, R"({"id_token":"ocr-id-token","refresh_token":"refresh-1"})", {}, {}});
   startOCR();
@@ -160,6 +150,38 @@ TEST_F(OCRTool, ClearingEmptiesTheChoiceAndTheResult) {
   EXPECT_EQ(output, "");
   EXPECT_EQ(ocrProgress, 0);
   EXPECT_EQ(ocrStatus, "PDF faylini tanlang.");
+}
+
+TEST_F(OCRTool, SendingToTheTextPageTranslatesAndNeverCutsALongText) {
+  std::string input;
+  std::vector<size_t> limits;
+  textHooks().setInput = [&](std::string_view t) { input = std::string(t); };
+  ocrHooks().fitTextInput = [&](size_t n) { limits.push_back(n); };
+  currentPage = "pdf";
+  textMode = "grammar";
+  ocrText = "--- a.pdf ---\r\nmatn";
+  sendOCRToText();
+  EXPECT_EQ(currentPage, "text");
+  EXPECT_EQ(textMode, "translate");
+  EXPECT_EQ(input, ocrText);
+  EXPECT_TRUE(window.timerRunning(timerTextDebounce));  // converted after the usual delay
+  ASSERT_EQ(limits.size(), 1u);
+  EXPECT_EQ(limits[0], size_t(textControlLimit));
+
+  // Longer than the input's own limit: the limit grows to the whole text as the control gets
+  // it (LF becomes CR LF; "ў" is one UTF-16 unit, "😀" two).
+  ocrText = std::string(textControlLimit, 'a') + "\nў😀";
+  sendOCRToText();
+  ASSERT_EQ(limits.size(), 2u);
+  EXPECT_EQ(limits[1], size_t(textControlLimit) + 2 + 1 + 2);
+  EXPECT_EQ(input.size(), ocrText.size());
+
+  ocrBusy = true;  // inactive while the job runs
+  currentPage = "pdf";
+  sendOCRToText();
+  EXPECT_EQ(currentPage, "pdf");
+  textHooks() = {};
+  currentPage = "home";
 }
 
 }  // namespace
