@@ -1,5 +1,6 @@
 #include "paint/frame_win.h"
 
+#include "core/settings.h"
 #include "core/window_state.h"
 #include "paint/frame.h"
 #include "paint/kit_win.h"
