@@ -201,6 +201,7 @@ class OCRWindow : public ::testing::Test {
   }
   // The window as it is on the screen, the result box included, in the light and the dark look.
   static void shoot(const std::string& name) {
+    SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));  // no hover in the pictures
     for (const char* theme : {"Blue", "Dark"}) {
       applyTheme(theme);
       paint();
