@@ -252,6 +252,13 @@ TEST_F(OCRWindow, TwoPDFsRecognisedSavedAndSentToTheTextPage) {
   const OCRLayout l = layout();
   EXPECT_TRUE(IsWindowVisible(hwndOCROutput));
   EXPECT_EQ(ocrOutputRect, l.output) << "the result box lies in the result card";
+  {
+    HDC dc = GetDC(hwndOCROutput);
+    const LRESULT brush = SendMessageW(hwndMain, WM_CTLCOLORSTATIC, WPARAM(dc), LPARAM(hwndOCROutput));
+    EXPECT_EQ(HBRUSH(brush), editBrush) << "the read-only box takes the theme's colours";
+    EXPECT_EQ(GetTextColor(dc), rgb(30, 60, 110));
+    ReleaseDC(hwndOCROutput, dc);
+  }
   shoot("empty");
 
   // The multi-select dialog: the folder, then the names.
