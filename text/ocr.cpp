@@ -86,6 +86,7 @@ void openOCRFiles() {
 }
 
 void clearOCR() {
+  if (ocrBusy) return;
   ocrFiles.clear();
   ocrText.clear();
   ocrStatus = "PDF faylini tanlang.";

@@ -31,7 +31,7 @@ void selectOCR(const std::vector<std::string>& paths);
 // "PDF tanlash" and Ctrl+O on the tool: nothing while the job runs; otherwise the multi-select
 // PDF dialog, then selectOCR with what was chosen.
 void openOCRFiles();
-// "Tozalash".
+// "Tozalash" (nothing while the job runs).
 void clearOCR();
 // "Matnni olish": registers the job and starts it in the background.
 void startOCR();
