@@ -1,0 +1,202 @@
+// The thumbnail cache and its render: once per file version, PowerShell first, iLovePDF for the
+// pages still missing, duplicates deleted, the grid's text, the time-out of a hung PowerShell.
+#include "pdf/previews.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "core/base/fs.h"
+#include "core/base/picture.h"
+#include "core/messages.h"
+#include "pdf/render_lock.h"
+#include "tests/fake_window.h"
+#include "tests/mock_ilove.h"
+#include "tests/test_env.h"
+#include "tests/test_png.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Fake bitmaps: each load gives a new handle that remembers the file's first pixel.
+struct FakeBitmaps {
+  std::mutex mu;
+  std::map<PreviewBitmap, std::string> live;  // handle -> the file's pixel bytes
+  std::set<PreviewBitmap> deleted;
+  std::set<std::string> refuse;  // file names whose load fails
+  int next{1};
+};
+
+class Previews : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = previewEnv();
+    PreviewEnv& env = previewEnv();
+    env.tempDir = dir.path();
+    env.loadBitmap = [this](const std::string& path) -> PreviewBitmap {
+      std::lock_guard lock(bitmaps.mu);
+      if (bitmaps.refuse.count(pathBase(path))) return nullptr;
+      auto bytes = readFile(path);
+      if (!bytes || bytes->size() < 57) return nullptr;
+      auto b = reinterpret_cast<PreviewBitmap>(uintptr_t(bitmaps.next++) * 16);
+      bitmaps.live[b] = bytes->substr(54, 3);
+      return b;
+    };
+    env.deleteBitmap = [this](PreviewBitmap b) {
+      std::lock_guard lock(bitmaps.mu);
+      EXPECT_TRUE(bitmaps.live.count(b));
+      EXPECT_TRUE(bitmaps.deleted.insert(b).second) << "deleted twice";
+    };
+    env.renderLocal = [this](const std::string& pdf, const std::string& out, int pages) -> Status {
+      ++localRuns;
+      EXPECT_EQ(fs::path(out).parent_path().filename(), "pdf_previews");
+      if (!localError.empty()) return fail(localError);
+      for (int n = 1; n <= std::min(pages, localPages); ++n) writePage(out, "page_%04d.bmp", n, 'L');
+      (void)pdf;
+      return {};
+    };
+    env.renderILove = [this](const std::string&, int pages, const std::string& work)
+        -> Result<std::map<int, PreviewBitmap>> {
+      ++iloveRuns;
+      if (!iloveError.empty()) return fail(iloveError);
+      std::map<int, PreviewBitmap> out;
+      for (int n = 1; n <= std::min(pages, ilovePages); ++n)
+        out[n] = previewEnv().loadBitmap(writePage(work, "ilove_page_%04d.bmp", n, 'I'));
+      return out;
+    };
+  }
+  void TearDown() override {
+    cleanupPDFPreviewBitmaps();
+    previewEnv() = saved;
+  }
+  static std::string pathBase(const std::string& p) { return pathString(fs::path(toPath(p)).filename()); }
+  // A 1 x 1 BMP whose pixel says who made which page.
+  static std::string writePage(const std::string& folder, const char* format, int n, char who) {
+    char name[40];
+    std::snprintf(name, sizeof name, format, n);
+    Picture p{1, 1, {uint8_t(who), uint8_t(n), 0, 255}};
+    const std::string path = pathString(toPath(folder) / name);
+    EXPECT_TRUE(writeBMP24(path, p));
+    return path;
+  }
+  std::string pdf(const std::string& name, const std::string& content = "%PDF-1.4\n") {
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(writeFile(path, content));
+    return path;
+  }
+  // Who made the page: 'L' (local), 'I' (iLovePDF) or 0 (none).
+  char source(const std::string& path, int page) {
+    PreviewBitmap b = getPDFPreviewBitmap(path, page);
+    if (!b) return 0;
+    std::lock_guard lock(bitmaps.mu);
+    EXPECT_FALSE(bitmaps.deleted.count(b));
+    const std::string& px = bitmaps.live[b];
+    EXPECT_EQ(uint8_t(px[1]), page);  // the bitmap is of this page
+    return px[2];                     // BMP pixels are blue, green, red
+  }
+  size_t deletedCount() {
+    std::lock_guard lock(bitmaps.mu);
+    return bitmaps.deleted.size();
+  }
+
+  TempDir dir;
+  PreviewEnv saved;
+  FakeBitmaps bitmaps;
+  std::atomic<int> localRuns{0}, iloveRuns{0};
+  int localPages{100}, ilovePages{100};
+  std::string localError, iloveError;
+};
+
+}  // namespace
+
+TEST_F(Previews, OneRenderPerFileVersionAndTheWindowIsTold) {
+  FakeWindow window;
+  const std::string path = pdf("a.pdf");
+  queuePDFPreview(path, 3);
+  queuePDFPreview(path, 3);
+  queuePDFPreview(path, 0);   // nothing
+  queuePDFPreview("  ", 3);   // nothing
+  EXPECT_EQ(window.background.size(), 1u);
+  window.runBackgroundTasks();
+  EXPECT_EQ(localRuns, 1);
+  EXPECT_EQ(iloveRuns, 0);  // every page came from PowerShell
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(source(path, n), 'L') << n;
+  EXPECT_EQ(source(path, 4), 0);
+  EXPECT_EQ(getPDFPreviewError(path), "");
+  EXPECT_EQ(window.takePosted(), (std::vector<std::pair<uint32_t, uintptr_t>>{{msgRenderDone, 0}}));
+  // The work folder is gone; the script folder is not touched by the fake renderer.
+  EXPECT_TRUE(fs::is_empty(toPath(dir.path()) / "Qorvanex" / "pdf_previews"));
+
+  // The file changes on disk: its old pictures are no longer found and it renders again.
+  ASSERT_TRUE(writeFile(path, "%PDF-1.4\n%changed\n"));
+  EXPECT_EQ(getPDFPreviewBitmap(path, 1), nullptr);
+  queuePDFPreview(path, 3);
+  window.runBackgroundTasks();
+  EXPECT_EQ(localRuns, 2);
+  EXPECT_EQ(source(path, 1), 'L');
+}
+
+TEST_F(Previews, PartsComeFromILoveAndDuplicatesAreDeleted) {
+  FakeWindow window(true);
+  // PowerShell fails: every page from iLovePDF, no text left.
+  localError = "no powershell";
+  const std::string a = pdf("a.pdf");
+  queuePDFPreview(a, 2);
+  EXPECT_EQ(source(a, 1), 'I');
+  EXPECT_EQ(source(a, 2), 'I');
+  EXPECT_EQ(getPDFPreviewError(a), "");
+  EXPECT_EQ(deletedCount(), 0u);
+
+  // Estimated 5 pages, the file has 2: iLovePDF's two pictures duplicate the stored ones.
+  localError.clear();
+  localPages = ilovePages = 2;
+  const std::string b = pdf("b.pdf");
+  queuePDFPreview(b, 5);
+  EXPECT_EQ(source(b, 1), 'L');
+  EXPECT_EQ(source(b, 2), 'L');
+  EXPECT_EQ(deletedCount(), 2u);
+  EXPECT_EQ(getPDFPreviewError(b), "2/5 ta sahifa previewi tayyorlandi.");
+
+  // Page 4 of 5 does not load: iLovePDF fills it, its other four are deleted.
+  localPages = ilovePages = 5;
+  {
+    std::lock_guard lock(bitmaps.mu);
+    bitmaps.refuse.insert("page_0004.bmp");
+  }
+  const std::string c = pdf("c.pdf");
+  queuePDFPreview(c, 5);
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(source(c, n), n == 4 ? 'I' : 'L') << n;
+  EXPECT_EQ(deletedCount(), 6u);
+  EXPECT_EQ(getPDFPreviewError(c), "");
+
+  // Both fail: both reasons, and a failure is final for this version of the file.
+  localError = "exit status 1";
+  iloveError = "no token";
+  const std::string d = pdf("d.pdf");
+  queuePDFPreview(d, 2);
+  EXPECT_EQ(getPDFPreviewError(d),
+            "Sahifa ko‘rinishini yaratib bo‘lmadi. Windows renderer: exit status 1 iLovePDF: no token");
+  EXPECT_EQ(getPDFPreviewBitmap(d, 1), nullptr);
+  const int runs = localRuns;
+  queuePDFPreview(d, 2);
+  EXPECT_EQ(localRuns, runs);
+
+  cleanupPDFPreviewBitmaps();
+  EXPECT_EQ(getPDFPreviewBitmap(a, 1), nullptr);
+  EXPECT_EQ(deletedCount(), 6u + 9u);  // and the cached ones: a 2, b 2, c 5
+}
+
+TEST_F(Previews, ARenderWaitsForTheRenderLock) {
+  const std::string path = pdf("a.pdf");
+  std::unique_lock held(renderMu);  // an editor analysis runs
+  std::thread t([&] { renderPDFPreviews(path, 1); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(localRuns, 0);
+  held.unlock();
+  t.join();
+  EXPECT_EQ(localRuns, 1);
+  EXPECT_EQ(source(path, 1), 'L');
+}
