@@ -8,8 +8,10 @@
 #include <set>
 #include <thread>
 
+#include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/picture.h"
+#include "core/base/work.h"
 #include "core/messages.h"
 #include "pdf/render_lock.h"
 #include "tests/fake_window.h"
@@ -199,4 +201,103 @@ TEST_F(Previews, ARenderWaitsForTheRenderLock) {
   t.join();
   EXPECT_EQ(localRuns, 1);
   EXPECT_EQ(source(path, 1), 'L');
+}
+
+#ifndef _WIN32
+namespace {
+// A stand-in PowerShell: a shell script that logs its arguments and acts as told.
+std::string standIn(const TempDir& dir, const std::string& body) {
+  const std::string path = dir.file("powershell.sh");
+  EXPECT_TRUE(writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n" + body));
+  fs::permissions(toPath(path), fs::perms::owner_all);
+  return path;
+}
+}  // namespace
+
+TEST_F(Previews, PowerShellRunArgumentsFailureAndTimeOut) {
+  PreviewEnv& env = previewEnv();
+  const std::string pdfPath = pdf("hisobot ‘1’ $(x).pdf");
+  const std::string out = dir.file("out");
+  env.powerShell = standIn(dir, "exit 0\n");
+  ASSERT_TRUE(renderPDFPreviewsPowerShell(pdfPath, out, 7));
+  const std::string script = pathString(toPath(dir.path()) / "Dokvela" / "render_pdf_preview.ps1");
+  auto args = readFile(dir.file("args.txt"));
+  ASSERT_TRUE(args);
+  EXPECT_EQ(*args, "-NoLogo\n-NoProfile\n-NonInteractive\n-ExecutionPolicy\nBypass\n-File\n" + script +
+                       "\n-PdfPath\n" + pdfPath + "\n-OutDir\n" + out + "\n-MaxPages\n7\n");
+  auto text = readFile(script);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("DestinationWidth = 340"), std::string::npos);
+  EXPECT_EQ(fs::status(toPath(script)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+  env.powerShell = standIn(dir, "echo '  renderer broke  ' >&2\nexit 3\n");
+  auto failed = renderPDFPreviewsPowerShell(pdfPath, out, 1);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "sahifa preview renderer xatosi: exit status 3 - renderer broke");
+
+  // A hung run is killed, so the render lock comes free.
+  env.powerShell = standIn(dir, "exec sleep 60\n");
+  env.powerShellTimeout = std::chrono::milliseconds(300);
+  auto hung = renderPDFPreviewsPowerShell(pdfPath, out, 1);
+  ASSERT_FALSE(hung);
+  EXPECT_NE(hung.error().message().find("vaqti tugadi"), std::string::npos) << hung.error().message();
+}
+#endif
+
+TEST_F(Previews, ILovePicturesLandInPageOrder) {
+  if (!MockHttpServer::tlsAvailable()) GTEST_SKIP() << "no TLS mocks in this build";
+  MockILove mock;
+  mock.useMock();
+  previewEnv().caFile = mock.caFile();
+  mock.download = MockILove::Download::Zip;
+  // Archive order 1, 10, 11, 12, 2, ...; page n's picture is n pixels wide, page 5's is broken.
+  for (int n : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) {
+    std::vector<uint8_t> px(size_t(n) * 4, 255);
+    mock.zipEntries.push_back({"x_page_" + std::to_string(n) + ".jpg", n == 5 ? "broken" : makeTestPNG(n, 1, px)});
+  }
+  std::map<PreviewBitmap, int> widths;
+  previewEnv().loadBitmap = [&](const std::string& path) -> PreviewBitmap {
+    auto bytes = readFile(path);
+    if (!bytes || bytes->size() < 26) return nullptr;
+    auto b = reinterpret_cast<PreviewBitmap>(uintptr_t(widths.size() + 1) * 16);
+    widths[b] = uint8_t((*bytes)[18]);
+    return b;
+  };
+  TempDir work;
+  const std::string path = pdf("o‘n ikki.pdf");
+  auto r = renderPDFPreviewsILove(path, 11, work.path());  // one picture more than pages
+  ASSERT_TRUE(r) << r.error().message();
+  std::map<int, int> got;
+  for (auto [page, b] : *r) got[page] = widths[b];
+  std::map<int, int> want;
+  for (int n = 1; n <= 11; ++n)
+    if (n != 5) want[n] = n;
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(fs::exists(toPath(work.file("ilove_page_0011.bmp"))));
+  for (const auto& e : mock.exchanges())
+    if (e.Path.find("/v1/process") != std::string::npos) {
+      EXPECT_NE(e.Body.find("\"pdfjpg_mode\":\"pages\""), std::string::npos) << e.Body;
+      EXPECT_NE(e.Body.find("\"tool\":\"pdfjpg\""), std::string::npos) << e.Body;
+    }
+  EXPECT_EQ(mock.failures(), std::vector<std::string>{});
+
+  // The normal end of an unrelated job, while the render's requests run, cuts none of them.
+  ASSERT_TRUE(startWork("PDF: compress", {}));
+  Result<std::map<int, PreviewBitmap>> during = fail("not run");
+  std::thread render([&] { during = renderPDFPreviewsILove(path, 3, work.path()); });
+  EXPECT_FALSE(finishWork());
+  render.join();
+  ASSERT_TRUE(during) << during.error().message();
+  EXPECT_EQ(during->size(), 3u);
+
+  // Nothing decodes: the step fails with its own text.
+  mock.zipEntries = {{"1.jpg", "junk"}};
+  auto none = renderPDFPreviewsILove(path, 1, work.path());
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(), "preview rasmlari Windows bitmapga aylantirilmadi");
+  mock.zipEntries = {{"notes.txt", "x"}};
+  none = renderPDFPreviewsILove(path, 1, work.path());
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(), "PDF->JPG natijasida rasm kelmadi");
+  setEndpointOverrides({});
 }
