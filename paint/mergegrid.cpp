@@ -1,0 +1,53 @@
+#include "paint/mergegrid.h"
+
+#include <algorithm>
+
+MergeGridLayout mergeGridLayout(const MergeGridInput& in) {
+  MergeGridLayout l;
+  const int f = in.compact ? 12 : 16;
+  const int g = in.x + f;
+  const int inner = in.w - 2 * f;
+  const int top = in.y + f + (in.orderRow ? 162 : 108);
+  l.box = {g, top, inner, in.y + in.h - f - top};
+  if (in.count <= 0) return l;
+
+  int s = std::max(in.scroll, 0);
+  if (s >= in.count) s = std::max(in.count - 1, 0);
+  l.first = s;
+  if (in.pagesView) {
+    l.cardW = in.compact ? 120 : 142;
+    l.cardH = in.compact ? 148 : 174;
+  } else {
+    l.cardW = in.compact ? 178 : 210;
+    l.cardH = in.compact ? 136 : 154;
+  }
+  l.columns = std::max(1, (inner - 16) / (l.cardW + 12));
+  l.rows = std::max(1, (l.box.H - 66) / (l.cardH + 12));
+  l.last = std::min(in.count, s + l.columns * l.rows);
+  for (int j = 0; j < l.last - s; ++j)
+    l.cards.push_back({g + 14 + (l.cardW + 12) * (j % l.columns), top + 14 + (l.cardH + 12) * (j / l.columns),
+                       l.cardW, l.cardH});
+  const int pagerY = in.y + in.h - f - 48;
+  l.pagerBack = {g + 14, pagerY, 96, 34};
+  l.pagerForward = {in.x + in.w - f - 110, pagerY, 96, 34};
+  l.rangeText = {g + 116, pagerY, inner - 232, 34};
+  return l;
+}
+
+int mergeScrollBack(int scroll) { return std::max(0, scroll - 12); }
+
+int mergeScrollForward(int scroll, int count) {
+  if (scroll + 12 >= count) return std::max(0, count - 1);
+  return scroll + 12;
+}
+
+std::optional<int> mergeDragTarget(const std::vector<Rect>& cards, int scroll, int dragFrom, int px, int py) {
+  if (dragFrom < 0) return std::nullopt;
+  for (size_t j = 0; j < cards.size(); ++j) {
+    if (!cards[j].contains(px, py)) continue;
+    const int t = int(j) + scroll;
+    if (t == dragFrom) return std::nullopt;
+    return t;
+  }
+  return std::nullopt;
+}
