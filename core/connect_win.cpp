@@ -16,6 +16,7 @@
 #include "core/wording.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
+#include "pdf/previews_win.h"
 #include "pdf/services/pdfreply.h"
 #include "text/services.h"
 #include "text/stores.h"
@@ -66,6 +67,7 @@ void connectPDFInputs() {
 }  // namespace
 
 void connectCoreModules() {
+  installPDFPreviews();
   (void)loadEndpointOverrides(pathString(toPath(settingsPath()).parent_path() / "endpoints.json"));
   installWinIntegrationSeam();
   applyWindowsStartupHook = applyWindowsStartup;

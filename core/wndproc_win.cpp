@@ -24,6 +24,7 @@
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
+#include "pdf/previews.h"
 
 namespace {
 constexpr StageResult passOn{0, false};
@@ -272,6 +273,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (videoProfileBitmap) DeleteObject(videoProfileBitmap);
       if (telegramLogoBitmap) DeleteObject(telegramLogoBitmap);
       videoProfileBitmap = telegramLogoBitmap = nullptr;
+      cleanupPDFPreviewBitmaps();
       PostQuitMessage(0);
       return 0;
     case WM_SIZE:
