@@ -48,9 +48,10 @@ void deleteBitmap(PreviewBitmap b) {
 // Stores the bitmap unless the page has one already (then the new one goes).
 bool storeBitmap(const std::string& path, int page, PreviewBitmap b) {
   if (!b) return false;
+  const std::string key = pdfPreviewKey(pdfPreviewFileKey(path), page);  // the disk is read outside the lock
   {
     std::unique_lock lock(previewMu);
-    auto [it, added] = pdfPreviewBitmaps.try_emplace(pdfPreviewKey(pdfPreviewFileKey(path), page), b);
+    auto [it, added] = pdfPreviewBitmaps.try_emplace(key, b);
     if (added) return true;
   }
   deleteBitmap(b);
