@@ -47,8 +47,8 @@ for ($i = 0; $i -lt $count; $i++) {
     AwaitAction ($page.RenderToStreamAsync($stream, $options))
 
     $size = [uint32]$stream.Size
-    $input = $stream.GetInputStreamAt(0)
-    $reader = New-Object Windows.Storage.Streams.DataReader($input)
+    $inputStream = $stream.GetInputStreamAt(0)
+    $reader = New-Object Windows.Storage.Streams.DataReader($inputStream)
     Await ($reader.LoadAsync($size)) ([uint32]) | Out-Null
     $bytes = New-Object byte[] $size
     $reader.ReadBytes($bytes)
