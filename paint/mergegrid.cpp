@@ -51,3 +51,15 @@ std::optional<int> mergeDragTarget(const std::vector<Rect>& cards, int scroll, i
   }
   return std::nullopt;
 }
+
+MergeKeyAction mergeKeyAction(unsigned virtualKey, bool mergeShown, bool pdfBusy) {
+  if (!mergeShown || pdfBusy) return MergeKeyAction::None;
+  switch (virtualKey) {
+    case 0x24: return MergeKeyAction::ToStart;  // VK_HOME
+    case 0x23: return MergeKeyAction::ToEnd;    // VK_END
+    case 0x25: return MergeKeyAction::Left;     // VK_LEFT
+    case 0x27: return MergeKeyAction::Right;    // VK_RIGHT
+    case 0x2E: return MergeKeyAction::Delete;   // VK_DELETE
+    default: return MergeKeyAction::None;
+  }
+}

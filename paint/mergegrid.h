@@ -36,3 +36,8 @@ int mergeScrollForward(int scroll, int count);
 // The card a drag over (px, py) moves the dragged item to: the first card rectangle holding
 // the point, when its index differs from dragFrom; none over gaps or the dragged card itself.
 std::optional<int> mergeDragTarget(const std::vector<Rect>& cards, int scroll, int dragFrom, int px, int py);
+
+// What a key pressed on the main window does to the merge order: Home, End, Left, Right and
+// Delete, only while the PDF page shows the merge tool and no PDF job runs.
+enum class MergeKeyAction { None, ToStart, ToEnd, Left, Right, Delete };
+MergeKeyAction mergeKeyAction(unsigned virtualKey, bool mergeShown, bool pdfBusy);

@@ -72,3 +72,18 @@ TEST(MergeGrid, DragTargets) {
   EXPECT_EQ(mergeDragTarget(l.cards, 12, 12, second.X - 6, second.Y + 5), std::nullopt);  // the gap
   EXPECT_EQ(mergeDragTarget(l.cards, 12, -1, second.X + 5, second.Y + 5), std::nullopt);  // no drag
 }
+
+TEST(MergeGrid, Keys) {
+  const struct {
+    unsigned vk;
+    bool shown, busy;
+    MergeKeyAction want;
+  } cases[] = {
+      {0x24, true, false, MergeKeyAction::ToStart}, {0x23, true, false, MergeKeyAction::ToEnd},
+      {0x25, true, false, MergeKeyAction::Left},    {0x27, true, false, MergeKeyAction::Right},
+      {0x2E, true, false, MergeKeyAction::Delete},  {0x26, true, false, MergeKeyAction::None},  // up arrow
+      {0x2E, false, false, MergeKeyAction::None},   // another tool or page
+      {0x2E, true, true, MergeKeyAction::None},     // a PDF job runs
+  };
+  for (const auto& c : cases) EXPECT_EQ(mergeKeyAction(c.vk, c.shown, c.busy), c.want) << c.vk;
+}
