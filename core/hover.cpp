@@ -1,8 +1,12 @@
 #include "core/hover.h"
 
 #include "core/settings.h"
+#include "paint/settings_page.h"
 #include "core/window_state.h"
+#include "paint/general.h"
 #include "paint/home.h"
+#include "paint/ocr_slot.h"
+#include "paint/pdfpage.h"
 #include "paint/sidebar.h"
 #include "text/filejob.h"
 
@@ -63,6 +67,7 @@ LayoutSnapshot captureLayout() {
   s.tool = pdfTool;
   s.converting = converting;
   s.pdfBusy = pdfBusy;
+  s.ocrBusy = ocrBusy;
   s.navText = navTextRect;
   s.navHome = navHomeRect;
   s.navPDF = navPDFRect;
@@ -73,5 +78,15 @@ LayoutSnapshot captureLayout() {
   s.actions.reserve(proActions.size());
   for (const auto& a : proActions) s.actions.push_back(a.r);
   if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
+  if (s.page == "pdf") {
+    s.pdfToolTabs = pdfToolTabRects();
+    s.pageTargets = pdfPageTargets();
+  }
+  // The settings page and its reset dialog.
+  s.settingsTab = settingsTab;
+  s.resetModalOpen = resetModalOpen;
+  s.resetConfirm = resetConfirmRect;
+  s.resetCancel = resetCancelRect;
+  if (s.page == "settings" && s.settingsTab == 0) s.pageTargets = generalHoverTargets();
   return s;
 }

@@ -9,6 +9,7 @@
 #include "core/hover.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "paint/settings_page.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/window_state.h"
@@ -18,7 +19,12 @@
 #include "core/assets_win.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
+#include "paint/general.h"
 #include "paint/home.h"
+#include "paint/textpage_win.h"
+#include "paint/pdfpage.h"
+#include "pdf/inputs.h"
+#include "pdf/merge_model.h"
 #include "paint/theme_win.h"
 #include "text/filejob.h"
 #include "text/clipboard_win.h"
@@ -140,6 +146,16 @@ StageResult proClick(Point p) {
   return passOn;
 }
 
+// The general settings tab and the reset dialog over it; true when the click acted.
+bool settingsPageClick(const MainClick& c) {
+  switch (c.kind) {
+    case MainClickKind::ResetConfirm: confirmResetDialog(); return true;
+    case MainClickKind::ResetCancel: cancelResetDialog(); return true;
+    case MainClickKind::PageTarget: return currentPage == "settings" && generalClick(c.id);
+    default: return false;
+  }
+}
+
 void mainClick(Point p) {
   const MainClick c = mainClickRoute(captureLayout(), p.X, p.Y);
   if (c.kind == MainClickKind::SwitchPage) {
@@ -150,7 +166,12 @@ void mainClick(Point p) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
-  // The reset dialog, the PDF tool tabs and the other pages' targets come with their pages.
+  if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
+  if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
+    pdfPageClickAt(p.X, p.Y);
+    invalidate();
+  }
+  if (settingsPageClick(c)) invalidate();
 }
 
 // --- Drops ---
@@ -159,8 +180,24 @@ void mainDrop(HDROP drop) {
   const std::vector<std::string> paths = droppedFiles(drop);
   DragFinish(drop);
   DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
-  if (dropRoute(ctx) == DropRoute::Home && !paths.empty()) validateAndSetFile(paths[0]);
-  // Each destination (the home page's file, the PDF tools' lists) comes with its feature.
+  switch (dropRoute(ctx)) {
+    case DropRoute::Home: validateAndSetFile(paths[0]); break;
+    case DropRoute::Images: addImageFiles(paths); break;
+    case DropRoute::Office: addOfficeFiles(paths); break;
+    case DropRoute::Merge: addMergePDFFiles(paths); break;
+    case DropRoute::Compress:
+      addUtilityPDFFiles(compressFiles, paths, compressDropHint);
+      compressResults.clear();
+      break;
+    case DropRoute::Convert:
+      addUtilityPDFFiles(convertFiles, paths, convertDropHint);
+      convertResults.clear();
+      break;
+    // The editor's PDF and the OCR tool's list come with those tools.
+    case DropRoute::Edit:
+    case DropRoute::OCR:
+    case DropRoute::Ignore: break;
+  }
 }
 }  // namespace
 
@@ -190,7 +227,7 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return passOn;
     case WM_DROPFILES:
       if (currentPage == "pdf" && pdfTool == "ocr") {
-        // The OCR tool takes its drops whatever else runs; its list comes with the OCR tool.
+        // The OCR tool takes its drops whatever else runs.
         DragFinish(reinterpret_cast<HDROP>(wParam));
         return handled0;
       }
@@ -257,6 +294,8 @@ StageResult proWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       invalidate();
       return passOn;
     case WM_LBUTTONDOWN: return proClick(pointFromLParam(int64_t(lParam)));
+    case WM_MOUSEWHEEL:  // the general settings tab scrolls; other pages get it below
+      return settingsWheel(wheelDelta(uint64_t(wParam))) ? handled0 : passOn;
     default:
       if (msg == msgUITask) {
         runUITask(uintptr_t(wParam));
@@ -298,11 +337,16 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) {
-        // The reset dialog comes with the settings page; until then Esc only quits.
-        if (escapeAction(false, converting, pdfBusy) == EscapeAction::Quit) {
-          runCloseSteps();
-          PostQuitMessage(0);
-          return 0;
+        switch (escapeAction(resetModalOpen, converting, pdfBusy)) {
+          case EscapeAction::CloseResetDialog:
+            cancelResetDialog();
+            invalidate();
+            return 0;
+          case EscapeAction::Quit:
+            runCloseSteps();
+            PostQuitMessage(0);
+            return 0;
+          case EscapeAction::Default: break;
         }
       }
       break;

@@ -20,7 +20,7 @@ class MergeModel : public ::testing::Test {
     mergeResultName.clear();
     recordHooks(log);
   }
-  void TearDown() override { pdfInputHooks = PDFInputHooks{}; }
+  void TearDown() override { pdfInputHooks() = PDFInputHooks{}; }
 
   // dir/<name>.pdf with the given page count.
   std::string pdf(const std::string& name, int pages) {
@@ -127,6 +127,17 @@ TEST_F(MergeModel, BadPathsAreSkippedTheRestAdded) {
   EXPECT_EQ(log.Infos, (std::vector<std::string>{
                            "big.pdf juda katta. Bitta PDF uchun 250 MB gacha fayl tanlang."}));
   EXPECT_EQ(log.Folders, (std::vector<std::string>{dir.path()})) << "folder of the last path given";
+}
+
+TEST_F(MergeModel, AFileWithMorePagesThanTheListTakesIsRefused) {
+  std::string body = "%PDF-1.4\n";
+  for (int i = 0; i < 100000; ++i) body += "/Type/Page\n";
+  std::string many = dir.file("many.pdf");
+  ASSERT_TRUE(writeFile(many, body));
+  addMergePDFFiles({pdf("A", 2), many});
+  EXPECT_EQ(order(), "A1 A2");
+  EXPECT_EQ(log.Errors, (std::vector<std::string>{"many.pdf faylini o‘qib bo‘lmadi:\nSahifalar soni juda ko‘p. Bitta "
+                                                  "PDF uchun 99999 tagacha sahifali fayl tanlang."}));
 }
 
 TEST_F(MergeModel, NothingAcceptedOnlyRepaints) {

@@ -1,6 +1,7 @@
 #include "pdf/pagecount.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include <zlib.h>
@@ -15,6 +16,7 @@ constexpr int64_t countLimit = 100000;
 // filling memory or holding the UI thread, and leave real files untouched.
 constexpr size_t streamInflateCap = 64u << 20;
 constexpr size_t totalInflateCap = 512u << 20;
+constexpr size_t npos = std::string_view::npos;
 
 RE2::Options byteOptions() {
   RE2::Options o;
@@ -23,91 +25,195 @@ RE2::Options byteOptions() {
   return o;
 }
 
-const RE2& objStmPattern() {
-  static const RE2 re(R"(/Type\s*/ObjStm\b)", byteOptions());
-  return re;
-}
-
 struct PageFigures {
   int64_t PageObjects{0};
   int64_t LargestCount{0};
+  bool tooMany() const { return PageObjects > maxPDFPageCount; }
 };
 
-// "/Count" numbers of any length: those of 100000 or more are ignored.
-int64_t parseCount(re2::StringPiece digits) {
-  size_t i = 0;
-  while (i + 1 < digits.size() && digits[i] == '0') ++i;
-  if (digits.size() - i > 6) return countLimit;
-  int64_t n = 0;
-  for (; i < digits.size(); ++i) n = n * 10 + (digits[i] - '0');
-  return n;
+// The patterns are matched by hand, byte by byte as RE2 reads them (\s is [\t\n\f\r ], \b an
+// ASCII word boundary), so that every byte is looked at a bounded number of times however
+// densely the matches come.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool isWord(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
+
+class Scanner {
+ public:
+  explicit Scanner(std::string_view s) : s_(s) {}
+
+  // Counts into f and calls onObjStm with the end of every "/Type\s*/ObjStm\b"; stops early
+  // once there are more page objects than any file may have.
+  template <class OnObjStm>
+  void run(PageFigures& f, OnObjStm&& onObjStm) {
+    for (size_t i = 0; i < s_.size() && !f.tooMany();) {
+      const void* hit = std::memchr(s_.data() + i, '/', s_.size() - i);
+      if (!hit) break;
+      const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - s_.data());
+      size_t end = p + 1;
+      if (at(p, "/Type")) {
+        // "/Type\s*/Page\b" or "/Type\s*/ObjStm\b"
+        size_t q = skipSpaces(p + 5);
+        if (at(q, "/Page") && boundary(q + 5)) {
+          ++f.PageObjects;
+          end = q + 5;
+        } else if (at(q, "/ObjStm") && boundary(q + 7)) {
+          onObjStm(q + 7);
+          end = q + 7;
+        }
+      } else if (at(p, "/Count")) {
+        // "/Count\s+([0-9]+)\b"
+        size_t q = skipSpaces(p + 6);
+        size_t r = q;
+        while (r < s_.size() && s_[r] >= '0' && s_[r] <= '9') ++r;
+        if (q > p + 6 && r > q && boundary(r)) {
+          int64_t n = parseCount(s_.substr(q, r - q));
+          if (n < countLimit) f.LargestCount = std::max(f.LargestCount, n);
+          end = r;
+        }
+      }
+      i = end;
+    }
+  }
+
+ private:
+  bool at(size_t p, std::string_view lit) const { return s_.compare(p, lit.size(), lit) == 0; }
+  bool boundary(size_t p) const { return p >= s_.size() || !isWord(s_[p]); }
+  size_t skipSpaces(size_t p) const {
+    while (p < s_.size() && isSpace(s_[p])) ++p;
+    return p;
+  }
+  // "/Count" numbers of any length: those of 100000 or more are ignored.
+  static int64_t parseCount(std::string_view digits) {
+    size_t i = 0;
+    while (i + 1 < digits.size() && digits[i] == '0') ++i;
+    if (digits.size() - i > 6) return countLimit;
+    int64_t n = 0;
+    for (; i < digits.size(); ++i) n = n * 10 + (digits[i] - '0');
+    return n;
+  }
+
+  std::string_view s_;
+};
 
 void scan(std::string_view bytes, PageFigures& f) {
-  re2::StringPiece in(bytes.data(), bytes.size());
-  while (RE2::FindAndConsume(&in, pdfPagePattern())) ++f.PageObjects;
-  in = re2::StringPiece(bytes.data(), bytes.size());
-  re2::StringPiece digits;
-  while (RE2::FindAndConsume(&in, pdfCountPattern(), &digits)) {
-    int64_t n = parseCount(digits);
-    if (n < countLimit) f.LargestCount = std::max(f.LargestCount, n);
-  }
+  Scanner(bytes).run(f, [](size_t) {});
 }
 
-// Inflates a zlib stream that starts at data and ends wherever its own end marker says, at
-// most cap bytes of output. What inflated before an error is kept.
-std::string inflateFrom(std::string_view data, size_t cap) {
-  std::string out;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return out;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(std::min<size_t>(data.size(), UINT32_MAX));
-  char buf[64 * 1024];
-  for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(buf);
-    z.avail_out = sizeof buf;
-    int rc = inflate(&z, Z_NO_FLUSH);
-    size_t got = sizeof buf - z.avail_out;
-    out.append(buf, std::min(got, cap - out.size()));
-    if (rc != Z_OK || out.size() >= cap || (got == 0 && z.avail_in == 0)) break;
+// The last occurrence of a word that starts at or before a position, for positions that
+// only grow: the text is searched once from start to end, however many questions are asked.
+class LastOccurrence {
+ public:
+  LastOccurrence(std::string_view hay, std::string_view word) : hay_(hay), word_(word) {}
+  size_t atOrBefore(size_t pos) {
+    if (!started_) {
+      next_ = hay_.find(word_);
+      started_ = true;
+    }
+    while (next_ != npos && next_ <= pos) {
+      last_ = next_;
+      next_ = hay_.find(word_, next_ + 1);
+    }
+    return last_;
   }
-  inflateEnd(&z);
-  return out;
-}
 
-// Where the data of the stream whose dictionary holds the match at pos begins, or npos when
-// it has no stream keyword or is not FlateDecode.
-size_t objectStreamData(std::string_view bytes, size_t pos) {
-  size_t kw = pos;
-  for (;;) {
-    kw = bytes.find("stream", kw);
-    if (kw == std::string_view::npos) return kw;
-    if (kw < 3 || bytes.substr(kw - 3, 3) != "end") break;
-    kw += 6;
-  }
-  size_t objStart = bytes.rfind("obj", pos);
-  if (objStart == std::string_view::npos) objStart = 0;
-  if (bytes.substr(objStart, kw - objStart).find("/FlateDecode") == std::string_view::npos) {
-    return std::string_view::npos;
-  }
-  size_t data = kw + 6;
-  if (bytes.substr(data, 2) == "\r\n") return data + 2;
-  if (data < bytes.size() && (bytes[data] == '\n' || bytes[data] == '\r')) return data + 1;
-  return data;
-}
+ private:
+  std::string_view hay_, word_;
+  bool started_{false};
+  size_t next_{npos};
+  size_t last_{npos};
+};
 
-void scanObjectStreams(std::string_view bytes, PageFigures& f) {
-  size_t budget = totalInflateCap;
-  re2::StringPiece in(bytes.data(), bytes.size());
-  while (budget > 0 && RE2::FindAndConsume(&in, objStmPattern())) {
-    size_t pos = static_cast<size_t>(in.data() - bytes.data());
-    size_t data = objectStreamData(bytes, pos);
-    if (data == std::string_view::npos || data >= bytes.size()) continue;
-    std::string inflated = inflateFrom(bytes.substr(data), std::min(streamInflateCap, budget));
-    budget -= inflated.size();
-    scan(inflated, f);
+// The object streams of a file, met in file order. Each stream is inflated once, and each
+// byte of the file is inflated at most once: a stream whose data lies inside one already
+// inflated is no stream of its own.
+class ObjectStreams {
+ public:
+  explicit ObjectStreams(std::string_view bytes) : bytes_(bytes), obj_(bytes, "obj"), flate_(bytes, "/FlateDecode") {}
+  ~ObjectStreams() {
+    if (zReady_) inflateEnd(&z_);
   }
-}
+  ObjectStreams(const ObjectStreams&) = delete;
+  ObjectStreams& operator=(const ObjectStreams&) = delete;
+
+  // The stream whose dictionary holds a "/Type /ObjStm" ending at pos: when it is
+  // FlateDecode, its inflated content is scanned.
+  void found(size_t pos, PageFigures& f) {
+    if (budget_ == 0) return;
+    size_t kw = keywordFrom(pos);
+    if (kw == npos || kw == lastKeyword_) return;
+    lastKeyword_ = kw;
+    size_t objStart = obj_.atOrBefore(pos);
+    if (objStart == npos) objStart = 0;
+    // "/FlateDecode" between the object's start and the keyword.
+    size_t flate = kw >= 12 ? flate_.atOrBefore(kw - 12) : npos;
+    if (flate == npos || flate < objStart) return;
+    size_t data = kw + 6;
+    if (bytes_.substr(data, 2) == "\r\n") {
+      data += 2;
+    } else if (data < bytes_.size() && (bytes_[data] == '\n' || bytes_[data] == '\r')) {
+      data += 1;
+    }
+    if (data >= bytes_.size() || data < inflatedUpTo_) return;
+    inflateAt(data, std::min(streamInflateCap, budget_));
+    budget_ -= out_.size();
+    scan(out_, f);
+  }
+
+ private:
+  // The first "stream" keyword (not the end of an "endstream") at or after pos, npos for none.
+  // Positions only grow, so a keyword found earlier answers until pos passes it.
+  size_t keywordFrom(size_t pos) {
+    if (keywordKnown_ && (keyword_ == npos || keyword_ >= pos)) return keyword_;
+    size_t kw = pos;
+    for (;;) {
+      kw = bytes_.find("stream", kw);
+      if (kw == npos || kw < 3 || bytes_.substr(kw - 3, 3) != "end") break;
+      kw += 6;
+    }
+    keywordKnown_ = true;
+    keyword_ = kw;
+    return kw;
+  }
+
+  // Inflates the zlib stream that starts at data and ends wherever its own end marker says,
+  // at most cap bytes of output, into out_. What inflated before an error is kept.
+  void inflateAt(size_t data, size_t cap) {
+    out_.clear();
+    if (!zReady_) {
+      z_ = z_stream{};
+      if (inflateInit(&z_) != Z_OK) return;
+      zReady_ = true;
+    } else if (inflateReset(&z_) != Z_OK) {
+      return;
+    }
+    const auto* start = reinterpret_cast<const Bytef*>(bytes_.data() + data);
+    z_.next_in = const_cast<Bytef*>(start);
+    z_.avail_in = static_cast<uInt>(std::min<size_t>(bytes_.size() - data, UINT32_MAX));
+    char buf[64 * 1024];
+    for (;;) {
+      z_.next_out = reinterpret_cast<Bytef*>(buf);
+      z_.avail_out = sizeof buf;
+      int rc = inflate(&z_, Z_NO_FLUSH);
+      size_t got = sizeof buf - z_.avail_out;
+      out_.append(buf, std::min(got, cap - out_.size()));
+      if (rc != Z_OK || out_.size() >= cap || (got == 0 && z_.avail_in == 0)) break;
+    }
+    inflatedUpTo_ = data + static_cast<size_t>(z_.next_in - start);
+  }
+
+  std::string_view bytes_;
+  LastOccurrence obj_, flate_;
+  bool keywordKnown_{false};
+  size_t keyword_{npos};
+  size_t lastKeyword_{npos};
+  size_t inflatedUpTo_{0};
+  size_t budget_{totalInflateCap};
+  z_stream z_{};
+  bool zReady_{false};
+  std::string out_;
+};
 
 }  // namespace
 
@@ -127,8 +233,11 @@ Result<int64_t> estimatePDFPageCountOf(std::string_view bytes) {
     return fail("PDF sarlavhasi topilmadi");
   }
   PageFigures f;
-  scan(bytes, f);
-  scanObjectStreams(bytes, f);
+  ObjectStreams streams(bytes);
+  Scanner(bytes).run(f, [&](size_t end) {
+    if (!f.tooMany()) streams.found(end, f);
+  });
+  if (f.tooMany()) return fail(std::string(tooManyPDFPagesMessage));
   return std::max<int64_t>({f.PageObjects, f.LargestCount, 1});
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,98 @@ TEST(PageCount, Heuristic) {
        head + "/Type /Page " + objectStream("/FlateDecode", deflated(pageObjects(2))) +
            objectStream("/FlateDecode", deflated(pageObjects(3))),
        1 + 2 + 3},
+  };
+  for (const auto& c : cases) {
+    auto got = estimatePDFPageCountOf(c.bytes);
+    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
+    EXPECT_EQ(*got, c.pages) << c.name;
+  }
+}
+
+// The count as the two patterns define it, for bytes without object streams.
+int64_t countByPatterns(const std::string& bytes) {
+  int64_t pages = 0, largest = 0;
+  re2::StringPiece in(bytes);
+  while (RE2::FindAndConsume(&in, pdfPagePattern())) ++pages;
+  in = re2::StringPiece(bytes);
+  std::string digits;
+  while (RE2::FindAndConsume(&in, pdfCountPattern(), &digits)) {
+    size_t i = digits.find_first_not_of('0');
+    std::string significant = i == std::string::npos ? "0" : digits.substr(i);
+    int64_t n = significant.size() <= 6 ? int64_t(std::stoll(significant)) : 100000;
+    if (n < 100000) largest = std::max(largest, n);
+  }
+  return std::max<int64_t>({pages, largest, 1});
+}
+
+TEST(PageCount, FindsWhatThePatternsFind) {
+  // Pieces that make and break matches: every kind of blank, word and non-word bytes after
+  // the words and numbers, partial words, long digit runs.
+  const std::vector<std::string> pieces = {
+      "/Type", "/Page", "/Pages", "/Count", "/Cou", "/Typ", "/", " ", "\t", "\n", "\r", "\f", "\v", "0", "7",
+      "00012", "99999", "100000", "1234567", "a", "Z", "_", "-", ">>", "\x80", "\xE9", "\xFF", "\0", "(", "%"};
+  std::mt19937 rng(26);
+  const std::string head = "%PDF-1.4\n";
+  for (int n = 0; n < 20000; ++n) {
+    std::string bytes = head;
+    for (int k = std::uniform_int_distribution<int>(1, 30)(rng); k > 0; --k)
+      bytes += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
+    auto got = estimatePDFPageCountOf(bytes);
+    ASSERT_TRUE(got.has_value()) << ::testing::PrintToString(bytes);
+    ASSERT_EQ(*got, countByPatterns(bytes)) << ::testing::PrintToString(bytes);
+  }
+}
+
+TEST(PageCount, NoMoreThanTheMergeListTakesFromOneFile) {
+  const std::string head = "%PDF-1.4\n";
+  auto pages = [](int64_t n) {
+    std::string s;
+    for (int64_t i = 0; i < n; ++i) s += "/Type/Page\n";
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t pages;  // 0: refused
+  };
+  const Case cases[] = {
+      {"at the limit", head + pages(maxPDFPageCount), maxPDFPageCount},
+      {"one page more", head + pages(maxPDFPageCount + 1), 0},
+      {"2,000,000 page lines", head + pages(2'000'000), 0},
+      {"visible and compressed pages over the limit together",
+       head + pages(60000) + objectStream("/FlateDecode", deflated(pages(40000))), 0},
+      {"a page tree count at the limit", head + "/Count 99999 " + pages(3), maxPDFPageCount},
+  };
+  for (const auto& c : cases) {
+    auto got = estimatePDFPageCountOf(c.bytes);
+    if (c.pages) {
+      ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
+      EXPECT_EQ(*got, c.pages) << c.name;
+    } else {
+      ASSERT_FALSE(got.has_value()) << c.name << ": " << *got;
+      EXPECT_EQ(got.error().message(), "Sahifalar soni juda ko‘p. Bitta PDF uchun 99999 tagacha sahifali fayl tanlang.")
+          << c.name;
+    }
+  }
+}
+
+TEST(PageCount, EachObjectStreamCountsOnce) {
+  const std::string head = "%PDF-1.5\n";
+  const std::string data = deflated(pageObjects(4));
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t pages;
+  };
+  const Case cases[] = {
+      {"named twice in its dictionary",
+       head + "5 0 obj\n<< /Type /ObjStm /Type /ObjStm /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\n", 4},
+      {"markers with no stream after them", head + [] {
+         std::string s;
+         for (int i = 0; i < 20000; ++i) s += "/Type/ObjStm\n";
+         return s;
+       }() + "/Type /Page",
+       1},
   };
   for (const auto& c : cases) {
     auto got = estimatePDFPageCountOf(c.bytes);

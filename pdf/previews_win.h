@@ -1,4 +1,4 @@
 #pragma once
-// Connects the page thumbnails to Windows at start-up: bitmaps loaded with loadBMPBitmap and
-// deleted with DeleteObject, the merge list's and the editor's requests.
-void installPDFPreviews();
+// The Windows bitmaps of the page thumbnails: loadBMPBitmap to load, DeleteObject to delete.
+// Start-up (core/wiring_win.cpp) and the Windows tests install them.
+void usePDFPreviewBitmaps();

@@ -11,7 +11,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
-#include "pdf/bitmap_win.h"
+#include "core/base/picture_win.h"
 #include "pdf/previews_win.h"
 #include "tests/mock_ilove.h"
 #include "tests/standin_install_win.h"
@@ -45,7 +45,7 @@ class PreviewsWin : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_EQ(installPowerShellStandIn(), ""); }
   void SetUp() override {
     saved = previewEnv();
-    installPDFPreviews();
+    usePDFPreviewBitmaps();
   }
   void TearDown() override {
     cleanupPDFPreviewBitmaps();

@@ -8,12 +8,13 @@
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "core/base/window.h"
 #include "core/messages.h"
 #include "core/wording.h"
 #include "core/window_state.h"
 #include "core/base/work.h"
 #include "pdf/inputs.h"
-#include "pdf/jobs.h"
+#include "pdf/services/ilove_zip.h"
 #include "pdf/services/pdfreply.h"
 
 using namespace std::chrono_literals;
@@ -50,7 +51,7 @@ void updatePDFWorker(const std::string& message, int step, int percent) {
     pdfStep = step;
     pdfProgress = percent;
   }
-  if (pdfJobHooks().post) pdfJobHooks().post(msgPDFProgress);
+  postWindowMessage(msgPDFProgress);
 }
 
 std::string inputStem(std::string_view path) {
@@ -162,27 +163,28 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
     if (src) zip_source_free(src);
     return fail(wrapError(std::string(baseName) + " JPG ZIP natijasi ochilmadi: %w", cause));
   }
-  std::vector<pdfUtilityResultItem> items;
+  std::vector<zip_uint64_t> pages;
   const zip_int64_t count = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* rawName = zip_get_name(z, zip_uint64_t(i), 0);
     if (!rawName) continue;
     const std::string name = asciiLower(rawName);
     if (name.ends_with("/") || !(name.ends_with(".jpg") || name.ends_with(".jpeg"))) continue;
-    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-    if (!f) continue;
-    std::string bytes;
-    char buf[65536];
-    bool ok = true;
-    while (bytes.size() < zipEntryLimit) {
-      const zip_int64_t got = zip_fread(f, buf, std::min(sizeof buf, zipEntryLimit - bytes.size()));
-      if (got < 0) ok = false;
-      if (got <= 0) break;
-      bytes.append(buf, size_t(got));
-    }
-    zip_fclose(f);
-    if (!ok || bytes.empty()) continue;
-    items.push_back(utilityItem(std::move(bytes), printfText("%s_page_%03d.jpg", stem.c_str(), int(items.size()) + 1), pdfPath, 0));
+    pages.push_back(zip_uint64_t(i));
+  }
+  // A page past its limit, or pages past the reply's total, fail the whole result.
+  ZipEntryReader reader(z, zipEntryLimit);
+  auto refused = [&](const Error& e) {
+    zip_discard(z);
+    return fail(wrapError(std::string(baseName) + " JPG ZIP natijasi ochilmadi: %w", e));
+  };
+  if (auto declared = reader.checkDeclared(pages); !declared) return refused(declared.error());
+  std::vector<pdfUtilityResultItem> items;
+  for (zip_uint64_t index : pages) {
+    auto bytes = reader.read(index);
+    if (!bytes) return refused(bytes.error());
+    if (!*bytes || (*bytes)->empty()) continue;
+    items.push_back(utilityItem(std::move(**bytes), printfText("%s_page_%03d.jpg", stem.c_str(), int(items.size()) + 1), pdfPath, 0));
   }
   zip_close(z);
   if (items.empty()) return fail(std::string(baseName) + " ZIP ichidan JPG topilmadi");

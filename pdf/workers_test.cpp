@@ -37,6 +37,29 @@ std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entr
 
 const std::string jpeg = "\xFF\xD8\xFF\xE0jpegdata";
 
+// A small archive of copies entries page_<n>.jpg, each the same (highly compressible) bytes.
+std::string zipOfCopies(const std::string& data, int copies) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= copies; ++i) names.push_back("page_" + std::to_string(i) + ".jpg");
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* buf = zip_source_buffer_create(nullptr, 0, 0, &err);
+  zip_source_keep(buf);
+  zip_t* z = zip_open_from_source(buf, ZIP_TRUNCATE, &err);
+  for (const auto& name : names) {
+    zip_file_add(z, name.c_str(), zip_source_buffer(z, data.data(), data.size(), 0), 0);
+  }
+  zip_close(z);
+  std::string out;
+  zip_source_open(buf);
+  char chunk[65536];
+  zip_int64_t n;
+  while ((n = zip_source_read(buf, chunk, sizeof chunk)) > 0) out.append(chunk, size_t(n));
+  zip_source_close(buf);
+  zip_source_free(buf);
+  return out;
+}
+
 }  // namespace
 
 TEST(PDFWorkers, StemsAndLabels) {
@@ -226,6 +249,46 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
   auto broken = runPDFFormatConversion({pdf}, "jpg");
   ASSERT_FALSE(broken);
   EXPECT_TRUE(broken.error().message().starts_with("Kitob.pdf JPG ZIP natijasi ochilmadi: ")) << broken.error().message();
+}
+
+TEST(PDFWorkers, ConvertToJPGRefusesAZipThatInflatesPastItsLimits) {
+  WorkerHarness h;
+  TempDir dir;
+  const std::string pdf = dir.file("Kitob.pdf");
+  ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
+  std::string reply;
+  pdfServices.iloveTool = [&](const HttpClient&, const std::string&, const std::string&, const nlohmann::json&,
+                              bool) -> Result<ILoveRaw> { return ILoveRaw{reply, "application/zip"}; };
+  struct Case {
+    const char* name;
+    size_t entrySize;
+    int entries;
+    std::string message;
+  };
+  const Case cases[] = {
+      // One page a little over the 120 MiB of an entry: never cut and kept as a page.
+      {"entry over its limit", (130u << 20), 1,
+       "Kitob.pdf JPG ZIP natijasi ochilmadi: page_1.jpg 125829120 bayt chegarasiga yetdi: natija to‘liq yuklab "
+       "olinmadi"},
+      // Pages each within the limit, together over what a reply may inflate to.
+      {"entries over the total", (110u << 20), 5,
+       "Kitob.pdf JPG ZIP natijasi ochilmadi: ZIP ichidagi fayllar jami 536870912 bayt chegarasiga yetdi: natija "
+       "to‘liq yuklab olinmadi"},
+  };
+  for (const auto& c : cases) {
+    reply = zipOfCopies(std::string(c.entrySize, '\0'), c.entries);
+    EXPECT_LT(reply.size(), size_t(1) << 20) << c.name;  // a small reply
+    auto r = runPDFFormatConversion({pdf}, "jpg");
+    ASSERT_FALSE(r) << c.name << ": " << r->size() << " pages, the first of " << r->front().Data.size() << " bytes";
+    EXPECT_EQ(r.error().message(), c.message) << c.name;
+    EXPECT_TRUE(r.error().is(ErrorKind::Cut)) << c.name;
+  }
+  // A page of exactly the limit is kept whole.
+  reply = zipOfCopies(std::string(125829120, '\0'), 1);
+  auto ok = runPDFFormatConversion({pdf}, "jpg");
+  ASSERT_TRUE(ok) << ok.error().message();
+  ASSERT_EQ(ok->size(), 1u);
+  EXPECT_EQ(ok->front().Data.size(), size_t(125829120));
 }
 
 TEST(PDFWorkers, ConvertLocallyToOffice) {

@@ -191,6 +191,10 @@ void DocServicesMock::answer(const MockUpload& u, bool ppt, httplib::Response& r
       for (int i = 0; i < 400 && !releaseSlow; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
       res.set_content(converted(), "application/octet-stream");
       return;
+    case Reply::Raw: res.set_content(rawBody, rawType); return;
+    case Reply::LinkToRaw:
+      res.set_content(nlohmann::json({{"download_url", link(rawBody)}}).dump(), "application/json");
+      return;
     case Reply::Convert: return;
   }
 }

@@ -31,9 +31,11 @@ class DocServicesMock {
   explicit DocServicesMock(bool tls = false);
 
   // How uploads are answered. Default: Convert.
+  // Raw: rawBody with the type rawType; LinkToRaw: a JSON link to rawBody.
   enum class Reply { Convert, FileItself, JsonLink, JsonBase64, Status500, Status404, NotJSON, Html,
-                     MissingLink, BadLinkScheme, Slow };
+                     MissingLink, BadLinkScheme, Slow, Raw, LinkToRaw };
   std::atomic<Reply> reply{Reply::Convert};
+  std::string rawBody, rawType;  // set before requests are sent
   // Tavrexa's answer: status and body; empty body means "convert the text with the engine".
   std::atomic<int> textStatus{200};
   std::string textBody;  // set before requests are sent

@@ -62,6 +62,10 @@ MockILove::MockILove() {
       res.set_content("start failed", "text/plain");
       return;
     }
+    if (!startReply.empty()) {
+      res.set_content(startReply, "application/json");
+      return;
+    }
     std::string server = startServer.empty() ? "127.0.0.1:" + std::to_string(mock_.port()) : startServer;
     nlohmann::json j = {{"server", server}, {"task", (eu ? "eu" : "t") + std::to_string(++tasks_)}};
     res.set_content(j.dump(), "application/json");
@@ -91,6 +95,10 @@ MockILove::MockILove() {
     if (uploadStatus != 200) {
       res.status = uploadStatus;
       res.set_content("upload refused", "text/plain");
+      return;
+    }
+    if (!uploadReply.empty()) {
+      res.set_content(uploadReply, "application/json");
       return;
     }
     std::string sf = "sf" + std::to_string(++files_);

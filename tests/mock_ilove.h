@@ -1,7 +1,8 @@
 #pragma once
-// A loopback iLovePDF service over TLS, speaking the task protocol step by step: start (both
-// addresses), upload (multipart), process (JSON), download. It checks what every request
-// carries (token, headers, fields) and records each exchange; knobs imitate the failures.
+// A loopback iLovePDF service over TLS (plain http where the build has no TLS mocks), speaking
+// the task protocol step by step: start (both addresses), upload (multipart), process (JSON),
+// download. It checks what every request carries (token, headers, fields) and records each
+// exchange; knobs imitate the failures.
 // Results are synthetic PDFs naming what was asked: a split gives "%PDF-split[<file>|<ranges>]",
 // a merge "%PDF-merge[<seg>+<seg>...]", any other tool "%PDF-<tool>[<file>]".
 #include <atomic>
@@ -49,8 +50,10 @@ class MockILove {
   // Knobs (set before the requests).
   int firstStartStatus{200};      // the first start address (without "/eu")
   std::string startServer;        // "server" of start replies; empty: the mock itself, no scheme
+  std::string startReply;         // raw body of start replies; empty: server and task as above
   int uploadStatus{200};
   bool uploadNested{false};       // server_filename only nested, in another letter case
+  std::string uploadReply;        // raw body of upload replies; empty: a server_filename
   int processStatus{200};
   std::string processBody{"{}"};
   int downloadStatus{200};
@@ -60,7 +63,7 @@ class MockILove {
 
  private:
   void check(const httplib::Request& req, bool json);
-  MockHttpServer mock_{true};
+  MockHttpServer mock_{MockHttpServer::tlsAvailable()};  // plain http under Wine
   std::mutex mu_;
   std::vector<Exchange> log_;
   std::vector<std::string> failures_;

@@ -1,8 +1,9 @@
 #pragma once
-// A mock of PNG2PDF on loopback over TLS (test CA): upload (with ?sid= after the first),
-// convert, status and download-all below the site root. It issues a 16-digit session id and
-// 8-digit file ids, checks the client's headers and ids (problems are collected), records
-// every request, and plays scripted status replies and download answers.
+// A mock of PNG2PDF on loopback over TLS (test CA; plain http where the build has no TLS
+// mocks): upload (with ?sid= after the first), convert, status and download-all below the site
+// root. It issues a 16-digit session id and 8-digit file ids, checks the client's headers and
+// ids (problems are collected), records every request, and plays scripted status replies and
+// download answers.
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -36,7 +37,7 @@ struct MockPng2pdf {
   std::vector<Seen> seen() const;
   std::vector<std::string> problems() const;
 
-  MockHttpServer http{true};
+  MockHttpServer http{MockHttpServer::tlsAvailable()};  // plain http under Wine
 
  private:
   void problem(const std::string& p);  // both under mu_

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <sodium.h>
+#include <zip.h>
 
 #include <array>
 #include <chrono>
@@ -10,11 +11,12 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/http.h"
+#include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/wording.h"
 #include "core/base/work.h"
 #include "text/document.h"
-#include "text/filejob.h"
+#include "text/filejob_progress.h"
 
 namespace {
 
@@ -111,6 +113,29 @@ std::optional<std::string> decodeBase64(std::string_view text) {
 }
 
 const DocFileType* typeOfPath(std::string_view path) { return docFileType(lowerExtension(path)); }
+
+// Whether bytes open as a ZIP archive with at least one entry, as every Office package does.
+bool isZipPackage(const std::string& bytes) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = bytes.empty() ? nullptr : zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  zip_error_fini(&err);
+  if (!za) {
+    if (src) zip_source_free(src);
+    return false;
+  }
+  bool entries = zip_get_num_entries(za, 0) > 0;
+  zip_discard(za);
+  return entries;
+}
+
+// A result for an Office type must be a package: anything else (a text or a page the service
+// sent in its place) is the service's failure, never a file to save.
+Result<std::string> officeResult(Result<std::string> bytes, const DocFileType& t) {
+  if (!bytes || t.Ext == ".txt" || isZipPackage(*bytes)) return bytes;
+  return fail("server fayl o‘rniga javob qaytardi: " + compact(*bytes));
+}
 
 }  // namespace
 
@@ -232,7 +257,7 @@ Result<std::string> parseAPIResponse(std::string_view body, std::string_view con
       has("text/plain"))
     return std::string(body);
   if (has("json") || startsWith(b, "{") || startsWith(b, "[")) {
-    auto j = nlohmann::json::parse(b, nullptr, false);
+    auto j = parseReplyJSON(b);
     if (j.is_discarded()) return fail("serverdan noto‘g‘ri JSON javob: " + compact(b));
     std::string link = findString(j, {"download_url", "downloadUrl", "file_url", "fileUrl", "url", "link", "download",
                                       "result_url", "resultUrl"});
@@ -258,8 +283,9 @@ Result<std::string> convertDocument(const std::string& path, const std::string& 
   auto reply = multipartRequest(*api + "/file/convert-file/", path, std::string(t->Field),
                                 std::string(docFieldValue(*t, direction)), *site, *site + "/");
   if (!reply) return fail(reply.error());
-  return parseAPIResponse(reply->Body, reply->ContentType, reply->ContentDisposition, reply->Status,
-                          hostRoot(*api) + "/");
+  return officeResult(parseAPIResponse(reply->Body, reply->ContentType, reply->ContentDisposition, reply->Status,
+                                       hostRoot(*api) + "/"),
+                      *t);
 }
 
 Result<std::string> convertPowerPoint(const std::string& path, const std::string& direction) {
@@ -270,7 +296,8 @@ Result<std::string> convertPowerPoint(const std::string& path, const std::string
   auto reply = multipartRequest(*site + "/api/translate-file", path, std::string(t.Field),
                                 std::string(docFieldValue(t, direction)), *site, *site + "/");
   if (!reply) return fail(reply.error());
-  return parseAPIResponse(reply->Body, reply->ContentType, reply->ContentDisposition, reply->Status, *site);
+  return officeResult(parseAPIResponse(reply->Body, reply->ContentType, reply->ContentDisposition, reply->Status, *site),
+                      t);
 }
 
 Result<std::string> runTranslation(const std::string& path, const std::string& direction, bool smart,
@@ -331,7 +358,7 @@ Result<std::string> translateText(std::stop_token ctx, const std::string& text, 
   auto resp = httpSend(client, req);
   if (!resp) return fail(resp.error());
   if (resp->Status != 200) return fail(statusError("Tavrexa: HTTP %d", resp->Status));
-  auto j = nlohmann::json::parse(resp->Body, nullptr, false);
+  auto j = parseReplyJSON(resp->Body);
   if (j.is_discarded()) return fail("Tavrexa javobi JSON emas");
   auto r = tavrexaResult(j);
   if (!r) return fail("Tavrexa javobida natija topilmadi");

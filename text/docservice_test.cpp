@@ -9,6 +9,8 @@
 #include "core/messages.h"
 #include "core/window_state.h"
 #include "core/base/work.h"
+#include "tests/fake_window.h"
+#include "core/wording.h"
 #include "tests/mock_docservices.h"
 #include "text/document.h"
 #include "text/filejob.h"
@@ -125,12 +127,10 @@ class DocServiceMockTest : public ::testing::Test {
   void SetUp() override {
     mock.configureEndpoints();
     setDocServiceCAFile(mock.http().caFile());
-    fileJobHooks() = {};
   }
   void TearDown() override {
     setEndpointOverrides({});
     setDocServiceCAFile("");
-    fileJobHooks() = {};
     EXPECT_TRUE(mock.problems().empty()) << ::testing::PrintToString(mock.problems());
   }
   std::string copyFixture(const std::string& name, const std::string& as) {
@@ -149,7 +149,8 @@ class DocServiceMockTest : public ::testing::Test {
 TEST_F(DocServiceMockTest, DocumentServiceLinkedResult) {
   std::string path = copyFixture("letter.docx", "Xat \"yangi\".docx");
   std::vector<std::pair<std::string, int>> progress;
-  fileJobHooks().post = [&](uint32_t m) {
+  FakeWindow window;
+  window.onPost = [&](uint32_t m, uintptr_t) {
     ASSERT_EQ(m, msgTextProgress);
     std::lock_guard lock(workerMu);
     progress.emplace_back(workerMessage, textStep.load());
@@ -207,6 +208,43 @@ TEST_F(DocServiceMockTest, ServiceFailures) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), c.error);
   }
+}
+
+TEST_F(DocServiceMockTest, AnOfficeResultMustBeAZipPackage) {
+  using R = DocServicesMock::Reply;
+  const std::string xlsx = copyFixture("table.xlsx", "table.xlsx");
+  const std::string pptx = copyFixture("slides.pptx", "slides.pptx");
+  const std::string html = "<!DOCTYPE html><html><body>Xizmat band</body></html>";
+  struct Case {
+    const char* name;
+    std::string path;
+    R reply;
+    std::string body, type;
+  };
+  const Case cases[] = {
+      {"plain-text failure", xlsx, R::Raw, "Internal Server Error", "text/plain"},
+      {"HTML page sent as a file", xlsx, R::Raw, html, "application/octet-stream"},
+      {"PK and no archive", xlsx, R::Raw, "PK not an archive", "application/octet-stream"},
+      {"a linked page", xlsx, R::LinkToRaw, html, "text/html"},
+      {"PowerPoint plain-text failure", pptx, R::Raw, "Internal Server Error", "text/plain"},
+  };
+  for (const auto& c : cases) {
+    mock.reply = c.reply;
+    mock.rawBody = c.body;
+    mock.rawType = c.type;
+    auto r = runTranslation(c.path, "cyrtolat", false, true, true, {});
+    ASSERT_FALSE(r) << c.name << ": saved " << r->size() << " bytes";
+    EXPECT_EQ(r.error().message(), "server fayl o‘rniga javob qaytardi: " + compact(c.body)) << c.name;
+  }
+  // A TXT result is any text, and a real package passes.
+  std::string txt = dir.file("matn.txt");
+  ASSERT_TRUE(writeFile(txt, "Salom"));
+  mock.reply = R::Raw;
+  mock.rawBody = "Internal Server Error";
+  EXPECT_EQ(runTranslation(txt, "lattocyr", false, true, true, {}).value_or(""), "Internal Server Error");
+  mock.reply = R::LinkToRaw;
+  mock.rawBody = *readFile(xlsx);
+  EXPECT_EQ(runTranslation(xlsx, "cyrtolat", false, true, true, {}).value_or(""), mock.rawBody);
 }
 
 TEST_F(DocServiceMockTest, SlowReplyCancelledWithTheJob) {

@@ -159,7 +159,7 @@ Result<std::string> ServiceClient::Spell(std::stop_token ctx, const std::string&
 }
 
 Result<std::string> parseSpell(std::string_view body) {
-  auto v = nlohmann::json::parse(body, nullptr, false);
+  auto v = parseReplyJSON(body);
   if (v.is_discarded()) return fail("Imlo xizmati JSON qaytarmadi");
   if (const auto* ok = findJSONKey(v, "success"); ok && ok->is_boolean() && !ok->get<bool>())
     return fail("Imlo xizmati tekshiruvni rad etdi");
@@ -188,7 +188,7 @@ Result<std::string> parseGrammar(std::string_view body) {
     bool HasErrors{false};
     std::string Corrected, Input, Message, Error;
   } g;
-  auto v = nlohmann::json::parse(body, nullptr, false);
+  auto v = parseReplyJSON(body);
   bool ok = !v.is_discarded() && v.is_object();
   // A present key of the wrong type fails the decode; null counts as absent.
   auto field = [&](std::string_view key, auto& out) {

@@ -172,7 +172,7 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
   writer.join();
   if (!body) return fail(body.error());
 
-  auto v = nlohmann::json::parse(*body, nullptr, false);
+  auto v = parseReplyJSON(*body);
   if (v.is_discarded()) return fail("OCR xizmati JSON qaytarmadi");
   auto text = extractServiceText(v);
   if (!text) return fail("OCR javobida matn topilmadi");
@@ -180,7 +180,7 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
 }
 
 Result<OCRSessionTokens> parseOCRSession(std::string_view body, bool refreshed) {
-  auto v = nlohmann::json::parse(body, nullptr, false);
+  auto v = parseReplyJSON(body);
   if (v.is_discarded() || !v.is_object()) return fail("OCR avtorizatsiya javobi noto‘g‘ri");
   OCRSessionTokens t;
   decodeField(v, refreshed ? "id_token" : "idToken", t.IDToken);

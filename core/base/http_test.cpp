@@ -126,6 +126,56 @@ TEST(Http, BodyIsReadUpToTheLimit) {
   }
 }
 
+TEST(Http, BodySinkTakesTheFinalBodyAsItArrives) {
+  MockHttpServer mock;
+  const std::string big(300000, 'b');
+  mock.server().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(big, "application/octet-stream");
+  });
+  mock.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/big", 302);
+    res.set_content("redirect body", "text/plain");
+  });
+  mock.server().Get("/gone", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("not here", "text/plain");
+  });
+  mock.start();
+  for (size_t limit : {size_t(1000), big.size(), big.size() + 1}) {
+    std::string got;
+    std::vector<long> statuses;
+    HttpRequest r;
+    r.URL = mock.url("/moved");
+    r.Limit = limit;
+    r.BodySink = [&](long status, std::string_view piece) -> Status {
+      statuses.push_back(status);
+      got.append(piece);
+      return {};
+    };
+    auto resp = httpSend({}, r);
+    ASSERT_TRUE(resp) << resp.error().message();
+    EXPECT_EQ(got, big.substr(0, limit)) << "the redirect's own body is not handed on";
+    EXPECT_TRUE(resp->Body.empty());
+    EXPECT_EQ(resp->Cut, limit <= big.size()) << limit;
+    if (limit > 100000) {
+      EXPECT_GT(statuses.size(), 1u) << "pieces, not one buffer";
+    }
+    for (long s : statuses) EXPECT_EQ(s, 200);
+  }
+
+  long seen = 0;
+  HttpRequest gone;
+  gone.URL = mock.url("/gone");
+  gone.BodySink = [&](long status, std::string_view) -> Status {
+    seen = status;
+    return fail("HTTP " + std::to_string(status));
+  };
+  auto refused = httpSend({}, gone);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "HTTP 404") << "the sink's error fails the request as it is";
+  EXPECT_EQ(seen, 404);
+}
+
 TEST(Http, RedirectsGoThroughThePolicyHook) {
   MockHttpServer mock;
   std::string lastMethod, lastBody, lastAuth;
@@ -194,6 +244,11 @@ TEST(Http, RedirectsGoThroughThePolicyHook) {
   HttpRequest toFile;
   toFile.URL = mock.url("/file");
   EXPECT_FALSE(httpSend({}, toFile));
+  steps.clear();
+  auto byHook = httpSend(c, toFile);
+  ASSERT_FALSE(byHook);
+  ASSERT_EQ(steps.size(), 1u) << "the hook sees a hop the layer would refuse";
+  EXPECT_EQ(steps[0].To, "file:///etc/passwd");
 
   // A token never follows a redirect to another host.
   HttpRequest auth;
@@ -204,6 +259,84 @@ TEST(Http, RedirectsGoThroughThePolicyHook) {
   auth.URL = mock.url("/end");
   ASSERT_TRUE(httpSend({}, auth));
   EXPECT_EQ(lastAuth, "Bearer secret");
+}
+
+TEST(Http, ARedirectThatWouldResendTheBodyStaysOnItsOrigin) {
+  MockHttpServer mock, other;
+  std::atomic<int> arrived{0};
+  std::string lastMethod, lastBody;
+  auto end = [&](const httplib::Request& req, httplib::Response& res) {
+    ++arrived;
+    lastMethod = req.method;
+    lastBody = req.body;
+    res.set_content("end", "text/plain");
+  };
+  for (auto* m : {&mock, &other}) {
+    m->server().Post("/end", end);
+    m->server().Put("/end", end);
+    m->server().Get("/end", end);
+  }
+  std::string toOtherHost, toOtherPort;  // known once the servers listen
+  // /<status>/<target>: a redirect with that status to the target (0: this server's /end).
+  auto redirect = [&](const httplib::Request& req, httplib::Response& res) {
+    int status = std::stoi(req.matches[1]);
+    int target = std::stoi(req.matches[2]);
+    res.set_redirect(target == 0 ? "/end" : target == 1 ? toOtherHost : toOtherPort, status);
+  };
+  mock.server().Post(R"(/(\d+)/(\d))", redirect);
+  mock.server().Put(R"(/(\d+)/(\d))", redirect);
+  mock.server().Get(R"(/(\d+)/(\d))", redirect);
+  mock.start();
+  other.start();
+  toOtherHost = mock.url("/end", "localhost");
+  toOtherPort = other.url("/end");
+
+  struct Case {
+    const char* name;
+    std::string method;
+    int status, target;
+    bool body, followed;
+    std::string arrivedAs;  // method seen at the end, with the body when it came
+  };
+  const Case cases[] = {
+      {"307 to the same origin", "POST", 307, 0, true, true, "POST refresh_token=secret"},
+      {"308 to the same origin", "POST", 308, 0, true, true, "POST refresh_token=secret"},
+      {"307 to another host", "POST", 307, 1, true, false, ""},
+      {"308 to another port", "POST", 308, 2, true, false, ""},
+      {"301 keeps a PUT's body: not to another host", "PUT", 301, 1, true, false, ""},
+      {"303 drops the body: followed", "POST", 303, 1, true, true, "GET "},
+      {"302 after a POST drops the body: followed", "POST", 302, 2, true, true, "GET "},
+      {"307 of a GET carries no body: followed", "GET", 307, 1, false, true, "GET "},
+  };
+  for (const auto& c : cases) {
+    arrived = 0;
+    lastMethod.clear();
+    lastBody.clear();
+    HttpRequest r;
+    r.Method = c.method;
+    r.URL = mock.url("/" + std::to_string(c.status) + "/" + std::to_string(c.target));
+    if (c.body) r.Body = "refresh_token=secret";
+    auto resp = httpSend({}, r);
+    if (c.followed) {
+      ASSERT_TRUE(resp) << c.name << ": " << resp.error().message();
+      EXPECT_EQ(resp->Body, "end") << c.name;
+      EXPECT_EQ(lastMethod + " " + lastBody, c.arrivedAs) << c.name;
+    } else {
+      ASSERT_FALSE(resp) << c.name << ": the body went to " << resp->FinalURL;
+      EXPECT_EQ(resp.error().message(), "HTTP so‘rov bajarilmadi: so‘rov ma’lumoti boshqa serverga qayta yo‘naltirildi: " +
+                                            (c.target == 1 ? toOtherHost : toOtherPort))
+          << c.name;
+      EXPECT_EQ(arrived, 0) << c.name;
+    }
+  }
+  // A multipart body is a body too.
+  arrived = 0;
+  HttpRequest form;
+  form.Method = "POST";
+  form.URL = mock.url("/307/1");
+  form.Mime = {{"token", "secret", "", ""}};
+  EXPECT_FALSE(httpSend({}, form));
+  EXPECT_EQ(arrived, 0);
 }
 
 TEST(Http, OnlyHttpAndHttpsAddresses) {

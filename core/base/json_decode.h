@@ -20,6 +20,14 @@
 
 #include "core/base/strings.h"
 
+// How deep a service's reply may nest. Every walker over a reply recurses once per level, so a
+// deeper one is refused before any of them runs.
+inline constexpr size_t maxReplyJSONDepth = 256;
+
+// Parses a service's reply. A text that is not JSON, or that nests arrays and objects deeper
+// than maxReplyJSONDepth, gives a discarded value (is_discarded()), as a malformed one does.
+nlohmann::json parseReplyJSON(std::string_view text);
+
 // The value under key in obj, or nullptr when obj is not an object or has no such key.
 template <class Json>
 const Json* findJSONKey(const Json& obj, std::string_view key) {

@@ -86,3 +86,30 @@ TEST(JsonDecode, NotAnObjectChangesNothing) {
     EXPECT_EQ(r.Words.size(), 2u) << text;
   }
 }
+
+TEST(JsonDecode, RepliesNestingTooDeepAreRefusedLikeMalformedOnes) {
+  auto nested = [](size_t n, std::string_view inner = "1") {
+    return std::string(n, '[') + std::string(inner) + std::string(n, ']');
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    bool parsed;
+  };
+  const Case cases[] = {
+      {"at the bound", nested(maxReplyJSONDepth), true},
+      {"one level more", nested(maxReplyJSONDepth + 1), false},
+      {"objects count as levels", std::string(maxReplyJSONDepth, '[') + "{\"a\":1}" + std::string(maxReplyJSONDepth, ']'), false},
+      {"far too deep", nested(100000), false},
+      {"brackets inside strings do not count", "[\"" + std::string(1000, '[') + "\"]", true},
+      {"an escaped quote does not end the string", "[\"\\\"" + std::string(1000, '{') + "\"]", true},
+      {"an escaped backslash does", "[\"\\\\\"," + nested(maxReplyJSONDepth) + "]", false},
+      {"many siblings at the bound", "[" + nested(maxReplyJSONDepth - 1) + "," + nested(maxReplyJSONDepth - 1) + "]", true},
+      {"not JSON", "{\"a\":", false},
+  };
+  for (const auto& c : cases) {
+    auto j = parseReplyJSON(c.text);
+    EXPECT_EQ(!j.is_discarded(), c.parsed) << c.name;
+  }
+  EXPECT_EQ(parseReplyJSON(R"({"Key": ["v"]})"), nlohmann::json({{"Key", {"v"}}}));
+}

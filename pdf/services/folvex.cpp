@@ -108,7 +108,7 @@ std::string folvexFileID(size_t size, std::string_view name) {
 }
 
 std::string extractFolvexTmpName(std::string_view reply) {
-  auto j = nlohmann::json::parse(reply, nullptr, false);
+  auto j = parseReplyJSON(reply);
   if (!j.is_discarded()) {
     if (auto s = findJSONValue(j, "tmp_filename"); !s.empty()) return s;
     if (auto s = findJSONStringPDF(j); !s.empty()) return pathBaseName(s);
@@ -179,7 +179,7 @@ Result<std::string> folvexDownloadFromResponse(const HttpClient& client, std::st
   for (size_t at = 0; (at = text.find("\\/", at)) != std::string::npos;) text.replace(at, 2, "/"), ++at;
   std::vector<std::string> candidates;
   std::string publicName, browserName;
-  if (auto j = nlohmann::json::parse(text, nullptr, false); !j.is_discarded()) {
+  if (auto j = parseReplyJSON(text); !j.is_discarded()) {
     collectFolvexStrings(j, candidates);
     publicName = findJSONValue(j, "public_filename");
     browserName = findJSONValue(j, "browser_filename");

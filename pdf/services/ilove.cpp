@@ -106,7 +106,7 @@ Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& to
       last = Error{printfText("start HTTP %ld: %s", resp->Status, compact(resp->Body).c_str())};
       continue;
     }
-    auto j = nlohmann::json::parse(resp->Body, nullptr, false);
+    auto j = parseReplyJSON(resp->Body);
     if (j.is_discarded() || !j.is_object()) {
       last = Error{printfText("start javobi noto‘g‘ri: %s", compact(resp->Body).c_str())};
       continue;
@@ -144,7 +144,7 @@ Result<std::string> iloveUploadBytes(const HttpClient& client, const std::string
   });
   if (!resp) return fail(resp.error());
   if (!is2xx(resp->Status)) return fail(printfText("upload HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
-  auto j = nlohmann::json::parse(resp->Body, nullptr, false);
+  auto j = parseReplyJSON(resp->Body);
   if (!j.is_discarded()) {
     iloveUploadResponse u;
     if (j.is_object()) decodeField(j, "server_filename", u.ServerFilename);

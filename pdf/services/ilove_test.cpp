@@ -8,6 +8,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/work.h"
+#include "pdf/services/ilove_zip.h"
 #include "pdf/services/pdfreply.h"
 #include "tests/mock_ilove.h"
 
@@ -16,9 +17,9 @@ namespace {
 struct Progress {
   std::vector<std::pair<std::string, int>> seen;  // message, percent
   Progress() {
-    pdfProgressHook = [this](const std::string& m, int, int p) { seen.emplace_back(m, p); };
+    pdfServiceHooks().progress = [this](const std::string& m, int, int p) { seen.emplace_back(m, p); };
   }
-  ~Progress() { pdfProgressHook = nullptr; }
+  ~Progress() { pdfServiceHooks().progress = nullptr; }
   std::vector<int> percents() const {
     std::vector<int> out;
     for (const auto& s : seen) out.push_back(s.second);
@@ -237,6 +238,47 @@ TEST_F(ILove, FailuresCarryTheirStatusAndBody) {
   EXPECT_EQ(empty.error().message(), "birlashtirish uchun sahifalar yo‘q");
   auto lost = runILovePDFPageMerge({a}, {{99, "", "X #1", 1}}, env);
   EXPECT_EQ(lost.error().message(), "X #1 sahifasining manba PDF fayli topilmadi");
+}
+
+// The archive with the uncompressed size of its first entry rewritten, in the local header and
+// in the central directory, as a hostile sender would.
+std::string withDeclaredSize(std::string zip, uint32_t size) {
+  auto put = [&](size_t at) {
+    for (int i = 0; i < 4; ++i) zip[at + i] = char((size >> (8 * i)) & 0xFF);
+  };
+  put(22);
+  put(zip.rfind(std::string("PK\x01\x02", 4)) + 24);
+  return zip;
+}
+
+TEST(ILoveZip, APDFEntryIsTakenWholeOrNotAtAll) {
+  const std::string pdf = "%PDF-1.7\n" + std::string(2 << 20, 'x');
+  const std::string zip = makeTestZip({{"big.pdf", pdf}});
+  const std::string lying = withDeclaredSize(zip, 1000);
+  struct Case {
+    const char* name;
+    std::string archive;
+    size_t entryLimit;
+    std::string want;  // the PDF, or the error
+  };
+  const Case cases[] = {
+      {"within the limit", zip, pdf.size(), pdf},
+      {"one byte over", zip, pdf.size() - 1,
+       "big.pdf " + std::to_string(pdf.size() - 1) + " bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi"},
+      // The archive claims 1000 bytes: the entry still comes whole, never cut at the claim.
+      {"declared smaller than it is", lying, pdf.size(), pdf},
+      {"declared small, over the limit", lying, 1 << 20,
+       "big.pdf 1048576 bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi"},
+  };
+  for (const auto& c : cases) {
+    auto got = firstPDFInZip(c.archive, c.entryLimit);
+    if (got) {
+      EXPECT_TRUE(*got == c.want) << c.name << ": " << got->size() << " bytes";
+    } else {
+      EXPECT_EQ(got.error().message(), c.want) << c.name;
+      EXPECT_TRUE(got.error().is(ErrorKind::Cut)) << c.name;
+    }
+  }
 }
 
 TEST_F(ILove, ZipReplyGivesTheFirstPDFEntryInArchiveOrder) {

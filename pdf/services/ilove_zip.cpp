@@ -1,9 +1,62 @@
 #include "pdf/services/ilove_zip.h"
 
-#include <zip.h>
+#include <algorithm>
+#include <vector>
 
 #include "core/wording.h"
 #include "pdf/services/pdfreply.h"
+
+namespace {
+
+Error entryTooLarge(const char* name, size_t limit) {
+  return Error{printfText("%s %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi", name ? name : "?", limit),
+               ErrorKind::Cut, {}, nullptr};
+}
+
+Error totalTooLarge() {
+  return Error{printfText("ZIP ichidagi fayllar jami %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi",
+                          zipTotalLimit),
+               ErrorKind::Cut, {}, nullptr};
+}
+
+}  // namespace
+
+Status ZipEntryReader::checkDeclared(const std::vector<zip_uint64_t>& indexes) const {
+  size_t total = used_;
+  for (zip_uint64_t index : indexes) {
+    zip_stat_t st;
+    if (zip_stat_index(archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
+    if (st.size > entryLimit_) return fail(entryTooLarge(zip_get_name(archive_, index, 0), entryLimit_));
+    total += size_t(st.size);
+    if (total > zipTotalLimit) return fail(totalTooLarge());
+  }
+  return {};
+}
+
+Result<std::optional<std::string>> ZipEntryReader::read(zip_uint64_t index) {
+  const char* name = zip_get_name(archive_, index, 0);
+  // The declared size may lie: the bytes read are what counts, one past the bound shows more.
+  const size_t room = std::min(entryLimit_, zipTotalLimit - used_);
+  zip_file_t* f = zip_fopen_index(archive_, index, 0);
+  if (!f) return std::optional<std::string>();
+  std::string bytes;
+  char buf[65536];
+  bool ok = true;
+  while (bytes.size() <= room) {
+    const zip_int64_t got = zip_fread(f, buf, std::min(sizeof buf, room + 1 - bytes.size()));
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    bytes.append(buf, size_t(got));
+  }
+  zip_fclose(f);
+  if (bytes.size() > room) {
+    if (room == entryLimit_) return fail(entryTooLarge(name, entryLimit_));
+    return fail(totalTooLarge());
+  }
+  used_ += bytes.size();
+  if (!ok) return std::optional<std::string>();
+  return std::optional<std::string>(std::move(bytes));
+}
 
 Result<std::string> firstPDFInZip(std::string_view archive, size_t entryLimit) {
   zip_error_t err;
@@ -18,21 +71,23 @@ Result<std::string> firstPDFInZip(std::string_view archive, size_t entryLimit) {
     return fail(msg);
   }
   zip_error_fini(&err);
+  ZipEntryReader reader(za, entryLimit);
   std::string found;
   const zip_int64_t count = zip_get_num_entries(za, 0);
   for (zip_int64_t k = 0; k < count && found.empty(); ++k) {
     auto index = static_cast<zip_uint64_t>(k);
     const char* name = zip_get_name(za, index, 0);
     if (!name || !asciiLower(name).ends_with(".pdf")) continue;
-    zip_stat_t st;
-    if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > entryLimit) continue;
-    zip_file_t* f = zip_fopen_index(za, index, 0);
-    if (!f) continue;
-    std::string data(st.size, '\0');
-    zip_int64_t got = data.empty() ? 0 : zip_fread(f, data.data(), data.size());
-    zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) continue;
-    if (looksLikePDF(data, "application/pdf")) found = std::move(data);
+    if (auto declared = reader.checkDeclared({index}); !declared) {
+      zip_discard(za);
+      return fail(declared.error());
+    }
+    auto data = reader.read(index);
+    if (!data) {
+      zip_discard(za);
+      return fail(data.error());
+    }
+    if (*data && looksLikePDF(**data, "application/pdf")) found = std::move(**data);
   }
   zip_discard(za);  // read only; also frees the source
   return found;

@@ -78,7 +78,7 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   if (resp->Cut)
     return fail(Error{std::string("birlashtirilgan PDF ma’lumoti kelmadi: javob ") + std::to_string(r->Limit) + " bayt chegarasiga yetdi",
                       ErrorKind::Cut, {}, nullptr});
-  auto v = nlohmann::json::parse(resp->Body, nullptr, false);
+  auto v = parseReplyJSON(resp->Body);
   if (!v.is_object()) return fail(std::string("birlashtirish serveridan noto‘g‘ri javob: ") + compact(resp->Body));
   MergeReply reply;
   decodeField(v, "MergedPdf", reply.MergedPdf);

@@ -132,7 +132,7 @@ void pdf24InitSession(const Pdf24Session& s) {
 
 Result<pdf24FileInfo> parsePDF24UploadInfo(std::string_view body) {
   auto text = trimSpace(body);
-  auto v = nlohmann::json::parse(text, nullptr, false);
+  auto v = parseReplyJSON(text);
   if (v.is_object()) {
     pdf24FileInfo f;
     decodeRecordJSON(v, f);
@@ -216,7 +216,7 @@ std::optional<std::string> parsePDF24JobID(std::string_view body) {
   auto text = trimSpace(body);
   std::string id;
   if (RE2::PartialMatch(text, pattern, &id)) return id;
-  auto v = nlohmann::json::parse(text, nullptr, false);
+  auto v = parseReplyJSON(text);
   if (v.is_discarded()) return std::nullopt;
   id = findString(v, {"jobId", "jobID", "job", "id"});
   if (id.starts_with("convertToPdf_")) return id;

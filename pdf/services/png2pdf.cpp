@@ -96,7 +96,7 @@ void setPNG2PDFHeaders(const Png2pdfClient& c, HttpRequest& r) {
 Result<Png2pdfIDs> parsePNG2PDFUpload(std::string_view body, const std::string& knownSessionID) {
   auto text = trimSpace(body);
   if (text.starts_with("{") || text.starts_with("[")) {
-    auto v = nlohmann::json::parse(text, nullptr, false);
+    auto v = parseReplyJSON(text);
     if (!v.is_discarded()) {
       Png2pdfIDs ids;
       ids.SessionID = findString(v, {"sid", "session", "session_id", "sessionId"});
@@ -145,7 +145,7 @@ Status png2pdfConvert(const Png2pdfClient& c, const std::string& sessionID, cons
 
 Result<png2pdfStatus> decodePNG2PDFStatus(std::string_view body) {
   auto bad = [&] { return fail("status JSON noto‘g‘ri: " + compact(body)); };
-  auto v = nlohmann::json::parse(trimSpace(body), nullptr, false);
+  auto v = parseReplyJSON(trimSpace(body));
   if (v.is_discarded() || !(v.is_object() || v.is_null())) return bad();
   png2pdfStatus st;
   auto text = [&](const char* key, std::string& out) {

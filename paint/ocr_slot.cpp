@@ -1,0 +1,3 @@
+#include "paint/ocr_slot.h"
+
+bool ocrBusy = false;

@@ -1,0 +1,7 @@
+#include "paint/ocr_slot_win.h"
+
+#include "paint/kit_win.h"
+
+void drawOCR(HDC hdc, int x, int y, int w, int h) {
+  drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
+}

@@ -1,0 +1,381 @@
+#include "paint/pdfpage.h"
+
+#include <algorithm>
+
+#include "core/base/window.h"
+#include "core/base/utf.h"
+#include "core/base/path.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "paint/home.h"
+#include "paint/layout.h"
+#include "paint/merge_slot.h"
+#include "paint/ocr_slot.h"
+#include "paint/pdftools.h"
+#include "pdf/inputs.h"
+#include "pdf/jobs.h"
+#include "pdf/merge_model.h"
+#include "pdf/savers.h"
+#include "pdf/services/pdfreply.h"
+#include "pdf/workers.h"
+
+const std::array<PDFToolTab, pdfTabCount>& pdfToolTabTable() {
+  static const std::array<PDFToolTab, pdfTabCount> tabs{{
+      {"images", "Rasmlar → PDF", "Rasmlardan PDF yaratish", rgb(13, 148, 136), rgb(236, 253, 250),
+       rgb(245, 255, 252), hoverPDFTabImages, &pdfTabImagesRect},
+      {"office", "Office → PDF", "Word, Excel, PowerPoint", rgb(37, 99, 235), rgb(239, 246, 255), rgb(247, 250, 255),
+       hoverPDFTabOffice, &pdfTabOfficeRect},
+      {"merge", "PDF birlashtirish", "Fayl va sahifalarni tartiblash", rgb(8, 145, 178), rgb(236, 254, 255),
+       rgb(246, 254, 255), hoverPDFTabMerge, &pdfTabMergeRect},
+      {"compress", "PDF siqish", "PDF hajmini kichraytirish", rgb(234, 88, 12), rgb(255, 247, 237),
+       rgb(255, 251, 245), hoverPDFTabCompress, &pdfTabCompressRect},
+      {"convert", "PDF → Office", "JPG, Word, PowerPoint, Excel", rgb(124, 58, 237), rgb(245, 243, 255),
+       rgb(250, 248, 255), hoverPDFTabConvert, &pdfTabConvertRect},
+      {"edit", "PDF tahrirlash", "Matn qo‘shish va almashtirish", rgb(219, 39, 119), rgb(253, 242, 248),
+       rgb(255, 248, 252), hoverPDFTabEdit, &pdfTabEditRect},
+      {"ocr", "PDFdan matn olish", "OCR - matnni ajratish", rgb(79, 70, 229), rgb(238, 242, 255), rgb(248, 250, 255),
+       hoverClickRegion, &pdfTabOCRRect},
+  }};
+  return tabs;
+}
+
+std::array<Rect, pdfToolTabCount> pdfToolTabRects() {
+  std::array<Rect, pdfToolTabCount> r{};
+  for (size_t i = 0; i < r.size(); ++i) r[i] = *pdfToolTabTable()[i].rect;
+  return r;
+}
+
+Color pdfProcessAccentFor(std::string_view tool) {
+  if (tool == "ocr") return rgb(13, 148, 136);
+  for (const auto& t : pdfToolTabTable())
+    if (t.tool == tool) return t.accent;
+  return rgb(13, 148, 136);
+}
+
+Color pdfProcessAccent() { return pdfProcessAccentFor(pdfTool); }
+
+// --- Geometry ---
+
+PDFTabGrid pdfTabGrid(int x, int y, int w) {
+  PDFTabGrid g;
+  g.columns = w < 950 ? 3 : w < 1540 ? 4 : 7;
+  const int n = g.columns;
+  g.tabW = (w - 9 * n + 9) / n;
+  g.rows = (n + 6) / n;
+  for (int i = 0; i < pdfTabCount; ++i) g.tabs[size_t(i)] = {x + (i % n) * (g.tabW + 9), y + (i / n) * 71, g.tabW, 62};
+  return g;
+}
+
+PDFPageLayout pdfPageLayout(int x, int y, int w, int h, bool compact, bool tight) {
+  PDFPageLayout l;
+  l.grid = pdfTabGrid(x, y, w);
+  const int top = y + (compact ? 12 : 18) + 71 * l.grid.rows - 9;
+  l.work = {x, top, w, h - (top - y)};
+  const int s = compact ? 14 : 18;
+  const double q = tight ? 0.64 : 0.67;
+  const int p = tight ? 280 : 320;
+  const int left = std::max(420, std::min(w - p - s, int(w * q)));
+  l.workspace = {x, top, left, l.work.H};
+  l.panel = {x + left + s, top, w - left - s, l.work.H};
+  return l;
+}
+
+PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact) {
+  PDFProcessLayout l;
+  const int f = compact ? 14 : 18;
+  l.inner = x + f;
+  l.innerW = w - 2 * f;
+  l.title = {l.inner, y + f};
+  l.button = {l.inner, y + h - 70, l.innerW, 50};
+  const int m = compact ? 96 : 112;
+  const int o = y + h - m;
+  l.summary = {l.inner, o - 84, l.innerW, m};
+  const int top = y + f + 58;
+  const int room = l.summary.Y - 14 - top;
+  l.timeline = {l.inner, top, l.innerW, std::max(0, std::min(std::max(250, h - m - f - 156), room))};
+  l.toolIcon = {l.inner + 18, o + (m - 52) / 2 - 80};
+  l.summaryLine = {l.inner + 78, o - 68, l.innerW - 90, 22};
+  l.status = {l.inner + 78, o - 42, l.innerW - 90, m - 52};
+  return l;
+}
+
+PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress) {
+  PDFTimelineLayout t;
+  t.track = {x + 14, y + 16, w - 84, 12};
+  t.barW = progress > 0 ? std::max(0, (w - 84) * progress / 100) : 0;
+  t.percent = {x + w - 62, y + 8, 48, 28};
+  t.stepH = h >= 250 ? std::clamp((h - 78) / 3, 58, 92) : (h - 78) / 3;
+  t.showSteps = t.stepH >= 40;
+  for (int k = 0; k < 3; ++k) t.steps[size_t(k)] = {x + 14, y + 44 + k * (t.stepH + 10), w - 28, t.stepH};
+  return t;
+}
+
+// --- What the panel shows ---
+
+PDFPanelState currentPDFPanelState() {
+  PDFPanelState s;
+  s.tool = pdfTool;
+  s.busy = pdfBusy;
+  s.imageMode = imagePDFMode;
+  s.officeMode = officePDFMode;
+  s.level = compressionLevel;
+  s.target = pdfConvertTarget;
+  s.images = imageFiles.size();
+  s.officeFiles = officeFiles.size();
+  s.mergeFiles = mergeFiles.size();
+  s.mergePages = mergePages.size();
+  s.compressFiles = compressFiles.size();
+  s.convertFiles = convertFiles.size();
+  s.imageCombined = !imageCombinedResult.empty();
+  s.imageSeparate = !imageSeparateResults.empty();
+  s.officeCombined = !officeCombinedResult.empty();
+  s.officeSeparate = !officeSeparateResults.empty();
+  s.merged = !mergeResult.empty();
+  s.compressResults = compressResults.size();
+  s.convertResults = convertResults.size();
+  if (!compressResults.empty()) s.compressSummary = compressionSummary(compressResults);
+  s.editor = pdfEditorPanel();
+  return s;
+}
+
+PDFBlockTitle pdfProcessTitle(std::string_view tool, std::string_view label) {
+  if (tool == "office") return {"Office → PDF jarayoni", "Office fayllarini PDFga aylantirish"};
+  if (tool == "merge") return {"PDF birlashtirish jarayoni", "Tanlangan sahifalarni yagona PDFga yig‘ish"};
+  if (tool == "compress") return {"PDF siqish jarayoni", "Yuklash, optimallashtirish va saqlash"};
+  if (tool == "convert")
+    return {"PDF → Office jarayoni", "PDF fayllarini " + std::string(label) + " formatiga aylantirish"};
+  if (tool == "edit") return {"PDF tahrirlash jarayoni", "Tahrirlarni qo‘llash va natijani saqlash"};
+  return {"Rasmlar → PDF jarayoni", "Yuklash, PDF yaratish va saqlash holati"};
+}
+
+std::array<std::string, 3> pdfStepLabels(std::string_view tool, std::string_view label) {
+  const std::string last = "Natijani tayyorlash / saqlash";
+  if (tool == "office") return {"Office fayllarini yuklash", "Office → PDF konvertatsiyasi", last};
+  if (tool == "merge") return {"PDF fayllarini yuklash", "PDF sahifalarini birlashtirish", last};
+  if (tool == "compress") return {"PDF fayllarini yuklash", "PDF hajmini optimallashtirish", last};
+  if (tool == "convert") return {"PDF fayllarini yuklash", "PDF → " + std::string(label), last};
+  if (tool == "edit") return {"PDF faylini tayyorlash", "Tahrirlarni PDFga qo‘llash", last};
+  return {"Rasmlarni yuklash", "PDF fayl(lar)ni yaratish", last};
+}
+
+namespace {
+const char* modeWords(std::string_view mode) { return mode == "separate" ? "Alohida PDF fayllar" : "Bitta umumiy PDF"; }
+}  // namespace
+
+std::string pdfSummaryLine(const PDFPanelState& s) {
+  const std::string label = pdfFormatLabel(s.target);
+  const std::string& t = s.tool;
+  if (t == "office") return printfText("%s • %d ta Office fayli", modeWords(s.officeMode), int(s.officeFiles));
+  if (t == "merge") return printfText("%d ta PDF • %d ta sahifa", int(s.mergeFiles), int(s.mergePages));
+  if (t == "compress") {
+    if (s.compressResults > 0) return s.compressSummary;
+    return printfText("%d ta PDF • %s siqish", int(s.compressFiles), compressionLevelLabel(s.level).c_str());
+  }
+  if (t == "convert") {
+    if (s.convertResults > 0) return printfText("%d ta %s natija tayyor", int(s.convertResults), label.c_str());
+    return printfText("%d ta PDF • Natija: %s", int(s.convertFiles), label.c_str());
+  }
+  if (t == "edit") {
+    if (s.editor.hasResult) return "Tahrirlangan PDF tayyor";
+    if (!s.editor.open) return "PDF tanlanmagan";
+    return printfText("%d sahifa • %d ta o‘zgarish • %d ta matn qatori", s.editor.pageCount, s.editor.operations,
+                      s.editor.pageTextBlocks);
+  }
+  return printfText("%s • %d ta rasm", modeWords(s.imageMode), int(s.images));
+}
+
+std::string stepStateText(std::string_view text) {
+  if (text.size() <= 60) return std::string(text);
+  size_t cut = 57;
+  // Back to the first byte of the letter the cut falls into.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status) {
+  const StepLook base = processStepLook(k, n, busy, accent, stepH);
+  PDFStepLook l;
+  l.fill = base.fill;
+  l.border = base.border;
+  l.title = base.title;
+  l.iconBox = base.iconBox;
+  l.iconSize = base.iconSize;
+  l.titleX = base.titleX;
+  const bool active = busy && k == n;
+  if (active) l.state = stepStateText(status);
+  else l.state = n >= k && !busy ? "Bajarildi" : "Kutilmoqda";
+  l.stateLine = stepH >= 54;
+  return l;
+}
+
+PDFAction pdfMainAction(const PDFPanelState& s) {
+  const std::string& t = s.tool;
+  if (t == "ocr") return PDFAction::None;
+  if (t == "office") {
+    if (s.officeMode == "combined" && s.officeCombined) return PDFAction::SaveOfficeCombined;
+    if (s.officeMode == "separate" && s.officeSeparate) return PDFAction::SaveOfficeSeparate;
+    return PDFAction::StartOffice;
+  }
+  if (t == "merge") return s.merged ? PDFAction::SaveMerge : PDFAction::StartMerge;
+  if (t == "compress") return s.compressResults > 0 ? PDFAction::SaveCompress : PDFAction::StartCompress;
+  if (t == "convert") return s.convertResults > 0 ? PDFAction::SaveConvert : PDFAction::StartConvert;
+  if (t == "edit") return s.editor.hasResult ? PDFAction::SaveEdit : PDFAction::StartEdit;
+  if (s.imageMode == "combined" && s.imageCombined) return PDFAction::SaveImageCombined;
+  if (s.imageMode == "separate" && s.imageSeparate) return PDFAction::SaveImageSeparate;
+  return PDFAction::StartImages;
+}
+
+namespace {
+std::string busyLabel(std::string_view tool, const std::string& label) {
+  if (tool == "merge") return "PDFlar birlashtirilmoqda...";
+  if (tool == "compress") return "PDF siqilmoqda...";
+  if (tool == "convert") return label + " tayyorlanmoqda...";
+  if (tool == "edit") return "PDF tahrirlanmoqda...";
+  return "PDF tayyorlanmoqda...";
+}
+
+std::string idleLabel(PDFAction a, const std::string& label) {
+  switch (a) {
+    case PDFAction::SaveImageCombined:
+    case PDFAction::SaveOfficeCombined:
+    case PDFAction::SaveMerge: return "PDFni saqlash";
+    case PDFAction::SaveImageSeparate:
+    case PDFAction::SaveOfficeSeparate: return "PDFlarni saqlash";
+    case PDFAction::SaveCompress:
+    case PDFAction::SaveConvert: return "Natijalarni saqlash";
+    case PDFAction::SaveEdit: return "Tahrirlangan PDFni saqlash";
+    case PDFAction::StartMerge: return "PDFlarni birlashtirish";
+    case PDFAction::StartCompress: return "PDF hajmini kichraytirish";
+    case PDFAction::StartConvert: return label + " formatiga aylantirish";
+    case PDFAction::StartEdit: return "O‘zgarishlarni PDFga qo‘llash";
+    case PDFAction::StartImages:
+    case PDFAction::StartOffice:
+    case PDFAction::None: break;
+  }
+  return "PDF qilish";
+}
+}  // namespace
+
+PDFButtonLook pdfButtonLook(const PDFPanelState& s, bool hover, const Rect& b) {
+  PDFButtonLook l;
+  const Color accent = pdfProcessAccentFor(s.tool);
+  const std::string label = pdfFormatLabel(s.target);
+  if (s.busy) {
+    l.colour = blendColor(accent, colorWhite, 0.24);
+    l.label = busyLabel(s.tool, label);
+    l.spinner = true;
+    l.spinnerCentre = {b.X + b.W / 2 - 102, b.Y + 25};
+    l.labelRect = {b.X + b.W / 2 - 78, b.Y, 210, 50};
+    return l;
+  }
+  l.colour = hover ? darkenColor(accent, 0.18) : accent;
+  l.label = idleLabel(pdfMainAction(s), label);
+  l.labelRect = b;
+  return l;
+}
+
+void runPDFAction(PDFAction a) {
+  switch (a) {
+    case PDFAction::None: return;
+    case PDFAction::StartImages: return startImagePDFConversion();
+    case PDFAction::SaveImageCombined: return saveCombinedPDFResult();
+    case PDFAction::SaveImageSeparate: return saveImageSeparateResults();
+    case PDFAction::StartOffice: return startOfficePDFConversion();
+    case PDFAction::SaveOfficeCombined: return saveOfficePDFResult();
+    case PDFAction::SaveOfficeSeparate: return saveOfficeSeparateResults();
+    case PDFAction::StartMerge: return startMergePDFConversion();
+    case PDFAction::SaveMerge: return saveMergePDFResult();
+    case PDFAction::StartCompress: return startCompressPDFConversion();
+    case PDFAction::SaveCompress: return savePDFUtilityResults(compressResults, "siqilgan PDFlar");
+    case PDFAction::StartConvert: return startPDFFormatConversion();
+    case PDFAction::SaveConvert:
+      return savePDFUtilityResults(convertResults, "PDF → " + pdfFormatLabel(pdfConvertTarget));
+    case PDFAction::StartEdit: return startPDFEditorApply();
+    case PDFAction::SaveEdit: return saveEditorPDFResult();
+  }
+}
+
+// --- Tab clicks ---
+
+PDFTabSwitch pdfTabSwitch(std::string_view tool, const PDFPanelState& s) {
+  PDFTabSwitch t;
+  if (tool == "images" || tool == "office") {
+    t.dropImageCombined = t.dropOfficeResults = t.dropMerge = true;
+    t.status = tool == "images" ? "Rasm fayllarini tanlang." : "Word, Excel yoki PowerPoint fayllarini tanlang.";
+  } else if (tool == "merge") {
+    t.dropImageCombined = t.dropOfficeResults = true;
+    t.status = s.mergePages > 0 ? printfText("%d ta PDF, jami %d ta sahifa. Tartibni o‘zgartirishingiz mumkin.",
+                                             int(s.mergeFiles), int(s.mergePages))
+                                : "Birlashtirish uchun PDF fayllarini tanlang.";
+  } else if (tool == "compress") {
+    t.dropCompress = true;
+    t.status = s.compressFiles > 0
+                   ? printfText("%d ta PDF tanlangan. Siqish darajasini tanlab jarayonni boshlang.", int(s.compressFiles))
+                   : "Hajmini kichraytirish uchun PDF fayllarini tanlang.";
+  } else if (tool == "convert") {
+    t.dropConvert = true;
+    t.status = s.convertFiles > 0 ? printfText("%d ta PDF tanlangan. Natija formati: %s.", int(s.convertFiles),
+                                               pdfFormatLabel(s.target).c_str())
+                                  : "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF tanlang.";
+  } else if (tool == "edit") {
+    t.dropEditor = true;
+    t.status = s.editor.open ? printfText("%s ochildi. %d ta tahrir mavjud.", pathBaseName(s.editor.path).c_str(),
+                                          s.editor.operations)
+                             : "Tahrirlash uchun bitta PDF faylini tanlang.";
+  }
+  return t;
+}
+
+void pdfTabClick(const std::string& tool) {
+  const PDFTabSwitch t = pdfTabSwitch(tool, currentPDFPanelState());
+  pdfTool = tool;
+  pdfProgress = 0;
+  pdfStep = 0;
+  if (t.dropImageCombined) imageCombinedResult.clear();
+  if (t.dropOfficeResults) {
+    officeCombinedResult.clear();
+    officeSeparateResults.clear();
+  }
+  if (t.dropMerge) mergeResult.clear();
+  if (t.dropCompress) compressResults.clear();
+  if (t.dropConvert) convertResults.clear();
+  if (t.dropEditor) dropEditorResult();
+  setPDFStatus(t.status, "normal");
+  repaintWindow();
+}
+
+void pdfOCRTabClick() {
+  if (pdfBusy || ocrBusy) return;
+  pdfTool = "ocr";
+  repaintWindow();
+}
+
+// --- Hover and clicks ---
+
+std::vector<HoverTarget> pdfPageTargets() {
+  if (pdfTool == "ocr") return {};
+  std::vector<HoverTarget> t;
+  if (pdfTool == "merge") t = mergeWorkspaceTargets();
+  else if (pdfTool == "edit") t = editorWorkspaceTargets();
+  else t = pdfWorkspaceTargets(pdfTool);
+  t.push_back({pdfActionRect, hoverPDFAction});
+  return t;
+}
+
+bool pdfPageClickAt(int32_t x, int32_t y) {
+  if (pdfTool == "ocr") return false;
+  if (pdfTool == "merge") {
+    if (mergeWorkspaceClickAt(x, y)) return true;
+  } else if (pdfTool == "edit") {
+    if (editorWorkspaceClickAt(x, y)) return true;
+  } else {
+    for (const auto& t : pdfWorkspaceTargets(pdfTool)) {
+      if (!t.r.contains(x, y)) continue;
+      if (pdfWorkspaceClick(t.id)) return true;
+      break;
+    }
+  }
+  if (!pdfActionRect.contains(x, y)) return false;
+  runPDFAction(pdfMainAction(currentPDFPanelState()));
+  return true;
+}

@@ -1,0 +1,514 @@
+#include "paint/pdfpage.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/utf.h"
+#include "core/base/work.h"
+#include "core/clicks.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "core/settings_test_env.h"
+#include "core/window_state.h"
+#include "paint/pdftools.h"
+#include "pdf/inputs.h"
+#include "pdf/jobs.h"
+#include "pdf/merge_model.h"
+#include "tests/fake_window.h"
+
+namespace {
+
+TEST(PDFPageLayout, TabGridByWidth) {
+  struct Case {
+    int w, columns, tabW, rows;
+    int convertRow, ocrRow, ocrColumn;
+  } cases[] = {
+      {1000, 4, 243, 2, 1, 1, 2},  // convert, edit and OCR in the second row
+      {949, 3, 310, 3, 1, 2, 0},   // OCR alone in the third row
+      {950, 4, 230, 2, 1, 1, 2},
+      {1539, 4, 378, 2, 1, 1, 2},
+      {1540, 7, 212, 1, 0, 0, 6},
+  };
+  for (const Case& c : cases) {
+    const PDFTabGrid g = pdfTabGrid(100, 50, c.w);
+    EXPECT_EQ(g.columns, c.columns) << c.w;
+    EXPECT_EQ(g.tabW, c.tabW) << c.w;
+    EXPECT_EQ(g.rows, c.rows) << c.w;
+    const int pitch = c.tabW + 9;
+    EXPECT_EQ(g.tabs[4], (Rect{100 + (4 % c.columns) * pitch, 50 + 71 * c.convertRow, c.tabW, 62})) << c.w;
+    EXPECT_EQ(g.tabs[6], (Rect{100 + c.ocrColumn * pitch, 50 + 71 * c.ocrRow, c.tabW, 62})) << c.w;
+    EXPECT_EQ(g.tabs[0], (Rect{100, 50, c.tabW, 62})) << c.w;
+  }
+}
+
+TEST(PDFPageLayout, WorkAreaAndSplit) {
+  // 1000 wide, normal: two rows of tabs, the work area 18 under them; workspace 662, panel 320.
+  PDFPageLayout n = pdfPageLayout(100, 50, 1000, 800, false, false);
+  EXPECT_EQ(n.work, (Rect{100, 50 + 18 + 142 - 9, 1000, 800 - 151}));
+  EXPECT_EQ(n.workspace, (Rect{100, 201, 662, 649}));
+  EXPECT_EQ(n.panel, (Rect{100 + 662 + 18, 201, 320, 649}));
+  // 760 wide, tight: three rows, 12 under them; workspace min(760 − 280 − 14, 486) = 466.
+  PDFPageLayout t = pdfPageLayout(0, 0, 760, 600, true, true);
+  EXPECT_EQ(t.work.Y, 12 + 213 - 9);
+  EXPECT_EQ(t.workspace.W, 466);
+  EXPECT_EQ(t.panel, (Rect{466 + 14, 216, 280, 600 - 216}));
+  // Compact but not tight: the ratio and the least panel of the normal layout, the gap 14.
+  PDFPageLayout c = pdfPageLayout(0, 0, 1200, 600, true, false);
+  EXPECT_EQ(c.workspace.W, std::min(1200 - 320 - 14, int(1200 * 0.67)));
+  EXPECT_EQ(c.panel.X, c.workspace.W + 14);
+  // The workspace never falls under 420 pixels.
+  EXPECT_EQ(pdfPageLayout(0, 0, 600, 600, true, true).workspace.W, 420);
+}
+
+TEST(PDFPageLayout, ProcessPanel) {
+  const PDFProcessLayout n = pdfProcessLayout(0, 0, 320, 700, false);
+  EXPECT_EQ(n.title, (Point{18, 18}));
+  EXPECT_EQ(n.button, (Rect{18, 630, 284, 50}));
+  EXPECT_EQ(n.summary, (Rect{18, 504, 284, 112}));
+  EXPECT_EQ(n.summary.Y + n.summary.H, n.button.Y - 14) << "the box ends 14 pixels above the button";
+  EXPECT_EQ(n.timeline, (Rect{18, 76, 284, 700 - 112 - 18 - 156}));
+  EXPECT_EQ(n.toolIcon, (Point{36, 588 + 30 - 80}));
+  EXPECT_EQ(n.summaryLine, (Rect{96, 520, 194, 22}));
+  EXPECT_EQ(n.status, (Rect{96, 546, 194, 60}));
+
+  const PDFProcessLayout c = pdfProcessLayout(10, 20, 280, 560, true);
+  EXPECT_EQ(c.button, (Rect{24, 510, 252, 50}));
+  EXPECT_EQ(c.summary, (Rect{24, 484 - 84, 252, 96}));
+  EXPECT_EQ(c.timeline, (Rect{24, 20 + 14 + 58, 252, 294}));
+  EXPECT_EQ(c.status.H, 44);
+  // At least 250 high where that leaves the summary box alone ...
+  EXPECT_EQ(pdfProcessLayout(0, 0, 280, 516, true).timeline.H, 250);
+  // ... and in a lower panel no more than the room above the box, or none at all.
+  const PDFProcessLayout low = pdfProcessLayout(0, 0, 280, 430, true);
+  EXPECT_EQ(low.timeline.H, 430 - 96 - 84 - 14 - 72);
+  EXPECT_LE(low.timeline.Y + low.timeline.H, low.summary.Y - 14);
+  EXPECT_EQ(pdfProcessLayout(0, 0, 280, 200, true).timeline.H, 0);
+}
+
+TEST(PDFPageLayout, Timeline) {
+  const PDFTimelineLayout tall = pdfTimelineLayout(10, 100, 284, 414, 50);
+  EXPECT_EQ(tall.track, (Rect{24, 116, 200, 12}));
+  EXPECT_EQ(tall.barW, 100);
+  EXPECT_EQ(tall.percent, (Rect{10 + 284 - 62, 108, 48, 28}));
+  EXPECT_EQ(tall.stepH, 92);  // (414 − 78)/3 = 112, at most 92
+  EXPECT_EQ(tall.steps[0], (Rect{24, 144, 256, 92}));
+  EXPECT_EQ(tall.steps[1].Y, 100 + 92 + 54);
+  EXPECT_EQ(tall.steps[2].Y, 100 + 2 * 92 + 64);
+  const PDFTimelineLayout low = pdfTimelineLayout(0, 0, 284, 250, 0);
+  EXPECT_EQ(low.stepH, 58);  // 57, at least 58
+  EXPECT_EQ(low.barW, 0);
+  EXPECT_EQ(pdfTimelineLayout(0, 0, 284, 300, 100).stepH, 74);
+  EXPECT_EQ(pdfTimelineLayout(0, 0, 284, 300, 100).barW, 200);
+  // A timeline shortened by a low panel shrinks its steps so that they stay inside it; the
+  // state lines go first, then the steps.
+  const PDFTimelineLayout shrunk = pdfTimelineLayout(0, 0, 284, 234, 0);
+  EXPECT_EQ(shrunk.stepH, 52);
+  EXPECT_TRUE(shrunk.showSteps);
+  EXPECT_LE(shrunk.steps[2].Y + shrunk.steps[2].H, 234);
+  EXPECT_FALSE(pdfStepLook(1, 0, false, 0, 52, "").stateLine);
+  EXPECT_TRUE(pdfStepLook(1, 0, false, 0, 58, "").stateLine);
+  EXPECT_FALSE(pdfTimelineLayout(0, 0, 284, 164, 0).showSteps);
+  EXPECT_TRUE(pdfTimelineLayout(0, 0, 284, 250, 0).showSteps);
+}
+
+TEST(PDFPageLabels, SmallHelpersAndAccents) {
+  for (auto [level, want] : {std::pair{"low", "Yengil"}, {"extreme", "Maksimal"}, {"recommended", "Tavsiya etilgan"},
+                             {"medium", "Tavsiya etilgan"}, {"", "Tavsiya etilgan"}})
+    EXPECT_EQ(compressionLevelLabel(level), want) << level;
+  struct Case {
+    const char* tool;
+    Color accent;
+  } cases[] = {{"images", rgb(13, 148, 136)},  {"office", rgb(37, 99, 235)},  {"merge", rgb(8, 145, 178)},
+               {"compress", rgb(234, 88, 12)}, {"convert", rgb(124, 58, 237)}, {"edit", rgb(219, 39, 119)},
+               {"ocr", rgb(13, 148, 136)},     {"other", rgb(13, 148, 136)}};
+  for (const auto& c : cases) EXPECT_EQ(pdfProcessAccentFor(c.tool), c.accent) << c.tool;
+  // The tab table holds every tool once, in tab order, with its rectangle and id.
+  const auto& tabs = pdfToolTabTable();
+  for (int i = 0; i < pdfToolTabCount; ++i) {
+    EXPECT_EQ(tabs[size_t(i)].tool, pdfToolTabNames[size_t(i)]);
+    EXPECT_EQ(tabs[size_t(i)].hoverID, pdfToolTabHoverIDs[size_t(i)]);
+  }
+  EXPECT_EQ(tabs[6].tool, "ocr");
+  EXPECT_EQ(tabs[6].hoverID, hoverClickRegion);
+  EXPECT_EQ(tabs[6].rect, &pdfTabOCRRect);
+  EXPECT_EQ(tabs[5].subtitle, "Matn qo‘shish va almashtirish");
+}
+
+TEST(PDFPageLabels, TitlesAndSteps) {
+  EXPECT_EQ(pdfProcessTitle("convert", "Word").subtitle, "PDF fayllarini Word formatiga aylantirish");
+  EXPECT_EQ(pdfProcessTitle("merge", "JPG").title, "PDF birlashtirish jarayoni");
+  EXPECT_EQ(pdfProcessTitle("unknown", "JPG").title, "Rasmlar → PDF jarayoni");
+  EXPECT_EQ(pdfStepLabels("convert", "PowerPoint")[1], "PDF → PowerPoint");
+  EXPECT_EQ(pdfStepLabels("edit", "JPG")[0], "PDF faylini tayyorlash");
+  EXPECT_EQ(pdfStepLabels("images", "JPG")[1], "PDF fayl(lar)ni yaratish");
+  EXPECT_EQ(pdfStepLabels("office", "JPG")[2], "Natijani tayyorlash / saqlash");
+}
+
+TEST(PDFPageLabels, StepStateTextIsCutWithoutSplittingALetter) {
+  const std::string sixty(60, 'a');
+  EXPECT_EQ(stepStateText(sixty), sixty);
+  EXPECT_EQ(stepStateText(sixty + "b"), std::string(57, 'a') + "...");
+  EXPECT_EQ(stepStateText(""), "");
+  // "‘" is three bytes: at 56..58 the cut at 57 would split it, so it goes whole.
+  const std::string split = std::string(56, 'a') + "‘" + std::string(10, 'b');
+  EXPECT_EQ(stepStateText(split), std::string(56, 'a') + "...");
+  // Ending exactly at 57 keeps it.
+  const std::string whole = std::string(54, 'a') + "‘" + std::string(10, 'b');
+  EXPECT_EQ(stepStateText(whole), std::string(54, 'a') + "‘...");
+  for (const std::string& s : {split, whole, std::string(70, 'x')}) EXPECT_TRUE(isValidUTF8(stepStateText(s)));
+}
+
+TEST(PDFPageLooks, StepsDuringAMergeAndAfterACompression) {
+  const Color a = pdfProcessAccentFor("merge");
+  const PDFStepLook s1 = pdfStepLook(1, 2, true, a, 92, "Birlashtirish serveriga yuklanmoqda (1/2)...");
+  const PDFStepLook s2 = pdfStepLook(2, 2, true, a, 92, "Birlashtirish serveriga yuklanmoqda (1/2)...");
+  const PDFStepLook s3 = pdfStepLook(3, 2, true, a, 92, "x");
+  EXPECT_EQ(s1.state, "Kutilmoqda");
+  EXPECT_EQ(s2.state, "Birlashtirish serveriga yuklanmoqda (1/2)...");
+  EXPECT_EQ(s2.border, a);
+  EXPECT_EQ(s1.border, blendColor(a, colorWhite, 0.42));
+  EXPECT_EQ(s3.state, "Kutilmoqda");
+  EXPECT_EQ(s3.fill, colorWhite);
+  EXPECT_EQ(s3.title, rgb(73, 94, 123));
+  EXPECT_EQ(pdfStepLook(2, 2, true, a, 92, std::string(61, 'z')).state, std::string(57, 'z') + "...");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(pdfStepLook(k, 3, false, a, 92, "s").state, "Bajarildi");
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(pdfStepLook(k, 0, false, a, 92, "s").state, "Kutilmoqda");
+  EXPECT_EQ(pdfStepLook(1, 0, false, a, 75, "").iconBox, 38);
+  EXPECT_EQ(pdfStepLook(1, 0, false, a, 75, "").titleX, 64);
+  EXPECT_EQ(pdfStepLook(1, 0, false, a, 76, "").iconSize, 40);
+}
+
+PDFPanelState state(const char* tool) {
+  PDFPanelState s;
+  s.tool = tool;
+  s.imageMode = s.officeMode = "combined";
+  s.level = "recommended";
+  s.target = "jpg";
+  return s;
+}
+
+TEST(PDFPageLooks, MainButtonSaysSaveExactlyWhenItSaves) {
+  struct Case {
+    const char* name;
+    PDFPanelState s;
+    PDFAction action;
+    const char* label;
+  };
+  auto with = [](const char* tool, auto f) {
+    PDFPanelState s = state(tool);
+    f(s);
+    return s;
+  };
+  const auto none = [](PDFPanelState&) {};
+  const Case cases[] = {
+      {"images idle", state("images"), PDFAction::StartImages, "PDF qilish"},
+      {"images combined result", with("images", [](auto& s) { s.imageCombined = true; }), PDFAction::SaveImageCombined,
+       "PDFni saqlash"},
+      {"images separate results", with("images", [](auto& s) { s.imageMode = "separate"; s.imageSeparate = true; }),
+       PDFAction::SaveImageSeparate, "PDFlarni saqlash"},
+      // A combined result left over while the mode is "separate": the click starts a job, so the
+      // label does not offer to save.
+      {"images combined result, separate mode",
+       with("images", [](auto& s) { s.imageMode = "separate"; s.imageCombined = true; }), PDFAction::StartImages,
+       "PDF qilish"},
+      {"images separate results, combined mode", with("images", [](auto& s) { s.imageSeparate = true; }),
+       PDFAction::StartImages, "PDF qilish"},
+      {"office combined", with("office", [](auto& s) { s.officeCombined = true; }), PDFAction::SaveOfficeCombined,
+       "PDFni saqlash"},
+      {"office combined, separate mode", with("office", [](auto& s) { s.officeMode = "separate"; s.officeCombined = true; }),
+       PDFAction::StartOffice, "PDF qilish"},
+      {"office separate", with("office", [](auto& s) { s.officeMode = "separate"; s.officeSeparate = true; }),
+       PDFAction::SaveOfficeSeparate, "PDFlarni saqlash"},
+      {"merge idle", state("merge"), PDFAction::StartMerge, "PDFlarni birlashtirish"},
+      {"merge result", with("merge", [](auto& s) { s.merged = true; }), PDFAction::SaveMerge, "PDFni saqlash"},
+      {"compress idle", state("compress"), PDFAction::StartCompress, "PDF hajmini kichraytirish"},
+      {"compress results", with("compress", [](auto& s) { s.compressResults = 2; }), PDFAction::SaveCompress,
+       "Natijalarni saqlash"},
+      {"convert idle", with("convert", [](auto& s) { s.target = "excel"; }), PDFAction::StartConvert,
+       "Excel formatiga aylantirish"},
+      {"convert results", with("convert", [](auto& s) { s.convertResults = 1; }), PDFAction::SaveConvert,
+       "Natijalarni saqlash"},
+      {"edit idle", state("edit"), PDFAction::StartEdit, "O‘zgarishlarni PDFga qo‘llash"},
+      {"edit result", with("edit", [](auto& s) { s.editor.hasResult = true; }), PDFAction::SaveEdit,
+       "Tahrirlangan PDFni saqlash"},
+      {"ocr", with("ocr", none), PDFAction::None, "PDF qilish"},
+  };
+  const Rect b{10, 500, 300, 50};
+  for (const Case& c : cases) {
+    EXPECT_EQ(pdfMainAction(c.s), c.action) << c.name;
+    const PDFButtonLook l = pdfButtonLook(c.s, false, b);
+    EXPECT_EQ(l.label, c.label) << c.name;
+    EXPECT_FALSE(l.spinner) << c.name;
+    EXPECT_EQ(l.colour, pdfProcessAccentFor(c.s.tool)) << c.name;
+    EXPECT_EQ(l.labelRect, b) << c.name;
+  }
+  EXPECT_EQ(pdfButtonLook(state("merge"), true, b).colour, darkenColor(pdfProcessAccentFor("merge"), 0.18));
+}
+
+TEST(PDFPageLooks, MainButtonWhileBusy) {
+  struct Case {
+    const char* tool;
+    const char* target;
+    const char* label;
+  } cases[] = {{"images", "jpg", "PDF tayyorlanmoqda..."},       {"office", "jpg", "PDF tayyorlanmoqda..."},
+               {"merge", "jpg", "PDFlar birlashtirilmoqda..."},  {"compress", "jpg", "PDF siqilmoqda..."},
+               {"convert", "powerpoint", "PowerPoint tayyorlanmoqda..."}, {"edit", "jpg", "PDF tahrirlanmoqda..."}};
+  const Rect b{10, 500, 300, 50};
+  for (const auto& c : cases) {
+    PDFPanelState s = state(c.tool);
+    s.target = c.target;
+    s.busy = true;
+    s.merged = s.compressResults > 0;  // results never change the busy label
+    const PDFButtonLook l = pdfButtonLook(s, true, b);
+    EXPECT_EQ(l.label, c.label) << c.tool;
+    EXPECT_TRUE(l.spinner);
+    EXPECT_EQ(l.colour, blendColor(pdfProcessAccentFor(c.tool), colorWhite, 0.24)) << "pale, never darkened";
+    EXPECT_EQ(l.spinnerCentre, (Point{10 + 150 - 102, 525}));
+    EXPECT_EQ(l.labelRect, (Rect{10 + 150 - 78, 500, 210, 50}));
+  }
+}
+
+TEST(PDFPageLabels, SummaryLines) {
+  auto with = [](const char* tool, auto f) {
+    PDFPanelState s = state(tool);
+    f(s);
+    return s;
+  };
+  struct Case {
+    PDFPanelState s;
+    const char* want;
+  } cases[] = {
+      {with("images", [](auto& s) { s.images = 3; }), "Bitta umumiy PDF • 3 ta rasm"},
+      {with("images", [](auto& s) { s.imageMode = "separate"; }), "Alohida PDF fayllar • 0 ta rasm"},
+      {with("office", [](auto& s) { s.officeMode = "separate"; s.officeFiles = 2; }),
+       "Alohida PDF fayllar • 2 ta Office fayli"},
+      {with("merge", [](auto& s) { s.mergeFiles = 2; s.mergePages = 7; }), "2 ta PDF • 7 ta sahifa"},
+      {with("compress", [](auto& s) { s.compressFiles = 4; s.level = "extreme"; }), "4 ta PDF • Maksimal siqish"},
+      {with("compress", [](auto& s) { s.compressResults = 1; s.compressSummary = "1 ta PDF tayyor."; }),
+       "1 ta PDF tayyor."},
+      {with("convert", [](auto& s) { s.convertFiles = 2; s.target = "word"; }), "2 ta PDF • Natija: Word"},
+      {with("convert", [](auto& s) { s.convertResults = 5; }), "5 ta JPG natija tayyor"},
+      {state("edit"), "PDF tanlanmagan"},
+      {with("edit", [](auto& s) { s.editor = {true, "C:\\a.pdf", 3, 2, 14, false}; }),
+       "3 sahifa • 2 ta o‘zgarish • 14 ta matn qatori"},
+      {with("edit", [](auto& s) { s.editor = {true, "C:\\a.pdf", 3, 2, 14, true}; }), "Tahrirlangan PDF tayyor"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pdfSummaryLine(c.s), c.want) << c.s.tool;
+}
+
+TEST(PDFPageTabs, SwitchTexts) {
+  PDFPanelState s = state("images");
+  struct Case {
+    const char* tool;
+    const char* status;
+    bool image, office, merge, compress, convert, editor;
+  } empty[] = {
+      {"images", "Rasm fayllarini tanlang.", true, true, true, false, false, false},
+      {"office", "Word, Excel yoki PowerPoint fayllarini tanlang.", true, true, true, false, false, false},
+      {"merge", "Birlashtirish uchun PDF fayllarini tanlang.", true, true, false, false, false, false},
+      {"compress", "Hajmini kichraytirish uchun PDF fayllarini tanlang.", false, false, false, true, false, false},
+      {"convert", "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF tanlang.", false, false, false, false, true,
+       false},
+      {"edit", "Tahrirlash uchun bitta PDF faylini tanlang.", false, false, false, false, false, true},
+  };
+  for (const auto& c : empty) {
+    const PDFTabSwitch t = pdfTabSwitch(c.tool, s);
+    EXPECT_EQ(t.status, c.status) << c.tool;
+    EXPECT_EQ(t.dropImageCombined, c.image) << c.tool;
+    EXPECT_EQ(t.dropOfficeResults, c.office) << c.tool;
+    EXPECT_EQ(t.dropMerge, c.merge) << c.tool;
+    EXPECT_EQ(t.dropCompress, c.compress) << c.tool;
+    EXPECT_EQ(t.dropConvert, c.convert) << c.tool;
+    EXPECT_EQ(t.dropEditor, c.editor) << c.tool;
+  }
+  s.mergeFiles = 2;
+  s.mergePages = 9;
+  s.compressFiles = 3;
+  s.convertFiles = 1;
+  s.target = "powerpoint";
+  s.editor = {true, "D:\\Ish\\hisobot.pdf", 4, 2, 0, false};
+  EXPECT_EQ(pdfTabSwitch("merge", s).status, "2 ta PDF, jami 9 ta sahifa. Tartibni o‘zgartirishingiz mumkin.");
+  EXPECT_EQ(pdfTabSwitch("compress", s).status, "3 ta PDF tanlangan. Siqish darajasini tanlab jarayonni boshlang.");
+  EXPECT_EQ(pdfTabSwitch("convert", s).status, "1 ta PDF tanlangan. Natija formati: PowerPoint.");
+  EXPECT_EQ(pdfTabSwitch("edit", s).status, "hisobot.pdf ochildi. 2 ta tahrir mavjud.");
+  s.mergePages = 0;  // files whose pages were all deleted
+  EXPECT_EQ(pdfTabSwitch("merge", s).status, "Birlashtirish uchun PDF fayllarini tanlang.");
+}
+
+// The page's state changes on the globals, as the window's clicks make them.
+class PDFPageClicks : public SettingsFolderTest {
+ protected:
+  std::vector<std::string> answers;  // file dialog answers in order; "" cancels
+  std::vector<MessageBoxRequest> boxes;
+  std::optional<ScopedDialogSeam> seam;
+  int repaints{0};
+  TempDir files;
+  std::optional<FakeWindow> window;
+
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    appSettings.RememberLastFolder = false;
+    window.emplace();
+    window->onRepaint = [this] { ++repaints; };
+    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    DialogSeam s;
+    s.messageBox = [this](const MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return 1;
+    };
+    s.fileDialog = [this](const FileDialogRequest&) {
+      FileDialogReply reply;
+      if (answers.empty()) return reply;
+      const std::string a = answers.front();
+      answers.erase(answers.begin());
+      if (a.empty()) return reply;
+      reply.ok = true;
+      reply.buffer = toUTF16(a) + u'\0';
+      return reply;
+    };
+    seam.emplace(s);
+    currentPage = "pdf";
+    pdfTool = "images";
+    pdfBusy = converting = false;
+    pdfStep = pdfProgress = 0;
+    pdfStatus.clear();
+    for (auto* l : {&imageFiles, &officeFiles, &compressFiles, &convertFiles}) l->clear();
+    imageCombinedResult.clear();
+    imageCombinedName.clear();
+    imageSeparateResults.clear();
+    officeCombinedResult.clear();
+    officeSeparateResults.clear();
+    compressResults.clear();
+    convertResults.clear();
+    mergeResult.clear();
+    mergeFiles.clear();
+    mergePages.clear();
+  }
+  void TearDown() override {
+    seam.reset();
+    workHooks() = {};
+    finishWork();
+    window.reset();
+    SettingsFolderTest::TearDown();
+  }
+  static pdfUtilityResultItem item(int64_t before, int64_t after) {
+    return {std::string(size_t(after), 'x'), "a_compressed.pdf", "C:\\a.pdf", before, after};
+  }
+};
+
+TEST_F(PDFPageClicks, ACompressTabClickDropsTheFinishedResults) {
+  pdfTool = "compress";
+  compressFiles = {"C:\\a.pdf"};
+  compressResults = {item(2097152, 1048576)};
+  pdfStep = 3;
+  pdfProgress = 100;
+  EXPECT_EQ(pdfButtonLook(currentPDFPanelState(), false, {}).label, "Natijalarni saqlash");
+  EXPECT_EQ(pdfSummaryLine(currentPDFPanelState()), "1 ta PDF tayyor: 2.00 MB → 1.00 MB (50.0% kichikroq).");
+  imageCombinedResult = "%PDF-keep";  // not the compress tab's to drop
+  pdfTabClick("compress");
+  EXPECT_TRUE(compressResults.empty());
+  EXPECT_EQ(pdfProgress, 0);
+  EXPECT_EQ(pdfStep, 0);
+  EXPECT_EQ(pdfStatus, "1 ta PDF tanlangan. Siqish darajasini tanlab jarayonni boshlang.");
+  EXPECT_EQ(pdfStatusKind, "normal");
+  EXPECT_EQ(imageCombinedResult, "%PDF-keep");
+  EXPECT_EQ(pdfButtonLook(currentPDFPanelState(), false, {}).label, "PDF hajmini kichraytirish");
+  EXPECT_EQ(repaints, 1);
+
+  // The images tab drops the combined image, Office and merge results, and nothing else.
+  imageSeparateResults = {{"%PDF-1", "a.pdf", "a.png"}};
+  officeCombinedResult = "%PDF-o";
+  officeSeparateResults = {{"%PDF-2", "b.pdf", "b.docx"}};
+  mergeResult = "%PDF-m";
+  convertResults = {item(1, 1)};
+  pdfTabClick("images");
+  EXPECT_EQ(pdfTool, "images");
+  EXPECT_TRUE(imageCombinedResult.empty());
+  EXPECT_TRUE(officeCombinedResult.empty());
+  EXPECT_TRUE(officeSeparateResults.empty());
+  EXPECT_TRUE(mergeResult.empty());
+  EXPECT_EQ(imageSeparateResults.size(), 1u);
+  EXPECT_EQ(convertResults.size(), 1u);
+  EXPECT_EQ(pdfStatus, "Rasm fayllarini tanlang.");
+}
+
+TEST_F(PDFPageClicks, TheOCRTabChangesTheToolAloneAndNothingWhileAJobRuns) {
+  pdfStatus = "kept";
+  pdfProgress = 40;
+  pdfBusy = true;
+  pdfOCRTabClick();
+  EXPECT_EQ(pdfTool, "images");
+  pdfBusy = false;
+  pdfOCRTabClick();
+  EXPECT_EQ(pdfTool, "ocr");
+  EXPECT_EQ(pdfStatus, "kept");
+  EXPECT_EQ(pdfProgress, 40);
+  EXPECT_TRUE(pdfPageTargets().empty()) << "the OCR tool has no process panel";
+}
+
+TEST_F(PDFPageClicks, HoverOnThePageAsTheWindowTestsIt) {
+  // A paint's rectangles, by hand: the tabs in a row, the main button, the images tool's targets.
+  for (int i = 0; i < pdfTabCount; ++i) *pdfToolTabTable()[size_t(i)].rect = {300 + 110 * i, 40, 100, 62};
+  pdfActionRect = {900, 700, 300, 50};
+  pdfModeCombinedRect = {300, 200, 200, 74};
+  pdfModeSeparateRect = {520, 200, 200, 74};
+  imageAddRect = {600, 320, 182, 44};
+  imageClearRect = {600, 372, 182, 38};
+  LayoutSnapshot s = captureLayout();
+  EXPECT_EQ(hoverAt(s, 310, 50), hoverPDFTabImages);
+  EXPECT_EQ(hoverAt(s, 860, 50), hoverPDFTabEdit);
+  EXPECT_EQ(hoverAt(s, 310, 210), hoverPDFModeCombined);
+  EXPECT_EQ(hoverAt(s, 610, 330), hoverImagesAdd);
+  EXPECT_EQ(hoverAt(s, 610, 380), 0) << "the clear button of an empty list is not hot";
+  EXPECT_EQ(hoverAt(s, 910, 710), hoverPDFAction);
+  imageFiles = {"C:\\a.png"};
+  EXPECT_EQ(hoverAt(captureLayout(), 610, 380), hoverImagesClear);
+  pdfBusy = true;
+  s = captureLayout();
+  for (auto [x, y] : {std::pair{310, 50}, {610, 380}, {910, 710}}) EXPECT_EQ(hoverAt(s, x, y), 0);
+  EXPECT_EQ(mainClickRoute(s, 310, 50).kind, MainClickKind::Consume) << "tab clicks do nothing during a job";
+  pdfBusy = false;
+  pdfTool = "ocr";
+  s = captureLayout();
+  EXPECT_EQ(hoverAt(s, 910, 710), 0) << "the old place of the main button on the OCR tool";
+  EXPECT_EQ(hoverAt(s, 420, 50), hoverPDFTabOffice);
+}
+
+TEST_F(PDFPageClicks, TheMainButtonStartsOrSaves) {
+  pdfActionRect = {900, 700, 300, 50};
+  // No images: the start function's own empty-input text.
+  EXPECT_TRUE(pdfPageClickAt(910, 710));
+  EXPECT_EQ(pdfStatus, "Avval kamida bitta rasm tanlang.");
+  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_FALSE(pdfPageClickAt(899, 710));
+  // A waiting combined PDF in the combined mode: the saver's dialog, here cancelled.
+  imageCombinedResult = "%PDF-1.4";
+  imageCombinedName = "rasmlar_birlashtirilgan.pdf";
+  answers = {""};
+  EXPECT_TRUE(pdfPageClickAt(910, 710));
+  EXPECT_EQ(pdfStatus, "PDF tayyor. “PDFni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin.");
+  EXPECT_TRUE(answers.empty()) << "the save dialog was asked";
+  // The same PDF while the mode is "separate": the button starts a job instead.
+  imagePDFMode = "separate";
+  EXPECT_TRUE(pdfPageClickAt(910, 710));
+  EXPECT_EQ(pdfStatus, "Avval kamida bitta rasm tanlang.");
+  // The edit tool: no PDF can be open, so the apply explains itself.
+  pdfTool = "edit";
+  EXPECT_TRUE(pdfPageClickAt(910, 710));
+  EXPECT_EQ(pdfStatus, "Avval tahrirlash uchun PDF faylini tanlang.");
+  // The merge tool with nothing added.
+  pdfTool = "merge";
+  EXPECT_TRUE(pdfPageClickAt(910, 710));
+  EXPECT_EQ(pdfStatus, "Avval kamida bitta PDF faylini qo‘shing.");
+  // Compress results wait: they are saved through the dialog (accepted, written for real).
+  pdfTool = "compress";
+  compressResults = {item(10, 4)};
+  const std::string out = files.file("kichik.pdf");
+  answers = {out};
+  EXPECT_TRUE(pdfPageClickAt(910, 710));
+  EXPECT_EQ(readFile(out).value_or(""), "xxxx");
+  EXPECT_EQ(pdfStatus, "Tayyor! siqilgan PDFlar - 1 ta fayl saqlandi.");
+  EXPECT_TRUE(compressResults.empty());
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "paint/pdfpage_win.h"
+
+#include <cstdio>
+
+#include "core/assets_win.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "paint/editor_slot_win.h"
+#include "paint/kit_win.h"
+#include "paint/merge_slot_win.h"
+#include "paint/ocr_slot_win.h"
+#include "paint/pdfpage.h"
+#include "paint/pdftools.h"
+#include "paint/pdftools_win.h"
+#include "pdf/workers.h"
+
+namespace {
+HICON toolIcon(std::string_view tool) {
+  if (tool == "office") return iconPDFOffice;
+  if (tool == "merge") return iconPDFMerge;
+  if (tool == "compress") return iconPDFCompress;
+  if (tool == "convert") return iconPDFConvert;
+  if (tool == "edit") return iconPDFEdit;
+  if (tool == "ocr") return nullptr;  // drawn as the OCR glyph
+  return iconPDFImages;
+}
+
+HICON blockIcon(std::string_view tool) {
+  if (tool == "office" || tool == "merge" || tool == "compress" || tool == "convert" || tool == "edit")
+    return toolIcon(tool);
+  return iconPDFProcess;
+}
+
+void drawTab(HDC hdc, const PDFToolTab& t, bool hover) {
+  const Rect& r = *t.rect;
+  drawPDFToolTab(hdc, r.X, r.Y, r.W, r.H, pdfTool == t.tool, hover, toolIcon(t.tool), t.accent, t.title,
+                 t.subtitle, t.selectedFill, t.hoverFill);
+}
+}  // namespace
+
+void drawPDFPage(HDC hdc, int x, int y, int w, int h) {
+  const PDFPageLayout l = pdfPageLayout(x, y, w, h, kitLayout.compact, kitLayout.veryCompact);
+  const auto& tabs = pdfToolTabTable();
+  for (size_t i = 0; i < tabs.size(); ++i) *tabs[i].rect = l.grid.tabs[i];
+  // The OCR tab first: it is a click region, hovered through the mouse position.
+  drawTab(hdc, tabs.back(), proHot(pdfTabOCRRect));
+  addProAction(pdfTabOCRRect, pdfOCRTabClick);
+  for (size_t i = 0; i + 1 < tabs.size(); ++i) drawTab(hdc, tabs[i], !pdfBusy && hoverID == tabs[i].hoverID);
+
+  if (pdfTool == "ocr") {
+    drawOCR(hdc, l.work.X, l.work.Y, l.work.W, l.work.H);
+    return;
+  }
+  const Rect& s = l.workspace;
+  if (pdfTool == "edit") drawPDFEditorWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == "merge") drawMergePDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == "office") drawOfficePDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == "convert") drawPDFConvertWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == "compress") drawCompressPDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else drawPDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  drawPDFProcess(hdc, l.panel.X, l.panel.Y, l.panel.W, l.panel.H);
+}
+
+void drawPDFToolTab(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, HICON icon, Color accent,
+                    std::string_view title, std::string_view subtitle, Color selectedFill, Color hoverFill) {
+  if (selected) drawRounded(hdc, x, y, w, h, 14, selectedFill, accent, 2);
+  else if (hover) drawRounded(hdc, x, y, w, h, 14, hoverFill, accent, 1);
+  else drawRounded(hdc, x, y, w, h, 14, colorWhite, rgb(220, 230, 244), 1);
+  const Color titleColour = selected || hover ? accent : rgb(37, 65, 112);
+  const int iy = y + (h - 46) / 2 + 2;
+  if (icon) drawIcon(hdc, x + 14, iy, icon, 42);
+  else drawOCRGlyph(hdc, x + 14, iy, 42, 42);
+  drawText(hdc, title, x + 68, y + 6, w - 78, 22, fontLabel, titleColour, textLeftEllipsis);
+  drawText(hdc, subtitle, x + 68, y + 29, w - 78, 17, fontSmall, rgb(105, 127, 162), textLeftEllipsis);
+}
+
+void drawOCRGlyph(HDC hdc, int x, int y, int w, int h) {
+  const Color indigo = rgb(79, 70, 229);
+  drawRounded(hdc, x + 7, y + 3, w - 14, h - 6, 5, rgb(244, 246, 255), indigo, 2);
+  drawText(hdc, "T", x + 10, y + 4, w - 20, h - 14, fontSection, indigo, textGlyph);
+  drawLine(hdc, x + 11, y + h - 9, x + w - 11, y + h - 9, indigo, 2);
+  drawLine(hdc, x + 2, y + 10, x + 2, y + h - 10, indigo, 2);
+  drawLine(hdc, x + w - 2, y + 10, x + w - 2, y + h - 10, indigo, 2);
+}
+
+void drawPDFProcess(HDC hdc, int x, int y, int w, int h) {
+  const PDFPanelState s = currentPDFPanelState();
+  const PDFProcessLayout l = pdfProcessLayout(x, y, w, h, kitLayout.compact);
+  drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
+  const std::string label = pdfFormatLabel(s.target);
+  const PDFBlockTitle t = pdfProcessTitle(s.tool, label);
+  drawBlockTitle(hdc, l.title.X, l.title.Y, l.innerW, 0, blockIcon(s.tool), t.title, t.subtitle);
+  pdfActionRect = l.button;
+  const HICON icon = toolIcon(s.tool);
+  drawPDFProcessTimeline(hdc, l.timeline.X, l.timeline.Y, l.timeline.W, l.timeline.H, icon);
+
+  const Rect& b = l.summary;
+  drawRounded(hdc, b.X, b.Y, b.W, b.H, 16, rgb(247, 250, 255), rgb(223, 231, 243), 1);
+  drawIcon(hdc, l.toolIcon.X, l.toolIcon.Y, icon, 44);
+  const Rect& sl = l.summaryLine;
+  drawText(hdc, pdfSummaryLine(s), sl.X, sl.Y, sl.W, sl.H, fontLabel, rgb(31, 59, 111), textLeftEllipsis);
+  const Rect& st = l.status;
+  drawText(hdc, pdfStatus, st.X, st.Y, st.W, st.H, fontSmall, statusColor(pdfStatusKind), textWrapFit);
+
+  const Rect& a = pdfActionRect;
+  const PDFButtonLook look = pdfButtonLook(s, hoverID == hoverPDFAction && !s.busy, a);
+  drawRounded(hdc, a.X, a.Y, a.W, a.H, 14, look.colour, look.colour, 1);
+  const Rect& lr = look.labelRect;
+  if (look.spinner) drawSpinner(hdc, look.spinnerCentre.X, look.spinnerCentre.Y, spinnerFrame);
+  drawText(hdc, look.label, lr.X, lr.Y, lr.W, lr.H, fontButton, colorWhite, look.spinner ? textLeft : textCentre);
+}
+
+void drawPDFProcessTimeline(HDC hdc, int x, int y, int w, int h, HICON icon) {
+  const Color accent = pdfProcessAccent();
+  const int progress = pdfProgress;
+  const PDFTimelineLayout t = pdfTimelineLayout(x, y, w, h, progress);
+  if (h < 40) return;  // a panel too low for it
+  // Without room for its steps the box holds the bar alone.
+  drawRounded(hdc, x, y, w, t.showSteps ? h : 40, 14, rgb(247, 250, 255), rgb(223, 231, 243), 1);
+  drawRounded(hdc, t.track.X, t.track.Y, t.track.W, t.track.H, 6, rgb(229, 237, 248), rgb(229, 237, 248), 1);
+  if (t.barW > 0) drawRounded(hdc, t.track.X, t.track.Y, t.barW, t.track.H, 6, accent, accent, 1);
+  char pct[16];
+  std::snprintf(pct, sizeof pct, "%d%%", progress);
+  drawText(hdc, pct, t.percent.X, t.percent.Y, t.percent.W, t.percent.H, fontSmall, accent, textRight);
+  if (!t.showSteps) return;
+  const auto labels = pdfStepLabels(pdfTool, pdfFormatLabel(pdfConvertTarget));
+  const HICON icons[3] = {iconPDFStepUpload, icon, iconPDFStepResult};
+  for (int k = 0; k < 3; ++k) {
+    const Rect& r = t.steps[size_t(k)];
+    drawPDFProcessStep(hdc, r.X, r.Y, r.W, r.H, k + 1, labels[size_t(k)], icons[k]);
+  }
+}
+
+void drawPDFProcessStep(HDC hdc, int x, int y, int w, int h, int step, std::string_view label, HICON icon) {
+  const PDFStepLook l = pdfStepLook(step, pdfStep, pdfBusy, pdfProcessAccent(), h, pdfStatus);
+  drawRounded(hdc, x, y, w, h, 14, l.fill, l.border, 1);
+  drawIcon(hdc, x + 17, y + (h - l.iconBox) / 2 + 3, icon, l.iconSize);
+  drawText(hdc, label, x + l.titleX, y + 12, w - l.iconBox - 40, 22, fontLabel, l.title, textLeftEllipsis);
+  if (l.stateLine)
+    drawText(hdc, l.state, x + l.titleX, y + 36, w - l.iconBox - 40, 18, fontSmall, rgb(104, 126, 162),
+             textLeftEllipsis);
+}

@@ -1,0 +1,419 @@
+#include "paint/pdftools.h"
+
+#include <algorithm>
+
+#include "core/base/window.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "pdf/inputs.h"
+#include "pdf/jobs.h"
+#include "pdf/services/pdfreply.h"
+#include "pdf/workers.h"
+
+std::string compressionLevelLabel(std::string_view level) {
+  if (level == "low") return "Yengil";
+  if (level == "extreme") return "Maksimal";
+  return "Tavsiya etilgan";
+}
+
+PDFWorkspaceKind pdfWorkspaceKind(std::string_view tool) {
+  if (tool == "office") return PDFWorkspaceKind::Office;
+  if (tool == "compress") return PDFWorkspaceKind::Compress;
+  if (tool == "convert") return PDFWorkspaceKind::Convert;
+  return PDFWorkspaceKind::Images;
+}
+
+const PDFWorkspaceText& pdfWorkspaceText(PDFWorkspaceKind k) {
+  static const PDFWorkspaceText texts[] = {
+      {"Rasmlarni PDF qilish", "PNG, JPG, JPEG va boshqa keng tarqalgan rasm formatlari", rgb(13, 148, 136),
+       "Rasmlarni tanlash", rgb(13, 148, 136), rgb(9, 116, 105)},
+      {"Office fayllarini PDF qilish",
+       "Word, Excel va PowerPoint fayllarini umumiy yoki alohida PDF ko‘rinishida tayyorlash", rgb(37, 99, 235),
+       "Fayllarni tanlash", rgb(38, 108, 224), rgb(20, 83, 191)},
+      {"PDF hajmini kichraytirish",
+       "Bir yoki bir nechta PDF faylni sifat va hajm muvozanati bilan optimallashtiring", rgb(234, 88, 12),
+       "+ PDF tanlash", rgb(234, 88, 12), rgb(194, 65, 12)},
+      {"PDF → Office", "PDF fayllarini JPG, Word, PowerPoint yoki Excel formatiga professional aylantirish",
+       rgb(124, 58, 237), "+ PDF tanlash", rgb(124, 58, 237), rgb(91, 33, 182)},
+  };
+  return texts[int(k)];
+}
+
+const std::vector<PDFChoice>& pdfWorkspaceChoices(PDFWorkspaceKind k) {
+  static const std::vector<PDFChoice> images{
+      {"combined", "Bitta umumiy PDF", "Barcha rasmlar ketma-ket sahifalarga birlashtiriladi", rgb(31, 105, 222)},
+      {"separate", "Alohida PDF fayllar", "Har bir rasm o‘zining alohida PDF fayliga aylanadi", rgb(125, 82, 214)},
+  };
+  static const std::vector<PDFChoice> office{
+      {"combined", "Bitta umumiy PDF", "Tanlangan Office fayllari tartib bo‘yicha bitta PDFga birlashtiriladi",
+       rgb(37, 99, 235)},
+      {"separate", "Alohida PDF fayllar", "Har bir Word, Excel yoki PowerPoint fayli alohida PDFga aylanadi",
+       rgb(125, 82, 214)},
+  };
+  static const std::vector<PDFChoice> levels{
+      {"low", "Yengil", "Eng yuqori sifat, kamroq siqish", rgb(22, 163, 74)},
+      {"recommended", "Tavsiya etilgan", "Sifat va hajmning eng yaxshi muvozanati", rgb(37, 99, 235)},
+      {"extreme", "Maksimal", "Eng kichik hajm, sifat biroz pasayishi mumkin", rgb(234, 88, 12)},
+  };
+  static const std::vector<PDFChoice> targets{
+      {"jpg", "JPG", "Har bir PDF sahifasini alohida JPG rasmga aylantirish", rgb(14, 165, 164)},
+      {"word", "Word", "Tahrirlanadigan DOCX • Times New Roman 14 pt", rgb(37, 99, 235)},
+      {"powerpoint", "PowerPoint", "PDF sahifalarini asl ko‘rinishga yaqin slaydlarga aylantirish", rgb(234, 88, 12)},
+      {"excel", "Excel", "Matn va jadvallar XLSX • Times New Roman 14 pt", rgb(22, 163, 74)},
+  };
+  switch (k) {
+    case PDFWorkspaceKind::Office: return office;
+    case PDFWorkspaceKind::Compress: return levels;
+    case PDFWorkspaceKind::Convert: return targets;
+    case PDFWorkspaceKind::Images: break;
+  }
+  return images;
+}
+
+const std::array<OfficeTypeTile, 3>& officeTypeTiles() {
+  static const std::array<OfficeTypeTile, 3> tiles{{
+      {"Word", "DOCX", rgb(40, 103, 212)},
+      {"Excel", "XLSX", rgb(30, 146, 91)},
+      {"PowerPoint", "PPTX", rgb(225, 95, 50)},
+  }};
+  return tiles;
+}
+
+// --- Geometry ---
+
+namespace {
+// Halves (i − 12)/2 wide; the right one at g + (i − 12)/2 + 12, taking the rest when asked.
+std::array<Rect, 2> halves(int g, int i, int y, int h, bool rightTakesRest) {
+  const int hw = (i - 12) / 2;
+  return {Rect{g, y, hw, h}, Rect{g + hw + 12, y, rightTakesRest ? i - hw - 12 : hw, h}};
+}
+// Thirds (i − 20)/3 wide at a pitch of (i − 20)/3 + 10; the last one taking the rest when asked.
+std::array<Rect, 3> thirds(int g, int i, int y, int h, bool lastTakesRest) {
+  const int tw = (i - 20) / 3;
+  std::array<Rect, 3> r{};
+  for (int k = 0; k < 3; ++k) r[size_t(k)] = {g + k * (tw + 10), y, tw, h};
+  if (lastTakesRest) r[2].W = i - 2 * (tw + 10);
+  return r;
+}
+}  // namespace
+
+PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool c) {
+  PDFWorkspaceLayout l;
+  const int f = c ? 14 : 18;
+  l.g = x + f;
+  l.i = w - 2 * f;
+  l.T = y + f;
+  const int g = l.g, i = l.i, T = l.T;
+  int B = 0, P = c ? 126 : 150, K = c ? 146 : 170, s = c ? 58 : 66, reserve = c ? 220 : 250;
+  switch (k) {
+    case PDFWorkspaceKind::Images:
+    case PDFWorkspaceKind::Office: {
+      const int m = c ? 64 : 74;
+      for (const Rect& r : halves(g, i, T + 56, m, false)) l.choices.push_back(r);
+      B = T + m + 74;
+      if (k == PDFWorkspaceKind::Images) {
+        if (!c) K = 182;
+      } else {
+        const int tileH = c ? 64 : 74;
+        const int tw = (i - 20) / 3;
+        for (int t = 0; t < 3; ++t) l.tiles[size_t(t)] = {g + t * (tw + 10), T + m + 74, tw, tileH};
+        B = T + m + tileH + 90;
+      }
+      break;
+    }
+    case PDFWorkspaceKind::Compress: {
+      const int lh = c ? 70 : 82;
+      for (const Rect& r : thirds(g, i, T + 58, lh, true)) l.choices.push_back(r);
+      B = T + lh + 76;
+      break;
+    }
+    case PDFWorkspaceKind::Convert: {
+      const int cardH = c ? 68 : 78;
+      for (int row = 0; row < 2; ++row)
+        for (const Rect& r : halves(g, i, T + 58 + row * (cardH + 12), cardH, true)) l.choices.push_back(r);
+      B = T + 2 * cardH + 86;
+      P = c ? 122 : 144;
+      if (!c) K = 168;
+      s = c ? 56 : 64;
+      reserve = c ? 214 : 246;
+      break;
+    }
+  }
+  l.panel = {g, B, i, P};
+  l.icon = c ? Rect{g + 21, B + 23, s - 10, s - 10} : Rect{g + 25, B + 27, s - 10, s - 10};
+  l.textX = g + (c ? 16 : 20) + s + 16;
+  l.textW = g + i - reserve - l.textX;
+  const int bx = x + w - f - K - 18;
+  l.add = {bx, B + 24, K, 44};
+  l.clear = {bx, B + 76, K, 38};
+  const int listY = B + P + 16;
+  // At least 100 high, but never past the card: a low workspace gives it the padding too.
+  l.list = {g, listY, i, std::min(std::max(100, y + h - f - listY), y + h - 4 - listY)};
+  return l;
+}
+
+// --- The drop panel's lines ---
+
+std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceState& s) {
+  using F = PDFTextFont;
+  const Color heading = rgb(28, 57, 112), hint = rgb(105, 128, 163), count = statusColor(s.statusKind);
+  const int n = int(s.files);
+  switch (k) {
+    case PDFWorkspaceKind::Images:
+      return {{"Rasmlarni tanlang yoki bu yerga sudrab tashlang", 24, 24, F::Label, heading, textLeftEllipsis},
+              {"Bir vaqtda 20 tagacha rasm. Tanlash tartibi PDF sahifalari tartibi bo‘ladi.", 52, 34, F::Small, hint,
+               textWrapFit},
+              {n == 0 ? std::string("Hozircha rasm tanlanmagan") : printfText("Tanlandi: %d ta rasm", n), 92, 20,
+               F::Body, count, textLeftEllipsis}};
+    case PDFWorkspaceKind::Office:
+      return {{"Office fayllarini tanlang yoki bu yerga sudrab tashlang", 24, 24, F::Label, heading, textLeftEllipsis},
+              {s.mode == "separate"
+                   ? "DOCX, XLSX va PPTX. Har bir tanlangan Office fayli alohida PDFga aylantiriladi."
+                   : "DOCX, XLSX va PPTX. Tanlangan Office fayllari bitta umumiy PDFga birlashtiriladi.",
+               52, 34, F::Small, hint, textWrapFit},
+              {n == 0 ? std::string("Hozircha Office fayli tanlanmagan") : printfText("Tanlandi: %d ta Office fayli", n),
+               92, 20, F::Body, count, textLeftEllipsis}};
+    case PDFWorkspaceKind::Compress: {
+      std::string line = !s.compressSummary.empty() ? s.compressSummary
+                         : n > 0 ? printfText("Tanlandi: %d ta PDF  •  Daraja: %s", n,
+                                              compressionLevelLabel(s.level).c_str())
+                                 : std::string("Hozircha PDF fayli tanlanmagan");
+      return {{"PDF fayllarini tanlang yoki bu yerga sudrab tashlang", 24, 24, F::Label, heading, textLeftEllipsis},
+              {"Bir yoki bir nechta PDF faylni tanlang. Natija fayllari ishlov tugagach saqlanadi.", 52, 34, F::Small,
+               hint, textWrapFit},
+              {std::move(line), 94, 20, F::Body, count, textLeftEllipsis}};
+    }
+    case PDFWorkspaceKind::Convert: {
+      const char* third = s.target == "jpg"          ? "Ko‘p sahifali PDFda har bir sahifa alohida JPG bo‘ladi."
+                          : s.target == "powerpoint" ? "Slaydlarda asl sahifa ko‘rinishi maksimal darajada saqlanadi."
+                                                     : "Office natijalarida matn Times New Roman 14 pt formatida "
+                                                       "standartlashtiriladi.";
+      return {{"PDF fayllarini tanlang yoki bu yerga sudrab tashlang", 22, 24, F::Label, rgb(35, 65, 113),
+               textLeftEllipsis},
+              {"Bir yoki bir nechta PDF faylni tanlashingiz mumkin.", 50, 22, F::Small, rgb(102, 125, 161),
+               textLeftEllipsis},
+              {third, 74, 20, F::Small, rgb(74, 106, 156), textLeftEllipsis},
+              {printfText("Tanlandi: %d ta PDF  •  Natija: %s", n, pdfFormatLabel(s.target).c_str()), 98, 22, F::Body,
+               rgb(124, 58, 237), textLeftEllipsis}};
+    }
+  }
+  return {};
+}
+
+// --- Looks ---
+
+WidgetLook modeCardLook(Color accent, bool selected, bool hover) {
+  if (selected) return {blendColor(accent, colorWhite, 0.9), accent, accent, 1};
+  if (hover) return {blendColor(accent, colorWhite, 0.92), blendColor(accent, colorWhite, 0.38), accent, 1};
+  return {colorWhite, rgb(218, 228, 243), rgb(29, 57, 108), 1};
+}
+
+WidgetLook formatChoiceLook(Color accent, bool selected, bool hover) {
+  if (selected) return {blendColor(accent, colorWhite, 0.9), accent, accent, 1};
+  if (hover) return {blendColor(accent, colorWhite, 0.95), blendColor(accent, colorWhite, 0.3), accent, 1};
+  return {colorWhite, rgb(219, 229, 243), rgb(28, 60, 114), 1};
+}
+
+WidgetLook officeTypeTileLook(Color accent) {
+  return {blendColor(accent, colorWhite, 0.93), blendColor(accent, colorWhite, 0.28), accent, 1};
+}
+
+WidgetLook clearActionButtonLook(bool hover, bool enabled) {
+  if (!enabled) return {rgb(242, 200, 200), rgb(242, 200, 200), rgb(255, 247, 247), 1};
+  return professionalButtonLook(hover, rgb(224, 63, 63), rgb(188, 39, 39));
+}
+
+// --- The lists ---
+
+namespace {
+struct ListMetrics {
+  int pitch, compactPitch, q;
+  bool pdf;  // the PDF lists: heading of the simple list and the left-out line sit a pixel apart
+};
+ListMetrics listMetrics(PDFListKind k) {
+  switch (k) {
+    case PDFListKind::Images: return {40, 34, 48, false};
+    case PDFListKind::Office: return {42, 34, 48, false};
+    case PDFListKind::Compress:
+    case PDFListKind::Simple: break;
+  }
+  return {46, 38, 50, true};
+}
+}  // namespace
+
+const PDFListText& pdfListText(PDFListKind k) {
+  static const PDFListText texts[] = {
+      {"Tanlangan rasmlar", "Ro‘yxat bo‘sh. Bir yoki bir nechta rasm tanlang.", "+ yana %d ta rasm"},
+      {"Tanlangan Office fayllari", "Ro‘yxat bo‘sh. Word, Excel yoki PowerPoint fayllarini tanlang.",
+       "+ yana %d ta fayl"},
+      {"Siqiladigan PDF fayllari", "Ro‘yxat bo‘sh. Bir yoki bir nechta PDF faylni tanlang.", "+ yana %d ta PDF"},
+      {"", "Ro‘yxat bo‘sh. Bir yoki bir nechta PDF fayl tanlang.", "+ yana %d ta PDF"},
+  };
+  return texts[int(k)];
+}
+
+PDFListLayout pdfListLayout(PDFListKind k, int x, int y, int w, int h, size_t n, bool compact) {
+  const ListMetrics m = listMetrics(k);
+  PDFListLayout l;
+  l.heading = k == PDFListKind::Simple ? Rect{x + 16, y + 10, w - 32, 24} : Rect{x + 16, y + 12, w - 32, 22};
+  l.empty = {x + 16, y + 42, w - 32, 24};
+  l.pitch = compact ? m.compactPitch : m.pitch;
+  // A list of 100 pixels or more shows one row at least; a lower one (squeezed into its card)
+  // may show none.
+  const size_t least = h >= 100 ? 1 : 0;
+  size_t shown = std::min(n, size_t(std::max(int(least), (h - m.q) / l.pitch)));
+  if (shown < n) {
+    // Under its heading, even in a squeezed list.
+    l.more = {x + 16, std::max(y + h - (m.pdf ? 25 : 26), l.heading.Y + l.heading.H + 2), w - 32, 18};
+    // The text of the last row shown (its middle line) stays clear of the left-out line's text;
+    // the first row is always shown.
+    const int rowH = l.pitch - (m.pdf ? 3 : 2);
+    while (shown > least && y + 42 + l.pitch * int(shown - 1) + rowH / 2 + 5 > l.more.Y) --shown;
+    l.moreText = printfText(std::string(pdfListText(k).moreFormat).c_str(), int(n - shown));
+  }
+  for (size_t j = 0; j < shown; ++j) l.rowY.push_back(y + 42 + l.pitch * int(j));
+  return l;
+}
+
+// --- Hover and clicks ---
+
+std::vector<HoverTarget> pdfWorkspaceTargets(std::string_view tool) {
+  std::vector<HoverTarget> t;
+  switch (pdfWorkspaceKind(tool)) {
+    case PDFWorkspaceKind::Images:
+      t = {{pdfModeCombinedRect, hoverPDFModeCombined}, {pdfModeSeparateRect, hoverPDFModeSeparate},
+           {imageAddRect, hoverImagesAdd}};
+      if (!imageFiles.empty()) t.push_back({imageClearRect, hoverImagesClear});
+      break;
+    case PDFWorkspaceKind::Office:
+      t = {{pdfModeCombinedRect, hoverPDFModeCombined}, {pdfModeSeparateRect, hoverPDFModeSeparate},
+           {officeAddRect, hoverOfficeAdd}};
+      if (!officeFiles.empty()) t.push_back({officeClearRect, hoverOfficeClear});
+      break;
+    case PDFWorkspaceKind::Compress:
+      for (int k = 0; k < 3; ++k) t.push_back({compressLevelRects[size_t(k)], hoverCompressLevel + k});
+      t.push_back({compressAddRect, hoverCompressAdd});
+      if (!compressFiles.empty()) t.push_back({compressClearRect, hoverCompressClear});
+      break;
+    case PDFWorkspaceKind::Convert:
+      for (int k = 0; k < 4; ++k) t.push_back({convertTargetRects[size_t(k)], hoverConvertTarget + k});
+      t.push_back({convertAddRect, hoverConvertAdd});
+      if (!convertFiles.empty()) t.push_back({convertClearRect, hoverConvertClear});
+      break;
+  }
+  return t;
+}
+
+namespace {
+void resetProgress() {
+  pdfProgress = 0;
+  pdfStep = 0;
+}
+
+void chooseMode(PDFWorkspaceKind k, int index) {
+  const std::string mode(pdfWorkspaceChoices(k)[size_t(index)].value);
+  const bool combined = mode == "combined";
+  if (k == PDFWorkspaceKind::Images) {
+    imagePDFMode = mode;
+    imageCombinedResult.clear();
+    imageSeparateResults.clear();
+    setPDFStatus(combined ? "Barcha tanlangan rasmlar bitta ko‘p sahifali PDFga birlashtiriladi."
+                          : "Har bir rasm alohida PDF fayl sifatida saqlanadi.",
+                 "normal");
+  } else {
+    officePDFMode = mode;
+    officeCombinedResult.clear();
+    officeCombinedName.clear();
+    officeSeparateResults.clear();
+    resetProgress();
+    setPDFStatus(combined ? "Barcha tanlangan Office fayllari bitta umumiy PDFga birlashtiriladi."
+                          : "Har bir Office fayli alohida PDF fayl sifatida tayyorlanadi.",
+                 "normal");
+  }
+  repaintWindow();
+}
+
+void chooseLevel(int k) {
+  compressionLevel = std::string(pdfWorkspaceChoices(PDFWorkspaceKind::Compress)[size_t(k)].value);
+  compressResults.clear();
+  resetProgress();
+  setPDFStatus("Siqish darajasi tanlandi: " + compressionLevelLabel(compressionLevel) + ".", "normal");
+  repaintWindow();
+}
+
+void chooseTarget(int k) {
+  pdfConvertTarget = std::string(pdfWorkspaceChoices(PDFWorkspaceKind::Convert)[size_t(k)].value);
+  convertResults.clear();
+  resetProgress();
+  setPDFStatus("Natija formati tanlandi: " + pdfFormatLabel(pdfConvertTarget) + ".", "normal");
+  repaintWindow();
+}
+
+void clearTool(std::vector<std::string>& list, const char* status) {
+  list.clear();
+  resetProgress();
+  setPDFStatus(status, "normal");
+  repaintWindow();
+}
+}  // namespace
+
+bool pdfWorkspaceClick(int id) {
+  const PDFWorkspaceKind k = pdfWorkspaceKind(pdfTool);
+  const bool modes = k == PDFWorkspaceKind::Images || k == PDFWorkspaceKind::Office;
+  if (modes && (id == hoverPDFModeCombined || id == hoverPDFModeSeparate)) {
+    chooseMode(k, id - hoverPDFModeCombined);
+    return true;
+  }
+  switch (id) {
+    case hoverImagesAdd: addImageFiles(chooseImagesMulti()); return true;
+    case hoverImagesClear:
+      if (imageFiles.empty()) return false;
+      imageCombinedResult.clear();
+      imageCombinedName.clear();
+      imageSeparateResults.clear();
+      clearTool(imageFiles, "Rasm fayllarini tanlang.");
+      return true;
+    case hoverOfficeAdd: addOfficeFiles(chooseOfficeFilesMulti()); return true;
+    case hoverOfficeClear:
+      if (officeFiles.empty()) return false;
+      officeCombinedResult.clear();
+      officeCombinedName.clear();
+      officeSeparateResults.clear();
+      clearTool(officeFiles, "Word, Excel yoki PowerPoint fayllarini tanlang.");
+      return true;
+    case hoverCompressAdd:
+      addUtilityPDFFiles(compressFiles,
+                         choosePDFUtilityFilesMulti("Hajmini kichraytirish uchun PDF fayllarini tanlang"),
+                         "Siqish darajasini tanlab jarayonni boshlang.");
+      compressResults.clear();
+      return true;
+    case hoverCompressClear:
+      if (compressFiles.empty()) return false;
+      compressResults.clear();
+      clearTool(compressFiles, "Hajmini kichraytirish uchun PDF fayllarini tanlang.");
+      return true;
+    case hoverConvertAdd:
+      addUtilityPDFFiles(
+          convertFiles,
+          choosePDFUtilityFilesMulti("JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF fayllarini tanlang"),
+          "Natija formatini tanlab konvertatsiyani boshlang.");
+      convertResults.clear();
+      return true;
+    case hoverConvertClear:
+      if (convertFiles.empty()) return false;
+      convertResults.clear();
+      clearTool(convertFiles, "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF tanlang.");
+      return true;
+    default: break;
+  }
+  if (id >= hoverCompressLevel && id < hoverCompressLevel + 3) {
+    chooseLevel(id - hoverCompressLevel);
+    return true;
+  }
+  if (id >= hoverConvertTarget && id < hoverConvertTarget + 4) {
+    chooseTarget(id - hoverConvertTarget);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The workspaces of four PDF tools (images, Office, compress, convert) as plain values: one card
+// design for all four with a block title, the tool's choice cards, a tinted drop panel with its
+// icon, hints, count line and the "add" and "clear" buttons, and the list of chosen files under
+// it; where each part goes, the words and colours it takes, the targets each tool offers, and
+// what a click on them does. The Win32 painters (pdftools_win.h) draw exactly these and store
+// the hot rectangles below on every paint of their tool. UI thread only.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/hover_ids.h"
+#include "paint/colors.h"
+#include "paint/kit.h"
+#include "paint/kit_looks.h"
+
+// "Yengil" for "low", "Maksimal" for "extreme", else "Tavsiya etilgan".
+std::string compressionLevelLabel(std::string_view level);
+
+// --- Hot rectangles, written on every paint of their tool ---
+// The two mode cards are shared by the images and the Office tool.
+inline Rect pdfModeCombinedRect, pdfModeSeparateRect;
+inline Rect imageAddRect, imageClearRect;
+inline Rect officeAddRect, officeClearRect;
+inline std::array<Rect, 3> compressLevelRects{};  // low, recommended, extreme
+inline Rect compressAddRect, compressClearRect;
+inline std::array<Rect, 4> convertTargetRects{};  // jpg, word, powerpoint, excel
+inline Rect convertAddRect, convertClearRect;
+
+enum class PDFWorkspaceKind { Images, Office, Compress, Convert };
+// "office", "compress", "convert"; anything else is the images tool.
+PDFWorkspaceKind pdfWorkspaceKind(std::string_view tool);
+
+// The fixed words and colours of a workspace.
+struct PDFWorkspaceText {
+  std::string_view title, subtitle;
+  Color panelAccent;
+  std::string_view addLabel;
+  Color addColour, addHover;
+};
+const PDFWorkspaceText& pdfWorkspaceText(PDFWorkspaceKind k);
+
+// One choice card: the value it chooses, its words and accent.
+struct PDFChoice {
+  std::string_view value, title, subtitle;
+  Color accent;
+};
+// Images and Office: the two modes; compress: three levels; convert: four targets.
+const std::vector<PDFChoice>& pdfWorkspaceChoices(PDFWorkspaceKind k);
+// The three tiles of the Office tool (not clickable): title, extension, accent.
+struct OfficeTypeTile {
+  std::string_view title, ext;
+  Color accent;
+};
+const std::array<OfficeTypeTile, 3>& officeTypeTiles();
+
+// --- Geometry ---
+struct PDFWorkspaceLayout {
+  int g{0}, i{0}, T{0};       // inner left edge, inner width, top of the block title
+  std::vector<Rect> choices;  // in the order of pdfWorkspaceChoices
+  std::array<Rect, 3> tiles{};  // Office only
+  Rect panel;                 // the drop panel (its top is B)
+  Rect icon;                  // the panel icon, square
+  int textX{0}, textW{0};     // the panel's text column
+  Rect add, clear;
+  Rect list;  // max(100, the room under the panel), but never past the card's bottom edge
+};
+PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool compact);
+
+// Wrapped text that shows whole lines only and ends the last one shown with "..." when the text
+// is longer than its box (DT_WORDBREAK, DT_EDITCONTROL, DT_END_ELLIPSIS), so that a narrow card
+// never shows a line cut in half.
+inline constexpr unsigned textWrapFit = textWrap | 0x2000 | 0x8000;
+
+// --- The drop panel's lines ---
+enum class PDFTextFont { Label, Body, Small };
+struct PDFPanelLine {
+  std::string text;
+  int dy{0}, h{0};  // from the panel's top
+  PDFTextFont font{PDFTextFont::Small};
+  Color colour{0};
+  unsigned format{0};
+};
+// What the lines read from.
+struct PDFWorkspaceState {
+  size_t files{0};
+  std::string mode;    // images and Office
+  std::string level;   // compress
+  std::string target;  // convert
+  std::string compressSummary;  // compressionSummary of waiting results, empty when none
+  std::string statusKind;       // pdfStatusKind
+};
+std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceState& s);
+
+// --- Looks ---
+// A mode or level card (`drawPDFModeCardAccent`).
+WidgetLook modeCardLook(Color accent, bool selected, bool hover);
+// A format card (`drawPDFFormatChoice`).
+WidgetLook formatChoiceLook(Color accent, bool selected, bool hover);
+// An Office type tile: fill and border from its accent, title in the accent.
+WidgetLook officeTypeTileLook(Color accent);
+// The clear button (`drawClearActionButton`): red while enabled, pale when its list is empty.
+WidgetLook clearActionButtonLook(bool hover, bool enabled);
+
+// --- The lists ---
+enum class PDFListKind { Images, Office, Compress, Simple };
+struct PDFListText {
+  std::string_view heading;  // the simple list takes its caller's
+  std::string_view empty;
+  std::string_view moreFormat;  // "+ yana %d ta ..."
+};
+const PDFListText& pdfListText(PDFListKind k);
+struct PDFListLayout {
+  Rect heading;
+  Rect empty;
+  int pitch{0};
+  // The rows shown: min(n, max(1, (h − q)/pitch)), less those whose text would run into the
+  // left-out line's when rows are left out; a list under 100 pixels (squeezed into a low card)
+  // may show no row, only its heading and the left-out line.
+  std::vector<int> rowY;
+  Rect more;              // zero when no row was left out
+  std::string moreText;
+};
+PDFListLayout pdfListLayout(PDFListKind k, int x, int y, int w, int h, size_t n, bool compact);
+
+// --- Hover and clicks ---
+// The tool's targets in hover order; a clear button only while its list is not empty.
+std::vector<HoverTarget> pdfWorkspaceTargets(std::string_view tool);
+// The click on the target with that hover id (from pdfWorkspaceTargets), as the tool's table
+// says. False for an id that is not one of the four tools' own.
+bool pdfWorkspaceClick(int id);

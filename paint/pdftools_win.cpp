@@ -1,0 +1,270 @@
+#include "paint/pdftools_win.h"
+
+#include <cctype>
+
+#include "core/assets_win.h"
+#include "core/base/path.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "paint/home.h"
+#include "paint/home_win.h"
+#include "paint/kit_win.h"
+#include "paint/pdftools.h"
+#include "pdf/inputs.h"
+#include "pdf/jobs.h"
+#include "text/filejob.h"
+
+static_assert(textWrapFit == (DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS));
+
+namespace {
+HFONT fontOf(PDFTextFont f) {
+  switch (f) {
+    case PDFTextFont::Label: return fontLabel;
+    case PDFTextFont::Body: return fontBody;
+    case PDFTextFont::Small: break;
+  }
+  return fontSmall;
+}
+
+HICON blockIcon(PDFWorkspaceKind k) {
+  switch (k) {
+    case PDFWorkspaceKind::Office: return iconPDFOffice;
+    case PDFWorkspaceKind::Compress: return iconPDFCompress;
+    case PDFWorkspaceKind::Convert: return iconPDFConvert;
+    case PDFWorkspaceKind::Images: break;
+  }
+  return iconImagesToPDFSection;
+}
+
+HICON panelIcon(PDFWorkspaceKind k) {
+  switch (k) {
+    case PDFWorkspaceKind::Office: return iconFileSelect;
+    case PDFWorkspaceKind::Compress: return iconPDFCompress;
+    case PDFWorkspaceKind::Convert: return iconPDFConvert;
+    case PDFWorkspaceKind::Images: break;
+  }
+  return iconImageSelect;
+}
+
+struct ToolHot {
+  int add, clear;
+  Rect *addRect, *clearRect;
+  const std::vector<std::string>* files;
+};
+ToolHot toolHot(PDFWorkspaceKind k) {
+  switch (k) {
+    case PDFWorkspaceKind::Office: return {hoverOfficeAdd, hoverOfficeClear, &officeAddRect, &officeClearRect, &officeFiles};
+    case PDFWorkspaceKind::Compress:
+      return {hoverCompressAdd, hoverCompressClear, &compressAddRect, &compressClearRect, &compressFiles};
+    case PDFWorkspaceKind::Convert:
+      return {hoverConvertAdd, hoverConvertClear, &convertAddRect, &convertClearRect, &convertFiles};
+    case PDFWorkspaceKind::Images: break;
+  }
+  return {hoverImagesAdd, hoverImagesClear, &imageAddRect, &imageClearRect, &imageFiles};
+}
+
+// The choice cards of a tool, their rectangles stored.
+void drawChoices(HDC hdc, PDFWorkspaceKind k, const PDFWorkspaceLayout& l) {
+  const auto& choices = pdfWorkspaceChoices(k);
+  for (size_t j = 0; j < choices.size(); ++j) {
+    const PDFChoice& c = choices[j];
+    const Rect& r = l.choices[j];
+    switch (k) {
+      case PDFWorkspaceKind::Images:
+      case PDFWorkspaceKind::Office: {
+        (j == 0 ? pdfModeCombinedRect : pdfModeSeparateRect) = r;
+        const std::string& mode = k == PDFWorkspaceKind::Images ? imagePDFMode : officePDFMode;
+        drawPDFModeCardAccent(hdc, r.X, r.Y, r.W, r.H, mode == c.value, hoverID == hoverPDFModeCombined + int(j),
+                              c.accent, c.title, c.subtitle);
+        break;
+      }
+      case PDFWorkspaceKind::Compress:
+        compressLevelRects[j] = r;
+        drawPDFModeCardAccent(hdc, r.X, r.Y, r.W, r.H, compressionLevel == c.value,
+                              hoverID == hoverCompressLevel + int(j), c.accent, c.title, c.subtitle);
+        break;
+      case PDFWorkspaceKind::Convert: {
+        convertTargetRects[j] = r;
+        const HICON icons[4] = {iconImageSelect, iconWord, iconPPTX, iconXLSX};
+        drawPDFFormatChoice(hdc, r.X, r.Y, r.W, r.H, pdfConvertTarget == c.value,
+                            hoverID == hoverConvertTarget + int(j), icons[j], c.accent, c.title, c.subtitle);
+        break;
+      }
+    }
+  }
+}
+
+// The common workspace: card, block title, choices, drop panel with its lines and buttons;
+// returns the list's rectangle.
+Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
+  const bool c = kitLayout.compact;
+  const PDFWorkspaceLayout l = pdfWorkspaceLayout(k, x, y, w, h, c);
+  const PDFWorkspaceText& t = pdfWorkspaceText(k);
+  drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
+  drawBlockTitle(hdc, l.g, l.T, l.i, 0, blockIcon(k), t.title, t.subtitle);
+  drawChoices(hdc, k, l);
+  if (k == PDFWorkspaceKind::Office) {
+    const HICON icons[3] = {iconWord, iconXLSX, iconPPTX};
+    for (size_t j = 0; j < 3; ++j) {
+      const Rect& r = l.tiles[j];
+      const OfficeTypeTile& tile = officeTypeTiles()[j];
+      drawOfficeTypeInfo(hdc, r.X, r.Y, r.W, r.H, icons[j], tile.title, tile.accent, tile.ext);
+    }
+  }
+  const Rect& p = l.panel;
+  drawRounded(hdc, p.X, p.Y, p.W, p.H, 16, blendColor(t.panelAccent, colorWhite, 0.975),
+              blendColor(t.panelAccent, colorWhite, 0.48), 1);
+  drawIcon(hdc, l.icon.X, l.icon.Y, panelIcon(k), l.icon.W);
+
+  const ToolHot hot = toolHot(k);
+  PDFWorkspaceState s;
+  s.files = hot.files->size();
+  s.mode = k == PDFWorkspaceKind::Office ? officePDFMode : imagePDFMode;
+  s.level = compressionLevel;
+  s.target = pdfConvertTarget;
+  if (k == PDFWorkspaceKind::Compress && !compressResults.empty()) s.compressSummary = compressionSummary(compressResults);
+  s.statusKind = pdfStatusKind;
+  for (const PDFPanelLine& line : pdfPanelLines(k, s))
+    drawText(hdc, line.text, l.textX, p.Y + line.dy, l.textW, line.h, fontOf(line.font), line.colour, line.format);
+
+  *hot.addRect = l.add;
+  *hot.clearRect = l.clear;
+  drawProfessionalButton(hdc, l.add.X, l.add.Y, l.add.W, l.add.H, hoverID == hot.add, t.addColour, t.addHover,
+                         t.addLabel);
+  const bool enabled = !hot.files->empty();
+  drawClearActionButton(hdc, l.clear.X, l.clear.Y, l.clear.W, l.clear.H, enabled && hoverID == hot.clear, enabled);
+  return l.list;
+}
+
+// The box, heading and empty text of a list; its rows' layout.
+PDFListLayout drawListFrame(HDC hdc, PDFListKind k, int x, int y, int w, int h, size_t n, std::string_view heading) {
+  const PDFListLayout l = pdfListLayout(k, x, y, w, h, n, kitLayout.compact);
+  drawRounded(hdc, x, y, w, h, 16, rgb(247, 250, 255), rgb(224, 232, 244), 1);
+  drawText(hdc, heading, l.heading.X, l.heading.Y, l.heading.W, l.heading.H, fontLabel, rgb(31, 59, 111), textLeft);
+  if (n == 0)
+    drawText(hdc, pdfListText(k).empty, l.empty.X, l.empty.Y, l.empty.W, l.empty.H, fontSmall, rgb(108, 129, 164),
+             textLeft);
+  return l;
+}
+
+void drawMoreLine(HDC hdc, const PDFListLayout& l) {
+  if (l.more.W > 0)
+    drawText(hdc, l.moreText, l.more.X, l.more.Y, l.more.W, l.more.H, fontSmall, rgb(72, 103, 151), textLeft);
+}
+
+void drawPDFRows(HDC hdc, PDFListKind k, int x, int y, int w, int h, const std::vector<std::string>& paths,
+                 std::string_view heading, HICON icon) {
+  const PDFListLayout l = drawListFrame(hdc, k, x, y, w, h, paths.size(), heading);
+  const int p = l.pitch;
+  for (size_t j = 0; j < l.rowY.size(); ++j) {
+    const int row = l.rowY[j];
+    if (j % 2 == 0) drawRounded(hdc, x + 10, row, w - 20, p - 3, 8, rgb(252, 253, 255), rgb(242, 246, 251), 1);
+    drawIcon(hdc, x + 16, row + 5, icon, 30);
+    drawText(hdc, pathBaseName(paths[j]), x + 56, row, w - 188, p - 3, fontBody, rgb(45, 72, 116), textLeftEllipsis);
+    drawText(hdc, fileMeta(paths[j]), x + w - 120, row, 100, p - 3, fontSmall, rgb(111, 132, 162), textRight);
+  }
+  drawMoreLine(hdc, l);
+}
+}  // namespace
+
+void drawPDFWorkspace(HDC hdc, int x, int y, int w, int h) {
+  const Rect l = drawWorkspace(hdc, PDFWorkspaceKind::Images, x, y, w, h);
+  drawImageSelectionList(hdc, l.X, l.Y, l.W, l.H);
+}
+
+void drawOfficePDFWorkspace(HDC hdc, int x, int y, int w, int h) {
+  const Rect l = drawWorkspace(hdc, PDFWorkspaceKind::Office, x, y, w, h);
+  drawOfficeSelectionList(hdc, l.X, l.Y, l.W, l.H);
+}
+
+void drawCompressPDFWorkspace(HDC hdc, int x, int y, int w, int h) {
+  const Rect l = drawWorkspace(hdc, PDFWorkspaceKind::Compress, x, y, w, h);
+  drawCompressPDFList(hdc, l.X, l.Y, l.W, l.H);
+}
+
+void drawPDFConvertWorkspace(HDC hdc, int x, int y, int w, int h) {
+  const Rect l = drawWorkspace(hdc, PDFWorkspaceKind::Convert, x, y, w, h);
+  drawSimplePDFList(hdc, l.X, l.Y, l.W, l.H, convertFiles, "Tanlangan PDF fayllari");
+}
+
+void drawPDFModeCardAccent(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, Color accent,
+                           std::string_view title, std::string_view subtitle) {
+  const WidgetLook look = modeCardLook(accent, selected, hover);
+  drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
+  drawCircle(hdc, x + 22, y + 22, 9, colorWhite, look.border);
+  if (selected) drawCircle(hdc, x + 22, y + 22, 5, accent, accent);
+  drawText(hdc, title, x + 42, y + 10, w - 54, 24, fontLabel, look.text, textLeftEllipsis);
+  drawText(hdc, subtitle, x + 42, y + 34, w - 54, h - 38, fontSmall, rgb(107, 128, 163), textWrapFit);
+}
+
+void drawPDFFormatChoice(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, HICON icon, Color accent,
+                         std::string_view title, std::string_view subtitle) {
+  const WidgetLook look = formatChoiceLook(accent, selected, hover);
+  drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
+  if (icon) DrawIconEx(hdc, x + 15, y + 15, icon, 44, h - 30, 0, nullptr, DI_NORMAL);
+  drawText(hdc, title, x + 72, y + 9, w - 94, 24, fontLabel, look.text, textLeftEllipsis);
+  drawText(hdc, subtitle, x + 72, y + 34, w - 92, h - 39, fontSmall, rgb(104, 126, 160), textWrapFit);
+  drawCircle(hdc, x + w - 18, y + 18, 7, colorWhite, look.border);
+  if (selected) drawCircle(hdc, x + w - 18, y + 18, 4, accent, accent);
+}
+
+void drawOfficeTypeInfo(HDC hdc, int x, int y, int w, int h, HICON icon, std::string_view title, Color accent,
+                        std::string_view subtitle) {
+  const WidgetLook look = officeTypeTileLook(accent);
+  drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
+  if (icon) DrawIconEx(hdc, x + 15, y + 15, icon, 40, h - 30, 0, nullptr, DI_NORMAL);
+  drawText(hdc, title, x + 68, y + 12, w - 78, 24, fontLabel, look.text, textLeftEllipsis);
+  drawText(hdc, subtitle, x + 68, y + 38, w - 78, 18, fontSmall, rgb(110, 130, 160), textLeft);
+}
+
+void drawClearActionButton(HDC hdc, int x, int y, int w, int h, bool hover, bool enabled) {
+  if (enabled) {
+    drawProfessionalButton(hdc, x, y, w, h, hover, rgb(224, 63, 63), rgb(188, 39, 39), "Tozalash");
+    return;
+  }
+  const WidgetLook look = clearActionButtonLook(false, false);
+  drawRounded(hdc, x, y, w, h, 11, look.fill, look.border, 1);
+  drawText(hdc, "Tozalash", x, y, w, h, fontButton, look.text, textCentre);
+}
+
+void drawImageSelectionList(HDC hdc, int x, int y, int w, int h) {
+  const PDFListLayout l =
+      drawListFrame(hdc, PDFListKind::Images, x, y, w, h, imageFiles.size(), pdfListText(PDFListKind::Images).heading);
+  const int p = l.pitch;
+  for (size_t j = 0; j < l.rowY.size(); ++j) {
+    const int row = l.rowY[j];
+    if (j % 2 == 0) fillRect(hdc, x + 10, row, w - 20, p - 2, rgb(252, 253, 255));
+    drawText(hdc, std::to_string(j + 1), x + 16, row, 26, p - 2, fontSmall, rgb(72, 103, 151), textCentre);
+    drawText(hdc, pathBaseName(imageFiles[j]), x + 52, row, w - 180, p - 2, fontBody, rgb(45, 72, 116),
+             textLeftEllipsis);
+    drawText(hdc, fileMeta(imageFiles[j]), x + w - 112, row, 88, p - 2, fontSmall, rgb(111, 132, 162), textRight);
+  }
+  drawMoreLine(hdc, l);
+}
+
+void drawOfficeSelectionList(HDC hdc, int x, int y, int w, int h) {
+  const PDFListLayout l = drawListFrame(hdc, PDFListKind::Office, x, y, w, h, officeFiles.size(),
+                                        pdfListText(PDFListKind::Office).heading);
+  const int p = l.pitch;
+  for (size_t j = 0; j < l.rowY.size(); ++j) {
+    const int row = l.rowY[j];
+    const std::string& path = officeFiles[j];
+    const std::string ext = lowerExtension(path);
+    if (j % 2 == 0) fillRect(hdc, x + 10, row, w - 20, p - 2, rgb(252, 253, 255));
+    drawIcon(hdc, x + 16, row + 5, iconForExt(ext), 24);
+    drawText(hdc, pathBaseName(path), x + 50, row, w - 184, p - 2, fontBody, rgb(45, 72, 116), textLeftEllipsis);
+    drawText(hdc, badgeText(path), x + w - 132, row, 44, p - 2, fontSmall, formatAccent(ext), textCentre);
+    drawText(hdc, fileMeta(path), x + w - 84, row, 68, p - 2, fontSmall, rgb(111, 132, 162), textRight);
+  }
+  drawMoreLine(hdc, l);
+}
+
+void drawCompressPDFList(HDC hdc, int x, int y, int w, int h) {
+  drawPDFRows(hdc, PDFListKind::Compress, x, y, w, h, compressFiles, pdfListText(PDFListKind::Compress).heading,
+              iconPDFCompress);
+}
+
+void drawSimplePDFList(HDC hdc, int x, int y, int w, int h, const std::vector<std::string>& paths,
+                       std::string_view heading) {
+  drawPDFRows(hdc, PDFListKind::Simple, x, y, w, h, paths, heading, iconPDFConvert);
+}
