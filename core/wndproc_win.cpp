@@ -30,6 +30,7 @@
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
+#include "paint/mergegrid.h"
 #include "pdf/previews.h"
 
 namespace {
@@ -156,10 +157,19 @@ bool settingsPageClick(const MainClick& c) {
   }
 }
 
+// Leaving the text page hides its edit controls; the keyboard comes back to the main window so
+// that the keys of the other pages (the merge grid's) reach it.
+void focusMainOffText() {
+  if (currentPage == "text") return;
+  HWND focus = GetFocus();
+  if (focus && (focus == hwndTextInput || focus == hwndTextOutput)) SetFocus(hwndMain);
+}
+
 void mainClick(Point p) {
   const MainClick c = mainClickRoute(captureLayout(), p.X, p.Y);
   if (c.kind == MainClickKind::SwitchPage) {
     currentPage = c.page;
+    focusMainOffText();
     invalidate();
   }
   if (c.kind == MainClickKind::PageTarget && currentPage == "home") {
@@ -336,6 +346,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_KEYDOWN:
+      if (mergeKeyDown(unsigned(wParam))) return 0;
       if (wParam == VK_ESCAPE) {
         switch (escapeAction(resetModalOpen, converting, pdfBusy)) {
           case EscapeAction::CloseResetDialog:
@@ -358,6 +369,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEMOVE: {
       const Point p = pointFromLParam(int64_t(lParam));
+      mergeDragMove(p.X, p.Y, (wParam & MK_LBUTTON) != 0);
       const int id = hoverAt(captureLayout(), p.X, p.Y);
       if (id != hoverID) {
         hoverID = id;

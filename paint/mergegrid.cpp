@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "core/base/window.h"
+#include "core/dialogs.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "pdf/merge_model.h"
+
 MergeGridLayout mergeGridLayout(const MergeGridInput& in) {
   MergeGridLayout l;
   const int f = in.compact ? 12 : 16;
@@ -62,4 +68,91 @@ MergeKeyAction mergeKeyAction(unsigned virtualKey, bool mergeShown, bool pdfBusy
     case 0x2E: return MergeKeyAction::Delete;   // VK_DELETE
     default: return MergeKeyAction::None;
   }
+}
+
+namespace {
+bool mergeShown() { return currentPage == "pdf" && pdfTool == "merge"; }
+int viewCount() { return int(mergeView == "pages" ? mergePages.size() : mergeFiles.size()); }
+}  // namespace
+
+std::vector<HoverTarget> mergeWorkspaceTargets() {
+  if (pdfBusy) return {};
+  std::vector<HoverTarget> t{{mergeAddRect, hoverMergeAdd}};
+  if (!mergeFiles.empty()) t.push_back({mergeClearRect, hoverMergeClear});
+  t.insert(t.end(), {{mergeFilesViewRect, hoverMergeFilesView},
+                     {mergePagesViewRect, hoverMergePagesView},
+                     {mergeMoveLeftRect, hoverMergeMoveLeft},
+                     {mergeMoveRightRect, hoverMergeMoveRight},
+                     {mergeDeleteRect, hoverMergeDelete},
+                     {mergeToStartRect, hoverMergeToStart},
+                     {mergeToEndRect, hoverMergeToEnd}});
+  if (viewCount() > 0 && !mergeCardRects.empty())
+    t.insert(t.end(), {{mergeScrollBackRect, hoverMergeScrollBack}, {mergeScrollForwardRect, hoverMergeScrollForward}});
+  for (const Rect& r : mergeCardRects) t.push_back({r, hoverMergeCard});
+  return t;
+}
+
+bool mergeWorkspaceClickAt(int32_t x, int32_t y) {
+  if (pdfBusy) return false;
+  for (const HoverTarget& t : mergeWorkspaceTargets()) {
+    if (!t.r.contains(x, y)) continue;
+    switch (t.id) {
+      case hoverMergeAdd: addMergePDFFiles(choosePDFFilesMulti()); break;
+      case hoverMergeClear: clearMergePDFs(); break;
+      case hoverMergeFilesView:
+      case hoverMergePagesView:
+        mergeView = t.id == hoverMergeFilesView ? "files" : "pages";
+        mergeCardRects.clear();
+        repaintWindow();
+        break;
+      case hoverMergeMoveLeft: moveMergeSelection(-1); break;
+      case hoverMergeMoveRight: moveMergeSelection(+1); break;
+      case hoverMergeToStart: moveMergeToEdge(true); break;
+      case hoverMergeToEnd: moveMergeToEdge(false); break;
+      case hoverMergeDelete: deleteMergeSelection(); break;
+      case hoverMergeScrollBack:
+        mergeScroll = mergeScrollBack(mergeScroll);
+        repaintWindow();
+        break;
+      case hoverMergeScrollForward:
+        mergeScroll = mergeScrollForward(mergeScroll, viewCount());
+        repaintWindow();
+        break;
+      case hoverMergeCard: {
+        int j = 0;
+        while (!mergeCardRects[size_t(j)].contains(x, y)) ++j;
+        const int index = j + mergeScroll;
+        if (index < viewCount()) {
+          (mergeView == "pages" ? mergeSelectedPage : mergeSelectedFile) = index;
+          mergeDragFrom = index;
+        }
+        repaintWindow();
+        break;
+      }
+      default: break;
+    }
+    return true;
+  }
+  return false;
+}
+
+void mergeDragMove(int32_t x, int32_t y, bool leftHeld) {
+  if (!mergeShown() || pdfBusy) return;
+  if (!leftHeld) {
+    mergeDragFrom = -1;
+    return;
+  }
+  if (auto t = mergeDragTarget(mergeCardRects, mergeScroll, mergeDragFrom, x, y)) dragMergeSelectionTo(*t);
+}
+
+bool mergeKeyDown(unsigned virtualKey) {
+  switch (mergeKeyAction(virtualKey, mergeShown(), pdfBusy)) {
+    case MergeKeyAction::None: return false;
+    case MergeKeyAction::ToStart: moveMergeToEdge(true); break;
+    case MergeKeyAction::ToEnd: moveMergeToEdge(false); break;
+    case MergeKeyAction::Left: moveMergeSelection(-1); break;
+    case MergeKeyAction::Right: moveMergeSelection(+1); break;
+    case MergeKeyAction::Delete: deleteMergeSelection(); break;
+  }
+  return true;
 }

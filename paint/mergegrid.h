@@ -1,11 +1,13 @@
 #pragma once
 // The merge tool's grid of cards: where the cards and the pager go, which cards a screen shows,
 // the pager's steps and the drag's target. Pure functions over plain values; the painter and
-// the input handlers use them.
+// the input handlers use them; below them the tool's state, targets, clicks, drag and keys.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "core/base/geometry.h"
+#include "core/hover_ids.h"
 
 struct MergeGridInput {
   int x{0}, y{0}, w{0}, h{0};  // the workspace
@@ -41,3 +43,23 @@ std::optional<int> mergeDragTarget(const std::vector<Rect>& cards, int scroll, i
 // Delete, only while the PDF page shows the merge tool and no PDF job runs.
 enum class MergeKeyAction { None, ToStart, ToEnd, Left, Right, Delete };
 MergeKeyAction mergeKeyAction(unsigned virtualKey, bool mergeShown, bool pdfBusy);
+
+// --- The merge tool's workspace on the window (UI thread only) ---
+// The first card shown; changed only by the pager and by the paint's clamp.
+inline int mergeScroll = 0;
+// The cards shown by the last paint, in display order (entry j is card mergeScroll + j).
+inline std::vector<Rect> mergeCardRects;
+// The hot rectangles, written on every paint of the tool.
+inline Rect mergeAddRect, mergeClearRect, mergeFilesViewRect, mergePagesViewRect, mergeMoveLeftRect,
+    mergeMoveRightRect, mergeDeleteRect, mergeToStartRect, mergeToEndRect, mergeScrollBackRect,
+    mergeScrollForwardRect;
+
+// The tool's targets in hover order; none while a PDF job runs.
+std::vector<HoverTarget> mergeWorkspaceTargets();
+// True when the click hit an element of the tool (never while a PDF job runs).
+bool mergeWorkspaceClickAt(int32_t x, int32_t y);
+// A mouse move while the merge tool shows: ends the drag when the button is up, else moves the
+// dragged item to the card under the pointer.
+void mergeDragMove(int32_t x, int32_t y, bool leftHeld);
+// A key on the main window; true when the grid consumed it.
+bool mergeKeyDown(unsigned virtualKey);

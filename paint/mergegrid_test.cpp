@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 // 662 wide: inner width 630; 694 high: a grid box 500 high under the order row.
 MergeGridInput pagesInput(int count, int scroll) { return {100, 50, 662, 694, false, true, true, count, scroll}; }
@@ -86,4 +89,124 @@ TEST(MergeGrid, Keys) {
       {0x2E, true, true, MergeKeyAction::None},     // a PDF job runs
   };
   for (const auto& c : cases) EXPECT_EQ(mergeKeyAction(c.vk, c.shown, c.busy), c.want) << c.vk;
+}
+
+// The tool on the window: targets, clicks, drag and keys over the model's lists.
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "pdf/merge_model.h"
+#include "tests/fake_window.h"
+
+namespace {
+
+class MergeGridInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    currentPage = "pdf";
+    pdfTool = "merge";
+    pdfBusy = false;
+    mergeView = "pages";
+    mergeFiles = {{"/t/a.pdf", "a.pdf", 1, 20}};
+    mergePages.clear();
+    for (int n = 1; n <= 20; ++n) mergePages.push_back({1, "/t/a.pdf", "a.pdf", n});
+    mergeSelectedPage = mergeSelectedFile = mergeDragFrom = -1;
+    mergeScroll = 0;
+    paintAt(0);
+  }
+  void TearDown() override {
+    mergeFiles.clear();
+    mergePages.clear();
+    mergeCardRects.clear();
+    currentPage = "home";
+  }
+  // What the paint stores, for the 662-wide workspace.
+  void paintAt(int scroll) {
+    const MergeGridLayout l = mergeGridLayout(pagesInput(int(mergePages.size()), scroll));
+    mergeScroll = l.first;
+    mergeCardRects = l.cards;
+    mergeScrollBackRect = l.pagerBack;
+    mergeScrollForwardRect = l.pagerForward;
+  }
+  static std::string order() {
+    std::string s;
+    for (const auto& p : mergePages) s += std::to_string(p.Page) + " ";
+    return s;
+  }
+  static bool click(const Rect& r) { return mergeWorkspaceClickAt(r.X + 3, r.Y + 3); }
+  FakeWindow window;
+};
+
+}  // namespace
+
+TEST_F(MergeGridInputTest, PagerMovesByTwelveAndClampsAtTheEnd) {
+  EXPECT_TRUE(click(mergeScrollForwardRect));
+  EXPECT_EQ(mergeScroll, 12);
+  paintAt(mergeScroll);
+  EXPECT_TRUE(click(mergeScrollForwardRect));
+  EXPECT_EQ(mergeScroll, 19);
+  paintAt(mergeScroll);
+  EXPECT_EQ(mergeCardRects.size(), 1u);  // "20-20 / 20 sahifa"
+  EXPECT_TRUE(click(mergeScrollBackRect));
+  EXPECT_EQ(mergeScroll, 7);
+}
+
+TEST_F(MergeGridInputTest, CardClickSelectsAndDragMovesOverOtherCardsOnly) {
+  paintAt(12);
+  EXPECT_TRUE(click(mergeCardRects[0]));
+  EXPECT_EQ(mergeSelectedPage, 12);
+  EXPECT_EQ(mergeDragFrom, 12);
+  const Rect third = mergeCardRects[2];
+  mergeDragMove(third.X - 6, third.Y + 5, true);  // the gap: nothing
+  EXPECT_EQ(mergeDragFrom, 12);
+  mergeDragMove(third.X + 5, third.Y + 5, true);
+  EXPECT_EQ(mergeDragFrom, 13);  // just before the card it was dropped on
+  EXPECT_EQ(mergePages[13].Page, 13);
+  const std::string moved = order();
+  const Rect second = mergeCardRects[1];
+  mergeDragMove(second.X + 5, second.Y + 5, true);  // its own card now
+  EXPECT_EQ(order(), moved);
+  mergeDragMove(third.X + 5, third.Y + 5, false);  // the button is up: the drag ends
+  EXPECT_EQ(mergeDragFrom, -1);
+  // The files view: a click on a card past the list selects nothing.
+  mergeView = "files";
+  EXPECT_TRUE(click(mergeCardRects[0]));
+  EXPECT_EQ(mergeSelectedFile, -1);
+}
+
+TEST_F(MergeGridInputTest, KeysOnlyOnTheMergeToolWithNoJob) {
+  mergeSelectedPage = 0;
+  EXPECT_TRUE(mergeKeyDown(0x23));  // End
+  EXPECT_EQ(mergePages.back().Page, 1);
+  EXPECT_EQ(mergeSelectedPage, 19);
+  EXPECT_TRUE(mergeKeyDown(0x2E));  // Delete
+  EXPECT_EQ(mergePages.size(), 19u);
+  EXPECT_FALSE(mergeKeyDown(0x26));  // up arrow goes on
+  pdfTool = "edit";
+  EXPECT_FALSE(mergeKeyDown(0x2E));
+  pdfTool = "merge";
+  pdfBusy = true;
+  EXPECT_FALSE(mergeKeyDown(0x2E));
+  EXPECT_TRUE(mergeWorkspaceTargets().empty());
+  EXPECT_FALSE(click(mergeCardRects[0]));
+  pdfBusy = false;
+  EXPECT_EQ(mergePages.size(), 19u);
+}
+
+TEST_F(MergeGridInputTest, EmptyViewOffersNoPagerAndClearOnlyWithFiles) {
+  auto ids = [] {
+    std::vector<int> v;
+    for (const auto& t : mergeWorkspaceTargets()) v.push_back(t.id);
+    return v;
+  };
+  auto has = [](const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); };
+  EXPECT_TRUE(has(ids(), hoverMergeClear));
+  EXPECT_TRUE(has(ids(), hoverMergeScrollForward));
+  mergeScroll = 12;
+  mergeFiles.clear();
+  mergePages.clear();
+  EXPECT_FALSE(has(ids(), hoverMergeClear));
+  EXPECT_FALSE(has(ids(), hoverMergeScrollForward));
+  mergeCardRects.clear();
+  EXPECT_FALSE(click(mergeScrollForwardRect));
+  EXPECT_EQ(mergeScroll, 12);
 }
