@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <functional>
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
@@ -35,7 +36,11 @@
 #include "paint/theme.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
+#include "paint/mergegrid.h"
 #include "pdf/merge_model.h"
+#include "pdf/previews.h"
+#include "text/workspace_win.h"
+#include "tests/test_png.h"
 #include "tests/main_window_win.h"
 #include "tests/mock_ilove.h"
 #include "tests/mock_png2pdf.h"
@@ -412,6 +417,176 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   failed.paint();
   failed.save("compress-failed");
   EXPECT_TRUE(hasReddishPixel(failed, geometryFor(rc.right, rc.bottom, 0).panel.status));
+}
+
+// The merge grid with the real window: the keyboard reaches it after typing on the text page,
+// two real PDFs get their thumbnails from the stand-in, cards reorder by drag and keys, the
+// merge runs against the mock and is saved; with the stand-in failing the pages come from the
+// mock's ZIP in page order; the pictures of both views, waiting, with thumbnails and failed.
+TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 6000 && !done(); ++i) {
+      drain();
+      Sleep(10);
+    }
+    drain();
+    return done();
+  };
+  const auto key = [](WPARAM vk) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, vk, 0);  // to the window with the keyboard
+    drain();
+  };
+  const auto shoot = [](const std::string& name) {
+    RECT rc;
+    GetClientRect(hwndMain, &rc);
+    Shot s(rc.right, rc.bottom);
+    s.paint();
+    s.save(name);
+  };
+  mergeFiles.clear();
+  mergePages.clear();
+  mergeView = "pages";
+  mergeScroll = 0;
+  mergeSelectedPage = mergeSelectedFile = mergeDragFrom = -1;
+
+  paint();
+  click(navTextRect);
+  ASSERT_EQ(currentPage, "text");
+  if (!hwndTextInput) createTextControls();  // as start-up makes them
+  paint();
+  ASSERT_TRUE(hwndTextInput);
+  SetFocus(hwndTextInput);
+  for (wchar_t c : std::wstring(L"salom")) SendMessageW(GetFocus(), WM_CHAR, c, 0);
+  drain();
+  ASSERT_EQ(GetFocus(), hwndTextInput);
+  EXPECT_EQ(windowString(hwndTextInput), "salom");
+  openTool(pdfTabMergeRect);
+  ASSERT_EQ(pdfTool, "merge");
+  EXPECT_EQ(GetFocus(), hwndMain) << "the keys reach the grid";
+  shoot("merge-empty");
+
+  const std::string a = files.file("Hisobot ‘12’.pdf"), b = files.file("Reja.pdf");
+  ASSERT_TRUE(writeFile(a, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-12-objstm.pdf"))));
+  ASSERT_TRUE(writeFile(b, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-3.pdf"))));
+  openAnswers = {a};
+  click(mergeAddRect);
+  ASSERT_EQ(mergeFiles.size(), 1u);
+  shoot("merge-waiting");  // the render has only just been queued
+  drop({b});
+  ASSERT_EQ(mergeFiles.size(), 2u);
+  ASSERT_EQ(mergePages.size(), 15u);
+  const auto allThumbs = [] {
+    for (const auto& p : mergePages)
+      if (!getPDFPreviewBitmap(p.Path, int(p.Page))) return false;
+    return true;
+  };
+  ASSERT_TRUE(waitFor(allThumbs)) << getPDFPreviewError(a) << " / " << getPDFPreviewError(b);
+  EXPECT_EQ(getPDFPreviewError(a), "");
+  paint();
+  ASSERT_FALSE(mergeCardRects.empty());
+  shoot("merge-pages-light");
+
+  // Keys: the first page to the end, then deleted; the page selected after it to the start.
+  const auto same = [](const mergePDFPage& x, const mergePDFPage& y) { return x.Path == y.Path && x.Page == y.Page; };
+  click(mergeCardRects[0]);
+  EXPECT_EQ(mergeSelectedPage, 0);
+  const mergePDFPage first = mergePages.front();
+  key(VK_END);
+  EXPECT_EQ(mergeSelectedPage, 14);
+  EXPECT_TRUE(same(mergePages.back(), first));
+  key(VK_DELETE);
+  ASSERT_EQ(mergePages.size(), 14u);
+  for (const auto& p : mergePages) EXPECT_FALSE(same(p, first));
+  ASSERT_EQ(mergeSelectedPage, 13);
+  const mergePDFPage last = mergePages.back();
+  key(VK_HOME);
+  EXPECT_EQ(mergeSelectedPage, 0);
+  EXPECT_TRUE(same(mergePages.front(), last));
+  // Drag: the first card over the third, the button held; then released.
+  paint();
+  click(mergeCardRects[0]);
+  ASSERT_EQ(mergeDragFrom, 0);
+  const Rect third = mergeCardRects[2];
+  SendMessageW(hwndMain, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(third.X + 20, third.Y + 20));
+  EXPECT_EQ(mergeDragFrom, 1);
+  EXPECT_TRUE(same(mergePages[1], last));
+  SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(third.X + 20, third.Y + 20));
+  EXPECT_EQ(mergeDragFrom, -1);
+  click(mergeFilesViewRect);
+  EXPECT_EQ(mergeView, "files");
+  shoot("merge-files-light");
+  themeChoice = "Dark";
+  darkTheme = true;
+  shoot("merge-files-dark");
+  click(mergePagesViewRect);
+  shoot("merge-pages-dark");
+  themeChoice = "Blue";
+  darkTheme = false;
+
+  // The merge against the mock, then saved.
+  {
+    MockILove ilove;
+    ilove.startServer = ilove.url("");
+    useEndpoints({{"trusted_hosts", "127.0.0.1"},
+                  {"ilove.api", ilove.url("")},
+                  {"ilove.site", "https://site.test/"},
+                  {"ilove.token", MockILove::token}});
+    click(pdfActionRect);
+    runJob("merge");
+    ASSERT_FALSE(mergeResult.empty()) << pdfStatus << (boxes.empty() ? "" : " / " + boxes[0]);
+    const std::string out = files.file("birlashgan.pdf");
+    saveAnswers = {out};
+    click(pdfActionRect);
+    drain();
+    const auto saved = readFile(out);
+    ASSERT_TRUE(saved) << pdfStatus;
+    EXPECT_NE(saved->find("%PDF-"), std::string::npos);
+    for (const auto& f : ilove.failures()) ADD_FAILURE() << f;
+  }
+
+  // The stand-in fails: a new file's pages come from the mock's ZIP, in page order.
+  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN", L"preview=fail");
+  {
+    MockILove ilove;
+    ilove.startServer = ilove.url("");
+    ilove.download = MockILove::Download::Zip;
+    for (int n : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) {
+      std::vector<uint8_t> px(size_t(n) * 4, 200);
+      ilove.zipEntries.push_back({"page-" + std::to_string(n) + ".png", makeTestPNG(n, 1, px)});
+    }
+    useEndpoints({{"trusted_hosts", "127.0.0.1"},
+                  {"ilove.api", ilove.url("")},
+                  {"ilove.site", "https://site.test/"},
+                  {"ilove.token", MockILove::token}});
+    const std::string c = files.file("Nusxa.pdf");
+    ASSERT_TRUE(writeFile(c, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-12.pdf"))));
+    drop({c});
+    ASSERT_TRUE(waitFor([&] { return getPDFPreviewBitmap(c, 12) != nullptr || !getPDFPreviewError(c).empty(); }));
+    EXPECT_EQ(getPDFPreviewError(c), "");
+    for (int n = 1; n <= 12; ++n) {
+      BITMAP bm{};
+      HGDIOBJ h = static_cast<HGDIOBJ>(getPDFPreviewBitmap(c, n));
+      ASSERT_TRUE(h && GetObjectW(h, sizeof bm, &bm)) << n;
+      EXPECT_EQ(bm.bmWidth, n) << "page " << n;
+    }
+    // Both renderers fail for one more file: its cards read "Preview yuklanmadi".
+    ilove.processStatus = 500;
+    const std::string d = files.file("Buzilgan.pdf");
+    ASSERT_TRUE(writeFile(d, *readFile(sourcePath("tests/fixtures/pdf/cairo-2.pdf"))));
+    drop({d});
+    ASSERT_TRUE(waitFor([&] { return !getPDFPreviewError(d).empty(); }));
+    EXPECT_TRUE(getPDFPreviewError(d).starts_with("Sahifa ko‘rinishini yaratib bo‘lmadi. Windows renderer: "))
+        << getPDFPreviewError(d);
+  }
+  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN", nullptr);
+  mergeScroll = int(mergePages.size()) - 4;  // the failed file's cards and the ones before it
+  shoot("merge-pages-error-light");
+  themeChoice = "Dark";
+  darkTheme = true;
+  shoot("merge-pages-error-dark");
+  themeChoice = "Blue";
+  darkTheme = false;
+  clearMergePDFs();
 }
 
 TEST_F(PDFPageJourney, ConvertToWordAgainstTheStandIn) {

@@ -72,11 +72,11 @@ TEST_F(PreviewsWin, StandInPagesBecomeBitmaps) {
 }
 
 TEST_F(PreviewsWin, FailingPowerShellFallsBackToILoveInPageOrder) {
-  if (!MockHttpServer::tlsAvailable()) GTEST_SKIP() << "no TLS mocks in this build";
   ScopedVar mode(L"DOKVELA_POWERSHELL_STANDIN", L"preview=fail");
   MockILove mock;
   mock.useMock();
   previewEnv().caFile = mock.caFile();
+  mock.startServer = mock.url("");  // plain http under Wine: the mock names itself with its scheme
   mock.download = MockILove::Download::Zip;
   for (int n : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) {
     std::vector<uint8_t> px(size_t(n) * 4, 200);
