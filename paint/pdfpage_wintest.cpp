@@ -560,6 +560,7 @@ TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
                   {"ilove.token", MockILove::token}});
     const std::string c = files.file("Nusxa.pdf");
     ASSERT_TRUE(writeFile(c, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-12.pdf"))));
+    mergeSelectedPage = -1;  // the new pages go to the end
     drop({c});
     ASSERT_TRUE(waitFor([&] { return getPDFPreviewBitmap(c, 12) != nullptr || !getPDFPreviewError(c).empty(); }));
     EXPECT_EQ(getPDFPreviewError(c), "");
@@ -573,13 +574,15 @@ TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
     ilove.processStatus = 500;
     const std::string d = files.file("Buzilgan.pdf");
     ASSERT_TRUE(writeFile(d, *readFile(sourcePath("tests/fixtures/pdf/cairo-2.pdf"))));
+    mergeSelectedPage = -1;
     drop({d});
     ASSERT_TRUE(waitFor([&] { return !getPDFPreviewError(d).empty(); }));
     EXPECT_TRUE(getPDFPreviewError(d).starts_with("Sahifa ko‘rinishini yaratib bo‘lmadi. Windows renderer: "))
         << getPDFPreviewError(d);
+    ASSERT_EQ(mergePages.back().Path, d);
   }
   SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN", nullptr);
-  mergeScroll = int(mergePages.size()) - 4;  // the failed file's cards and the ones before it
+  mergeScroll = int(mergePages.size()) - 4;  // the failed file's two cards and two from the mock
   shoot("merge-pages-error-light");
   themeChoice = "Dark";
   darkTheme = true;
