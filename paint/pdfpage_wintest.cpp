@@ -39,6 +39,7 @@
 #include "paint/mergegrid.h"
 #include "pdf/merge_model.h"
 #include "pdf/previews.h"
+#include "pdf/previews_win.h"
 #include "text/workspace_win.h"
 #include "tests/test_png.h"
 #include "tests/main_window_win.h"
@@ -710,6 +711,36 @@ TEST_F(PDFPagePictures, FullPaintAt1920x1080With20Files) {
   const PDFListLayout l = pdfListLayout(PDFListKind::Images, 0, 0, 100, 100, 20, false);
   EXPECT_EQ(l.rowY.size(), 1u);
   EXPECT_GT(pdfActionRect.W, 0);
+}
+
+TEST_F(PDFPagePictures, MergeGridPaintWith12ThumbnailsAt1920x1080) {
+  ASSERT_EQ(installPowerShellStandIn(), "");
+  usePDFPreviewBitmaps();
+  const std::string pdf = files.file("O‘n ikki.pdf");
+  ASSERT_TRUE(writeFile(pdf, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-12-objstm.pdf"))));
+  renderPDFPreviews(pdf, 12);  // the stand-in's pages, on this thread
+  mergeFiles = {{pdf, "O‘n ikki.pdf", 1, 12}};
+  for (int n = 1; n <= 12; ++n) {
+    ASSERT_TRUE(getPDFPreviewBitmap(pdf, n)) << n << " " << getPDFPreviewError(pdf);
+    mergePages.push_back({1, pdf, "O‘n ikki.pdf", n});
+  }
+  pdfTool = "merge";
+  mergeView = "pages";
+  mergeScroll = 0;
+  mergeSelectedPage = 3;
+  Shot s(1920, 1080);
+  s.paint();  // warm-up
+  ASSERT_EQ(mergeCardRects.size(), 12u) << "all twelve on one screen";
+  const int n = 40;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) s.paint();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+  std::printf("one full paint of the merge grid (12 thumbnails) at 1920x1080: %.2f ms\n", ms);
+  RecordProperty("merge_paint_ms_x100", std::to_string(int(ms * 100)));
+  s.save("bench-merge-1920");
+  mergeFiles.clear();
+  mergePages.clear();
+  cleanupPDFPreviewBitmaps();
 }
 
 TEST_F(PDFPagePictures, EveryTabAndLook) {
