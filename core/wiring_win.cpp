@@ -22,10 +22,13 @@
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
 #include "core/wording.h"
+#include "editor/analysis.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/jobs.h"
+#include "pdf/previews.h"
+#include "pdf/previews_win.h"
 #include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
 #include "text/check.h"
@@ -159,6 +162,17 @@ void wirePDFTools() {
   pdfServiceHooks().progress = updatePDFWorker;
 }
 
+// The page thumbnails: Windows bitmaps, asked for by the merge list, shown by the editor too.
+void wirePDFPreviews() {
+  usePDFPreviewBitmaps();
+  pdfInputHooks().queuePDFPreview = [](const std::string& path, int64_t pages) {
+    queuePDFPreview(path, pages > INT32_MAX ? INT32_MAX : int(pages));
+  };
+  EditorAnalysisEnv analysis;
+  analysis.thumbnail = [](const std::string& path, int page) -> EditorBitmap { return getPDFPreviewBitmap(path, page); };
+  setEditorAnalysisEnv(std::move(analysis));
+}
+
 // Self-update: the running executable, starting and waiting for processes, the update address
 // setting (read here, after the endpoint settings and before professional.json) and the update
 // tab's state and buttons.
@@ -191,5 +205,6 @@ void wireModules() {
   wireTextPage();
   wireOCR();
   wirePDFTools();
+  wirePDFPreviews();
   wireSelfUpdate();
 }

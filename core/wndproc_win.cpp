@@ -32,6 +32,8 @@
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
+#include "paint/mergegrid.h"
+#include "pdf/previews.h"
 
 namespace {
 constexpr StageResult passOn{0, false};
@@ -157,10 +159,19 @@ bool settingsPageClick(const MainClick& c) {
   }
 }
 
+// Leaving the text page hides its edit controls; the keyboard comes back to the main window so
+// that the keys of the other pages (the merge grid's) reach it.
+void focusMainOffText() {
+  if (currentPage == "text") return;
+  HWND focus = GetFocus();
+  if (focus && (focus == hwndTextInput || focus == hwndTextOutput)) SetFocus(hwndMain);
+}
+
 void mainClick(Point p) {
   const MainClick c = mainClickRoute(captureLayout(), p.X, p.Y);
   if (c.kind == MainClickKind::SwitchPage) {
     currentPage = c.page;
+    focusMainOffText();
     invalidate();
   }
   if (c.kind == MainClickKind::PageTarget && currentPage == "home") {
@@ -321,6 +332,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (videoProfileBitmap) DeleteObject(videoProfileBitmap);
       if (telegramLogoBitmap) DeleteObject(telegramLogoBitmap);
       videoProfileBitmap = telegramLogoBitmap = nullptr;
+      cleanupPDFPreviewBitmaps();
       PostQuitMessage(0);
       return 0;
     case WM_SIZE:
@@ -344,6 +356,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_KEYDOWN:
+      if (mergeKeyDown(unsigned(wParam))) return 0;
       if (wParam == VK_ESCAPE) {
         switch (escapeAction(resetModalOpen, converting, pdfBusy)) {
           case EscapeAction::CloseResetDialog:
@@ -366,6 +379,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEMOVE: {
       const Point p = pointFromLParam(int64_t(lParam));
+      mergeDragMove(p.X, p.Y, (wParam & MK_LBUTTON) != 0);
       const int id = hoverAt(captureLayout(), p.X, p.Y);
       if (id != hoverID) {
         hoverID = id;

@@ -9,7 +9,7 @@
 #include "core/window_state.h"
 #include "paint/home.h"
 #include "paint/layout.h"
-#include "paint/merge_slot.h"
+#include "paint/mergegrid.h"
 #include "text/ocr.h"
 #include "paint/pdftools.h"
 #include "pdf/inputs.h"

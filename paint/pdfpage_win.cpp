@@ -7,7 +7,7 @@
 #include "core/window_state.h"
 #include "paint/editor_slot_win.h"
 #include "paint/kit_win.h"
-#include "paint/merge_slot_win.h"
+#include "paint/mergegrid_win.h"
 #include "paint/ocr_win.h"
 #include "paint/pdfpage.h"
 #include "paint/pdftools.h"
