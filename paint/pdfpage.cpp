@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/path.h"
 #include "core/base/utf.h"
 #include "core/settings.h"
 #include "core/window_state.h"
