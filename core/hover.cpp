@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "paint/help.h"
 #include "paint/home.h"
 #include "paint/ocr_slot.h"
 #include "paint/pdfpage.h"
@@ -76,6 +77,10 @@ LayoutSnapshot captureLayout() {
   s.actions.reserve(proActions.size());
   for (const auto& a : proActions) s.actions.push_back(a.r);
   if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
+  if (s.page == "help") {
+    s.helpViewport = helpViewportRect;
+    s.pageTargets = helpHoverTargets();
+  }
   if (s.page == "pdf") {
     s.pdfToolTabs = pdfToolTabRects();
     s.pageTargets = pdfPageTargets();

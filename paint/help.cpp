@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "core/base/endpoints.h"
+#include "core/dialogs.h"
+#include "core/wininteg.h"
+
 namespace {
 
 constexpr Color blueAccent = rgb(37, 99, 235);
@@ -199,4 +203,32 @@ std::vector<HoverTarget> helpHoverTargets() {
   t.push_back({helpTelegramRect, hoverHelpTelegram});
   t.push_back({helpPhoneRect, hoverHelpPhone});
   return t;
+}
+
+namespace {
+void openContact(std::string_view key, std::string_view failure) {
+  Status st = openExternalURL(endpoint(key));
+  if (!st) messageBox(dialogCaption, std::string(failure) + st.error().message(), mbIconError);
+}
+}  // namespace
+
+std::string helpPhoneCardText() { return "Telefon raqami: " + endpoint("contact.phone_display"); }
+
+bool helpClickAt(int32_t x, int32_t y) {
+  if (!helpViewportRect.contains(x, y)) return false;
+  for (int i = 0; i < helpItemCount; i++) {
+    if (!helpItemRects[size_t(i)].contains(x, y)) continue;
+    helpOpen[size_t(i)] = !helpOpen[size_t(i)];
+    helpScroll = clampHelpScroll(helpScroll, helpContentHeight, helpViewportRect.H);
+    return true;
+  }
+  if (helpPhoneRect.contains(x, y)) {
+    openContact("contact.phone_link", "Telefon havolasini ochib bo‘lmadi.\n\n");
+    return true;
+  }
+  if (helpTelegramRect.contains(x, y)) {
+    openContact("contact.telegram_profile", "Telegram profilini ochib bo‘lmadi.\n\n");
+    return true;
+  }
+  return false;
 }

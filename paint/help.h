@@ -4,6 +4,8 @@
 // measures the bodies, draws exactly these and stores the hot rectangles below on every paint.
 // UI thread only.
 #include <array>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/base/geometry.h"
@@ -76,6 +78,12 @@ struct HelpScrollBar {
 };
 HelpScrollBar helpScrollBar(int x, int y, int w, int h, int content, int scroll);
 
-// --- Hover ---
+// --- Hover and clicks ---
+// A left-button press at (x, y) on the help page, taken only inside the viewport: a header
+// toggles its item and clamps the scroll with the last measured content height; a contact card
+// opens its link, a failure shown in an error box. True when it hit a target.
+bool helpClickAt(int32_t x, int32_t y);
+// The text shown on the help page's phone card.
+std::string helpPhoneCardText();
 // The page's targets in hover order: the items, then the Telegram card, then the phone card.
 std::vector<HoverTarget> helpHoverTargets();

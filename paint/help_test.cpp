@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "core/base/endpoints.h"
+#include "core/dialogs.h"
 #include <string_view>
 
 namespace {
@@ -163,6 +167,47 @@ TEST(HelpHover, TargetsInOrder) {
   EXPECT_EQ(t[10].id, 320);
   EXPECT_EQ(t[10].r, l.telegram);
   EXPECT_EQ(t[11].id, 321);
+}
+
+TEST(HelpClicks, TogglesInsideTheViewportAndReportsLinkFailures) {
+  setEndpointOverrides({{"contact.phone_link", ""}, {"contact.telegram_profile", " "}});
+  std::vector<MessageBoxRequest> boxes;
+  ScopedDialogSeam seam({[&](const MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return 1;
+  }, {}, {}});
+  helpOpen = {};
+  helpViewportRect = {200, 50, 780, 600};
+  helpScroll = 0;
+  HelpLayout l = helpLayout(200, 50, 780, 40, {}, allClosed, false);
+  for (int i = 0; i < helpItemCount; i++) helpItemRects[size_t(i)] = l.items[size_t(i)].header;
+  helpPhoneRect = l.phone;
+  helpTelegramRect = l.telegram;
+  // Item 0's header runs from y 18 to 88: only its visible part (from y 50) takes clicks.
+  EXPECT_FALSE(helpClickAt(300, 30));
+  EXPECT_FALSE(helpOpen[0]);
+  EXPECT_TRUE(helpClickAt(300, 60));
+  EXPECT_TRUE(helpOpen[0]);
+  // The scroll is clamped with the last measured height.
+  helpScroll = 900;
+  helpContentHeight = 1000;
+  EXPECT_TRUE(helpClickAt(300, 60));
+  EXPECT_FALSE(helpOpen[0]);
+  EXPECT_EQ(helpScroll, 400);
+  EXPECT_FALSE(helpClickAt(100, 60));  // left of the page
+  EXPECT_TRUE(boxes.empty());
+
+  helpViewportRect = {200, 50, 780, 1200};
+  EXPECT_TRUE(helpClickAt(l.phone.X + 5, l.phone.Y + 5));
+  EXPECT_TRUE(helpClickAt(l.telegram.X + 5, l.telegram.Y + 5));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Dokvela");
+  EXPECT_EQ(boxes[0].text, "Telefon havolasini ochib bo‘lmadi.\n\nhavola bo‘sh");
+  EXPECT_EQ(boxes[1].text, "Telegram profilini ochib bo‘lmadi.\n\nhavola bo‘sh");
+  EXPECT_NE(boxes[0].flags & mbIconError, 0u);
+  setEndpointOverrides({});
+  helpOpen = {};
+  helpScroll = 0;
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ const std::vector<EndpointRow>& endpointTable() {
       {"merge_api.address", ""},
       // PNG2PDF (pdf/services/png2pdf.h): the site root below which its API lies.
       {"png2pdf.site_root", "https://png2pdf.com"},
+      // The maker's contacts on the help and about pages: the phone number as shown and as a
+      // "tel:" link, the author's Telegram profile and channel, the web site. Issued by the maker.
+      {"contact.phone_display", ""},
+      {"contact.phone_link", ""},
+      {"contact.telegram_profile", ""},
+      {"contact.telegram_channel", ""},
+      {"contact.website", ""},
   };
   return rows;
 }
