@@ -18,6 +18,7 @@
 #include "core/assets_win.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
+#include "paint/help.h"
 #include "paint/home.h"
 #include "paint/pdfpage.h"
 #include "pdf/inputs.h"
@@ -152,6 +153,7 @@ void mainClick(Point p) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
+  if (c.kind == MainClickKind::PageTarget && currentPage == "help" && helpClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
   if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
     pdfPageClickAt(p.X, p.Y);
@@ -346,6 +348,14 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       mainClick(pointFromLParam(int64_t(lParam)));
       return 0;
+    case WM_MOUSEWHEEL:
+      if (currentPage == "help") {
+        helpScroll = helpWheelScroll(helpScroll, wheelDelta(uint64_t(wParam)), helpContentHeight,
+                                     helpViewportRect.H);
+        invalidate();
+        return 0;
+      }
+      break;
     case WM_DROPFILES:
       mainDrop(reinterpret_cast<HDROP>(wParam));
       return 0;
