@@ -197,6 +197,12 @@ HelpScrollBar helpScrollBar(int x, int y, int w, int h, int content, int scroll)
   return b;
 }
 
+std::array<Point, 3> accordionArrowPoints(int x, int y, int w, int h, bool open) {
+  int cx = x + w / 2, cy = y + h / 2;
+  if (open) return {{{cx - 6, cy + 3}, {cx + 6, cy + 3}, {cx, cy - 4}}};
+  return {{{cx - 6, cy - 3}, {cx + 6, cy - 3}, {cx, cy + 4}}};
+}
+
 std::vector<HoverTarget> helpHoverTargets() {
   std::vector<HoverTarget> t;
   for (int i = 0; i < helpItemCount; i++) t.push_back({helpItemRects[i], hoverHelpItem + i});

@@ -78,6 +78,9 @@ struct HelpScrollBar {
 };
 HelpScrollBar helpScrollBar(int x, int y, int w, int h, int content, int scroll);
 
+// The accordion arrow's triangle around its box's centre: closed points down, open points up.
+std::array<Point, 3> accordionArrowPoints(int x, int y, int w, int h, bool open);
+
 // --- Hover and clicks ---
 // A left-button press at (x, y) on the help page, taken only inside the viewport: a header
 // toggles its item and clamps the scroll with the last measured content height; a contact card

@@ -155,6 +155,12 @@ TEST(HelpScroll, ScrollBar) {
   }
 }
 
+TEST(HelpGeometry, AccordionArrow) {
+  using P = std::array<Point, 3>;
+  EXPECT_EQ(accordionArrowPoints(100, 200, 34, 34, false), (P{{{111, 214}, {123, 214}, {117, 221}}}));
+  EXPECT_EQ(accordionArrowPoints(100, 200, 34, 34, true), (P{{{111, 220}, {123, 220}, {117, 213}}}));
+}
+
 TEST(HelpHover, TargetsInOrder) {
   HelpLayout l = helpLayout(200, 50, 780, 0, {}, allClosed, false);
   for (int i = 0; i < helpItemCount; i++) helpItemRects[size_t(i)] = l.items[size_t(i)].header;
