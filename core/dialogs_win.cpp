@@ -4,6 +4,8 @@
 #include <commdlg.h>
 
 #include "core/prompt_win.h"
+#include "core/window_state_win.h"
+#include "text/dictionary_win.h"
 #include "core/base/utf.h"
 #include "paint/kit_win.h"
 
@@ -42,6 +44,6 @@ FileDialogReply showFileDialog(const FileDialogRequest& r) {
 }
 }  // namespace
 
-DialogSeam systemDialogs() { return {showMessageBox, showFileDialog, runPromptWindow}; }
+DialogSeam systemDialogs() { return {showMessageBox, showFileDialog, runPromptWindow, runDictionaryDialog}; }
 
 void useSystemDialogs() { dialogSeam() = systemDialogs(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The real dialogs behind `dialogSeam()`: message boxes and the Explorer-style open and save
-// dialogs owned by `hwndMain`, and the modal prompt window.
+// dialogs owned by `hwndMain`, the modal prompt window and the exception dictionary's dialog.
 #include "core/dialogs.h"
 
 // The seam that shows the real dialogs.

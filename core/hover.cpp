@@ -1,7 +1,9 @@
 #include "core/hover.h"
 
 #include "core/settings.h"
+#include "paint/settings_page.h"
 #include "core/window_state.h"
+#include "paint/general.h"
 #include "paint/help.h"
 #include "paint/home.h"
 #include "paint/ocr_slot.h"
@@ -85,5 +87,11 @@ LayoutSnapshot captureLayout() {
     s.pdfToolTabs = pdfToolTabRects();
     s.pageTargets = pdfPageTargets();
   }
+  // The settings page and its reset dialog.
+  s.settingsTab = settingsTab;
+  s.resetModalOpen = resetModalOpen;
+  s.resetConfirm = resetConfirmRect;
+  s.resetCancel = resetCancelRect;
+  if (s.page == "settings" && s.settingsTab == 0) s.pageTargets = generalHoverTargets();
   return s;
 }

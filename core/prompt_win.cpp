@@ -1,4 +1,5 @@
 #include "core/prompt_win.h"
+#include "core/window_state_win.h"
 
 #include "core/base/utf.h"
 #include "paint/kit_win.h"
@@ -10,26 +11,6 @@ constexpr wchar_t promptClass[] = L"QorvanexPromptV81";
 constexpr int idSave = 1001, idCancel = 1002;
 
 LPCWSTR wide(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
-
-void registerPromptClass(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = promptWndProc;
-  wc.hInstance = instance;
-  wc.hIcon = iconAppSmall;
-  wc.hIconSm = iconAppSmall;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = promptClass;
-  RegisterClassExW(&wc);  // fails harmlessly when an earlier prompt registered it
-}
-
-HWND makeChild(LPCWSTR cls, const std::string& text, DWORD style, const Rect& r, int id, HINSTANCE instance) {
-  std::u16string t = toUTF16(text);
-  HWND h = CreateWindowExW(0, cls, wide(t), style, r.X, r.Y, r.W, r.H, hwndPrompt, HMENU(INT_PTR(id)), instance,
-                           nullptr);
-  if (fontLabel) SendMessageW(h, WM_SETFONT, WPARAM(fontLabel), TRUE);
-  return h;
-}
 }  // namespace
 
 std::string windowText(HWND hwnd) {
@@ -94,7 +75,7 @@ PromptResult runPromptWindow(const PromptRequest& request) {
   promptAccepted = false;
 
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  registerPromptClass(instance);
+  registerDialogClass(instance, promptClass, promptWndProc);
   PromptLayout layout = promptLayout(n);
   Point at = centredOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), layout.width,
                              layout.height);
@@ -107,16 +88,16 @@ PromptResult runPromptWindow(const PromptRequest& request) {
 
   for (int i = 0; i < n; ++i) {
     const PromptField& f = layout.fields[size_t(i)];
-    makeChild(L"STATIC", request.labels[size_t(i)], WS_CHILD | WS_VISIBLE, f.label, -1, instance);
+    makeDialogChild(hwndPrompt, L"STATIC", request.labels[size_t(i)], WS_CHILD | WS_VISIBLE, f.label, -1, instance);
     DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;
     style |= f.multiLine ? (ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN) : ES_AUTOHSCROLL;
     std::string value = size_t(i) < request.values.size() ? request.values[size_t(i)] : std::string();
-    promptEdits.push_back(makeChild(L"EDIT", value, style, f.edit, 2000 + i, instance));
+    promptEdits.push_back(makeDialogChild(hwndPrompt, L"EDIT", value, style, f.edit, 2000 + i, instance));
   }
-  makeChild(L"BUTTON", "Saqlash", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, layout.save, idSave,
-            instance);
-  makeChild(L"BUTTON", "Bekor qilish", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, layout.cancel, idCancel,
-            instance);
+  makeDialogChild(hwndPrompt, L"BUTTON", "Saqlash", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                  layout.save, idSave, instance);
+  makeDialogChild(hwndPrompt, L"BUTTON", "Bekor qilish", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                  layout.cancel, idCancel, instance);
   if (!promptEdits.empty()) SetFocus(promptEdits.front());
   ShowWindow(prompt, SW_SHOW);
   UpdateWindow(prompt);
@@ -157,4 +138,24 @@ PromptResult runPromptWindow(const PromptRequest& request) {
   // The quit message belongs to the main loop: post it again so the program still exits.
   if (quit) PostQuitMessage(int(quitCode));
   return {promptValues, promptAccepted};
+}
+
+void registerDialogClass(HINSTANCE instance, LPCWSTR name, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hIcon = iconAppSmall;
+  wc.hIconSm = iconAppSmall;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);  // fails harmlessly when an earlier dialog registered it
+}
+
+HWND makeDialogChild(HWND parent, LPCWSTR cls, const std::string& text, DWORD style, const Rect& r, int id,
+                     HINSTANCE instance) {
+  const std::u16string t = toUTF16(text);
+  HWND h = CreateWindowExW(0, cls, wide(t), style, r.X, r.Y, r.W, r.H, parent, HMENU(INT_PTR(id)), instance, nullptr);
+  if (fontLabel) SendMessageW(h, WM_SETFONT, WPARAM(fontLabel), TRUE);
+  return h;
 }

@@ -22,3 +22,10 @@ PromptResult runPromptWindow(const PromptRequest& request);
 LRESULT CALLBACK promptWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The window's whole text.
 std::string windowText(HWND hwnd);
+
+// Shared by the prompt and the dictionary dialog: registers a dialog window class with the
+// program's icon and the arrow cursor (a second registration fails harmlessly), and makes a
+// child control of the given style in the label font.
+void registerDialogClass(HINSTANCE instance, LPCWSTR name, WNDPROC proc);
+HWND makeDialogChild(HWND parent, LPCWSTR cls, const std::string& text, DWORD style, const Rect& r, int id,
+                     HINSTANCE instance);

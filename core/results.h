@@ -29,9 +29,10 @@ std::string safeFileName(std::string_view name, std::string_view fallback = {});
 // those exist too, an error, so that no existing file is overwritten.
 Result<std::string> uniquePath(std::string_view path);
 
-// Writes content to path (created or truncated), then records path and the action in the
-// history: the given action, or else defaultResultAction() of the current page. A failed write
-// returns its error unchanged and records nothing.
+// Writes content to a new temporary file beside path and moves it over path once complete (on
+// any failure an existing file stays as it was and the temporary file is removed), then records
+// path and the action in the history: the given action, or else defaultResultAction() of the
+// current page. A failed write returns its error unchanged and records nothing.
 Status writeUserResult(std::string_view path, std::string_view content,
                        std::optional<std::string_view> action = std::nullopt);
 // "PDF: " and the PDF tool's name while the PDF page is shown, else "Transliteratsiya".
@@ -42,8 +43,11 @@ void openInExplorer(std::string_view path);
 // The arguments openInExplorer passes to Explorer.
 std::vector<std::string> explorerSelectArgs(std::string_view path);
 
-// --- Hooks filled at start-up ---
-// Starts explorer.exe (by its full path, arguments quoted, not waited for). Unset: nothing starts.
-extern std::function<void(const std::vector<std::string>& args)> startExplorerHook;
-// Whether the PDF page is the current page. Unset: false.
-extern std::function<bool()> pdfPageShownHook;
+// What the helpers reach outside themselves; set at start-up.
+struct ResultHooks {
+  // Starts explorer.exe (by its full path, arguments quoted, not waited for). Unset: nothing starts.
+  std::function<void(const std::vector<std::string>& args)> startExplorer;
+  // Whether the PDF page is the current page. Unset: false.
+  std::function<bool()> pdfPageShown;
+};
+ResultHooks& resultHooks();

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <map>
 
 #include "core/results.h"
 #include "core/settings_test_env.h"
@@ -104,7 +110,7 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
   };
   int i = 0;
   for (const auto& c : cases) {
-    pdfPageShownHook = [&] { return c.pdfPage; };
+    resultHooks().pdfPageShown = [&] { return c.pdfPage; };
     pdfTool = c.tool;
     std::string path = dir_.file("natija" + std::to_string(i++) + ".pdf");
     ASSERT_TRUE(writeUserResult(path, "%PDF-1.7 body", c.action));
@@ -123,11 +129,64 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
   EXPECT_EQ(proSettings.History.size(), before);
 }
 
+// The files in folder, by name, with their contents.
+static std::map<std::string, std::string> filesIn(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(folder)))
+    files[pathString(e.path().filename())] = readFile(pathString(e.path())).value_or("<unreadable>");
+  return files;
+}
+
+TEST_F(SettingsFolderTest, ResultOverAnExistingFileReplacesItOnlyWhenComplete) {
+  const std::string folder = dir_.file("natijalar");
+  std::filesystem::create_directory(toPath(folder));
+  const std::string target = folder + "/hisobot.pdf";
+  const std::string old = "%PDF-1.4 the user's earlier result";
+  ASSERT_TRUE(writeFile(target, old));
+  ASSERT_TRUE(writeFile(target + ".tmp", "the user's own file"));  // never taken for scratch
+  const std::string big(64 * 1024, 'x');
+
+  // Killed in the middle of the write (a crash, a power cut): the old file is whole.
+  // Then the disk is full (the write fails): an error, the old file whole, no scratch left.
+  for (bool killed : {true, false}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (!killed) std::signal(SIGXFSZ, SIG_IGN);
+      rlimit lim{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      auto r = writeUserResult(target, big, "PDF vositalari");
+      _exit(r ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (killed)
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    else
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+    auto files = filesIn(folder);
+    EXPECT_EQ(files[pathString(toPath(target).filename())], old) << killed;
+    if (!killed) {
+      EXPECT_EQ(files, (std::map<std::string, std::string>{{"hisobot.pdf", old}, {"hisobot.pdf.tmp", "the user's own file"}}));
+    }
+    // A killed process leaves its scratch file; nothing else does.
+    for (const auto& [name, bytes] : files)
+      if (name != "hisobot.pdf" && name != "hisobot.pdf.tmp") std::filesystem::remove(toPath(folder + "/" + name));
+  }
+
+  // A complete write replaces it; only the target changed.
+  ASSERT_TRUE(writeUserResult(target, big, "PDF vositalari"));
+  EXPECT_EQ(filesIn(folder), (std::map<std::string, std::string>{{"hisobot.pdf", big}, {"hisobot.pdf.tmp", "the user's own file"}}));
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 TEST(OpenInExplorer, PassesSelectAndThePathAsTwoArguments) {
   std::vector<std::vector<std::string>> started;
-  startExplorerHook = [&](const std::vector<std::string>& args) { started.push_back(args); };
+  resultHooks().startExplorer = [&](const std::vector<std::string>& args) { started.push_back(args); };
   openInExplorer("C:\\Hujjatlar\\a b & \"c\".pdf");
-  startExplorerHook = nullptr;
+  resultHooks().startExplorer = nullptr;
   openInExplorer("C:\\x.pdf");  // nothing to start it with: ignored
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (std::vector<std::string>{"/select,", "C:\\Hujjatlar\\a b & \"c\".pdf"}));

@@ -1,7 +1,9 @@
 #include "core/settings.h"
 
+#include <ctime>
 #include <filesystem>
 #include <initializer_list>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "core/base/fs.h"
@@ -19,7 +21,10 @@ std::string officePDFMode{"combined"};
 std::string compressionLevel{"recommended"};
 std::string pdfConvertTarget{"jpg"};
 std::string updateAddressSetting;
-std::function<Status(bool enable)> applyWindowsStartupHook;
+SettingsHooks& settingsHooks() {
+  static SettingsHooks hooks;
+  return hooks;
+}
 
 std::vector<Exception> defaultRules() {
   return {
@@ -53,6 +58,43 @@ ojson parseObject(std::string_view bytes) {
   auto j = ojson::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return ojson::object();
   return j;
+}
+
+bool isJSONObject(std::string_view bytes) {
+  auto j = ojson::parse(bytes.begin(), bytes.end(), nullptr, false);
+  return !j.is_discarded() && j.is_object();
+}
+
+// professional.json could not be read or parsed and is not yet moved aside (under proMu).
+bool proBroken = false;
+// What to tell the user about it, once.
+std::string proNotice;
+
+std::string brokenStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &now);
+#else
+  localtime_r(&now, &tm);
+#endif
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// Moves the damaged file aside; false (and it stays pending) when that fails.
+bool rescueBrokenPro(const std::string& path) {
+  const std::string aside = brokenProPath(path, brokenStamp());
+  std::error_code ec;
+  std::filesystem::rename(toPath(path), toPath(aside), ec);
+  if (ec && std::filesystem::symlink_status(toPath(path), ec).type() != std::filesystem::file_type::not_found) {
+    proNotice = "Sozlamalar fayli o‘qilmadi: " + path + ". U o‘zgarmasligi uchun sozlamalar va tarix hozircha saqlanmaydi.";
+    return false;
+  }
+  proBroken = false;
+  proNotice = "Sozlamalar fayli o‘qilmadi va " + aside + " nomi bilan saqlab qo‘yildi. Dastur standart sozlamalar bilan ishlaydi.";
+  return true;
 }
 
 }  // namespace
@@ -185,12 +227,34 @@ void loadSettings() {
   copyRuntimeSettings();
 }
 
-void saveSettings() { (void)writeFile(settingsPath(), encodeSettings(appSettings)); }
+// Like professional.json, replaced whole by a move of a complete, flushed ".tmp" file: a crash
+// or a full disk in the middle of a save leaves the old file.
+void saveSettings() { (void)writeFileAtomic(settingsPath(), encodeSettings(appSettings), 0644); }
+
+std::string brokenProPath(std::string_view path, std::string_view stamp) {
+  const std::string base = std::string(path) + ".broken-" + std::string(stamp);
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::symlink_status(toPath(name), ec).type() != std::filesystem::file_type::not_found; ++n)
+    name = base + "-" + std::to_string(n);
+  return name;
+}
 
 void loadPro() {
-  auto bytes = readFile(proPath());
+  const std::string path = proPath();
+  auto bytes = readFile(path);
   proSettings = decodePro(bytes ? std::string_view(*bytes) : std::string_view{});
   proSettings.UpdateURL = updateAddressSetting;
+  std::error_code ec;
+  const bool exists = std::filesystem::symlink_status(toPath(path), ec).type() != std::filesystem::file_type::not_found;
+  std::lock_guard lock(proMu);
+  proBroken = exists && (!bytes || !isJSONObject(*bytes));
+  if (proBroken) rescueBrokenPro(path);
+}
+
+std::string takeProRescueNotice() {
+  std::lock_guard lock(proMu);
+  return std::exchange(proNotice, std::string());
 }
 
 Status writeProFile(std::string_view path, const ProSettings& p) {
@@ -201,11 +265,13 @@ Status writeProFile(std::string_view path, const ProSettings& p) {
 
 void savePro() {
   std::lock_guard lock(proMu);
-  (void)writeProFile(proPath(), proSettings);
+  const std::string path = proPath();
+  if (proBroken && !rescueBrokenPro(path)) return;  // never over a file that could not be read
+  (void)writeProFile(path, proSettings);
 }
 
 void resetSettingsToDefaults() {
-  if (appSettings.LaunchAtWindowsStartup && applyWindowsStartupHook) (void)applyWindowsStartupHook(false);
+  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply) (void)apply(false);
   appSettings = defaultSettings();
   copyRuntimeSettings();
   saveSettings();

@@ -6,7 +6,10 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 
+#include "core/history.h"
+#include "core/dialogs.h"
 #include "core/settings_test_env.h"
 
 namespace {
@@ -153,7 +156,7 @@ TEST_F(SettingsFolderTest, CorruptOrTruncatedFileLoadsDefaultsAndNextSaveRepairs
 
 TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfessionalAlone) {
   std::vector<bool> runCalls;
-  applyWindowsStartupHook = [&](bool on) -> Status {
+  settingsHooks().applyWindowsStartup = [&](bool on) -> Status {
     runCalls.push_back(on);
     return fail("reg: access denied");  // ignored by the reset
   };
@@ -286,6 +289,39 @@ TEST_F(SettingsFolderTest, SaveInterruptedHalfWayLeavesTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(toPath(proPath() + ".tmp")));
 }
 
+TEST_F(SettingsFolderTest, SettingsSaveInterruptedHalfWayLeavesTheOldFile) {
+  appSettings.LastFolder = "/home/u";
+  saveSettings();
+  std::string before = read(settingsPath());
+  ASSERT_EQ(before, encodeSettings(appSettings));
+
+  // The next save is larger; the child is killed by the file-size limit in the middle of it.
+  appSettings.LastFolder = "/home/u/" + std::string(4000, 'p');
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    rlimit lim{static_cast<rlim_t>(before.size() + 100), static_cast<rlim_t>(before.size() + 100)};
+    setrlimit(RLIMIT_FSIZE, &lim);
+    saveSettings();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+  EXPECT_EQ(read(settingsPath()), before);  // the old file is whole
+  loadSettings();
+  EXPECT_EQ(appSettings.LastFolder, "/home/u");
+
+  // The next save replaces the stale ".tmp" and keeps the file's permission bits.
+  appSettings.LastFolder = "/srv/x";
+  saveSettings();
+  EXPECT_EQ(read(settingsPath()), encodeSettings(appSettings));
+  EXPECT_FALSE(std::filesystem::exists(toPath(settingsPath() + ".tmp")));
+  struct stat st {};
+  ASSERT_EQ(stat(settingsPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 TEST_F(SettingsFolderTest, FailedTempWriteLeavesTheOldFile) {
   savePro();
   std::string before = read(proPath());
@@ -293,4 +329,89 @@ TEST_F(SettingsFolderTest, FailedTempWriteLeavesTheOldFile) {
   proSettings.Theme = "Dark";
   savePro();
   EXPECT_EQ(read(proPath()), before);
+}
+
+namespace {
+
+// The names in the settings folder that start with "professional.json.broken-".
+std::vector<std::string> brokenCopies(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(folder)))
+    if (auto n = pathString(e.path().filename()); n.starts_with("professional.json.broken-")) names.push_back(n);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(SettingsFolderTest, DamagedProfessionalJsonIsMovedAsideBeforeAnySave) {
+  std::vector<MessageBoxRequest> boxes;
+  ScopedDialogSeam seam{DialogSeam{.messageBox = [&](const MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return 1;
+  }}};
+  // The user's dictionary and history with one stray trailing comma.
+  ProSettings user;
+  user.Rules = {{"Qarshi", "Қарши", "Tashkilot / joy"}};
+  user.History = {{"/d/hisobot.docx", "Ochilgan", "2025-01-31 09:05"}};
+  user.HistoryRecorded = true;
+  std::string good = encodePro(user);
+  const std::string damaged = good.substr(0, good.rfind('}')) + ",}";
+  write(proPath(), damaged);
+
+  loadPro();
+  EXPECT_EQ(proSettings.Rules.size(), 7u);  // defaults in memory
+  addHistory("/tmp/yangi.pdf", "Ochilgan");  // the first save after start-up
+  auto copies = brokenCopies(folder());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(read(folder() + "/" + copies[0]), damaged);  // the user's bytes, whole
+  EXPECT_NE(read(proPath()).find("yangi.pdf"), std::string::npos);
+
+  showProRescueNotice();
+  showProRescueNotice();  // once only
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Sozlamalar fayli o‘qilmadi va " + folder() + "/" + copies[0] +
+                               " nomi bilan saqlab qo‘yildi. Dastur standart sozlamalar bilan ishlaydi.");
+
+  // Damaged again in the same second: a second copy, the first one kept.
+  write(proPath(), "{\"smart\": fal");
+  loadPro();
+  copies = brokenCopies(folder());
+  ASSERT_EQ(copies.size(), 2u);
+  std::set<std::string> kept{read(folder() + "/" + copies[0]), read(folder() + "/" + copies[1])};
+  EXPECT_EQ(kept, (std::set<std::string>{damaged, "{\"smart\": fal"}));
+  EXPECT_FALSE(std::filesystem::exists(toPath(proPath())));  // nothing saved yet
+  showProRescueNotice();
+  EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(SettingsFolderTest, SoundOrMissingProfessionalJsonStaysWhereItIs) {
+  std::vector<MessageBoxRequest> boxes;
+  ScopedDialogSeam seam{DialogSeam{.messageBox = [&](const MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return 1;
+  }}};
+  loadPro();  // no file yet
+  write(proPath(), R"({"theme": 4, "rules": "none"})");  // wrong types: defaults, not damage
+  loadPro();
+  showProRescueNotice();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(brokenCopies(folder()).empty());
+
+  // A file that cannot be read (here a folder in its place) is moved aside as well.
+  std::filesystem::remove(toPath(proPath()));
+  std::filesystem::create_directory(toPath(proPath()));
+  loadPro();
+  EXPECT_EQ(brokenCopies(folder()).size(), 1u);
+  savePro();
+  EXPECT_EQ(read(proPath()), encodePro(proSettings));
+}
+
+TEST(ProSettingsFile, BrokenCopyNeverOverwritesAnEarlierOne) {
+  TempDir dir;
+  const std::string pro = dir.file("professional.json");
+  EXPECT_EQ(brokenProPath(pro, "20260131-090512"), pro + ".broken-20260131-090512");
+  ASSERT_TRUE(writeFile(pro + ".broken-20260131-090512", "a"));
+  ASSERT_TRUE(writeFile(pro + ".broken-20260131-090512-2", "b"));
+  EXPECT_EQ(brokenProPath(pro, "20260131-090512"), pro + ".broken-20260131-090512-3");
 }

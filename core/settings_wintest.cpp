@@ -1,5 +1,5 @@
 // The settings files on Windows (under Wine): the folder under %APPDATA% and its fallback, and
-// professional.json replaced by MoveFileExW on every save, not only the first.
+// both files replaced by MoveFileExW on every save, not only the first.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -64,12 +64,17 @@ TEST_F(WinSettingsTest, EverySaveReplacesProfessionalJson) {
 TEST_F(WinSettingsTest, StaleTempFileIsReplacedAndSettingsJsonRepaired) {
   ASSERT_TRUE(writeFile(proPath() + ".tmp", "{\"smart\": fal"));
   ASSERT_TRUE(writeFile(settingsPath(), "{\"auto_save\": tr"));
+  ASSERT_TRUE(writeFile(settingsPath() + ".tmp", "{\"auto_save\": tr"));
   loadSettings();
   EXPECT_FALSE(appSettings.AutoSave);
   appSettings.LastFolder = "C:\\Hujjatlar\\Ўзбек";
   saveSettings();
   loadSettings();
   EXPECT_EQ(appSettings.LastFolder, "C:\\Hujjatlar\\Ўзбек");
+  appSettings.AutoSave = true;
+  saveSettings();  // settings.json is replaced by MoveFileExW too, every time
+  EXPECT_EQ(readFile(settingsPath()).value_or(""), encodeSettings(appSettings));
+  EXPECT_FALSE(std::filesystem::exists(toPath(settingsPath() + ".tmp")));
 
   proSettings.Hotkeys = true;
   savePro();
@@ -86,7 +91,29 @@ TEST_F(WinSettingsTest, ResultsWithWindowsPaths) {
   EXPECT_EQ(uniquePath(target).value(), target);
   ASSERT_TRUE(writeUserResult(target, "a", "PDF OCR"));
   EXPECT_EQ(uniquePath(target).value(), target + " (1)");
+  ASSERT_TRUE(writeFile(target + ".tmp", "the user's own file"));
+  ASSERT_TRUE(writeUserResult(target, "bb", "PDF OCR"));  // over the existing result (MoveFileExW)
+  EXPECT_EQ(readFile(target).value_or(""), "bb");
+  EXPECT_EQ(readFile(target + ".tmp").value_or(""), "the user's own file");
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(folder))) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u);  // no scratch file left
   ASSERT_FALSE(proSettings.History.empty());
   EXPECT_EQ(toPath(proSettings.History[0].Path), toPath(target));
   EXPECT_EQ(brandedDownloadName(folder + "\\natija.pdf"), "natija" + std::string(downloadSuffix) + ".pdf");
+}
+
+TEST_F(WinSettingsTest, DamagedProfessionalJsonIsMovedAside) {
+  const std::string damaged = "{\"theme\": \"Dark\",}";
+  ASSERT_TRUE(writeFile(proPath(), damaged));
+  loadPro();
+  savePro();
+  size_t copies = 0;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(proPath()).parent_path())) {
+    if (!pathString(e.path().filename()).starts_with("professional.json.broken-")) continue;
+    ++copies;
+    EXPECT_EQ(readFile(pathString(e.path())).value_or(""), damaged);
+  }
+  EXPECT_EQ(copies, 1u);
+  EXPECT_EQ(readFile(proPath()).value_or(""), encodePro(proSettings));
 }

@@ -7,7 +7,6 @@
 #include "core/base/utf_win.h"
 #include "core/wininteg.h"
 
-namespace {
 Result<std::string> runningExePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
@@ -17,8 +16,6 @@ Result<std::string> runningExePath() {
     buf.resize(buf.size() * 2);
   }
 }
-
-}  // namespace
 
 Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden) {
   auto line = wideText(windowsCommandLine(program, args));
@@ -44,16 +41,17 @@ std::string windowsFolderTool(std::string_view exeName) {
   return narrowText(std::wstring_view(dir, n)) + "\\" + std::string(exeName);
 }
 
-void installWinIntegrationSeam() {
-  auto& seam = winIntegrationSeam();
-  seam.exePath = runningExePath;
-  seam.reg = [](const std::vector<std::string>& args) {
+WinIntegrationHooks systemWinIntegration() {
+  WinIntegrationHooks h;
+  h.exePath = runningExePath;
+  h.reg = [](const std::vector<std::string>& args) {
     return runProcess(ProcessRun{systemToolPath("reg.exe"), args, std::chrono::seconds(30), {}});
   };
-  seam.startRundll = [](const std::vector<std::string>& args) {
+  h.startRundll = [](const std::vector<std::string>& args) {
     return startDetached(systemToolPath("rundll32.exe"), args, true);
   };
-  seam.notifyAssociations = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
+  h.notifyAssociations = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
+  return h;
 }
 
 std::vector<std::string> processArguments() {

@@ -9,6 +9,7 @@
 #include "core/hover.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "paint/settings_page.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/window_state.h"
@@ -18,8 +19,10 @@
 #include "core/assets_win.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
+#include "paint/general.h"
 #include "paint/help.h"
 #include "paint/home.h"
+#include "paint/textpage_win.h"
 #include "paint/pdfpage.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
@@ -143,6 +146,16 @@ StageResult proClick(Point p) {
   return passOn;
 }
 
+// The general settings tab and the reset dialog over it; true when the click acted.
+bool settingsPageClick(const MainClick& c) {
+  switch (c.kind) {
+    case MainClickKind::ResetConfirm: confirmResetDialog(); return true;
+    case MainClickKind::ResetCancel: cancelResetDialog(); return true;
+    case MainClickKind::PageTarget: return currentPage == "settings" && generalClick(c.id);
+    default: return false;
+  }
+}
+
 void mainClick(Point p) {
   const MainClick c = mainClickRoute(captureLayout(), p.X, p.Y);
   if (c.kind == MainClickKind::SwitchPage) {
@@ -159,7 +172,7 @@ void mainClick(Point p) {
     pdfPageClickAt(p.X, p.Y);
     invalidate();
   }
-  // The reset dialog and the other pages' targets come with their pages.
+  if (settingsPageClick(c)) invalidate();
 }
 
 // --- Drops ---
@@ -215,7 +228,7 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return passOn;
     case WM_DROPFILES:
       if (currentPage == "pdf" && pdfTool == "ocr") {
-        // The OCR tool takes its drops whatever else runs; its list comes with the OCR tool.
+        // The OCR tool takes its drops whatever else runs.
         DragFinish(reinterpret_cast<HDROP>(wParam));
         return handled0;
       }
@@ -282,6 +295,8 @@ StageResult proWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       invalidate();
       return passOn;
     case WM_LBUTTONDOWN: return proClick(pointFromLParam(int64_t(lParam)));
+    case WM_MOUSEWHEEL:  // the general settings tab scrolls; other pages get it below
+      return settingsWheel(wheelDelta(uint64_t(wParam))) ? handled0 : passOn;
     default:
       if (msg == msgUITask) {
         runUITask(uintptr_t(wParam));
@@ -322,11 +337,16 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) {
-        // The reset dialog comes with the settings page; until then Esc only quits.
-        if (escapeAction(false, converting, pdfBusy) == EscapeAction::Quit) {
-          runCloseSteps();
-          PostQuitMessage(0);
-          return 0;
+        switch (escapeAction(resetModalOpen, converting, pdfBusy)) {
+          case EscapeAction::CloseResetDialog:
+            cancelResetDialog();
+            invalidate();
+            return 0;
+          case EscapeAction::Quit:
+            runCloseSteps();
+            PostQuitMessage(0);
+            return 0;
+          case EscapeAction::Default: break;
         }
       }
       break;

@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/startup_win.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "core/wndproc.h"
 #include "core/wndproc_win.h"
 #include "core/base/work.h"
@@ -130,7 +131,7 @@ TEST_F(MainWindow, WheelAndMouseArguments) {
   const LPARAM lp = MAKELPARAM(WORD(-5), WORD(700));
   EXPECT_EQ(pointFromLParam(lp), (Point{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}));
   EXPECT_EQ(pointFromLParam(lp), (Point{-5, 700}));
-  // No page of this window scrolls yet: the wheel goes to the default procedure unchanged.
+  // The home page does not scroll: the wheel goes to the default procedure unchanged.
   SendMessageW(hwndMain, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(300, 300));
   EXPECT_EQ(currentPage, "home");
 }

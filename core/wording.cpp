@@ -1,6 +1,9 @@
 #include "core/wording.h"
 
-std::function<std::vector<std::string>()> wordingHostsHook;
+WordingHooks& wordingHooks() {
+  static WordingHooks hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -61,6 +64,8 @@ std::string findString(const nlohmann::ordered_json& v, const std::vector<std::s
 
 std::string friendlyServiceError(const Error& err) {
   auto m = asciiLower(err.message());
+  // A service whose address, token or key this build lacks: no connection can mend that.
+  if (contains(m, notConfiguredMark)) return std::string(notConfiguredSentence);
   if (containsAny(m, {"429", "limit", "quota"})) return "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
   if (containsAny(m, {"401", "403"})) return "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring.";
   if (contains(m, "50 mb")) return "Fayl hajmi 50 MB dan oshmasin.";
@@ -82,5 +87,6 @@ std::string safeSystemError(std::string_view text, const std::vector<std::string
 }
 
 std::string safeSystemError(std::string_view text) {
-  return safeSystemError(text, wordingHostsHook ? wordingHostsHook() : std::vector<std::string>{});
+  const auto& hosts = wordingHooks().hosts;
+  return safeSystemError(text, hosts ? hosts() : std::vector<std::string>{});
 }

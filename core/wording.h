@@ -27,6 +27,11 @@ std::string compact(std::string_view body);
 std::string findString(const nlohmann::json& v, const std::vector<std::string>& names);
 std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names);
 
+// Every client's error for a service whose address, token or key is not set holds this word;
+// its friendly sentence says that the service is not set up in this build.
+inline constexpr std::string_view notConfiguredMark = "sozlanmagan";
+inline constexpr std::string_view notConfiguredSentence = "Bu xizmat dasturning ushbu versiyasida sozlanmagan.";
+
 // The sentence for err's message (see the table in wording.cpp).
 std::string friendlyServiceError(const Error& err);
 // Empty when r holds no error.
@@ -41,5 +46,9 @@ std::string safeSystemError(std::string_view text, const std::vector<std::string
 // As above with the hosts of the spelling, grammar and Tavrexa services from the hook.
 std::string safeSystemError(std::string_view text);
 
-// The host names of the spelling, grammar and Tavrexa text services (settings). Unset: none.
-extern std::function<std::vector<std::string>()> wordingHostsHook;
+// What the wording reaches in the settings; set at start-up.
+struct WordingHooks {
+  // The host names of the spelling, grammar and Tavrexa text services. Unset: none.
+  std::function<std::vector<std::string>()> hosts;
+};
+WordingHooks& wordingHooks();

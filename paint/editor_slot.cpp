@@ -1,5 +1,6 @@
 #include "paint/editor_slot.h"
 
+#include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/window_state.h"
 #include "pdf/jobs.h"
@@ -20,7 +21,7 @@ void startPDFEditorApply() {
   if (converting || pdfBusy) return;
   // No PDF can be open yet.
   setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
-  pdfRepaint();
+  repaintWindow();
 }
 
 void saveEditorPDFResult() {}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 
 struct PDFEditorPanel {
   bool open{false};       // a PDF is open (its path below)

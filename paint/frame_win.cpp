@@ -4,15 +4,13 @@
 #include "paint/frame.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"
+#include "paint/general.h"
+#include "paint/general_win.h"
 #include "paint/home_win.h"
 #include "paint/pdfpage_win.h"
+#include "paint/settings_page_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
-#include "text/workspace_win.h"
-
-void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
-  for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
-}
 
 void drawBackground(HDC hdc) {
   drawVerticalGradient(hdc, 0, 0, clientWidth, clientHeight, backgroundTop, backgroundBottom);
@@ -33,7 +31,10 @@ void drawMain(HDC hdc) {
   layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
-  // The other page painters come with their pages; until then their area stays the empty card.
+  // The settings page; its reset dialog goes over everything else.
+  if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);
+  // A page without a painter shows the empty card.
 }
 
 void paintUI(HWND hwnd) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/base/endpoints.h"
-#include "core/dialogs.h"
-#include "core/wininteg.h"
+#include "core/hover_ids.h"
+#include "paint/links.h"
+#include "paint/wheel.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ int clampHelpScroll(int scroll, int content, int h) {
 }
 
 int helpWheelScroll(int scroll, int delta, int content, int h) {
-  return clampHelpScroll(scroll - (delta / 120) * 72, content, h);
+  return wheelScroll(scroll, wheelNotches(delta), helpWheelStep, content - h);
 }
 
 HelpCardWidths helpCardWidths(int w, int ps) {
@@ -211,13 +212,6 @@ std::vector<HoverTarget> helpHoverTargets() {
   return t;
 }
 
-namespace {
-void openContact(std::string_view key, std::string_view failure) {
-  Status st = openExternalURL(endpoint(key));
-  if (!st) messageBox(dialogCaption, std::string(failure) + st.error().message(), mbIconError);
-}
-}  // namespace
-
 std::string helpPhoneCardText() { return "Telefon raqami: " + endpoint("contact.phone_display"); }
 
 bool helpClickAt(int32_t x, int32_t y) {
@@ -229,11 +223,11 @@ bool helpClickAt(int32_t x, int32_t y) {
     return true;
   }
   if (helpPhoneRect.contains(x, y)) {
-    openContact("contact.phone_link", "Telefon havolasini ochib bo‘lmadi.\n\n");
+    openLinkSetting("contact.phone_link", "Telefon havolasini ochib bo‘lmadi.\n\n");
     return true;
   }
   if (helpTelegramRect.contains(x, y)) {
-    openContact("contact.telegram_profile", "Telegram profilini ochib bo‘lmadi.\n\n");
+    openLinkSetting("contact.telegram_profile", "Telegram profilini ochib bo‘lmadi.\n\n");
     return true;
   }
   return false;

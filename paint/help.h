@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/base/geometry.h"
-#include "core/hover.h"
+#include "core/hover_ids.h"
 #include "paint/colors.h"
 
 inline constexpr int helpItemCount = 10;

@@ -7,6 +7,8 @@
 
 #include "core/base/endpoints.h"
 #include "core/dialogs.h"
+#include "core/wininteg.h"
+#include "paint/links.h"
 #include <string_view>
 
 namespace {
@@ -176,6 +178,7 @@ TEST(HelpHover, TargetsInOrder) {
 }
 
 TEST(HelpClicks, TogglesInsideTheViewportAndReportsLinkFailures) {
+  linkHooks().open = openExternalURL;  // blank addresses fail before any process starts
   setEndpointOverrides({{"contact.phone_link", ""}, {"contact.telegram_profile", " "}});
   std::vector<MessageBoxRequest> boxes;
   ScopedDialogSeam seam({[&](const MessageBoxRequest& r) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/assets_win.h"
+#include "core/base/path.h"
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "paint/home.h"

@@ -107,6 +107,14 @@ std::string powerShellProgram(const PowerShellEnv& env) {
   return systemToolPath("WindowsPowerShell\\v1.0\\powershell.exe");
 }
 
+std::string powerShellTimeoutText(std::chrono::milliseconds timeout) {
+  using namespace std::chrono;
+  const std::string span = timeout % minutes(1) == milliseconds(0)
+                               ? std::to_string(duration_cast<minutes>(timeout).count()) + " daqiqa"
+                               : std::to_string((timeout.count() + 999) / 1000) + " soniya";
+  return "PowerShell " + span + " ichida tugamadi va to‘xtatildi";
+}
+
 std::vector<std::string> powerShellArgs(std::string_view scriptPath) {
   return {"-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File", std::string(scriptPath)};
 }
@@ -129,8 +137,15 @@ Result<std::string> runPowerShellFile(std::string_view script, const std::vector
 
   std::vector<std::string> all = powerShellArgs(pathString(scriptPath));
   all.insert(all.end(), args.begin(), args.end());
-  auto r = runProcess({powerShellProgram(env), all, std::chrono::milliseconds(0), workContext()});
-  if (!r) return fail(r.error());
+  const auto timeout = env.timeout.count() > 0 ? env.timeout : officeRunTimeout;
+  const auto started = std::chrono::steady_clock::now();
+  auto r = runProcess({powerShellProgram(env), all, timeout, workContext()});
+  if (!r) {
+    // A failure to start comes at once; only the time-out ends a run this late.
+    if (!r.error().is(ErrorKind::Cancelled) && std::chrono::steady_clock::now() - started >= timeout)
+      return fail(powerShellTimeoutText(timeout));
+    return fail(r.error());
+  }
   if (r->ExitCode == 0) return std::move(r->Output);
   const std::string_view text = trimmed(r->Output);
   if (!text.empty()) return fail(std::string(text));

@@ -7,7 +7,10 @@
 // deleted after the run) and works in a fresh "Qorvanex_pdf<kind>_<random>" folder there,
 // removed on every way out. PowerShell is started by its full path in the system folder,
 // with quoted arguments, a hidden window and the registered job's cancellation token (a
-// cancelled job kills it); there is no time-out. Runs on the PDF job's background task.
+// cancelled job kills it). A run that has not ended after officeRunTimeout (a stuck Office)
+// is killed and reported. Each script quits its Office application in a finally block.
+// Runs on the PDF job's background task.
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +19,25 @@
 
 // Where a run looks for PowerShell and puts its files. Empty fields: the system's
 // (systemToolPath of WindowsPowerShell\v1.0\powershell.exe, userTempDir()); tests set them.
+inline constexpr std::chrono::milliseconds officeRunTimeout = std::chrono::minutes(10);
+
 struct PowerShellEnv {
   std::string program;
   std::string tempDir;
+  std::chrono::milliseconds timeout{0};  // 0: officeRunTimeout
 };
+
+// The error of a run killed at its time-out, e.g. "PowerShell 10 daqiqa ichida tugamadi va
+// to‘xtatildi".
+std::string powerShellTimeoutText(std::chrono::milliseconds timeout);
 
 // The PowerShell program a run starts.
 std::string powerShellProgram(const PowerShellEnv& env = {});
 
 // Runs script with args after "-File <script>". Exit code 0: the output (standard output and
 // error together). Otherwise an error with the trimmed output, or, when there is none, the
-// process failure ("exit status N", or why it could not start). A cancellation stays one.
+// process failure ("exit status N", or why it could not start), or powerShellTimeoutText when
+// the time-out killed it. A cancellation stays one.
 Result<std::string> runPowerShellFile(std::string_view script, const std::vector<std::string>& args,
                                       const PowerShellEnv& env = {});
 

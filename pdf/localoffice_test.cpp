@@ -201,3 +201,38 @@ TEST(LocalOffice, RunPowerShellFileReturnsTheOutput) {
   EXPECT_EQ(*r, "ran -X\n");
   f.expectClean();
 }
+
+TEST(LocalOffice, AStuckRunIsKilledAtItsTimeOut) {
+  EXPECT_EQ(powerShellTimeoutText(officeRunTimeout), "PowerShell 10 daqiqa ichida tugamadi va to‘xtatildi");
+  for (const Case& c : cases) {
+    Fixture f;
+    f.env.timeout = 1s;
+    auto r = c.convert(f.pdf("hang"), f.env);
+    ASSERT_FALSE(r) << c.script;
+    EXPECT_EQ(r.error().message(), std::string(c.wording) + "PowerShell 1 soniya ichida tugamadi va to‘xtatildi");
+    EXPECT_FALSE(r.error().is(ErrorKind::Cancelled));
+    f.expectClean();
+  }
+}
+
+TEST(LocalOffice, EveryScriptQuitsItsOfficeInAFinallyBlock) {
+  // Quitting only in the try and catch blocks misses a stopped pipeline; the finally block runs
+  // on every way out.
+  struct Want {
+    const char* script;
+    std::vector<std::string> quits;
+  } wants[] = {
+      {"pdf_to_word.ps1", {"$doc.Close(0)", "$word.Quit()"}},
+      {"pdf_to_powerpoint.ps1", {"$pres.Close()", "$ppt.Quit()"}},
+      {"pdf_to_excel.ps1", {"$book.Close($false)", "$excel.Quit()", "$doc.Close(0)", "$word.Quit()"}},
+  };
+  for (const Want& w : wants) {
+    const auto bytes = embeddedFile(w.script);
+    const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const size_t fin = text.rfind("\n} finally {\n");
+    ASSERT_NE(fin, std::string::npos) << w.script;
+    const std::string block = text.substr(fin, text.find("\n}\n", fin + 1) - fin);
+    for (const auto& q : w.quits) EXPECT_NE(block.find(q), std::string::npos) << w.script << ": " << q;
+    EXPECT_NE(block.find("ReleaseComObject"), std::string::npos) << w.script;
+  }
+}

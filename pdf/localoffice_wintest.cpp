@@ -135,3 +135,15 @@ TEST_F(LocalOfficeWin, CancellingTheJobKillsAHangingRun) {
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled)) << r.error().message();
   EXPECT_EQ(leftovers(), before);
 }
+
+TEST_F(LocalOfficeWin, AStuckRunIsKilledAtItsTimeOutAndReported) {
+  const size_t before = leftovers();
+  ScopedStandIn standIn("hang");
+  PowerShellEnv env;
+  env.timeout = 3s;
+  auto r = convertPDFToExcelLocal(pdf(), env);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "PDF → Excel bajarilmadi. Microsoft Word va Excel o‘rnatilganini tekshiring. Texnik xato: "
+                                 "PowerShell 3 soniya ichida tugamadi va to‘xtatildi");
+  EXPECT_EQ(leftovers(), before);  // killed, so its script and work folder could be removed
+}

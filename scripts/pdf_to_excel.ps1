@@ -80,17 +80,13 @@ try {
   }
 
   $book.SaveAs($OutPath, 51)
-  $book.Close($false)
-  $excel.Quit()
-  $doc.Close(0)
-  $word.Quit()
-} catch {
+} finally {
+  # On every way out, also an error or a stopped pipeline: close both files without saving and
+  # quit Excel and Word, each ignoring its own failure, so that no hidden Office stays behind.
   if ($null -ne $book) { try { $book.Close($false) } catch {} }
   if ($null -ne $excel) { try { $excel.Quit() } catch {} }
   if ($null -ne $doc) { try { $doc.Close(0) } catch {} }
   if ($null -ne $word) { try { $word.Quit() } catch {} }
-  throw
-} finally {
   foreach ($o in @($book, $excel, $doc, $word)) {
     if ($null -ne $o) { try { [void][System.Runtime.InteropServices.Marshal]::ReleaseComObject($o) } catch {} }
   }

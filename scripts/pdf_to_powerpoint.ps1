@@ -89,13 +89,11 @@ try {
   }
 
   $pres.SaveAs($OutPath, 24)
-  $pres.Close()
-  $ppt.Quit()
-} catch {
+} finally {
+  # On every way out, also an error or a stopped pipeline: close and quit PowerPoint, each
+  # ignoring its own failure, so that no hidden PowerPoint stays behind.
   if ($null -ne $pres) { try { $pres.Close() } catch {} }
   if ($null -ne $ppt) { try { $ppt.Quit() } catch {} }
-  throw
-} finally {
   foreach ($o in @($pres, $ppt)) {
     if ($null -ne $o) { try { [void][System.Runtime.InteropServices.Marshal]::ReleaseComObject($o) } catch {} }
   }

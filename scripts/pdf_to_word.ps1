@@ -77,13 +77,11 @@ try {
   }
 
   $doc.SaveAs2($OutPath, 16)
-  $doc.Close(0)
-  $word.Quit()
-} catch {
+} finally {
+  # On every way out, also an error or a stopped pipeline: close without saving and quit Word,
+  # each ignoring its own failure, so that no hidden Word stays behind.
   if ($null -ne $doc) { try { $doc.Close(0) } catch {} }
   if ($null -ne $word) { try { $word.Quit() } catch {} }
-  throw
-} finally {
   foreach ($o in @($doc, $word)) {
     if ($null -ne $o) { try { [void][System.Runtime.InteropServices.Marshal]::ReleaseComObject($o) } catch {} }
   }

@@ -3,13 +3,18 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 
 #include "core/assets_win.h"
 #include "core/startup_win.h"
+#include "core/wiring_win.h"
+#include "core/window_seam_win.h"
+#include "core/window_state_win.h"
+#include "paint/kit_win.h"
 
 bool createTestMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  connectModules();
+  wireModules();
   loadEmbeddedAssets();
   if (!registerMainWindowClass(instance)) {
     std::fprintf(stderr, "registerMainWindowClass failed: %lu\n", GetLastError());
@@ -17,4 +22,27 @@ bool createTestMainWindow() {
   }
   createFonts();
   return createMainWindow(instance);
+}
+
+void useMainWindowSeam() { installWindowSeam(); }
+
+bool ensureTestMainWindow() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM out) {
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        if (std::wcscmp(cls, mainWindowClass) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+      },
+      LPARAM(&found));
+  if (found) {
+    hwndMain = found;
+    wireModules();  // an earlier suite may have set hooks or the seam of its own
+    useMainWindowSeam();
+    return true;
+  }
+  return createTestMainWindow();
 }

@@ -24,6 +24,7 @@
 #include "core/startup_win.h"
 #include "core/base/utf.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "core/wininteg.h"
 #include "core/base/work.h"
 #include "paint/frame_win.h"
@@ -35,7 +36,6 @@
 #include "text/docservice.h"
 #include "text/document.h"
 #include "text/filejob.h"
-#include "text/filejob_win.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void writeScreen(const std::string& name) {
   fh.bfType = 0x4D42;
   fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
   fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(clientHeight);
-  std::ofstream f(std::string(DOKVELA_BINARY_DIR) + "/home-" + name + ".bmp", std::ios::binary);
+  std::ofstream f(binaryPath("home-" + name + ".bmp"), std::ios::binary);
   f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
   f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
   f.write(static_cast<const char*>(bits), std::streamsize(stride) * clientHeight);
@@ -111,7 +111,7 @@ class HomeJourney : public ::testing::Test {
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
   }
   void SetUp() override {
-    installFileJob();  // also when another suite of this program made the window first
+    useMainWindowSeam();  // also when another suite of this program made the window first
     SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
     appSettings = defaultSettings();
     appSettings.AutoSave = true;
@@ -296,7 +296,7 @@ TEST_F(HomeJourney, BadInput) {
 
 // The built program, started the way the Explorer verb starts it.
 TEST(Program, ConvertsTheFileOfTheExplorerVerb) {
-  std::string exe = std::string("Z:") + DOKVELA_BINARY_DIR + "/Dokvela.exe";
+  std::string exe = "Z:" + binaryPath("Dokvela.exe");
   for (char& c : exe)
     if (c == '/') c = '\\';
   std::wstring wexe = wide(exe);

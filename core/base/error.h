@@ -3,7 +3,12 @@
 // module boundaries. An Error carries its message and, when it wraps another, that cause; its
 // `message()` is the whole chain as the user reads it ("context: cause").
 #include <chrono>
+#include <version>
+#if defined(__cpp_lib_expected)
 #include <expected>
+#else
+#include "core/base/expected_compat.h"  // clang 14 over libstdc++ 12: the fuzzing build
+#endif
 #include <memory>
 #include <string>
 #include <string_view>

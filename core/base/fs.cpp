@@ -1,6 +1,8 @@
 #include "core/base/fs.h"
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 
 std::filesystem::path toPath(std::string_view utf8) {
   return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
@@ -39,4 +41,11 @@ Status writeFile(std::string_view path, std::string_view bytes) {
   out.flush();
   if (!out) return fail("faylni yozib bo‘lmadi: " + std::string(path));
   return {};
+}
+
+std::string tempNameBeside(std::string_view path) {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  char buf[24];
+  std::snprintf(buf, sizeof buf, ".~%08llx.tmp", static_cast<unsigned long long>(rng() & 0xffffffffu));
+  return std::string(path) + buf;
 }

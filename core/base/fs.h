@@ -23,6 +23,12 @@ std::string userConfigDir();
 std::string userTempDir();
 // Writes bytes to `path + ".tmp"`, flushes them to disk and moves that file over path
 // (replace-and-write-through). On failure the old file is untouched and the .tmp is removed.
-Status writeFileAtomic(std::string_view path, std::string_view bytes);
+// mode: the file's permission bits on POSIX (ignored on Windows).
+Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned mode = 0600);
+// The same for a file the user chose: the temporary file gets a new name beside path that no
+// file has yet (tempNameBeside), so that no other file of the user's is ever overwritten.
+Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned mode = 0644);
+// "<path>.~<random>.tmp": a temporary name in path's folder (portable; fs.cpp).
+std::string tempNameBeside(std::string_view path);
 // Moves from over to, replacing it; with writeThrough the move is flushed before returning.
 Status replaceFile(std::string_view from, std::string_view to, bool writeThrough);

@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,21 +34,25 @@ Status replaceFile(std::string_view from, std::string_view to, bool writeThrough
   return {};
 }
 
-Status writeFileAtomic(std::string_view path, std::string_view bytes) {
-  std::string tmp = std::string(path) + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return fail("faylni yozib bo‘lmadi: " + tmp);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return fail("faylni yozib bo‘lmadi: " + tmp);
-    }
-    done += static_cast<size_t>(n);
+namespace {
+
+// Writes bytes into tmp (opened with the extra flags), flushes them and moves tmp over path.
+// Every failure removes tmp when this call made it and leaves path as it was.
+// nameTaken tells that tmp existed already (only with O_EXCL).
+Status writeAndMove(const std::string& tmp, int flags, unsigned mode, std::string_view path, std::string_view bytes,
+                    bool* nameTaken = nullptr) {
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | flags, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    if (nameTaken) *nameTaken = errno == EEXIST;
+    return fail("faylni yozib bo‘lmadi: " + tmp);
   }
-  bool ok = ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;  // a stale .tmp keeps its old bits otherwise
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   if (!ok) {
     ::unlink(tmp.c_str());
@@ -57,4 +63,19 @@ Status writeFileAtomic(std::string_view path, std::string_view bytes) {
     return r;
   }
   return {};
+}
+
+}  // namespace
+
+Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned mode) {
+  return writeAndMove(std::string(path) + ".tmp", O_TRUNC, mode, path, bytes);
+}
+
+Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned mode) {
+  for (int attempt = 0;; ++attempt) {
+    bool taken = false;
+    auto r = writeAndMove(tempNameBeside(path), O_EXCL, mode, path, bytes, &taken);
+    // Only a name that is taken is tried again; O_EXCL never touches the file that has it.
+    if (r || !taken || attempt == 20) return r;
+  }
 }

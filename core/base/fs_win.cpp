@@ -2,6 +2,7 @@
 #include <shlobj.h>
 
 #include "core/base/fs.h"
+#include "core/base/system_error_win.h"
 #include "core/base/utf_win.h"
 
 
@@ -25,15 +26,23 @@ std::string userTempDir() {
 Status replaceFile(std::string_view from, std::string_view to, bool writeThrough) {
   DWORD flags = MOVEFILE_REPLACE_EXISTING | (writeThrough ? MOVEFILE_WRITE_THROUGH : 0);
   if (!MoveFileExW(wideText(from).c_str(), wideText(to).c_str(), flags))
-    return fail("faylni almashtirib bo‘lmadi: " + std::string(to));
+    return fail("faylni almashtirib bo‘lmadi: " + std::string(to) + ": " + systemErrorText(GetLastError()));
   return {};
 }
 
-Status writeFileAtomic(std::string_view path, std::string_view bytes) {
-  std::string tmp = std::string(path) + ".tmp";
+namespace {
+
+// Writes bytes into tmp (created with disposition), flushes them and moves tmp over path with
+// MoveFileExW (replace, write-through). Every failure removes tmp when this call made it and
+// leaves path as it was. nameTaken tells that tmp existed already (only with CREATE_NEW).
+Status writeAndMove(const std::string& tmp, DWORD disposition, std::string_view path, std::string_view bytes,
+                    bool* nameTaken = nullptr) {
   auto wtmp = wideText(tmp);
-  HANDLE h = CreateFileW(wtmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return fail("faylni yozib bo‘lmadi: " + tmp);
+  HANDLE h = CreateFileW(wtmp.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (nameTaken) *nameTaken = GetLastError() == ERROR_FILE_EXISTS;
+    return fail("faylni yozib bo‘lmadi: " + tmp);
+  }
   size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {
@@ -43,7 +52,7 @@ Status writeFileAtomic(std::string_view path, std::string_view bytes) {
     done += wrote;
   }
   ok = ok && FlushFileBuffers(h);
-  CloseHandle(h);
+  ok = CloseHandle(h) && ok;
   if (!ok) {
     DeleteFileW(wtmp.c_str());
     return fail("faylni yozib bo‘lmadi: " + tmp);
@@ -53,4 +62,19 @@ Status writeFileAtomic(std::string_view path, std::string_view bytes) {
     return r;
   }
   return {};
+}
+
+}  // namespace
+
+Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned) {
+  return writeAndMove(std::string(path) + ".tmp", CREATE_ALWAYS, path, bytes);
+}
+
+Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned) {
+  for (int attempt = 0;; ++attempt) {
+    bool taken = false;
+    auto r = writeAndMove(tempNameBeside(path), CREATE_NEW, path, bytes, &taken);
+    // Only a name that is taken is tried again; CREATE_NEW never touches the file that has it.
+    if (r || !taken || attempt == 20) return r;
+  }
 }

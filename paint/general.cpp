@@ -1,0 +1,229 @@
+#include "paint/general.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/dialogs.h"
+#include "core/settings.h"
+
+// --- Scroll wrapper ---
+
+GeneralScroll generalScroll(int x, int y, int w, int h, int scroll) {
+  GeneralScroll s;
+  s.pageH = std::max(650, h);
+  s.scrollMax = s.pageH - h;
+  s.scroll = std::min(scroll, s.scrollMax);
+  s.page = {x, y - s.scroll, w, s.pageH};
+  s.hint = s.scrollMax > 0;
+  s.hintRect = {x + w - 260, y + h - 20, 254, 18};
+  return s;
+}
+
+// --- The page ---
+
+GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight) {
+  GeneralLayout l;
+  const int p = compact ? 14 : 18;
+  l.pad = p;
+  const int L = (47 * w - 752) / 100;
+  l.left = {x, y, L, h};
+  const int u = x + p, v = L - 2 * p;
+  l.leftTitle = {u, y + 18, v, 26};
+  l.leftSubtitle = {u, y + 44, v, 18};
+  const int k = compact ? 58 : 64;
+  l.autoSave = {u, y + 70, v, k};
+  l.openFolder = {u, y + k + 78, v, k};
+  l.remember = {u, y + 2 * k + 86, v, k};
+  const int c = y + 3 * k;
+  l.windowsTitle = {u, c + 102, v, 24};
+  l.windowsSubtitle = {u, c + 126, v, 18};
+  l.startup = {u, c + 150, v, k};
+  const int grow = std::max(0, resetTextHeight - 38);
+  const int D = (compact ? 132 : 142) + grow;
+  const int e = y + h - p - D;
+  l.resetCard = {u, e, v, D};
+  l.resetDisc = {u + 27, e + 28};
+  l.resetBang = {u + 18, e + 18, 18, 20};
+  l.resetTitle = {u + 52, e + 14, v - 68, 24};
+  l.resetText = {u + 18, e + 46, v - 36, 38 + grow};
+  l.reset = {u + 18, y + h - p - 48, v - 36, 36};
+
+  l.right = {x + L + 16, y, w - L - 16, h};
+  const int X = x + L + p + 16, W = w - L - 2 * p - 16;
+  l.rightTitle = {X, y + 18, W, 26};
+  l.rightSubtitle = {X, y + 44, W, 18};
+  l.dirLatToCyr = {X, y + 70, W, 66};
+  l.dirCyrToLat = {X, y + 146, W, 66};
+  l.toolsTitle = {X, y + 228, W, 24};
+  l.toolsLine = {X, y + 258, W, 18};
+  const int c6 = (W - 14) / 3;
+  for (int i = 0; i < 6; ++i) l.tools[size_t(i)] = {X + (c6 + 7) * (i % 3), y + 280 + 45 * (i / 3), c6, 38};
+
+  l.labelW = w - L - 16 < 570 ? 128 : 150;
+  const int X2 = X + l.labelW, W2 = W - l.labelW, right = X + W;
+  const int rows[4] = {375, 418, 461, 504};
+  for (int r = 0; r < 4; ++r) l.rowLabels[size_t(r)] = {X, y + rows[r], l.labelW, 36};
+  const int half = (W2 - 7) / 2;
+  for (int r = 0; r < 2; ++r) {
+    auto& pair = r == 0 ? l.imageModes : l.officeModes;
+    const int top = y + rows[r];
+    pair[0] = {X2, top, half, 36};
+    pair[1] = {X2 + half + 7, top, right - (X2 + half + 7), 36};
+  }
+  const int c3 = (W2 - 14) / 3;
+  for (int i = 0; i < 3; ++i) l.levels[size_t(i)] = {X2 + (c3 + 7) * i, y + rows[2], c3, 36};
+  const int c4 = (W2 - 21) / 4;
+  for (int i = 0; i < 4; ++i) l.targets[size_t(i)] = {X2 + (c4 + 7) * i, y + rows[3], c4, 36};
+  return l;
+}
+
+int resetCardTextWidth(int w, bool compact) {
+  const int p = compact ? 14 : 18;
+  return (47 * w - 752) / 100 - 2 * p - 36;
+}
+
+Rect visiblePart(const Rect& r, const Rect& b) {
+  const int left = std::max(r.X, b.X), top = std::max(r.Y, b.Y);
+  const int right = std::min(r.X + r.W, b.X + b.W), bottom = std::min(r.Y + r.H, b.Y + b.H);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
+namespace {
+template <size_t N>
+void storeAll(std::array<Rect, N>& to, const std::array<Rect, N>& from, const Rect& body) {
+  for (size_t i = 0; i < N; ++i) to[i] = visiblePart(from[i], body);
+}
+}  // namespace
+
+void storeGeneralRects(const GeneralLayout& l, const Rect& body) {
+  settingsAutoSaveRect = visiblePart(l.autoSave, body);
+  settingsOpenFolderRect = visiblePart(l.openFolder, body);
+  settingsRememberFolderRect = visiblePart(l.remember, body);
+  settingsStartupRect = visiblePart(l.startup, body);
+  settingsDirLatToCyrRect = visiblePart(l.dirLatToCyr, body);
+  settingsDirCyrToLatRect = visiblePart(l.dirCyrToLat, body);
+  storeAll(settingsDefaultToolRects, l.tools, body);
+  storeAll(settingsImageModeRects, l.imageModes, body);
+  storeAll(settingsOfficeModeRects, l.officeModes, body);
+  storeAll(settingsCompressionRects, l.levels, body);
+  storeAll(settingsConvertTargetRects, l.targets, body);
+  settingsResetRect = visiblePart(l.reset, body);
+  settingsTelegramSuffixRect = {};
+}
+
+// --- Looks ---
+
+WidgetLook settingsChoiceLook(Color accent, bool selected, bool hovered) {
+  if (selected) return {blendColor(accent, colorWhite, 0.9), accent, accent, 1};
+  if (hovered) return {blendColor(accent, colorWhite, 0.95), blendColor(accent, colorWhite, 0.35), accent, 1};
+  return {colorWhite, rgb(216, 227, 242), rgb(55, 79, 119), 1};
+}
+
+WidgetLook settingCardAccentLook(Color accent, bool hovered, bool on) {
+  const Color title = rgb(31, 59, 111);
+  if (on) return {blendColor(accent, colorWhite, 0.93), accent, title, 1};
+  if (hovered) return {blendColor(accent, colorWhite, 0.96), blendColor(accent, colorWhite, 0.35), title, 1};
+  return {colorWhite, rgb(224, 232, 244), title, 1};
+}
+
+// --- Reset dialog ---
+
+ResetModalLayout resetModalLayout(int x, int y, int w, int h) {
+  ResetModalLayout m;
+  const int f = w < 620 ? w - 36 : 520;
+  const int cx = x + (w - f) / 2, cy = y + (h - 286) / 2;
+  m.shadow = {cx + 5, cy + 7, f, 286};
+  m.card = {cx, cy, f, 286};
+  m.disc = {cx + 46, cy + 48};
+  m.bang = {cx + 32, cy + 31, 28, 34};
+  m.title = {cx + 84, cy + 24, f - 110, 30};
+  m.titleTwoLines = {cx + 84, cy + 22, f - 110, 56};
+  m.text = {cx + 32, cy + 82, f - 64, 64};
+  m.strip = {cx + 32, cy + 154, f - 64, 42};
+  m.stripText = {cx + 46, cy + 160, f - 92, 30};
+  m.stripTextTwoLines = {cx + 46, cy + 157, f - 92, 36};
+  const int bw = (f - 76) / 2;
+  m.cancel = {cx + 32, cy + 228, bw, 40};
+  m.confirm = {cx + bw + 44, cy + 228, bw, 40};
+  return m;
+}
+
+// --- Hover and clicks ---
+
+std::vector<HoverTarget> generalHoverTargets() {
+  std::vector<HoverTarget> t{{settingsAutoSaveRect, hoverSettingsAutoSave},
+                             {settingsOpenFolderRect, hoverSettingsOpenFolderAfterSave},
+                             {settingsRememberFolderRect, hoverSettingsRememberLastFolder},
+                             {settingsStartupRect, hoverSettingsLaunchAtWindowsStartup},
+                             {settingsDirLatToCyrRect, hoverSettingsDirLatToCyr},
+                             {settingsDirCyrToLatRect, hoverSettingsDirCyrToLat}};
+  for (int i = 0; i < 6; ++i) t.push_back({settingsDefaultToolRects[size_t(i)], hoverSettingsDefaultPDFTool + i});
+  for (int i = 0; i < 2; ++i) t.push_back({settingsImageModeRects[size_t(i)], hoverSettingsImagePDFMode + i});
+  for (int i = 0; i < 2; ++i) t.push_back({settingsOfficeModeRects[size_t(i)], hoverSettingsOfficePDFMode + i});
+  for (int i = 0; i < 3; ++i) t.push_back({settingsCompressionRects[size_t(i)], hoverSettingsCompressionLevel + i});
+  for (int i = 0; i < 4; ++i) t.push_back({settingsConvertTargetRects[size_t(i)], hoverSettingsPDFConvertTarget + i});
+  t.push_back({settingsResetRect, hoverSettingsReset});
+  return t;
+}
+
+namespace {
+// Chip i of a row starting at hover id `first`: the setting and its runtime copy take its value.
+template <size_t N>
+bool chooseChip(int id, int first, const std::array<SettingsChoice, N>& row, std::string& field,
+                std::string& runtime) {
+  if (id < first || id >= first + int(N)) return false;
+  field = runtime = std::string(row[size_t(id - first)].value);
+  saveSettings();
+  return true;
+}
+
+void flip(bool& value) {
+  value = !value;
+  saveSettings();
+}
+
+void toggleStartup() {
+  const bool want = !appSettings.LaunchAtWindowsStartup;
+  if (Status s = settingsHooks().applyWindowsStartup(want); !s) {
+    messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(), mbIconError);
+    return;
+  }
+  appSettings.LaunchAtWindowsStartup = want;
+  saveSettings();
+}
+
+void chooseDirection(const char* code) {
+  appSettings.DefaultDirection = direction = code;
+  saveSettings();
+}
+}  // namespace
+
+bool generalClick(int id) {
+  AppSettings& s = appSettings;
+  switch (id) {
+    case hoverSettingsAutoSave: flip(s.AutoSave); return true;
+    case hoverSettingsOpenFolderAfterSave: flip(s.OpenFolderAfterSave); return true;
+    case hoverSettingsRememberLastFolder:
+      if (s.RememberLastFolder) s.LastFolder.clear();
+      flip(s.RememberLastFolder);
+      return true;
+    case hoverSettingsLaunchAtWindowsStartup: toggleStartup(); return true;
+    case hoverSettingsDirLatToCyr: chooseDirection("lattocyr"); return true;
+    case hoverSettingsDirCyrToLat: chooseDirection("cyrtolat"); return true;
+    case hoverSettingsReset: resetModalOpen = true; return true;
+    default: break;
+  }
+  return chooseChip(id, hoverSettingsDefaultPDFTool, defaultToolChoices, s.DefaultPDFTool, pdfTool) ||
+         chooseChip(id, hoverSettingsImagePDFMode, imageModeChoices, s.ImagePDFMode, imagePDFMode) ||
+         chooseChip(id, hoverSettingsOfficePDFMode, officeModeChoices, s.OfficePDFMode, officePDFMode) ||
+         chooseChip(id, hoverSettingsCompressionLevel, compressionChoices, s.CompressionLevel, compressionLevel) ||
+         chooseChip(id, hoverSettingsPDFConvertTarget, convertTargetChoices, s.PDFConvertTarget, pdfConvertTarget);
+}
+
+void confirmResetDialog() {
+  resetSettingsToDefaults();
+  resetModalOpen = false;
+}
+
+void cancelResetDialog() { resetModalOpen = false; }

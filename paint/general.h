@@ -1,0 +1,150 @@
+#pragma once
+// The general settings tab ("Umumiy") and the reset dialog, as plain values: the scroll wrapper
+// over a page of at least 650 pixels, the two cards of the page (saving options, start with
+// Windows and the reset card on the left; the default direction and the PDF tools' chip rows on
+// the right), the looks of the chip and of the accent switch card, the reset dialog's layout,
+// the hover targets and what a click on each does. Every choice writes `appSettings` and its
+// runtime copy and saves settings.json at once.
+//
+// The rectangles below are those of the last paint, in client pixels, shifted by the scroll
+// and cut to the part of the body that is visible: a card scrolled out of the body takes no
+// hover and no click. The painter is paint/general_win.h. UI thread only.
+#include <array>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/hover_ids.h"
+#include "paint/colors.h"
+#include "paint/kit.h"
+#include "paint/kit_looks.h"
+
+// --- State ---
+inline int settingsScroll = 0;     // scroll offset of the general tab
+inline int settingsScrollMax = 0;  // set by the general tab's painter
+inline bool resetModalOpen = false;
+
+// --- Hot rectangles, written on every paint of the tab ---
+inline Rect settingsAutoSaveRect, settingsOpenFolderRect, settingsRememberFolderRect, settingsStartupRect;
+inline Rect settingsDirLatToCyrRect, settingsDirCyrToLatRect;
+inline std::array<Rect, 6> settingsDefaultToolRects{};
+inline std::array<Rect, 2> settingsImageModeRects{};
+inline std::array<Rect, 2> settingsOfficeModeRects{};
+inline std::array<Rect, 3> settingsCompressionRects{};
+inline std::array<Rect, 4> settingsConvertTargetRects{};
+inline Rect settingsResetRect;
+inline Rect settingsTelegramSuffixRect;  // always zero: no card for AddTelegramSuffix
+inline Rect resetConfirmRect, resetCancelRect;
+
+// --- Chip rows ---
+struct SettingsChoice {
+  std::string_view label;
+  std::string_view value;
+  Color accent;
+};
+inline constexpr std::array<SettingsChoice, 6> defaultToolChoices{{
+    {"Rasm → PDF", "images", rgb(13, 148, 136)},
+    {"Office → PDF", "office", rgb(37, 99, 235)},
+    {"Birlashtirish", "merge", rgb(8, 145, 178)},
+    {"Siqish", "compress", rgb(234, 88, 12)},
+    {"PDF → Office", "convert", rgb(124, 58, 237)},
+    {"Tahrirlash", "edit", rgb(219, 39, 119)},
+}};
+inline constexpr std::array<SettingsChoice, 2> imageModeChoices{{
+    {"Bitta PDF", "combined", rgb(13, 148, 136)},
+    {"Alohida PDF", "separate", rgb(124, 58, 237)},
+}};
+inline constexpr std::array<SettingsChoice, 2> officeModeChoices{{
+    {"Bitta PDF", "combined", rgb(37, 99, 235)},
+    {"Alohida PDF", "separate", rgb(124, 58, 237)},
+}};
+inline constexpr std::array<SettingsChoice, 3> compressionChoices{{
+    {"Yengil", "low", rgb(37, 99, 235)},
+    {"Tavsiya", "recommended", rgb(234, 88, 12)},
+    {"Maksimal", "extreme", rgb(220, 38, 38)},
+}};
+inline constexpr std::array<SettingsChoice, 4> convertTargetChoices{{
+    {"JPG", "jpg", rgb(13, 148, 136)},
+    {"Word", "word", rgb(37, 99, 235)},
+    {"PowerPoint", "powerpoint", rgb(225, 95, 50)},
+    {"Excel", "excel", rgb(30, 146, 91)},
+}};
+
+// --- Scroll wrapper ---
+struct GeneralScroll {
+  int pageH{0};      // max(650, h)
+  int scrollMax{0};  // pageH − h
+  int scroll{0};     // the offset lowered to scrollMax
+  Rect page;         // where the page is drawn: (x, y − scroll, w, pageH)
+  bool hint{false};  // the wheel hint is shown (the page scrolls)
+  Rect hintRect;
+};
+GeneralScroll generalScroll(int x, int y, int w, int h, int scroll);
+inline constexpr std::string_view generalWheelHint = "Sichqoncha g‘ildiragi bilan aylantiring";
+
+// --- The page ---
+struct GeneralLayout {
+  int pad{0};
+  Rect left, right;  // the two cards
+  Rect leftTitle, leftSubtitle;
+  Rect autoSave, openFolder, remember;
+  Rect windowsTitle, windowsSubtitle, startup;
+  Rect resetCard;
+  Point resetDisc;  // radius 15
+  Rect resetBang, resetTitle, resetText, reset;
+  Rect rightTitle, rightSubtitle;
+  Rect dirLatToCyr, dirCyrToLat;
+  Rect toolsTitle, toolsLine;
+  std::array<Rect, 6> tools{};
+  int labelW{0};
+  std::array<Rect, 4> rowLabels{};  // images, Office, compression, conversion
+  std::array<Rect, 2> imageModes{};
+  std::array<Rect, 2> officeModes{};
+  std::array<Rect, 3> levels{};
+  std::array<Rect, 4> targets{};
+};
+// resetTextHeight: the height the reset card's warning takes when wrapped to its width; when
+// it needs more than the 38 pixels the card gives it (a narrow card wraps it to three lines),
+// the card grows upwards by the difference, so the text never runs under the button.
+GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight = 0);
+
+// The part of r inside bounds; zero when they do not overlap.
+Rect visiblePart(const Rect& r, const Rect& bounds);
+// Stores the page's rectangles as the hot ones, each cut to the visible body.
+void storeGeneralRects(const GeneralLayout& l, const Rect& visibleBody);
+
+// --- Looks ---
+// `drawSettingsChoice`: plain, hovered, or selected (hovered or not).
+WidgetLook settingsChoiceLook(Color accent, bool selected, bool hovered);
+// `drawSettingCardAccent`: on wins over hovered.
+WidgetLook settingCardAccentLook(Color accent, bool hovered, bool on);
+
+// --- Reset dialog ---
+struct ResetModalLayout {
+  Rect shadow, card;
+  Point disc;  // radius 24
+  Rect bang, title, text, strip, stripText;
+  // Where the title and the warning go in two lines when a font too wide for one would cut
+  // them short (the title beside the disc and above the text, the warning inside its strip).
+  Rect titleTwoLines, stripTextTwoLines;
+  Rect cancel, confirm;
+};
+ResetModalLayout resetModalLayout(int x, int y, int w, int h);
+
+// --- Hover and clicks ---
+// The tab's targets in hover and click order.
+std::vector<HoverTarget> generalHoverTargets();
+// The click on the target with hover id `id` (main window procedure); false for another id.
+bool generalClick(int id);
+// The reset dialog's buttons: confirm resets the general settings, both close it.
+void confirmResetDialog();
+void cancelResetDialog();
+
+inline constexpr std::string_view resetCardText =
+    "⚠ Ushbu tugma barcha sozlamalarni dastlabki standart holatiga qaytaradi. Oxirgi papka va tanlangan standartlar "
+    "ham bekor qilinadi.";
+// The width the reset card's warning wraps to on a page w wide.
+int resetCardTextWidth(int w, bool compact);
+
+inline constexpr std::string_view startupChangeFailed =
+    "Windows bilan avtomatik ishga tushirish sozlamasini o‘zgartirib bo‘lmadi.\n\n";

@@ -1,0 +1,396 @@
+#include "paint/general.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/utf.h"
+#include "core/base/work.h"
+#include "core/clicks.h"
+#include "core/dialogs.h"
+#include "core/hover.h"
+#include "core/settings.h"
+#include "paint/settings_page.h"
+#include "core/settings_test_env.h"
+#include "core/window_state.h"
+#include "core/wininteg.h"
+#include "pdf/inputs.h"
+#include "pdf/jobs.h"
+#include "tests/pdf_job_harness.h"
+#include "text/workspace.h"
+
+namespace {
+
+TEST(GeneralLayout, ScrollWrapper) {
+  struct Case {
+    int h, scroll;
+    int pageH, scrollMax, shown;
+    bool hint;
+  };
+  for (const Case& c : {Case{500, 0, 650, 150, 0, true}, Case{500, 200, 650, 150, 150, true},
+                        Case{650, 40, 650, 0, 0, false}, Case{800, 0, 800, 0, 0, false},
+                        Case{602, 48, 650, 48, 48, true}}) {
+    const GeneralScroll s = generalScroll(300, 94, 1098, c.h, c.scroll);
+    EXPECT_EQ(s.pageH, c.pageH) << c.h;
+    EXPECT_EQ(s.scrollMax, c.scrollMax) << c.h;
+    EXPECT_EQ(s.scroll, c.shown) << c.h;
+    EXPECT_EQ(s.hint, c.hint) << c.h;
+    EXPECT_EQ(s.page, (Rect{300, 94 - c.shown, 1098, c.pageH})) << c.h;
+    EXPECT_EQ(s.hintRect, (Rect{300 + 1098 - 260, 94 + c.h - 20, 254, 18})) << c.h;
+  }
+}
+
+TEST(GeneralLayout, NormalPage) {
+  // w = 1098: L = (47·1098 − 752) / 100 = 508; the right card is 574 wide, so labels take 150.
+  const GeneralLayout l = generalLayout(0, 0, 1098, 650, false);
+  EXPECT_EQ(l.left, (Rect{0, 0, 508, 650}));
+  EXPECT_EQ(l.autoSave, (Rect{18, 70, 472, 64}));
+  EXPECT_EQ(l.openFolder, (Rect{18, 142, 472, 64}));
+  EXPECT_EQ(l.remember, (Rect{18, 214, 472, 64}));
+  EXPECT_EQ(l.windowsTitle, (Rect{18, 294, 472, 24}));
+  EXPECT_EQ(l.startup, (Rect{18, 342, 472, 64}));
+  EXPECT_EQ(l.resetCard, (Rect{18, 490, 472, 142}));
+  EXPECT_EQ(l.resetDisc, (Point{45, 518}));
+  EXPECT_EQ(l.resetTitle, (Rect{70, 504, 404, 24}));
+  EXPECT_EQ(l.resetText, (Rect{36, 536, 436, 38}));
+  EXPECT_EQ(l.reset, (Rect{36, 584, 436, 36}));
+  EXPECT_EQ(l.right, (Rect{524, 0, 574, 650}));
+  EXPECT_EQ(l.dirLatToCyr, (Rect{542, 70, 538, 66}));
+  EXPECT_EQ(l.dirCyrToLat, (Rect{542, 146, 538, 66}));
+  EXPECT_EQ(l.tools[0], (Rect{542, 280, 174, 38}));
+  EXPECT_EQ(l.tools[2], (Rect{542 + 2 * 181, 280, 174, 38}));
+  EXPECT_EQ(l.tools[4], (Rect{542 + 181, 325, 174, 38}));
+  EXPECT_EQ(l.labelW, 150);
+  EXPECT_EQ(l.rowLabels[3], (Rect{542, 504, 150, 36}));
+  EXPECT_EQ(l.imageModes[0], (Rect{692, 375, 190, 36}));
+  EXPECT_EQ(l.imageModes[1], (Rect{889, 375, 191, 36}));  // to the inner right edge
+  EXPECT_EQ(l.officeModes[1], (Rect{889, 418, 191, 36}));
+  EXPECT_EQ(l.levels[2], (Rect{692 + 2 * 131, 461, 124, 36}));
+  EXPECT_EQ(l.targets[3], (Rect{692 + 3 * 98, 504, 91, 36}));
+}
+
+TEST(GeneralLayout, CompactPage) {
+  // w = 900: L = 415, the right card 469 wide (< 570: labels 128); p = 14, k = 58, D = 132.
+  const GeneralLayout l = generalLayout(10, 20, 900, 650, true);
+  EXPECT_EQ(l.left, (Rect{10, 20, 415, 650}));
+  EXPECT_EQ(l.autoSave, (Rect{24, 90, 387, 58}));
+  EXPECT_EQ(l.openFolder, (Rect{24, 156, 387, 58}));
+  EXPECT_EQ(l.remember, (Rect{24, 222, 387, 58}));
+  EXPECT_EQ(l.startup, (Rect{24, 20 + 174 + 150, 387, 58}));
+  EXPECT_EQ(l.resetCard, (Rect{24, 20 + 650 - 14 - 132, 387, 132}));
+  EXPECT_EQ(l.reset, (Rect{42, 20 + 650 - 14 - 48, 351, 36}));
+  EXPECT_EQ(l.right, (Rect{441, 20, 469, 650}));
+  EXPECT_EQ(l.dirLatToCyr.X, 10 + 415 + 14 + 16);
+  EXPECT_EQ(l.dirLatToCyr.W, 900 - 415 - 28 - 16);
+  EXPECT_EQ(l.labelW, 128);
+  EXPECT_EQ(l.imageModes[1].X + l.imageModes[1].W, 10 + 900 - 14);
+}
+
+TEST(GeneralLayout, ResetCardGrowsForAWarningOfThreeLines) {
+  const GeneralLayout two = generalLayout(0, 0, 766, 650, true, 30);
+  EXPECT_EQ(two.resetCard, (Rect{14, 650 - 14 - 132, 324, 132})) << "two lines fit the card as it is";
+  EXPECT_EQ(two.resetText.H, 38);
+  const GeneralLayout three = generalLayout(0, 0, 766, 650, true, 45);
+  EXPECT_EQ(three.resetCard, (Rect{14, 650 - 14 - 139, 324, 139}));
+  EXPECT_EQ(three.resetTitle.Y, three.resetCard.Y + 14);
+  EXPECT_EQ(three.resetText, (Rect{32, three.resetCard.Y + 46, 288, 45}));
+  EXPECT_EQ(three.reset, two.reset) << "the button stays at the bottom";
+  EXPECT_LE(three.resetText.Y + three.resetText.H, three.reset.Y);
+  EXPECT_GT(three.resetCard.Y, three.startup.Y + three.startup.H) << "still below the start-up card";
+  EXPECT_EQ(resetCardTextWidth(766, true), 288);
+  EXPECT_EQ(resetCardTextWidth(1098, false), 436);
+}
+
+TEST(GeneralLayout, VisiblePart) {
+  const Rect body{0, 100, 500, 300};
+  struct Case {
+    Rect r, want;
+  };
+  for (const Case& c : {Case{{10, 120, 50, 20}, {10, 120, 50, 20}}, Case{{10, 80, 50, 40}, {10, 100, 50, 20}},
+                        Case{{10, 390, 50, 40}, {10, 390, 50, 10}}, Case{{10, 20, 50, 80}, {}},
+                        Case{{10, 400, 50, 10}, {}}, Case{{480, 150, 50, 10}, {480, 150, 20, 10}}, Case{{}, {}}}) {
+    EXPECT_EQ(visiblePart(c.r, body), c.want);
+  }
+}
+
+TEST(GeneralLooks, ChipAndAccentCard) {
+  const Color a = rgb(124, 58, 237);
+  EXPECT_EQ(settingsChoiceLook(a, false, false), (WidgetLook{colorWhite, rgb(216, 227, 242), rgb(55, 79, 119), 1}));
+  EXPECT_EQ(settingsChoiceLook(a, false, true),
+            (WidgetLook{blendColor(a, colorWhite, 0.95), blendColor(a, colorWhite, 0.35), a, 1}));
+  for (bool hovered : {false, true})
+    EXPECT_EQ(settingsChoiceLook(a, true, hovered), (WidgetLook{blendColor(a, colorWhite, 0.9), a, a, 1}));
+  const Color t = rgb(13, 148, 136);
+  EXPECT_EQ(settingCardAccentLook(t, false, false).fill, colorWhite);
+  EXPECT_EQ(settingCardAccentLook(t, false, false).border, rgb(224, 232, 244));
+  EXPECT_EQ(settingCardAccentLook(t, true, false).fill, blendColor(t, colorWhite, 0.96));
+  EXPECT_EQ(settingCardAccentLook(t, true, true), settingCardAccentLook(t, false, true)) << "on wins over hovered";
+  EXPECT_EQ(settingCardAccentLook(t, false, true).border, t);
+}
+
+TEST(GeneralLayout, ResetDialog) {
+  const ResetModalLayout m = resetModalLayout(0, 0, 600, 700);
+  EXPECT_EQ(m.card, (Rect{18, 207, 564, 286}));
+  EXPECT_EQ(m.shadow, (Rect{23, 214, 564, 286}));
+  const ResetModalLayout n = resetModalLayout(258, 30, 1098, 828);
+  EXPECT_EQ(n.card, (Rect{258 + 289, 30 + 271, 520, 286}));
+  EXPECT_EQ(n.disc, (Point{547 + 46, 301 + 48}));
+  EXPECT_EQ(n.title, (Rect{547 + 84, 301 + 24, 410, 30}));
+  EXPECT_EQ(n.titleTwoLines, (Rect{547 + 84, 301 + 22, 410, 56}));
+  EXPECT_LE(n.titleTwoLines.Y + n.titleTwoLines.H, n.text.Y) << "two lines end above the text";
+  EXPECT_GE(n.stripTextTwoLines.Y, n.strip.Y);
+  EXPECT_LE(n.stripTextTwoLines.Y + n.stripTextTwoLines.H, n.strip.Y + n.strip.H) << "inside the strip";
+  EXPECT_EQ(n.strip, (Rect{547 + 32, 301 + 154, 456, 42}));
+  EXPECT_EQ(n.cancel, (Rect{547 + 32, 301 + 228, 222, 40}));
+  EXPECT_EQ(n.confirm, (Rect{547 + 266, 301 + 228, 222, 40}));  // 12 pixels right of the first
+}
+
+// --- Clicks, hover and the reset dialog over the real globals ---
+
+class GeneralTab : public SettingsFolderTest {
+ protected:
+  std::vector<MessageBoxRequest> boxes;
+  std::optional<ScopedDialogSeam> seam;
+  std::vector<std::vector<std::string>> regRuns;
+  bool regFails = false;
+  WinIntegrationHooks savedHooks = winIntegrationHooks();
+
+  void SetUp() override {
+    SettingsFolderTest::SetUp();
+    seam.emplace(DialogSeam{.messageBox = [this](const MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return 1;
+    }});
+    auto& w = winIntegrationHooks();
+    w.exePath = [] { return Result<std::string>("C:\\Dokvela\\Dokvela.exe"); };
+    w.reg = [this](const std::vector<std::string>& a) {
+      regRuns.push_back(a);
+      return Result<ProcessResult>(ProcessResult{regFails ? 1 : 0, regFails ? "ERROR: Access is denied." : ""});
+    };
+    settingsHooks().applyWindowsStartup = applyWindowsStartup;
+    currentPage = "settings";
+    settingsTab = 0;
+    resetModalOpen = false;
+    // The page laid out at the top of a body that shows it whole.
+    storeGeneralRects(generalLayout(0, 0, 1098, 650, false), {0, 0, 1098, 650});
+  }
+  void TearDown() override {
+    winIntegrationHooks() = savedHooks;
+    settingsHooks() = {};
+    seam.reset();
+    resetModalOpen = false;
+    currentPage = "home";
+    SettingsFolderTest::TearDown();
+  }
+  AppSettings saved() { return decodeSettings(read(settingsPath())); }
+  // What the main procedure does with a click at the centre of r.
+  void click(const Rect& r) {
+    const MainClick c = mainClickRoute(captureLayout(), r.X + r.W / 2, r.Y + r.H / 2);
+    if (c.kind == MainClickKind::ResetConfirm) confirmResetDialog();
+    if (c.kind == MainClickKind::ResetCancel) cancelResetDialog();
+    if (c.kind == MainClickKind::PageTarget) generalClick(c.id);
+  }
+};
+
+TEST_F(GeneralTab, SwitchCardsWriteTheRecordAndSave) {
+  click(settingsAutoSaveRect);
+  EXPECT_TRUE(appSettings.AutoSave);
+  EXPECT_TRUE(saved().AutoSave);
+  click(settingsOpenFolderRect);
+  EXPECT_TRUE(saved().OpenFolderAfterSave);
+
+  // Turning the folder memory off forgets the folder; on again does not bring it back.
+  appSettings.LastFolder = "C:\\Hujjatlar";
+  click(settingsRememberFolderRect);
+  EXPECT_FALSE(appSettings.RememberLastFolder);
+  EXPECT_EQ(appSettings.LastFolder, "");
+  click(settingsRememberFolderRect);
+  EXPECT_TRUE(saved().RememberLastFolder);
+  EXPECT_EQ(saved().LastFolder, "");
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GeneralTab, ChipsSetTheSettingAndTheRuntimeValue) {
+  textDirection = "lattocyr";
+  click(settingsDirCyrToLatRect);
+  EXPECT_EQ(direction, "cyrtolat");
+  EXPECT_EQ(saved().DefaultDirection, "cyrtolat");
+  EXPECT_EQ(textDirection, "lattocyr") << "the text workspace keeps its own direction";
+
+  pdfTool = "merge";
+  click(settingsDefaultToolRects[5]);
+  EXPECT_EQ(pdfTool, "edit") << "the PDF page switches at once";
+  EXPECT_EQ(saved().DefaultPDFTool, "edit");
+  click(settingsImageModeRects[1]);
+  EXPECT_EQ(imagePDFMode, "separate");
+  click(settingsOfficeModeRects[1]);
+  EXPECT_EQ(officePDFMode, "separate");
+  click(settingsCompressionRects[2]);
+  EXPECT_EQ(compressionLevel, "extreme");
+  click(settingsConvertTargetRects[2]);
+  EXPECT_EQ(pdfConvertTarget, "powerpoint");
+  const AppSettings s = saved();
+  EXPECT_EQ(s.ImagePDFMode, "separate");
+  EXPECT_EQ(s.OfficePDFMode, "separate");
+  EXPECT_EQ(s.CompressionLevel, "extreme");
+  EXPECT_EQ(s.PDFConvertTarget, "powerpoint");
+  EXPECT_NE(read(settingsPath()).find("\"pdf_convert_target\": \"powerpoint\""), std::string::npos);
+}
+
+TEST_F(GeneralTab, StartWithWindowsThroughTheRunEntry) {
+  click(settingsStartupRect);
+  EXPECT_TRUE(appSettings.LaunchAtWindowsStartup);
+  ASSERT_EQ(regRuns.size(), 1u);
+  EXPECT_EQ(regRuns[0][0], "add");
+  EXPECT_TRUE(saved().LaunchAtWindowsStartup);
+
+  regFails = true;
+  click(settingsStartupRect);
+  EXPECT_TRUE(appSettings.LaunchAtWindowsStartup) << "a failure keeps the setting";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text,
+            "Windows bilan avtomatik ishga tushirish sozlamasini o‘zgartirib bo‘lmadi.\n\nexit status 1");
+  EXPECT_EQ(boxes[0].flags & mbIconError, mbIconError);
+}
+
+TEST_F(GeneralTab, HoverAndClicksFollowTheTargetsAndTheTab) {
+  const Rect& r = settingsCompressionRects[1];
+  EXPECT_EQ(hoverAt(captureLayout(), r.X + 3, r.Y + 3), hoverSettingsCompressionLevel + 1);
+  EXPECT_EQ(hoverAt(captureLayout(), settingsResetRect.X + 1, settingsResetRect.Y + 1), hoverSettingsReset);
+  EXPECT_EQ(hoverAt(captureLayout(), 1097, 649), 0);
+  EXPECT_EQ(settingsTelegramSuffixRect, Rect{});
+  settingsTab = 2;
+  EXPECT_EQ(hoverAt(captureLayout(), r.X + 3, r.Y + 3), 0) << "another tab: the general targets are not hot";
+  EXPECT_EQ(proClickRoute(captureLayout(), r.X + 3, r.Y + 3).kind, ProClickKind::Consume);
+  settingsTab = 0;
+  EXPECT_EQ(proClickRoute(captureLayout(), r.X + 3, r.Y + 3).kind, ProClickKind::PassOn);
+}
+
+TEST_F(GeneralTab, CardsScrolledOutOfTheBodyTakeNoHoverOrClick) {
+  // A body 602 high: the page of 650 reaches 48 pixels under it at the top of the scroll.
+  const Rect body{0, 54, 1098, 602};
+  const GeneralScroll top = generalScroll(body.X, body.Y, body.W, body.H, 0);
+  const GeneralLayout t = generalLayout(top.page.X, top.page.Y, top.page.W, top.page.H, false);
+  storeGeneralRects(t, body);
+  EXPECT_EQ(settingsAutoSaveRect, t.autoSave) << "a card wholly in view keeps its rectangle";
+  ASSERT_GT(t.reset.Y + t.reset.H, body.Y + body.H);
+  EXPECT_EQ(settingsResetRect.Y + settingsResetRect.H, body.Y + body.H) << "cut at the body's bottom";
+  const int hiddenY = body.Y + body.H + 2;  // a point of the button under the body
+  ASSERT_TRUE(t.reset.contains(t.reset.X + 5, hiddenY));
+  EXPECT_EQ(hoverAt(captureLayout(), t.reset.X + 5, hiddenY), 0);
+  click({t.reset.X + 5, hiddenY, 1, 1});
+  EXPECT_FALSE(resetModalOpen) << "a click under the body does not open the dialog";
+
+  // Scrolled to the end the button is in view and works.
+  const GeneralScroll end = generalScroll(body.X, body.Y, body.W, body.H, 48);
+  const GeneralLayout e = generalLayout(end.page.X, end.page.Y, end.page.W, end.page.H, false);
+  storeGeneralRects(e, body);
+  EXPECT_EQ(settingsResetRect, e.reset);
+  EXPECT_EQ(e.reset.Y + e.reset.H, 54 - 48 + 650 - 18 - 12);
+  click(e.reset);
+  EXPECT_TRUE(resetModalOpen);
+}
+
+TEST_F(GeneralTab, ResetDialog) {
+  appSettings.LaunchAtWindowsStartup = true;
+  appSettings.LastFolder = "C:\\Hujjatlar";
+  appSettings.PDFConvertTarget = pdfConvertTarget = "excel";
+  proSettings.Theme = "Dark";
+  click(settingsResetRect);
+  ASSERT_TRUE(resetModalOpen);
+  const ResetModalLayout m = resetModalLayout(258, 30, 1098, 828);
+  resetConfirmRect = m.confirm;
+  resetCancelRect = m.cancel;
+
+  // Only the two buttons are hot; everything else is consumed without effect.
+  const LayoutSnapshot s = captureLayout();
+  EXPECT_EQ(hoverAt(s, m.confirm.X + 1, m.confirm.Y + 1), hoverResetConfirm);
+  EXPECT_EQ(hoverAt(s, m.cancel.X + 1, m.cancel.Y + 1), hoverResetCancel);
+  EXPECT_EQ(hoverAt(s, settingsAutoSaveRect.X + 1, settingsAutoSaveRect.Y + 1), 0);
+  click(settingsAutoSaveRect);
+  EXPECT_FALSE(appSettings.AutoSave);
+  EXPECT_TRUE(resetModalOpen);
+
+  click(m.cancel);
+  EXPECT_FALSE(resetModalOpen);
+  EXPECT_EQ(appSettings.LastFolder, "C:\\Hujjatlar") << "cancel resets nothing";
+
+  click(settingsResetRect);
+  click(m.confirm);
+  EXPECT_FALSE(resetModalOpen);
+  EXPECT_EQ(saved().LastFolder, "");
+  EXPECT_FALSE(saved().LaunchAtWindowsStartup);
+  EXPECT_EQ(pdfConvertTarget, "jpg");
+  ASSERT_FALSE(regRuns.empty());
+  EXPECT_EQ(regRuns.back()[0], "delete") << "the Run entry is removed";
+  EXPECT_EQ(proSettings.Theme, "Dark") << "professional.json is not touched";
+}
+
+// A chip clicked while a PDF job runs changes the setting, never that job's result.
+class GeneralTabDuringAJob : public GeneralTab {
+ protected:
+  WorkerHarness h;
+  TempDir out;
+  std::vector<std::string> offered;
+  void SetUp() override {
+    GeneralTab::SetUp();
+    appSettings.RememberLastFolder = false;
+    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    DialogSeam d;
+    d.messageBox = [this](const MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return 1;
+    };
+    d.fileDialog = [this](const FileDialogRequest& r) {
+      offered.push_back(bufferText(r.fileName));
+      FileDialogReply reply{true, toUTF16(out.file("Umumiy.pdf"))};
+      reply.buffer.push_back(u'\0');
+      return reply;
+    };
+    seam.emplace(d);
+    pdfBusy = converting = false;
+    officeFiles.clear();
+    officeCombinedResult.clear();
+    officeSeparateResults.clear();
+  }
+  void TearDown() override {
+    workHooks() = {};
+    officeFiles.clear();
+    GeneralTab::TearDown();
+  }
+};
+
+TEST_F(GeneralTabDuringAJob, OfficeModeChipLeavesTheRunningJobCombined) {
+  for (const char* name : {"Hisobot.docx", "Reja.xlsx"}) {
+    ASSERT_TRUE(writeFile(out.file(name), "x"));
+    officeFiles.push_back(out.file(name));
+  }
+  pdfServices.officeToPDF = [](const std::string&, int, int) -> Result<std::string> { return std::string("%PDF-one"); };
+  pdfServices.joinPDFs = [this](const std::vector<std::string>&) -> Result<std::string> {
+    click(settingsOfficeModeRects[1]);  // "Alohida PDF" while the job runs
+    click(settingsDefaultToolRects[3]);  // and another default tool
+    return std::string("%PDF-joined");
+  };
+  pdfTool = "office";
+  officePDFMode = appSettings.OfficePDFMode = "combined";
+  startOfficePDFConversion();
+  ASSERT_TRUE(pdfBusy);
+  EXPECT_EQ(officePDFMode, "separate");
+  EXPECT_EQ(saved().OfficePDFMode, "separate");
+
+  // The window's end of the job: the tool it started for comes back, then the result is saved.
+  std::string mode;
+  {
+    std::lock_guard lock(workMu);
+    ASSERT_TRUE(workState);
+    mode = workState->mode;
+  }
+  pdfTool = mode;
+  ASSERT_FALSE(finishWork());
+  pdfJobDone();
+  EXPECT_EQ(pdfTool, "office");
+  ASSERT_EQ(offered.size(), 1u) << "one combined PDF, as the job was started";
+  EXPECT_EQ(readFile(out.file("Umumiy.pdf")).value_or(""), "%PDF-joined");
+  EXPECT_TRUE(officeSeparateResults.empty());
+  EXPECT_EQ(pdfStatus, "Tayyor! Umumiy PDF muvaffaqiyatli saqlandi.");
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "paint/general_win.h"
+
+#include "core/assets_win.h"
+#include "core/base/utf_win.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "paint/general.h"
+#include "paint/kit_win.h"
+
+namespace {
+constexpr Color titleColour = rgb(20, 56, 118);
+constexpr Color subtitleColour = rgb(104, 126, 162);
+constexpr Color cardBorderColour = rgb(220, 230, 244);
+
+void title(HDC hdc, std::string_view text, const Rect& r) {
+  drawText(hdc, text, r.X, r.Y, r.W, r.H, fontSection, titleColour, textLeft);
+}
+void subtitle(HDC hdc, std::string_view text, const Rect& r) {
+  drawText(hdc, text, r.X, r.Y, r.W, r.H, fontSmall, subtitleColour, textLeftEllipsis);
+}
+
+void drawSwitchCard(HDC hdc, const Rect& r, int id, bool on, std::string_view t, std::string_view s) {
+  drawSettingCard(hdc, r.X, r.Y, r.W, r.H, hoverID == id, on, t, s);
+}
+
+template <size_t N>
+void drawChips(HDC hdc, const std::array<Rect, N>& rects, const std::array<SettingsChoice, N>& row, int firstID,
+               const std::string& current) {
+  for (size_t i = 0; i < N; ++i) {
+    const Rect& r = rects[i];
+    drawSettingsChoice(hdc, r.X, r.Y, r.W, r.H, row[i].label, current == row[i].value, hoverID == firstID + int(i),
+                       row[i].accent);
+  }
+}
+
+void drawLeftCard(HDC hdc, const GeneralLayout& l) {
+  const AppSettings& s = appSettings;
+  drawRounded(hdc, l.left.X, l.left.Y, l.left.W, l.left.H, 20, colorWhite, cardBorderColour, 1);
+  title(hdc, "Saqlash va fayllar", l.leftTitle);
+  subtitle(hdc, "Natijalar, papkalar va fayl nomlari bilan ishlashni boshqaring.", l.leftSubtitle);
+  drawSwitchCard(hdc, l.autoSave, hoverSettingsAutoSave, s.AutoSave, "Natijani avtomatik saqlash",
+                 "Jarayon tugagach natija avtomatik ravishda saqlanadi");
+  drawSwitchCard(hdc, l.openFolder, hoverSettingsOpenFolderAfterSave, s.OpenFolderAfterSave,
+                 "Saqlagandan so‘ng papkani ochish", "Tayyor fayl joylashgan papka Windows Explorer’da ochiladi");
+  drawSwitchCard(hdc, l.remember, hoverSettingsRememberLastFolder, s.RememberLastFolder, "Oxirgi papkani eslab qolish",
+                 "Open/Save oynalari oxirgi ishlatilgan papkadan boshlanadi");
+  title(hdc, "Windows bilan ishlash", l.windowsTitle);
+  subtitle(hdc, "Dastur ishga tushishi va tizim bilan integratsiyasini boshqaring.", l.windowsSubtitle);
+  const Rect& st = l.startup;
+  drawSettingCardAccent(hdc, st.X, st.Y, st.W, st.H, hoverID == hoverSettingsLaunchAtWindowsStartup,
+                        s.LaunchAtWindowsStartup, "Windows yoqilganda avtomatik ishga tushirish",
+                        "Dokvela Windows tizimiga kirilganda avtomatik ochiladi", rgb(13, 148, 136));
+
+  const Rect& c = l.resetCard;
+  drawRounded(hdc, c.X, c.Y, c.W, c.H, 17, rgb(255, 249, 242), rgb(253, 186, 116), 1);
+  drawCircle(hdc, l.resetDisc.X, l.resetDisc.Y, 15, rgb(249, 115, 22), rgb(249, 115, 22));
+  const Rect& b = l.resetBang;
+  drawText(hdc, "!", b.X, b.Y, b.W, b.H, fontLabel, colorWhite, textCentre);
+  const Rect& t = l.resetTitle;
+  drawText(hdc, "Standart sozlamalarni tiklash", t.X, t.Y, t.W, t.H, fontLabel, rgb(154, 52, 18), textLeftEllipsis);
+  const Rect& x = l.resetText;
+  drawText(hdc, resetCardText, x.X, x.Y, x.W, x.H, fontSmall, rgb(157, 76, 35), textWrap);
+  const Rect& r = l.reset;
+  drawProfessionalButton(hdc, r.X, r.Y, r.W, r.H, hoverID == hoverSettingsReset, rgb(234, 88, 12), rgb(194, 65, 12),
+                         "Sozlamalarni tiklash");
+}
+
+void drawRightCard(HDC hdc, const GeneralLayout& l) {
+  const AppSettings& s = appSettings;
+  drawRounded(hdc, l.right.X, l.right.Y, l.right.W, l.right.H, 20, colorWhite, cardBorderColour, 1);
+  title(hdc, "Standart ish rejimi", l.rightTitle);
+  subtitle(hdc, "Dastur ochilganda oldindan tanlanadigan yo‘nalish va PDF rejimlarini belgilang.", l.rightSubtitle);
+  const Rect& a = l.dirLatToCyr;
+  drawDirectionCard(hdc, a.X, a.Y, a.W, a.H, s.DefaultDirection == "lattocyr", iconDirLatToCyr,
+                    "Standart: Lotinchadan Kirillchaga", "Bosh sahifa shu yo‘nalish bilan ochiladi",
+                    hoverID == hoverSettingsDirLatToCyr);
+  const Rect& b = l.dirCyrToLat;
+  drawDirectionCard(hdc, b.X, b.Y, b.W, b.H, s.DefaultDirection == "cyrtolat", iconDirCyrToLat,
+                    "Standart: Kirillchadan Lotinchaga", "Bosh sahifa shu yo‘nalish bilan ochiladi",
+                    hoverID == hoverSettingsDirCyrToLat);
+  const Rect& tt = l.toolsTitle;
+  drawText(hdc, "PDF vositalari uchun standartlar", tt.X, tt.Y, tt.W, tt.H, fontSection, titleColour, textLeft);
+  const Rect& tl = l.toolsLine;
+  drawText(hdc, "PDF bo‘limi ochilganda", tl.X, tl.Y, tl.W, tl.H, fontSmall, rgb(98, 119, 154), textLeft);
+  drawChips(hdc, l.tools, defaultToolChoices, hoverSettingsDefaultPDFTool, s.DefaultPDFTool);
+  const char* labels[4] = {"Rasmlar → PDF", "Office → PDF", "PDF siqish", "PDF → Office"};
+  for (size_t i = 0; i < 4; ++i) {
+    const Rect& r = l.rowLabels[i];
+    drawText(hdc, labels[i], r.X, r.Y, r.W, r.H, fontBody, rgb(50, 77, 120), textLeft);
+  }
+  drawChips(hdc, l.imageModes, imageModeChoices, hoverSettingsImagePDFMode, s.ImagePDFMode);
+  drawChips(hdc, l.officeModes, officeModeChoices, hoverSettingsOfficePDFMode, s.OfficePDFMode);
+  drawChips(hdc, l.levels, compressionChoices, hoverSettingsCompressionLevel, s.CompressionLevel);
+  drawChips(hdc, l.targets, convertTargetChoices, hoverSettingsPDFConvertTarget, s.PDFConvertTarget);
+}
+
+// The height of text wrapped to width w in the font.
+int wrappedHeight(HDC hdc, std::string_view text, int w, HFONT font) {
+  const std::wstring t = wideText(text);
+  RECT r{0, 0, w, 0};
+  HGDIOBJ old = SelectObject(hdc, font);
+  DrawTextW(hdc, t.c_str(), int(t.size()), &r, textMeasure);
+  SelectObject(hdc, old);
+  return r.bottom;
+}
+
+// The width of text on one line in the font.
+int textWidth(HDC hdc, std::string_view text, HFONT font) {
+  const std::wstring t = wideText(text);
+  SIZE size{};
+  HGDIOBJ old = SelectObject(hdc, font);
+  GetTextExtentPoint32W(hdc, t.c_str(), int(t.size()), &size);
+  SelectObject(hdc, old);
+  return size.cx;
+}
+
+void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
+  const bool compact = kitLayout.compact;
+  const int textH = wrappedHeight(hdc, resetCardText, resetCardTextWidth(w, compact), fontSmall);
+  const GeneralLayout l = generalLayout(x, y, w, h, compact, textH);
+  storeGeneralRects(l, visible);
+  drawLeftCard(hdc, l);
+  drawRightCard(hdc, l);
+}
+}  // namespace
+
+void drawRestoredGeneral(HDC hdc, int x, int y, int w, int h) {
+  const GeneralScroll s = generalScroll(x, y, w, h, settingsScroll);
+  settingsScrollMax = s.scrollMax;
+  settingsScroll = s.scroll;
+  const int saved = SaveDC(hdc);
+  IntersectClipRect(hdc, x, y, x + w, y + h);
+  drawGeneralPage(hdc, s.page.X, s.page.Y, s.page.W, s.page.H, {x, y, w, h});
+  RestoreDC(hdc, saved);
+  if (s.hint) {
+    const Rect& r = s.hintRect;
+    drawText(hdc, generalWheelHint, r.X, r.Y, r.W, r.H, fontSmall, rgb(85, 108, 144), textRight);
+  }
+}
+
+void drawLegacySettingsPage(HDC hdc, int x, int y, int w, int h) { drawGeneralPage(hdc, x, y, w, h, {x, y, w, h}); }
+
+void drawSettingsChoice(HDC hdc, int x, int y, int w, int h, std::string_view label, bool selected, bool hovered,
+                        Color accent) {
+  const WidgetLook look = settingsChoiceLook(accent, selected, hovered);
+  drawRounded(hdc, x, y, w, h, 11, look.fill, look.border, 1);
+  drawText(hdc, label, x, y, w, h, fontBody, look.text, textCentreEllipsis);
+}
+
+void drawSettingCardAccent(HDC hdc, int x, int y, int w, int h, bool hovered, bool on, std::string_view t,
+                           std::string_view s, Color accent) {
+  const WidgetLook look = settingCardAccentLook(accent, hovered, on);
+  drawRounded(hdc, x, y, w, h, 16, look.fill, look.border, 1);
+  const int ty = y + (h - 42) / 2;
+  drawText(hdc, t, x + 18, ty, w - 110, 22, fontLabel, look.text, textLeftEllipsis);
+  drawText(hdc, s, x + 18, ty + 24, w - 110, 18, fontSmall, rgb(107, 128, 164), textLeftEllipsis);
+  drawToggleAccent(hdc, x + w - 72, y + (h - 24) / 2, 46, 24, on, accent);
+}
+
+void drawSettingsResetModal(HDC hdc, int x, int y, int w, int h) {
+  fillRect(hdc, x, y, w, h, rgb(238, 243, 251));
+  const ResetModalLayout m = resetModalLayout(x, y, w, h);
+  resetConfirmRect = m.confirm;
+  resetCancelRect = m.cancel;
+  drawRounded(hdc, m.shadow.X, m.shadow.Y, m.shadow.W, m.shadow.H, 22, rgb(205, 216, 233), rgb(205, 216, 233), 1);
+  drawRounded(hdc, m.card.X, m.card.Y, m.card.W, m.card.H, 22, colorWhite, rgb(220, 229, 242), 1);
+  drawCircle(hdc, m.disc.X, m.disc.Y, 24, rgb(249, 115, 22), rgb(249, 115, 22));
+  drawText(hdc, "!", m.bang.X, m.bang.Y, m.bang.W, m.bang.H, fontSection, colorWhite, textCentre);
+  constexpr std::string_view question = "Standart sozlamalarga qaytarmoqchimisiz?";
+  if (textWidth(hdc, question, fontSection) <= m.title.W) {
+    drawText(hdc, question, m.title.X, m.title.Y, m.title.W, m.title.H, fontSection, rgb(33, 56, 96), textLeftEllipsis);
+  } else {
+    const Rect& t = m.titleTwoLines;
+    drawText(hdc, question, t.X, t.Y, t.W, t.H, fontSection, rgb(33, 56, 96), textWrap);
+  }
+  drawText(hdc,
+           "Barcha dastur sozlamalari dastlabki holatiga qaytadi. Windows bilan avtomatik ishga tushirish "
+           "o‘chiriladi, oxirgi papka va PDF standartlari ham tiklanadi.",
+           m.text.X, m.text.Y, m.text.W, m.text.H, fontBody, rgb(91, 111, 145), textWrap);
+  drawRounded(hdc, m.strip.X, m.strip.Y, m.strip.W, m.strip.H, 12, rgb(255, 247, 237), rgb(253, 186, 116), 1);
+  constexpr std::string_view warning = "⚠ Bu amalni tasdiqlagandan keyin eski sozlamalar avtomatik qayta tiklanmaydi.";
+  const bool warningFits = textWidth(hdc, warning, fontSmall) <= m.stripText.W;
+  const Rect& w2 = warningFits ? m.stripText : m.stripTextTwoLines;
+  drawText(hdc, warning, w2.X, w2.Y, w2.W, w2.H, fontSmall, rgb(154, 74, 30), warningFits ? textLeftEllipsis : textWrap);
+  const Rect& c = m.cancel;
+  drawFlatButton(hdc, c.X, c.Y, c.W, c.H, hoverID == hoverResetCancel, rgb(247, 250, 255), rgb(205, 220, 241),
+                 rgb(45, 78, 130), "Bekor qilish");
+  const Rect& k = m.confirm;
+  drawProfessionalButton(hdc, k.X, k.Y, k.W, k.H, hoverID == hoverResetConfirm, rgb(234, 88, 12), rgb(194, 65, 12),
+                         "Ha, tiklash");
+}

@@ -1,0 +1,204 @@
+// The settings page, its reset dialog and the dictionary dialog painted under Wine in the
+// light, dark and blue looks: probed pixel by pixel, and written as BMP files into the build
+// folder (screenshots/) to be looked at.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/base/fs.h"
+#include "core/base/picture.h"
+#include "core/base/utf_win.h"
+#include "core/dialogs_win.h"
+#include "core/settings.h"
+#include "paint/settings_page.h"
+#include "core/startup_win.h"
+#include "core/window_state.h"
+#include "core/window_state_win.h"
+#include "paint/frame_win.h"
+#include "paint/general.h"
+#include "paint/kit_win.h"
+#include "paint/layout.h"
+#include "paint/theme.h"
+#include "paint/theme_win.h"
+#include "tests/main_window_win.h"
+#include "tests/test_env.h"
+#include "tests/ui_script_win.h"
+#include "text/dictionary.h"
+#include "text/dictionary_win.h"
+
+namespace {
+// The pixels of a device context's area as a picture.
+Picture capture(HDC from, int x, int y, int w, int h) {
+  HDC mem = CreateCompatibleDC(from);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, w, h, from, x, y, SRCCOPY);
+  GdiFlush();
+  Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+  const auto* src = static_cast<const uint8_t*>(bits);
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+    p.rgba[i * 4 + 0] = src[i * 4 + 2];
+    p.rgba[i * 4 + 1] = src[i * 4 + 1];
+    p.rgba[i * 4 + 2] = src[i * 4 + 0];
+    p.rgba[i * 4 + 3] = 255;
+  }
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  return p;
+}
+
+std::string shotPath(const std::string& name) {
+  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
+  std::filesystem::create_directories(dir);
+  return pathString(dir / (name + ".bmp"));
+}
+
+class SettingsPaint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static TempDir config;
+    SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
+    ASSERT_TRUE(ensureTestMainWindow());
+  }
+  static void TearDownTestSuite() {
+    resetModalOpen = false;
+    currentPage = "home";
+    settingsTab = 0;
+    applyTheme("Blue");
+  }
+  void SetUp() override {
+    useSystemDialogs();
+    proSettings = ProSettings{};
+    proSettings.UpdateURL = "https://yangilanish.dokvela.uz/releases/Dokvela.exe";
+    for (int i = 0; i < 9; ++i)
+      proSettings.Rules.push_back({"Toshkent" + std::to_string(i), "Тошкент" + std::to_string(i), "Tashkilot / joy"});
+    proSettings.History = {
+        {"C:\\Users\\Foydalanuvchi\\Hujjatlar\\Yillik hisobot 2025 — moliya bo‘limi uchun.docx", "Transliteratsiya",
+         "2025-01-31 09:05"},
+        {"C:\\Users\\Foydalanuvchi\\Rasmlar\\pasport.jpg", "Rasm → PDF", "2025-01-30 18:41"},
+        {"D:\\Arxiv\\shartnoma.pdf", "PDF tahrirlangan", "2025-01-29 11:00"}};
+    appSettings = defaultSettings();
+    appSettings.LaunchAtWindowsStartup = true;
+    copyRuntimeSettings();
+    currentPage = "settings";
+    hoverID = 0;
+    mousePos = {-1, -1};
+  }
+  void TearDown() override { resetModalOpen = false; }
+
+  // The frame as the next paint draws it, at the window's client size.
+  struct Frame {
+    HDC dc{};
+    HBITMAP bmp{};
+    HGDIOBJ old{};
+    Frame(int w, int h) {
+      HDC screen = GetDC(nullptr);
+      dc = CreateCompatibleDC(screen);
+      bmp = CreateCompatibleBitmap(screen, w, h);
+      ReleaseDC(nullptr, screen);
+      old = SelectObject(dc, bmp);
+    }
+    ~Frame() {
+      SelectObject(dc, old);
+      DeleteObject(bmp);
+      DeleteDC(dc);
+    }
+  };
+  static void size(int w, int h) {
+    SetWindowPos(hwndMain, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOMOVE);
+    RECT rc;
+    GetClientRect(hwndMain, &rc);
+    clientWidth = rc.right;
+    clientHeight = rc.bottom;
+  }
+  // Paints the page and writes it; returns the pixel at (px, py).
+  static COLORREF shoot(const std::string& name, int px = 0, int py = 0) {
+    Frame f(clientWidth, clientHeight);
+    drawBackground(f.dc);
+    drawMain(f.dc);
+    EXPECT_TRUE(writeBMP24(shotPath(name), capture(f.dc, 0, 0, clientWidth, clientHeight)));
+    return GetPixel(f.dc, px, py);
+  }
+};
+}  // namespace
+
+TEST_F(SettingsPaint, EveryTabAndTheResetDialogInThreeLooks) {
+  size(1400, 900);
+  for (const char* look : {"Light", "Dark", "Blue"}) {
+    applyTheme(look);
+    for (int tab = 0; tab < 5; ++tab) {
+      settingsTab = tab;
+      const Rect pg = frameGeometry(clientWidth, clientHeight).page;
+      const Rect t = settingsTabRect(tab, pg.X, pg.Y, pg.W);
+      // A point of the active tab's fill, left of its label.
+      const COLORREF fill = shoot(std::string("settings-tab") + std::to_string(tab) + "-" + look, t.X + 4, t.Y + 22);
+      EXPECT_EQ(fill, themeSurface(settingsTabs[size_t(tab)].accent)) << look << " tab " << tab;
+    }
+    settingsTab = 0;
+    resetModalOpen = true;
+    const Rect pg = frameGeometry(clientWidth, clientHeight).page;
+    const ResetModalLayout m = resetModalLayout(pg.X, pg.Y, pg.W, pg.H);
+    const COLORREF veil = shoot(std::string("settings-reset-") + look, pg.X + 3, pg.Y + 3);
+    EXPECT_EQ(veil, themeSurface(rgb(238, 243, 251))) << "the dialog's backdrop covers the page: " << look;
+    EXPECT_EQ(resetConfirmRect, m.confirm);
+    resetModalOpen = false;
+  }
+  // The compact layout at the smallest window, scrolled to the end.
+  applyTheme("Blue");
+  size(1050, 700);
+  settingsTab = 0;
+  settingsScroll = 0;
+  shoot("settings-tab0-compact-top");
+  settingsScroll = 1000;
+  shoot("settings-tab0-compact-end");
+  EXPECT_GT(settingsScrollMax, 0);
+  EXPECT_EQ(settingsScroll, settingsScrollMax) << "lowered to the largest offset";
+  settingsTab = 1;
+  shoot("settings-tab1-compact");
+  settingsTab = 2;
+  shoot("settings-tab2-compact");
+  size(1400, 900);
+}
+
+TEST_F(SettingsPaint, DictionaryDialogInThreeLooks) {
+  size(1400, 900);
+  for (const char* look : {"Light", "Dark", "Blue"}) {
+    applyTheme(look);
+    COLORREF card = 0;
+    UIScript script([&](int step) {
+      if (!hwndDictionary) return true;
+      if (step < 5) {  // the list box paints its selection late
+        SetWindowTextW(hwndDictionaryFields[0], L"O‘zbekiston & Co");
+        RedrawWindow(hwndDictionary, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return true;
+      }
+      SendMessageW(hwndDictionary, WM_MOUSEMOVE, 0, MAKELPARAM(400, 390));  // Save hovered
+      RedrawWindow(hwndDictionary, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      RECT wr;
+      GetWindowRect(hwndDictionary, &wr);
+      HDC screen = GetDC(nullptr);
+      EXPECT_TRUE(writeBMP24(shotPath(std::string("dictionary-") + look),
+                             capture(screen, wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top)));
+      ReleaseDC(nullptr, screen);
+      HDC dc = GetDC(hwndDictionary);
+      card = GetPixel(dc, 300, 30);
+      ReleaseDC(hwndDictionary, dc);
+      PostMessageW(hwndDictionary, WM_CLOSE, 0, 0);
+      return false;
+    });
+    promptDictionaryFields("Istisno lug‘ati", "", "Ўзбекистон", "Shahar");
+    EXPECT_EQ(card, themeSurface(colorWhite)) << look;
+  }
+  applyTheme("Blue");
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The exception dictionary's dialog: one rule's Latin spelling, Cyrillic spelling and category,
+// in a modal window of its own over the disabled main window. The dialog only checks that both
+// spellings are given and returns the three values; the settings page tests duplicates, stores
+// the rule and reconverts (paint/settings_page.h).
+//
+// The call is core/dialogs.h's promptDictionaryFields, through `dialogSeam().dictionary` (the
+// Windows side is text/dictionary_win.h, tests answer for it). Here: the dialog's rules as plain values: its
+// fixed layout in client pixels, the category list, the Tab order, the hover test of its two
+// buttons and what Save accepts. UI thread only.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/prompt.h"
+#include "paint/kit.h"
+
+inline constexpr std::array<std::string_view, 3> dictionaryFieldLabels{"Lotincha yozilishi", "Kirillcha yozilishi",
+                                                                       "Lug‘at turi"};
+inline constexpr std::array<std::string_view, 4> dictionaryCategories{"Ism-familiya", "Tashkilot / joy", "Qisqartma",
+                                                                      "Istisno"};
+inline constexpr std::string_view dictionarySubtitle = "So‘zning ikki yozilishi va turini belgilang";
+inline constexpr std::string_view dictionaryKeysHint = "Enter - saqlash     Esc - bekor qilish";
+inline constexpr std::string_view dictionaryBlankText = "Lotincha va Kirillcha yozilishini kiriting.";
+inline constexpr std::string_view dictionaryBoxCaption = "Istisno lug‘ati";
+
+// The window, its controls and buttons (client pixels).
+inline constexpr int dictionaryWindowW = 636, dictionaryWindowH = 480;
+inline constexpr int idDictionaryLatin = 9100, idDictionaryCyrillic = 9101, idDictionaryCategory = 9102;
+inline constexpr int dictionarySaveCommand = 1001, dictionaryCancelCommand = 1002;
+inline constexpr Rect dictionaryLatinRect{46, 133, 524, 26};
+inline constexpr Rect dictionaryCyrillicRect{46, 211, 524, 26};
+inline constexpr Rect dictionaryCategoryRect{34, 282, 548, 180};  // with the open list
+inline constexpr Rect dictionaryCancelRect{184, 374, 140, 44};
+inline constexpr Rect dictionarySaveRect{338, 374, 140, 44};
+// Field label i and the white frame around edit i (i = 0, 1).
+Rect dictionaryLabelRect(int i);
+Rect dictionaryFrameRect(int i);
+
+// Where the dialog goes: centred over the main window, never left of or above the screen.
+Point dictionaryOrigin(const Rect& mainWindow);
+
+// The combo box's items: the four categories, then the initial one when it is none of them
+// exactly; and the item selected at first.
+struct DictionaryCategoryList {
+  std::vector<std::string> items;
+  int selected{0};
+};
+DictionaryCategoryList dictionaryCategoryList(std::string_view initial);
+
+// Tab order Latin (0), Cyrillic (1), category (2), cyclic; back for Shift+Tab. From none of
+// them (−1) Tab goes to the Latin edit.
+int dictionaryNextFocus(int current, bool back);
+
+// 1 over Cancel, 2 over Save, else 0.
+int dictionaryHoverAt(int x, int y);
+
+// What Save takes: both spellings trimmed and not empty, the category unchanged; nothing when
+// a spelling is blank (the dialog then says dictionaryBlankText and stays open).
+std::optional<std::vector<std::string>> dictionaryAccept(std::string_view latin, std::string_view cyrillic,
+                                                         std::string_view category);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Coverage-guided fuzzing with libFuzzer (clang, AddressSanitizer, UndefinedBehaviorSanitizer):
+# builds the "fuzz" preset and runs every fuzz target (or the ones named) for SECONDS each.
+#   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 office_fuzz
+# Each target grows its own corpus in build/fuzz/corpus/<target>, seeded from tests/corpus/<target>
+# (and the PDF fixtures for the page count); a crash or a hang leaves its input in
+# build/fuzz/artifacts/<target>/ and fails the run. Replay one: build/fuzz/fuzz_<target> FILE.
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+cd "$DOKVELA_ROOT"
+seconds=${1:-60}
+shift || true
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${DOKVELA_JOBS:-3}" >/dev/null
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in build/fuzz/fuzz_*_fuzz; do targets+=("${exe#build/fuzz/fuzz_}"); done
+fi
+
+status=0
+for t in "${targets[@]}"; do
+  corpus=build/fuzz/corpus/$t
+  artifacts=build/fuzz/artifacts/$t
+  mkdir -p "$corpus" "$artifacts"
+  seeds=()
+  [ -d "tests/corpus/$t" ] && seeds+=("tests/corpus/$t")
+  [ "$t" = pagecount_fuzz ] && seeds+=(tests/fixtures/pdf)
+  echo "== fuzz: $t for ${seconds}s"
+  if ! "build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" >"build/fuzz/$t.log" 2>&1; then
+    status=1
+    echo "   FAILED: see build/fuzz/$t.log and $artifacts/"
+  fi
+  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb' "build/fuzz/$t.log" | sed 's/^/   /' || true
+  grep -E 'cov: [0-9]+' "build/fuzz/$t.log" | tail -n 1 | sed 's/^/   /' || true
+done
+exit $status
