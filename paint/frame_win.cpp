@@ -6,6 +6,7 @@
 #include "paint/layout.h"
 #include "paint/general.h"
 #include "paint/general_win.h"
+#include "paint/help_win.h"
 #include "paint/home_win.h"
 #include "paint/pdfpage_win.h"
 #include "paint/settings_page_win.h"
@@ -31,6 +32,7 @@ void drawMain(HDC hdc) {
   layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "help") drawHelpPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   // The settings page; its reset dialog goes over everything else.
   if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);
