@@ -20,9 +20,9 @@ const std::array<HelpItem, helpItemCount> items{{
      "keyingi ochilishda tiklanadi.\n"
      "OCR: PDF sahifasida OCR vositasini tanlang, PDF qo‘shing va matnni ajrating.\n"
      "Onlayn amallar matn yoki faylni tashqi xizmatga yuboradi.\n"
-     "Tugmalar: F1 yordam, Ctrl+T matn, Ctrl+Shift+P PDF, Ctrl+O ochish, Ctrl+S saqlash, "
-     "Ctrl+Enter o‘girish, Ctrl+Shift+C natijani nusxalash, Ctrl+A hammasini tanlash, Tab "
-     "maydonlar orasida o‘tish.\n"
+     "Tugmalar: F1 yordam, Ctrl+T matn, Ctrl+Shift+P PDF, Ctrl+O ochish, Ctrl+S saqlash.\n"
+     "Matn sahifasida: Ctrl+Enter o‘girish, Ctrl+Shift+C natijani nusxalash, Ctrl+A hammasini "
+     "tanlash, Tab maydonlar orasida o‘tish.\n"
      "Global tugmalar: Ctrl+Alt+L buferdagi matnni lotinga, Ctrl+Alt+K kirillga o‘giradi.",
      blueAccent},
     {"Windows Explorer integratsiyasi", "Fayl ustidagi o‘ng tugma menyusi",
