@@ -4,6 +4,7 @@
 #include "paint/settings_page.h"
 #include "core/window_state.h"
 #include "paint/general.h"
+#include "paint/about.h"
 #include "paint/help.h"
 #include "paint/home.h"
 #include "paint/ocr_slot.h"
@@ -79,6 +80,7 @@ LayoutSnapshot captureLayout() {
   s.actions.reserve(proActions.size());
   for (const auto& a : proActions) s.actions.push_back(a.r);
   if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
+  if (s.page == "about") s.pageTargets = aboutHoverTargets();
   if (s.page == "help") {
     s.helpViewport = helpViewportRect;
     s.pageTargets = helpHoverTargets();

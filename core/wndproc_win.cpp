@@ -20,6 +20,7 @@
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/general.h"
+#include "paint/about.h"
 #include "paint/help.h"
 #include "paint/home.h"
 #include "paint/textpage_win.h"
@@ -167,6 +168,7 @@ void mainClick(Point p) {
     invalidate();
   }
   if (c.kind == MainClickKind::PageTarget && currentPage == "help" && helpClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == "about" && aboutClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
   if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
     pdfPageClickAt(p.X, p.Y);

@@ -5,6 +5,7 @@
 #include "paint/kit_win.h"
 #include "paint/layout.h"
 #include "paint/general.h"
+#include "paint/about_win.h"
 #include "paint/general_win.h"
 #include "paint/help_win.h"
 #include "paint/home_win.h"
@@ -33,6 +34,7 @@ void drawMain(HDC hdc) {
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "help") drawHelpPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "about") drawAboutPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   // The settings page; its reset dialog goes over everything else.
   if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "core/base/fs.h"
 #include "core/base/picture.h"
@@ -15,6 +16,7 @@
 #include "core/window_state.h"
 #include "core/window_state_win.h"
 #include "paint/frame_win.h"
+#include "paint/about.h"
 #include "paint/help.h"
 #include "paint/theme_win.h"
 #include "tests/main_window_win.h"
@@ -126,4 +128,24 @@ TEST_F(HelpPaint, TwoItemsOpenAndScrolledInThreeLooks) {
       EXPECT_EQ(helpScroll, helpContentHeight - helpViewportRect.H);
     }
   }
+}
+
+TEST_F(HelpPaint, AboutPageInThreeLooks) {
+  currentPage = "about";
+  hoverID = hoverAboutContact + 1;
+  for (auto [w, h, name] : {std::tuple{1400, 900, "normal"}, std::tuple{1100, 760, "compact"}}) {
+    size(w, h);
+    for (const char* look : {"Light", "Dark", "Blue"}) {
+      applyTheme(look);
+      shoot(std::string("about-") + name + "-" + look, 0, 0);
+      // The contact cards lie inside the page, side by side.
+      EXPECT_GT(aboutContactRects[3].X, aboutContactRects[0].X);
+      EXPECT_LE(aboutContactRects[3].X + aboutContactRects[3].W, clientWidth);
+      EXPECT_LE(aboutContactRects[3].Y + aboutContactRects[3].H, clientHeight);
+      // The contact glyphs keep their own colours in every look.
+      const Rect c = aboutContactRects[0];
+      EXPECT_EQ(shoot("probe", c.X + 10 + 13, c.Y + 15 + 3), RGB(30, 107, 220)) << look;  // the phone glyph's box
+    }
+  }
+  hoverID = 0;
 }
