@@ -9,6 +9,7 @@
 #include "paint/home.h"
 #include "paint/ocr_slot.h"
 #include "paint/pdfpage.h"
+#include "paint/video.h"
 #include "paint/sidebar.h"
 #include "text/filejob.h"
 
@@ -81,6 +82,7 @@ LayoutSnapshot captureLayout() {
   for (const auto& a : proActions) s.actions.push_back(a.r);
   if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
   if (s.page == "about") s.pageTargets = aboutHoverTargets();
+  if (s.page == "video") s.pageTargets = videoHoverTargets();
   if (s.page == "help") {
     s.helpViewport = helpViewportRect;
     s.pageTargets = helpHoverTargets();

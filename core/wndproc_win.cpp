@@ -25,6 +25,7 @@
 #include "paint/home.h"
 #include "paint/textpage_win.h"
 #include "paint/pdfpage.h"
+#include "paint/video.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "paint/theme_win.h"
@@ -169,6 +170,7 @@ void mainClick(Point p) {
   }
   if (c.kind == MainClickKind::PageTarget && currentPage == "help" && helpClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::PageTarget && currentPage == "about" && aboutClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == "video" && videoClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
   if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
     pdfPageClickAt(p.X, p.Y);

@@ -13,6 +13,7 @@
 #include "paint/settings_page_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
+#include "paint/video_win.h"
 
 void drawBackground(HDC hdc) {
   drawVerticalGradient(hdc, 0, 0, clientWidth, clientHeight, backgroundTop, backgroundBottom);
@@ -35,6 +36,7 @@ void drawMain(HDC hdc) {
   if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "help") drawHelpPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "about") drawAboutPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "video") drawVideoPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   // The settings page; its reset dialog goes over everything else.
   if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);

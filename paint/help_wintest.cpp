@@ -19,6 +19,7 @@
 #include "paint/about.h"
 #include "paint/help.h"
 #include "paint/theme_win.h"
+#include "paint/video.h"
 #include "tests/main_window_win.h"
 #include "tests/test_env.h"
 
@@ -145,6 +146,24 @@ TEST_F(HelpPaint, AboutPageInThreeLooks) {
       // The contact glyphs keep their own colours in every look.
       const Rect c = aboutContactRects[0];
       EXPECT_EQ(shoot("probe", c.X + 10 + 13, c.Y + 15 + 3), RGB(30, 107, 220)) << look;  // the phone glyph's box
+    }
+  }
+  hoverID = 0;
+}
+
+TEST_F(HelpPaint, VideoPageInThreeLooks) {
+  currentPage = "video";
+  hoverID = hoverVideoCourse + 1;
+  for (auto [w, h, name] : {std::tuple{1400, 900, "normal"}, std::tuple{1100, 760, "compact"}}) {
+    size(w, h);
+    for (const char* look : {"Light", "Dark", "Blue"}) {
+      applyTheme(look);
+      shoot(std::string("video-") + name + "-" + look, 0, 0);
+      const Rect c = videoCourseRects[0];
+      const int ph = videoPosterHeight(c.H);
+      // The red play button in the middle of the first poster keeps its colour in every look.
+      EXPECT_EQ(shoot("probe", c.X + 8 + (c.W - 16) / 2 - 25, c.Y + 8 + ph - 45), RGB(255, 0, 0)) << look;
+      EXPECT_LE(videoTelegramRect.X + videoTelegramRect.W, clientWidth);
     }
   }
   hoverID = 0;

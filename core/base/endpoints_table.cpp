@@ -52,6 +52,13 @@ const std::vector<EndpointRow>& endpointTable() {
       {"contact.telegram_profile", ""},
       {"contact.telegram_channel", ""},
       {"contact.website", ""},
+      // The video courses page: the three course playlists, the author's YouTube channel and
+      // Telegram address. Issued by the maker.
+      {"video.course_computer", ""},
+      {"video.course_word", ""},
+      {"video.course_excel", ""},
+      {"video.youtube_channel", ""},
+      {"video.telegram", ""},
   };
   return rows;
 }
