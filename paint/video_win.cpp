@@ -25,7 +25,9 @@ void drawVideoPoster(HDC hdc, int px, int py, int pw, int ph, Color top, Color b
   drawText(hdc, "0 DAN PROFESSIONAL DARAJAGACHA", px + 96, py + 46, pw - 112, 18, fontSmall, rgb(224, 239, 255),
            textLeftEllipsis);
   drawRounded(hdc, px + pw / 2 - 30, py + ph - 60, 60, 38, 11, rgb(255, 0, 0), rgb(255, 0, 0), 1);
-  drawText(hdc, "▶", px + pw / 2 - 30, py + ph - 60, 60, 38, fontSection, white, textCentre);
+  // The play sign as a drawn triangle: not every system font has the "▶" glyph.
+  const int bx = px + pw / 2, by = py + ph - 41;
+  drawFilledPolygon(hdc, {{bx - 6, by - 9}, {bx - 6, by + 9}, {bx + 9, by}}, white, white);
 }
 
 void drawVideoCourseCard(HDC hdc, const Rect& r, int j, bool hover) {
