@@ -47,8 +47,14 @@ std::string aboutContactValue(int i) {
   }
 }
 
-AboutLayout aboutLayout(int x, int y, int w, int h, bool compact) {
-  const int p = compact ? 4 : 8, g = compact ? 9 : 12, bh = compact ? 94 : 108, fh = compact ? 94 : 102;
+int aboutFeatureTextWidth(int w, bool compact) {
+  const int W = w - 2 * (compact ? 4 : 8);
+  return (W - 20) / 3 - 80;
+}
+
+AboutLayout aboutLayout(int x, int y, int w, int h, bool compact, int textH) {
+  const int p = compact ? 4 : 8, g = compact ? 9 : 12, bh = compact ? 94 : 108;
+  const int fh = std::max(compact ? 94 : 102, textH + 48);
   const int X = x + p, Y = y + p, W = w - 2 * p;
   AboutLayout l;
   l.banner = {X, Y, W, bh};

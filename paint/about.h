@@ -37,7 +37,10 @@ struct AboutLayout {
   Rect offer;
   std::array<Rect, 4> contacts{};
 };
-AboutLayout aboutLayout(int x, int y, int w, int h, bool compact);
+// textH: the tallest feature text as wrapped to the cards' text width (aboutFeatureTextWidth);
+// a card grows past its normal height (102, compact 94) only when that text would be cut.
+AboutLayout aboutLayout(int x, int y, int w, int h, bool compact, int textH = 0);
+int aboutFeatureTextWidth(int w, bool compact);
 
 std::vector<HoverTarget> aboutHoverTargets();
 // A left-button press: a contact card opens its link (a failure in an error box). True on a hit.

@@ -29,6 +29,13 @@ TEST(AboutGeometry, NormalAndCompact) {
   EXPECT_EQ(c.banner, (Rect{4, 4, 792, 94}));
   EXPECT_EQ(c.features[3].Y, 4 + 94 + 9 + 34 + 104);
   EXPECT_EQ(c.offer.Y, 4 + 94 + 2 * 94 + 2 * 9 + 44);
+  // Three lines of text fit the normal card; a fourth makes the cards grow and moves the offer.
+  EXPECT_EQ(aboutLayout(0, 0, 800, 600, true, 45).features[0].H, 94);
+  AboutLayout tall = aboutLayout(0, 0, 800, 600, true, 60);
+  EXPECT_EQ(tall.features[0].H, 108);
+  EXPECT_EQ(tall.features[3].Y, 4 + 94 + 9 + 34 + 118);
+  EXPECT_EQ(tall.offer.Y, 4 + 94 + 2 * 108 + 2 * 9 + 44);
+  EXPECT_EQ(aboutFeatureTextWidth(1000, false), (984 - 20) / 3 - 80);
 }
 
 TEST(AboutClicks, EveryContactOpensItsLinkOrSaysWhichFailed) {

@@ -1,5 +1,7 @@
 #include "paint/about_win.h"
 
+#include <algorithm>
+
 #include "core/assets_win.h"
 #include "core/window_state.h"
 #include "paint/help_win.h"
@@ -28,7 +30,10 @@ void drawAboutContactCard(HDC hdc, const Rect& r, int i, bool hover) {
 
 void drawAboutPage(HDC hdc, int x, int y, int w, int h) {
   const bool compact = compactUI();
-  const AboutLayout l = aboutLayout(x, y, w, h, compact);
+  int textH = 0;
+  for (const AboutFeature& f : aboutFeatures())
+    textH = std::max(textH, wrappedTextHeight(hdc, f.text, aboutFeatureTextWidth(w, compact), fontSmall));
+  const AboutLayout l = aboutLayout(x, y, w, h, compact, textH);
   const Rect& b = l.banner;
   const int p = compact ? 4 : 8;
   drawRounded(hdc, b.X, b.Y, b.W, b.H, 20, rgb(14, 78, 178), rgb(94, 157, 238), 1);

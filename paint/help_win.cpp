@@ -13,7 +13,9 @@ namespace {
 
 constexpr Color white = colorWhite;
 
-int measureWrapped(HDC hdc, const char* text, int w, HFONT font) {
+}  // namespace
+
+int wrappedTextHeight(HDC hdc, const char* text, int w, HFONT font) {
   const std::wstring t = wideText(text);
   RECT r{0, 0, w, 0};
   HGDIOBJ old = SelectObject(hdc, font);
@@ -21,6 +23,8 @@ int measureWrapped(HDC hdc, const char* text, int w, HFONT font) {
   SelectObject(hdc, old);
   return r.bottom;
 }
+
+namespace {
 
 HICON helpIcon(int i) {
   const HICON icons[helpItemCount] = {iconMenuHelp,   iconMenuSettings, iconTranslate,   iconTranslate,  iconPDFImages,
@@ -132,7 +136,7 @@ void drawHelpPage(HDC hdc, int x, int y, int w, int h) {
   std::array<int, helpItemCount> bodies{};
   for (int i = 0; i < helpItemCount; i++)
     bodies[size_t(i)] =
-        helpBodyHeight(measureWrapped(hdc, helpItems()[size_t(i)].body, helpBodyMeasureWidth(w), fontSmall), compact);
+        helpBodyHeight(wrappedTextHeight(hdc, helpItems()[size_t(i)].body, helpBodyMeasureWidth(w), fontSmall), compact);
   helpContentHeight = helpContentHeightOf(bodies, helpOpen, compact);
   helpScroll = clampHelpScroll(helpScroll, helpContentHeight, h);
   const HelpLayout l = helpLayout(x, y, w, helpScroll, bodies, helpOpen, compact);
