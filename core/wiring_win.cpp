@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/results.h"
 #include "core/settings.h"
+#include "core/shortcuts.h"
 #include "core/update.h"
 #include "core/update_fetch.h"
 #include "core/update_win.h"
@@ -23,6 +24,7 @@
 #include "core/wininteg_win.h"
 #include "core/wording.h"
 #include "editor/analysis.h"
+#include "paint/links.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
@@ -50,6 +52,7 @@ namespace {
 void wireCore() {
   settingsHooks().applyWindowsStartup = applyWindowsStartup;
   settingsPageHooks().setExplorer = setExplorer;
+  linkHooks().open = openExternalURL;
   resultHooks() = {
       .startExplorer =
           [](const std::vector<std::string>& args) {
@@ -128,6 +131,10 @@ void wireOCR() {
             if (hwndTextInput) SendMessageW(hwndTextInput, EM_SETLIMITTEXT, WPARAM(units), 0);
           },
   };
+  auto& keys = shortcutHooks();
+  keys.ocrBusy = [] { return ocrBusy; };
+  keys.selectOCR = selectOCR;
+  keys.saveOCR = saveOCR;
 }
 
 // The PDF input lists reach the history, the folder memory, the PDF page and the jobs' results;

@@ -20,9 +20,12 @@
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/general.h"
+#include "paint/about.h"
+#include "paint/help.h"
 #include "paint/home.h"
 #include "paint/textpage_win.h"
 #include "paint/pdfpage.h"
+#include "paint/video.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "paint/theme_win.h"
@@ -178,6 +181,9 @@ void mainClick(Point p) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
+  if (c.kind == MainClickKind::PageTarget && currentPage == "help" && helpClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == "about" && aboutClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == "video" && videoClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
   if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
     pdfPageClickAt(p.X, p.Y);
@@ -390,6 +396,14 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       mainClick(pointFromLParam(int64_t(lParam)));
       return 0;
+    case WM_MOUSEWHEEL:
+      if (currentPage == "help") {
+        helpScroll = helpWheelScroll(helpScroll, wheelDelta(uint64_t(wParam)), helpContentHeight,
+                                     helpViewportRect.H);
+        invalidate();
+        return 0;
+      }
+      break;
     case WM_DROPFILES:
       mainDrop(reinterpret_cast<HDROP>(wParam));
       return 0;
