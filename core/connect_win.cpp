@@ -7,6 +7,8 @@
 #include "core/base/protect.h"
 #include "core/base/fs.h"
 #include "core/history.h"
+#include "core/settings_page.h"
+#include "editor/model.h"
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"
@@ -73,6 +75,7 @@ void connectCoreModules() {
     (void)startDetached(windowsFolderTool("explorer.exe"), args, false);
   };
   pdfPageShownHook = [] { return currentPage == "pdf"; };
+  settingsPageHooks().setEditorPDF = setEditorPDF;
   wordingHostsHook = [] {
     std::vector<std::string> hosts;
     for (const char* key : {"spell.origin", "grammar.origin", "tavrexa.site_root"})

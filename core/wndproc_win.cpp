@@ -17,6 +17,7 @@
 #include "core/base/work.h"
 #include "core/wndproc.h"
 #include "core/assets_win.h"
+#include "editor/model.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/general.h"
@@ -192,8 +193,8 @@ void mainDrop(HDROP drop) {
       addUtilityPDFFiles(convertFiles, paths, convertDropHint);
       convertResults.clear();
       break;
-    // The editor's PDF and the OCR tool's list come with those tools.
-    case DropRoute::Edit:
+    case DropRoute::Edit: setEditorPDF(paths[0]); break;
+    // The OCR tool's list comes with that tool.
     case DropRoute::OCR:
     case DropRoute::Ignore: break;
   }
@@ -334,6 +335,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_KEYDOWN:
+      if (wParam == 'Z' && (GetKeyState(VK_CONTROL) & 0x8000) && editorUndoShortcut()) return 0;
       if (wParam == VK_ESCAPE) {
         switch (escapeAction(resetModalOpen, converting, pdfBusy)) {
           case EscapeAction::CloseResetDialog:
@@ -361,7 +363,16 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         hoverID = id;
         invalidate();
       }
+      editorMouseMove(p.X, p.Y);
       return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      const Point screen = pointFromLParam(int64_t(lParam));  // wheel points are in screen pixels
+      POINT pt{screen.X, screen.Y};
+      ScreenToClient(hwnd, &pt);
+      const bool ctrl = (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0;
+      if (editorWheel(pt.x, pt.y, wheelDelta(uint64_t(wParam)), ctrl)) return 0;
+      break;
     }
     case WM_LBUTTONDOWN:
       mainClick(pointFromLParam(int64_t(lParam)));
@@ -381,6 +392,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case msgRenderDone:
+      editorRenderDone();
       invalidate();
       return 0;
     default:
