@@ -6,6 +6,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/protect.h"
 #include "core/base/fs.h"
+#include "core/base/window.h"
 #include "core/history.h"
 #include "core/settings_page.h"
 #include "editor/model.h"
@@ -16,6 +17,7 @@
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
 #include "core/wording.h"
+#include "paint/kit_win.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/services/pdfreply.h"
@@ -68,6 +70,19 @@ void connectPDFInputs() {
 }  // namespace
 
 void connectCoreModules() {
+  // Posts and repaints of portable code reach the main window.
+  WindowSeam& seam = windowSeam();
+  seam.post = [](uint32_t message, uintptr_t wParam) {
+    HWND w = hwndMain;
+    return w != nullptr && PostMessageW(w, message, WPARAM(wParam), 0) != 0;
+  };
+  seam.repaint = [] { invalidate(); };
+  seam.setTimer = [](uintptr_t timer, unsigned ms) {
+    if (hwndMain) SetTimer(hwndMain, timer, ms, nullptr);
+  };
+  seam.killTimer = [](uintptr_t timer) {
+    if (hwndMain) KillTimer(hwndMain, timer);
+  };
   (void)loadEndpointOverrides(pathString(toPath(settingsPath()).parent_path() / "endpoints.json"));
   installWinIntegrationSeam();
   applyWindowsStartupHook = applyWindowsStartup;

@@ -1,5 +1,8 @@
 #include "paint/editor_win.h"
 
+#include <optional>
+
+#include "core/base/picture.h"
 #include "core/assets_win.h"
 #include "core/window_state.h"
 #include "editor/analysis.h"
@@ -9,6 +12,48 @@
 #include "pdf/bitmap_win.h"
 
 namespace {
+
+// The page picture scaled to where it is drawn, kept between paints: a halftone stretch of the
+// 1800-pixel picture takes most of a paint's time. Made again when the picture or its size on
+// the screen changes; the pixels are those of a stretch on every paint.
+struct ScaledPicture {
+  HBITMAP source{};
+  const void* sourceBits{};  // tells a new picture from one that got a freed picture's handle
+  int sourceW{0}, sourceH{0};
+  int w{0}, h{0};
+  HBITMAP scaled{};
+};
+ScaledPicture scaledPicture;
+
+void drawPicture(HDC hdc, HBITMAP picture, const Rect& page) {
+  BITMAP info{};
+  if (GetObjectW(picture, sizeof info, &info) == 0) return;
+  const std::optional<Rect> fit = bitmapFitRect(info.bmWidth, info.bmHeight, page.X, page.Y, page.W, page.H);
+  if (!fit) return;
+  ScaledPicture& c = scaledPicture;
+  if (c.source != picture || c.sourceBits != info.bmBits || c.sourceW != info.bmWidth || c.sourceH != info.bmHeight ||
+      c.w != fit->W || c.h != fit->H || !c.scaled) {
+    if (c.scaled) DeleteObject(c.scaled);
+    c = {picture, info.bmBits, info.bmWidth, info.bmHeight, fit->W, fit->H, CreateCompatibleBitmap(hdc, fit->W, fit->H)};
+    if (!c.scaled) return drawBitmapFit(hdc, picture, page.X, page.Y, page.W, page.H);
+    HDC to = CreateCompatibleDC(hdc);
+    HDC from = CreateCompatibleDC(hdc);
+    HGDIOBJ oldTo = SelectObject(to, c.scaled);
+    HGDIOBJ oldFrom = SelectObject(from, picture);
+    SetStretchBltMode(to, HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);
+    StretchBlt(to, 0, 0, fit->W, fit->H, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+    DeleteDC(from);
+    DeleteDC(to);
+  }
+  HDC mem = CreateCompatibleDC(hdc);
+  HGDIOBJ old = SelectObject(mem, c.scaled);
+  BitBlt(hdc, fit->X, fit->Y, fit->W, fit->H, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+}
 
 void drawToolbar(HDC hdc, const EditorViewLayout& l) {
   editorOpenRect = l.open;
@@ -111,7 +156,7 @@ void drawPage(HDC hdc, const EditorViewLayout& l) {
     IntersectClipRect(hdc, c.X, c.Y, c.X + c.W, c.Y + c.H);
     fillRect(hdc, r.X + 5, r.Y + 6, r.W, r.H, rgb(199, 205, 214));
     fillRect(hdc, r.X, r.Y, r.W, r.H, colorWhite);
-    drawBitmapFit(hdc, static_cast<HBITMAP>(picture), r.X, r.Y, r.W, r.H);
+    drawPicture(hdc, static_cast<HBITMAP>(picture), r);
     drawBlocks(hdc, currentEditorBlocks());
     drawMarkers(hdc, r);
     RestoreDC(hdc, saved);
