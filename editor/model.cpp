@@ -133,7 +133,7 @@ void setEditorPDF(const std::string& path) {
                 " sahifa. Matn ustiga bir marta bosing - tanlash, ikki marta bosing - tahrirlash.",
             "success");
   if (auto& preview = editorEnv().queuePreview) preview(path, pages);
-  else pdfInputHooks.QueuePDFPreview(path, pages);
+  else pdfInputHooks().queuePDFPreview(path, pages);
   queueAnalysis(path, 1);
   repaintWindow();
 }

@@ -20,6 +20,7 @@
 #include "core/prompt_win.h"
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "editor/analysis.h"
 #include "editor/geometry.h"
 #include "editor/model.h"

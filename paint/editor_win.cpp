@@ -9,7 +9,7 @@
 #include "editor/model.h"
 #include "paint/editor.h"
 #include "paint/kit_win.h"
-#include "pdf/bitmap_win.h"
+#include "core/base/picture_win.h"
 
 namespace {
 

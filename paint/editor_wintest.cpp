@@ -17,6 +17,7 @@
 #include "core/base/utf_win.h"
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "editor/analysis.h"
 #include "editor/geometry.h"
 #include "editor/model.h"
