@@ -7,15 +7,16 @@
 #include "core/window_state.h"
 #include "editor/model.h"
 
-// The apply job comes with the Sejda client; until then the button says what it needs first.
+// The apply job and the saving of its result come with the Sejda client; until then the button
+// only says what it needs first.
 void startPDFEditorApply() {
   {
     std::lock_guard lock(workMu);
     if (workState) return;
   }
   if (converting || pdfBusy) return;
-  if (editorPath.empty()) pdfStatus = "Avval tahrirlash uchun PDF faylini tanlang.";
-  else pdfStatus = "Tahrirlarni qo‘llash hali mavjud emas.";
+  if (!editorPath.empty()) return;
+  pdfStatus = "Avval tahrirlash uchun PDF faylini tanlang.";
   pdfStatusKind = "error";
   repaintWindow();
 }
