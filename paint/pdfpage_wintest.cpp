@@ -96,7 +96,7 @@ struct Shot {
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof fh + sizeof bh;
     fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(h);
-    std::ofstream f(std::string(DOKVELA_BINARY_DIR) + "/pdf-" + name + ".bmp", std::ios::binary);
+    std::ofstream f(binaryPath("pdf-" + name + ".bmp"), std::ios::binary);
     f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
     f.write(reinterpret_cast<const char*>(&bh), sizeof bh);
     f.write(static_cast<const char*>(bits), std::streamsize(stride) * h);
