@@ -100,7 +100,7 @@ void shoot(const std::string& name) {
   SelectObject(dc, old);
   DeleteObject(dib);
   DeleteDC(dc);
-  const std::filesystem::path dir = std::filesystem::path(DOKVELA_BINARY_DIR) / "screenshots";
+  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(writeBMP24(pathString(dir / (name + ".bmp")), p));
 }
