@@ -100,7 +100,26 @@ elseif(TARGET test_editor)
   add_dependencies(test_editor browser_standin)
 endif()
 
+if(DOKVELA_WINDOWS)
+  # A newer build for the self-update tests of core/: it only leaves a marker when started.
+  add_executable(update_marker_standin WIN32 tests/standins/update_marker_standin.cpp)
+  target_link_libraries(update_marker_standin PRIVATE shell32)
+  target_link_options(update_marker_standin PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  if(TARGET wintest_core)
+    add_dependencies(wintest_core update_marker_standin Dokvela)
+  endif()
+endif()
+
 if(NOT DOKVELA_WINDOWS)
+  # The maker's release signing tool (tools/sign-release.sh builds it on its own too); the tests
+  # of core/ check that the program accepts what it writes.
+  add_executable(dokvela_sign tools/sign/dokvela_sign.cpp)
+  target_link_libraries(dokvela_sign PRIVATE dokvela::deps)
+  if(TARGET test_core)
+    add_dependencies(test_core dokvela_sign)
+    target_compile_definitions(test_core PRIVATE DOKVELA_SIGN_TOOL="$<TARGET_FILE:dokvela_sign>")
+  endif()
+
   # The block mapping of the text layer's host page, with node's own test runner.
   find_program(DOKVELA_NODE NAMES node nodejs)
   if(DOKVELA_NODE)

@@ -23,8 +23,8 @@ mkdir -p "$dist"
 
 bash tools/check-imports.sh "$dist/Dokvela.exe"
 
-# Signing goes here: it signs the final Dokvela.exe, so the size and checksum below are the
-# published file's.
+# The signature for self-update, Dokvela.exe.sig beside it (the executable itself is unchanged).
+bash tools/sign-release.sh "$dist/Dokvela.exe"
 
 size=$(stat -c %s "$dist/Dokvela.exe")
 sha=$(sha256sum "$dist/Dokvela.exe" | cut -d' ' -f1)
