@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 
 #include "core/base/fs.h"
 #include "core/base/picture.h"
@@ -29,6 +30,7 @@
 #include "paint/kit_win.h"
 #include "paint/pdfpage.h"
 #include "paint/theme_win.h"
+#include "pdf/render_lock.h"
 #include "tests/main_window_win.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
@@ -261,4 +263,6 @@ TEST_F(EditorWindow, OpenDoubleClickTypeUndoZoomAndPage) {
   EXPECT_EQ(editorOps.size(), 1u);
   paintWindow();
   shoot("editor-window-page2");
+  // The page's analysis task ends (its folder removed) before the next test starts.
+  std::lock_guard lock(renderMu);
 }
