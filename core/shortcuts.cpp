@@ -9,7 +9,7 @@
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"
-#include "paint/editor_slot.h"
+#include "editor/apply.h"
 #include "text/ocr.h"
 #include "pdf/inputs.h"
 #include "pdf/job_items.h"

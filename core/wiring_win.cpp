@@ -25,6 +25,7 @@
 #include "core/wording.h"
 #include "editor/analysis.h"
 #include "paint/links.h"
+#include "editor/model.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
@@ -180,6 +181,14 @@ void wirePDFPreviews() {
   setEditorAnalysisEnv(std::move(analysis));
 }
 
+// Reopening a history item on the settings page and Ctrl+O on the edit tool open a PDF in the
+// editor; Ctrl+Z takes back its last edit.
+void wireEditor() {
+  settingsPageHooks().setEditorPDF = setEditorPDF;
+  shortcutHooks().setEditorPDF = setEditorPDF;
+  shortcutHooks().editorUndo = editorUndoShortcut;
+}
+
 // Self-update: the running executable, starting and waiting for processes, the update address
 // setting (read here, after the endpoint settings and before professional.json) and the update
 // tab's state and buttons.
@@ -214,4 +223,5 @@ void wireModules() {
   wirePDFTools();
   wirePDFPreviews();
   wireSelfUpdate();
+  wireEditor();
 }

@@ -17,6 +17,7 @@
 #include "core/base/work.h"
 #include "core/wndproc.h"
 #include "core/assets_win.h"
+#include "editor/model.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/general.h"
@@ -211,8 +212,8 @@ void mainDrop(HDROP drop) {
       addUtilityPDFFiles(convertFiles, paths, convertDropHint);
       convertResults.clear();
       break;
-    // The editor's PDF and the OCR tool's list come with those tools.
-    case DropRoute::Edit:
+    case DropRoute::Edit: setEditorPDF(paths[0]); break;
+    // The OCR tool's list comes with that tool.
     case DropRoute::OCR:
     case DropRoute::Ignore: break;
   }
@@ -391,12 +392,15 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         hoverID = id;
         invalidate();
       }
+      editorMouseMove(p.X, p.Y);
       return 0;
     }
-    case WM_LBUTTONDOWN:
-      mainClick(pointFromLParam(int64_t(lParam)));
-      return 0;
-    case WM_MOUSEWHEEL:
+    case WM_MOUSEWHEEL: {
+      const Point screen = pointFromLParam(int64_t(lParam));  // wheel points are in screen pixels
+      POINT pt{screen.X, screen.Y};
+      ScreenToClient(hwnd, &pt);
+      const bool ctrl = (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0;
+      if (editorWheel(pt.x, pt.y, wheelDelta(uint64_t(wParam)), ctrl)) return 0;
       if (currentPage == "help") {
         helpScroll = helpWheelScroll(helpScroll, wheelDelta(uint64_t(wParam)), helpContentHeight,
                                      helpViewportRect.H);
@@ -404,6 +408,10 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    }
+    case WM_LBUTTONDOWN:
+      mainClick(pointFromLParam(int64_t(lParam)));
+      return 0;
     case WM_DROPFILES:
       mainDrop(reinterpret_cast<HDROP>(wParam));
       return 0;
@@ -419,6 +427,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case msgRenderDone:
+      editorRenderDone();
       invalidate();
       return 0;
     default:
