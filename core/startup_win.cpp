@@ -14,6 +14,7 @@
 #include "core/window_state_win.h"
 #include "core/base/work.h"
 #include "core/wndproc_win.h"
+#include "editor/apply.h"
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"
 #include "text/filejob_win.h"
@@ -28,6 +29,7 @@ void connectModules() {
   installFileJob();
   connectCoreModules();
   installPDFJobs();
+  installEditorApply();
   useSystemClipboard();
   setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck, .repaint = [] { invalidate(); }});
 }

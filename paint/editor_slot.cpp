@@ -1,26 +1,18 @@
 #include "paint/editor_slot.h"
 
-#include "core/base/work.h"
-#include "core/window_state.h"
-#include "pdf/jobs.h"
+#include "editor/state.h"
 
-PDFEditorPanel pdfEditorPanel() { return {}; }
+PDFEditorPanel pdfEditorPanel() {
+  PDFEditorPanel p;
+  p.open = !editorPath.empty();
+  p.path = editorPath;
+  p.operations = int(editorOps.size());
+  p.hasResult = !editorResult.empty();
+  return p;
+}
 
-void dropEditorResult() {}
+void dropEditorResult() { editorResult.clear(); }
 
 std::vector<HoverTarget> editorWorkspaceTargets() { return {}; }
 
 bool editorWorkspaceClickAt(int32_t, int32_t) { return false; }
-
-void startPDFEditorApply() {
-  {
-    std::lock_guard lock(workMu);
-    if (workState) return;
-  }
-  if (converting || pdfBusy) return;
-  // No PDF can be open yet.
-  setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
-  pdfRepaint();
-}
-
-void saveEditorPDFResult() {}

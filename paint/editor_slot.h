@@ -1,14 +1,15 @@
 #pragma once
 // What the PDF page needs of the editor: the state its process panel and its tab show, its
 // result that the tab drops, its workspace targets and clicks, and the main button's two
-// actions. The editor (opening a PDF, its page view, the apply job) is not built yet; until it
-// is, no PDF is ever open, the tool has no targets of its own and its workspace is an empty
-// card (editor_slot_win.h). Replace these two files when the editor comes. UI thread only.
+// actions (editor/apply.h). The editor's page view is not built yet: the panel reads the
+// editor's state (editor/state.h), the tool has no targets of its own and its workspace is an
+// empty card (editor_slot_win.h). Replace these two files when the view comes. UI thread only.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/hover.h"
+#include "editor/apply.h"  // the main button's two actions
 
 struct PDFEditorPanel {
   bool open{false};       // a PDF is open (its path below)
@@ -24,7 +25,3 @@ void dropEditorResult();
 
 std::vector<HoverTarget> editorWorkspaceTargets();
 bool editorWorkspaceClickAt(int32_t x, int32_t y);
-
-// The main button: applies the edits, or saves the edited PDF.
-void startPDFEditorApply();
-void saveEditorPDFResult();

@@ -1,0 +1,107 @@
+#include "editor/apply.h"
+
+#include <mutex>
+#include <thread>
+
+#include "core/base/path.h"
+#include "core/base/work.h"
+#include "core/dialogs.h"
+#include "core/messages.h"
+#include "core/results.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "editor/sejda.h"
+#include "editor/state.h"
+#include "pdf/jobs.h"
+
+namespace {
+
+void post(uint32_t message) {
+  if (pdfJobHooks().post) pdfJobHooks().post(message);
+}
+
+}  // namespace
+
+void startPDFEditorApply() {
+  {
+    std::lock_guard lock(workMu);
+    if (workState) return;
+  }
+  if (converting || pdfBusy) return;
+  if (editorPath.empty()) {
+    setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
+    pdfRepaint();
+    return;
+  }
+  if (editorOps.empty()) {
+    setPDFStatus("Hali hech qanday tahrir qo‘shilmagan.", "error");
+    pdfRepaint();
+    return;
+  }
+  editorResult.clear();
+  if (!startWork("PDF: " + pdfTool, jobInputs())) return;
+  pdfBusy = true;
+  pdfProgress = 8;
+  pdfStep = 1;
+  setPDFStatus("PDF Sejda editoriga yuborilmoqda...", "working");
+  spinnerFrame = 0;
+  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(true);
+  pdfRepaint();
+  auto body = [path = editorPath, ops = editorOps] {
+    auto r = runSejdaPDFEdit(path, ops);
+    if (!r) {
+      {
+        std::lock_guard lock(workerMu);
+        workerMessage = "PDF tahrirlash bajarilmadi:\n\n" + r.error().message();
+      }
+      post(msgPDFFailed);
+      return;
+    }
+    {
+      std::lock_guard lock(workerMu);
+      workerResult = std::string(r->data.data(), r->data.size());
+      workerResultName = r->name;
+    }
+    post(msgPDFDone);
+  };
+  if (pdfJobHooks().runWorker)
+    pdfJobHooks().runWorker(std::move(body));
+  else
+    std::thread(std::move(body)).detach();
+}
+
+void editorApplyDone(std::string data, std::string name) {
+  editorResult = std::move(data);
+  editorResultName = std::move(name);
+  saveEditorPDFResult();
+}
+
+void saveEditorPDFResult() {
+  if (editorResult.empty()) return;
+  const std::string name = editorResultName.empty() ? sejdaEditedName(editorPath) : editorResultName;
+  const std::string path = chooseSavePath(name, editorPath);
+  if (path.empty()) {
+    pdfStatus = "Tahrirlangan PDF tayyor. Keyinroq saqlashingiz mumkin.";
+    pdfRepaint();
+    return;
+  }
+  if (auto w = writeUserResult(path, editorResult, "PDF tahrirlangan"); !w) {
+    setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", "error");
+    pdfRepaint();
+    messageBox(dialogCaption, "PDFni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
+    return;
+  }
+  if (appSettings.RememberLastFolder) {
+    appSettings.LastFolder = pathFolder(path);
+    saveSettings();
+  }
+  setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", "success");
+  pdfRepaint();
+  if (appSettings.OpenFolderAfterSave) openInExplorer(path);
+}
+
+void installEditorApply() {
+  PDFJobHooks& h = pdfJobHooks();
+  h.editInputs = [] { return editorPath.empty() ? std::vector<std::string>{} : std::vector<std::string>{editorPath}; };
+  h.editorDone = editorApplyDone;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Applying the edit list: a PDF job like the others (one job at a time, registered with the work
+// controller, progress in the PDF page's process panel with the spinner) whose background task
+// runs the Sejda client on the open PDF and a copy of the edit list taken at the start. A
+// failure keeps the edit list, so the user can try again; a success keeps the edited PDF and
+// opens the save dialog at once. UI thread only, except the background task.
+#include <string>
+
+// The process panel's main button while no edited PDF waits to be saved.
+void startPDFEditorApply();
+// Saves the edited PDF where the user chooses (the main button once there is a result, the end
+// of the job, Ctrl+S on the edit tool). The result is kept after saving.
+void saveEditorPDFResult();
+// The end of a successful apply, after the PDF jobs' common end steps (which set the status):
+// keeps the result and opens the saver.
+void editorApplyDone(std::string data, std::string name);
+// Gives the PDF jobs the editor's job inputs and end; called once at start-up.
+void installEditorApply();
