@@ -7,10 +7,11 @@
 #include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/image_decode.h"
+#include "core/base/picture.h"
+#include "core/base/picture_win.h"
+#include "core/base/utf_win.h"
 #include "core/window_state_win.h"
 #include "paint/kit_win.h"
-#include "core/base/picture.h"
-#include "pdf/bitmap_win.h"
 
 namespace {
 std::string tempFolder(std::string_view sub) {

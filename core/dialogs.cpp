@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/base/utf.h"
 #include "core/wording.h"
+#include "text/dictionary.h"
 
 DialogSeam& dialogSeam() {
   static DialogSeam seam;
@@ -213,4 +214,26 @@ std::string chooseSavePath(std::string_view suggestedName, std::string_view sour
   FileDialogRequest req = saveRequest(brandedDownloadName(suggestedName));
   req.initialFolder = initialFolder(rememberedFolder(), true, sourcePath);
   return runSingle(std::move(req));
+}
+
+PromptResult promptEditorFields(const std::string& title, const std::vector<std::string>& labels,
+                                const std::vector<std::string>& values) {
+  if (labels.empty()) return {};
+  auto& show = dialogSeam().prompt;
+  if (!show) return {};
+  return show({title, labels, values});
+}
+
+void showProRescueNotice() {
+  if (std::string text = takeProRescueNotice(); !text.empty()) messageBox(dialogCaption, text, mbIconInformation);
+}
+
+PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
+                                    std::string_view category) {
+  auto& show = dialogSeam().dictionary;
+  if (!show) return {};
+  PromptRequest request{std::string(title),
+                        {dictionaryFieldLabels.begin(), dictionaryFieldLabels.end()},
+                        {std::string(latin), std::string(cyrillic), std::string(category)}};
+  return show(request);
 }

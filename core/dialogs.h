@@ -66,7 +66,6 @@ struct DialogSeam {
 };
 DialogSeam& dialogSeam();
 
-
 // --- The dialogs ---
 // An error box (16) shows `safeSystemError` of the text; every box is topmost.
 void messageBox(std::string_view caption, std::string_view text, unsigned flags);
@@ -85,6 +84,9 @@ std::vector<std::string> choosePDFUtilityFilesMulti(std::string_view title);
 // Offers `brandedDownloadName` of the suggested name.
 std::string chooseSavePath(std::string_view suggestedName, std::string_view sourcePath);
 // The open dialogs start in `LastFolder` when `RememberLastFolder` is on (appSettings).
+// The modal prompt (core/prompt.h). With no labels it returns at once, not saved.
+PromptResult promptEditorFields(const std::string& title, const std::vector<std::string>& labels,
+                                const std::vector<std::string>& values);
 
 // --- Their rules, as pure functions ---
 using FilterPairs = std::vector<std::pair<std::string_view, std::string_view>>;
@@ -104,6 +106,17 @@ std::string bufferText(std::u16string_view buffer);
 // The paths of a multiple selection: one string is a full path; several are a folder and the
 // names in it.
 std::vector<std::string> parseMultiSelection(std::u16string_view buffer);
+
+// The exception dictionary's dialog (text/dictionary.h).
+// Shows the dialog with the three initial values; on Save the Latin and Cyrillic spellings
+// trimmed and the category as chosen, with accepted true. Cancelled, not shown (another prompt
+// or dialog is open) or not created: no values, not accepted.
+PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
+                                    std::string_view category);
+
+// Tells the user once, in a message box, what became of a damaged professional.json (after
+// the main window exists); nothing when the file was sound.
+void showProRescueNotice();
 
 // Replaces `dialogSeam()` for the life of the object (tests).
 class ScopedDialogSeam {

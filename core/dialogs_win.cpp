@@ -4,6 +4,7 @@
 #include <commdlg.h>
 
 #include "core/prompt_win.h"
+#include "core/window_state_win.h"
 #include "text/dictionary_win.h"
 #include "core/base/utf.h"
 #include "paint/kit_win.h"

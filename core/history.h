@@ -5,13 +5,9 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr size_t historyLimit = 200;
+#include "core/settings.h"  // HistoryItem, proSettings
 
-struct HistoryItem {
-  std::string Path;    // absolute path of the file
-  std::string Action;  // what was done with it, e.g. "Ochilgan", "Office → PDF"
-  std::string At;      // local time "2025-01-31 09:05"
-};
+inline constexpr size_t historyLimit = 200;
 
 // The list after recording item: item first, then the old entries in order without those of the
 // same Path and Action (byte for byte), cut to historyLimit. Older lists longer than the limit

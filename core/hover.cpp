@@ -1,7 +1,7 @@
 #include "core/hover.h"
 
 #include "core/settings.h"
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 #include "core/window_state.h"
 #include "paint/general.h"
 #include "paint/home.h"

@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-#include "core/dialogs.h"
-
-PromptResult promptEditorFields(const std::string& title, const std::vector<std::string>& labels,
-                                const std::vector<std::string>& values) {
-  if (labels.empty()) return {};
-  auto& show = dialogSeam().prompt;
-  if (!show) return {};
-  return show({title, labels, values});
-}
-
 PromptLayout promptLayout(int n) {
   PromptLayout l;
   l.width = 560;

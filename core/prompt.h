@@ -1,10 +1,11 @@
 #pragma once
 // The modal prompt: one labelled edit field per value, Save and Cancel. Its window and loop
-// are Windows code (prompt_win.h); its layout per field count and the call are portable.
+// are Windows code (prompt_win.h); its layout per field count is portable, and the call
+// (promptEditorFields) is one of the dialogs of core/dialogs.h.
 #include <string>
 #include <vector>
 
-#include "paint/kit.h"
+#include "core/base/geometry.h"
 
 struct PromptRequest {
   std::string title;
@@ -16,10 +17,6 @@ struct PromptResult {
   std::vector<std::string> values;  // the field texts when saved
   bool accepted{false};
 };
-
-// Shows the prompt through the dialog seam. With no labels it returns at once, not saved.
-PromptResult promptEditorFields(const std::string& title, const std::vector<std::string>& labels,
-                                const std::vector<std::string>& values);
 
 struct PromptField {
   Rect label;

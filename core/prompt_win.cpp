@@ -1,4 +1,5 @@
 #include "core/prompt_win.h"
+#include "core/window_state_win.h"
 
 #include "core/base/utf.h"
 #include "paint/kit_win.h"

@@ -3,6 +3,7 @@
 
 #include "core/dialogs_win.h"
 #include "core/prompt_win.h"
+#include "core/window_state_win.h"
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"
 #include "tests/ui_script_win.h"

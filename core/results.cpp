@@ -8,8 +8,10 @@
 #include "core/settings.h"
 #include "core/wording.h"
 
-std::function<void(const std::vector<std::string>& args)> startExplorerHook;
-std::function<bool()> pdfPageShownHook;
+ResultHooks& resultHooks() {
+  static ResultHooks hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -72,7 +74,7 @@ std::string defaultResultAction(bool pdfPageShown, std::string_view tool) {
 }
 
 Status writeUserResult(std::string_view path, std::string_view content, std::optional<std::string_view> action) {
-  std::string what = action && !action->empty() ? std::string(*action) : defaultResultAction(pdfPageShownHook && pdfPageShownHook(), pdfTool);
+  std::string what = action && !action->empty() ? std::string(*action) : defaultResultAction(resultHooks().pdfPageShown && resultHooks().pdfPageShown(), pdfTool);
   // Written beside the target and moved over it once complete: a failed or interrupted save
   // leaves an existing file as it was.
   if (auto r = replaceFileAtomic(path, content, 0644); !r) return r;
@@ -83,5 +85,5 @@ Status writeUserResult(std::string_view path, std::string_view content, std::opt
 std::vector<std::string> explorerSelectArgs(std::string_view path) { return {"/select,", std::string(path)}; }
 
 void openInExplorer(std::string_view path) {
-  if (startExplorerHook) startExplorerHook(explorerSelectArgs(path));
+  if (auto& start = resultHooks().startExplorer) start(explorerSelectArgs(path));
 }

@@ -43,8 +43,11 @@ void openInExplorer(std::string_view path);
 // The arguments openInExplorer passes to Explorer.
 std::vector<std::string> explorerSelectArgs(std::string_view path);
 
-// --- Hooks filled at start-up ---
-// Starts explorer.exe (by its full path, arguments quoted, not waited for). Unset: nothing starts.
-extern std::function<void(const std::vector<std::string>& args)> startExplorerHook;
-// Whether the PDF page is the current page. Unset: false.
-extern std::function<bool()> pdfPageShownHook;
+// What the helpers reach outside themselves; set at start-up.
+struct ResultHooks {
+  // Starts explorer.exe (by its full path, arguments quoted, not waited for). Unset: nothing starts.
+  std::function<void(const std::vector<std::string>& args)> startExplorer;
+  // Whether the PDF page is the current page. Unset: false.
+  std::function<bool()> pdfPageShown;
+};
+ResultHooks& resultHooks();

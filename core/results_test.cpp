@@ -110,7 +110,7 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
   };
   int i = 0;
   for (const auto& c : cases) {
-    pdfPageShownHook = [&] { return c.pdfPage; };
+    resultHooks().pdfPageShown = [&] { return c.pdfPage; };
     pdfTool = c.tool;
     std::string path = dir_.file("natija" + std::to_string(i++) + ".pdf");
     ASSERT_TRUE(writeUserResult(path, "%PDF-1.7 body", c.action));
@@ -184,9 +184,9 @@ TEST_F(SettingsFolderTest, ResultOverAnExistingFileReplacesItOnlyWhenComplete) {
 
 TEST(OpenInExplorer, PassesSelectAndThePathAsTwoArguments) {
   std::vector<std::vector<std::string>> started;
-  startExplorerHook = [&](const std::vector<std::string>& args) { started.push_back(args); };
+  resultHooks().startExplorer = [&](const std::vector<std::string>& args) { started.push_back(args); };
   openInExplorer("C:\\Hujjatlar\\a b & \"c\".pdf");
-  startExplorerHook = nullptr;
+  resultHooks().startExplorer = nullptr;
   openInExplorer("C:\\x.pdf");  // nothing to start it with: ignored
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (std::vector<std::string>{"/select,", "C:\\Hujjatlar\\a b & \"c\".pdf"}));

@@ -8,7 +8,6 @@
 
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/dialogs.h"
 
 using ojson = nlohmann::ordered_json;
 
@@ -22,7 +21,10 @@ std::string officePDFMode{"combined"};
 std::string compressionLevel{"recommended"};
 std::string pdfConvertTarget{"jpg"};
 std::string updateAddressSetting;
-std::function<Status(bool enable)> applyWindowsStartupHook;
+SettingsHooks& settingsHooks() {
+  static SettingsHooks hooks;
+  return hooks;
+}
 
 std::vector<Exception> defaultRules() {
   return {
@@ -250,13 +252,9 @@ void loadPro() {
   if (proBroken) rescueBrokenPro(path);
 }
 
-void showProRescueNotice() {
-  std::string text;
-  {
-    std::lock_guard lock(proMu);
-    text = std::exchange(proNotice, std::string());
-  }
-  if (!text.empty()) messageBox(dialogCaption, text, mbIconInformation);
+std::string takeProRescueNotice() {
+  std::lock_guard lock(proMu);
+  return std::exchange(proNotice, std::string());
 }
 
 Status writeProFile(std::string_view path, const ProSettings& p) {
@@ -273,7 +271,7 @@ void savePro() {
 }
 
 void resetSettingsToDefaults() {
-  if (appSettings.LaunchAtWindowsStartup && applyWindowsStartupHook) (void)applyWindowsStartupHook(false);
+  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply) (void)apply(false);
   appSettings = defaultSettings();
   copyRuntimeSettings();
   saveSettings();

@@ -15,8 +15,14 @@
 #include <vector>
 
 #include "core/base/error.h"
-#include "core/history.h"
 #include "text/smart.h"  // Exception: one rule, stored as "latin", "cyrillic", "category"
+
+// One entry of the history of opened and saved files (core/history.h keeps the list).
+struct HistoryItem {
+  std::string Path;    // absolute path of the file
+  std::string Action;  // what was done with it, e.g. "Ochilgan", "Office → PDF"
+  std::string At;      // local time "2025-01-31 09:05"
+};
 
 struct AppSettings {
   std::string DefaultDirection{"lattocyr"};  // "lattocyr" or "cyrtolat"
@@ -88,9 +94,11 @@ void copyRuntimeSettings();
 // The update address, put into ProSettings::UpdateURL after every load;
 extern std::string updateAddressSetting;  // set at start-up from the endpoint settings
 
-// Start-up hooks filled by the Windows side.
-// Writes (true) or removes (false) the Run entry of the program.
-extern std::function<Status(bool enable)> applyWindowsStartupHook;
+// What the settings reach in the Windows integration above them; set at start-up. Unset: skipped.
+struct SettingsHooks {
+  std::function<Status(bool enable)> applyWindowsStartup;  // writes or removes the Run entry
+};
+SettingsHooks& settingsHooks();
 
 void loadSettings();  // appSettings and the runtime copies from settings.json
 void saveSettings();  // appSettings into settings.json through a ".tmp" moved over it; failures ignored
@@ -103,9 +111,9 @@ void savePro();
 // "<path>.broken-<stamp>", or with "-2", "-3", ... appended, the first name under which nothing
 // exists yet, so that an earlier copy is never overwritten.
 std::string brokenProPath(std::string_view path, std::string_view stamp);
-// Tells the user once, in a message box, what became of a damaged professional.json (after
-// the main window exists); nothing when the file was sound.
-void showProRescueNotice();
+// What became of a damaged professional.json, once (empty when the file was sound or the
+// notice was taken); core/dialogs.h's showProRescueNotice shows it.
+std::string takeProRescueNotice();
 // The steps of savePro for one path; the error says which step failed.
 Status writeProFile(std::string_view path, const ProSettings& p);
 // Removes the Run entry when it was on, then general settings to defaults, runtime copies,

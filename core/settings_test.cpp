@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/history.h"
 #include "core/dialogs.h"
 #include "core/settings_test_env.h"
 
@@ -155,7 +156,7 @@ TEST_F(SettingsFolderTest, CorruptOrTruncatedFileLoadsDefaultsAndNextSaveRepairs
 
 TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfessionalAlone) {
   std::vector<bool> runCalls;
-  applyWindowsStartupHook = [&](bool on) -> Status {
+  settingsHooks().applyWindowsStartup = [&](bool on) -> Status {
     runCalls.push_back(on);
     return fail("reg: access denied");  // ignored by the reset
   };

@@ -21,19 +21,17 @@ class SettingsFolderTest : public ::testing::Test {
     appSettings = defaultSettings();
     proSettings = ProSettings{};
     copyRuntimeSettings();
-    applyWindowsStartupHook = nullptr;
-    startExplorerHook = nullptr;
-    pdfPageShownHook = nullptr;
-    wordingHostsHook = nullptr;
+    settingsHooks() = {};
+    resultHooks() = {};
+    wordingHooks() = {};
     updateAddressSetting = "https://updates.example/Dokvela.exe";
   }
   void TearDown() override {
     if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
-    applyWindowsStartupHook = nullptr;
-    startExplorerHook = nullptr;
-    pdfPageShownHook = nullptr;
-    wordingHostsHook = nullptr;
+    settingsHooks() = {};
+    resultHooks() = {};
+    wordingHooks() = {};
   }
   std::string folder() const { return dir_.file("Qorvanex"); }
   std::string read(const std::string& path) const { return readFile(path).value_or("<missing>"); }

@@ -1,38 +1,27 @@
 #include "core/startup_win.h"
 
-#include "core/connect_win.h"
-#include "pdf/jobs_win.h"
-
 #include <shellapi.h>
 
 #include "core/assets_win.h"
-#include "core/dialogs_win.h"
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/protect.h"
+#include "core/dialogs.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "core/base/uitask_win.h"
 #include "core/window_state.h"
 #include "core/window_state_win.h"
-#include "core/base/work.h"
+#include "core/wininteg.h"
+#include "core/wininteg_win.h"
+#include "core/wiring_win.h"
 #include "core/wndproc_win.h"
-#include "editor/apply.h"
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"
-#include "text/filejob_win.h"
 #include "text/clipboard.h"
-#include "text/clipboard_win.h"
-#include "text/check.h"
+#include "text/services.h"
+#include "text/stores.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
-
-void connectModules() {
-  useSystemDialogs();
-  installFileJob();
-  connectCoreModules();
-  installPDFJobs();
-  installEditorApply();
-  useSystemClipboard();
-  setWorkHooks({.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck, .repaint = [] { invalidate(); }});
-}
 
 void createFonts() {
   fontBanner = createFont(-25, 700);
@@ -68,7 +57,6 @@ bool createMainWindow(HINSTANCE instance) {
                               nullptr, instance, nullptr);
   if (!hwnd) return false;
   hwndMain = hwnd;
-  setUITaskWindow(hwnd);
   SendMessageW(hwnd, WM_SETICON, ICON_BIG, LPARAM(iconAppBig));
   SendMessageW(hwnd, WM_SETICON, ICON_SMALL, LPARAM(iconAppSmall));
   return true;
@@ -83,16 +71,26 @@ void initializePro() {
   restoreDraft();  // the draft step of the service settings' start-up
   if (proSettings.Hotkeys) applyHotkeys(true);
   applyIntegrationAtStartup();
-  // Later steps (the text workspace, services, hotkeys, Explorer verbs, the Run entry, the
-  // command-line action and the update check) join here as their features are built.
   currentPage = "home";
-  runCommandLineAction();
+  handleExplorerArgs(processArguments());
+}
+
+void applyIntegrationAtStartup() {
+  if (proSettings.Explorer) showError(setExplorer(true));
+  if (appSettings.LaunchAtWindowsStartup) showError(applyWindowsStartup(true));
+}
+
+void loadServiceSettings() {
+  EnhancedSettings defaults;
+  defaults.SpellToken = defaultSpellToken();
+  enhancedSettings = readEnhanced(enhancedPath("services.dat"), defaults, protectSettings);
 }
 
 bool startUp(HINSTANCE instance) {
   SetProcessDPIAware();
   loadSettings();
-  connectModules();
+  (void)loadEndpointOverrides(pathString(toPath(settingsPath()).parent_path() / "endpoints.json"));
+  wireModules();
   loadEmbeddedAssets();
   if (!registerMainWindowClass(instance)) return false;
   createFonts();

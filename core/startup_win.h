@@ -5,8 +5,6 @@
 inline constexpr const wchar_t* mainWindowClass = L"QorvanexNativeWindowV7";
 inline constexpr const wchar_t* mainWindowTitle = L"Dokvela (Zentrova)";
 
-// Points the seams of the modules the window drives at the real window and dialogs.
-void connectModules();
 // The ten "Segoe UI" fonts of the painters, made once.
 void createFonts();
 // The main window's class: wndProc, the application icons, the arrow cursor, no background
@@ -17,6 +15,11 @@ bool registerMainWindowClass(HINSTANCE instance);
 bool createMainWindow(HINSTANCE instance);
 // The second half of start-up, once the main window exists.
 void initializePro();
+// initializePro's steps for the Explorer verbs and the Run entry (each failure in an error box).
+void applyIntegrationAtStartup();
+// initializePro's service-settings step: the default spelling token, then services.dat over it
+// (any failure leaves the defaults without a message).
+void loadServiceSettings();
 // Every step up to the shown, maximised window; false when the program must end.
 bool startUp(HINSTANCE instance);
 // Runs until the quit message (or an error); returns then.

@@ -5,8 +5,9 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 
-#include "paint/kit.h"
+#include "core/base/geometry.h"
 
 // The page right of the sidebar: "home", "text", "pdf", "settings", "video", "help", "about".
 inline std::string currentPage = "home";
@@ -21,10 +22,14 @@ inline Rect hoverActionRect;
 
 // The status lines of the home and the PDF page with their kinds: "normal", "working",
 // "success", "error" or "info".
-inline std::string homeStatus;
+inline std::string homeStatus = "Faylni tanlang yoki oynaga sudrab tashlang.";
 inline std::string homeStatusKind = "normal";
 inline std::string pdfStatus = "Rasm fayllarini tanlang.";
 inline std::string pdfStatusKind = "normal";
+inline void setPDFStatus(std::string text, std::string kind) {
+  pdfStatus = std::move(text);
+  pdfStatusKind = std::move(kind);
+}
 
 // A file conversion (home page) or a PDF job runs; set by the starters, cleared by the end of
 // the job. `spinnerFrame` (0..11) turns while either runs.

@@ -1,11 +1,7 @@
 #include "core/window_state_win.h"
 
-#include "core/base/utf.h"
-#include "paint/kit_win.h"
-
 void invalidate() {
   if (hwndMain) InvalidateRect(hwndMain, nullptr, FALSE);
 }
 
 bool keyDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
-

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/base/strings.h"
+#include "core/base/window.h"
+#include "core/dialogs.h"
 #include "pdf/inputs.h"
 
 namespace {
@@ -42,8 +44,8 @@ std::string explorerCommandLine(std::string_view exePath, std::string_view actio
   return "\"" + std::string(exePath) + "\" --action " + std::string(action) + " \"%1\"";
 }
 
-WinIntegrationSeam& winIntegrationSeam() {
-  static WinIntegrationSeam seam{
+WinIntegrationHooks& winIntegrationHooks() {
+  static WinIntegrationHooks hooks{
       [] { return Result<std::string>(std::unexpected(Error{"dastur yo‘li noma’lum"})); },
       [](const std::vector<std::string>&) {
         return Result<ProcessResult>(std::unexpected(Error{"reg.exe bu tizimda yo‘q"}));
@@ -51,12 +53,12 @@ WinIntegrationSeam& winIntegrationSeam() {
       [](const std::vector<std::string>&) { return Status(std::unexpected(Error{"rundll32.exe bu tizimda yo‘q"})); },
       [] {},
   };
-  return seam;
+  return hooks;
 }
 
 Status applyWindowsStartup(bool enable) {
-  auto& seam = winIntegrationSeam();
-  auto exe = seam.exePath();
+  auto& h = winIntegrationHooks();
+  auto exe = h.exePath();
   if (!exe) return fail(exe.error());
   std::vector<std::string> args;
   if (enable) {
@@ -64,7 +66,7 @@ Status applyWindowsStartup(bool enable) {
   } else {
     args = {"delete", std::string(runKey), "/v", "Dokvela", "/f"};
   }
-  auto run = seam.reg(args);
+  auto run = h.reg(args);
   auto outcome = runOutcome(run);
   if (!outcome && !enable && run) {
     auto out = asciiLower(run->Output);
@@ -74,7 +76,7 @@ Status applyWindowsStartup(bool enable) {
 }
 
 Status runReg(const std::vector<std::string>& args) {
-  auto run = winIntegrationSeam().reg(args);
+  auto run = winIntegrationHooks().reg(args);
   auto outcome = runOutcome(run);
   if (!outcome) {
     std::string out = run ? std::string(asciiTrim(run->Output)) : "";
@@ -86,8 +88,8 @@ Status runReg(const std::vector<std::string>& args) {
 }
 
 Status setExplorer(bool enable) {
-  auto& seam = winIntegrationSeam();
-  auto exe = seam.exePath();
+  auto& h = winIntegrationHooks();
+  auto exe = h.exePath();
   if (!exe) return fail(exe.error());
   if (enable) {
     for (const auto& e : explorerEntries()) {
@@ -97,23 +99,23 @@ Status setExplorer(bool enable) {
       if (auto r = runReg({"add", key + "\\command", "/ve", "/t", "REG_SZ", "/d", explorerCommandLine(*exe, e.Action), "/f"}); !r)
         return r;
     }
-    seam.notifyAssociations();
+    h.notifyAssociations();
     return {};
   }
   Status first;
   for (const auto& e : explorerEntries()) {
     auto key = explorerKey(e);
-    if (!runOutcome(seam.reg({"query", key}))) continue;  // the key is not there
+    if (!runOutcome(h.reg({"query", key}))) continue;  // the key is not there
     if (auto r = runReg({"delete", key, "/f"}); !r && first) first = r;
   }
-  seam.notifyAssociations();
+  h.notifyAssociations();
   return first;
 }
 
 Status openExternalURL(std::string_view address) {
   std::string link(asciiTrim(address));
   if (link.empty()) return fail("havola bo‘sh");
-  return winIntegrationSeam().startRundll({"url.dll,FileProtocolHandler", link});
+  return winIntegrationHooks().startRundll({"url.dll,FileProtocolHandler", link});
 }
 
 std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& argv) {
@@ -122,18 +124,7 @@ std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& ar
 }
 
 ExplorerActionHooks& explorerActionHooks() {
-  static ExplorerActionHooks hooks{
-      [](const std::string&) { return Status{}; },
-      [](const Error&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [](const std::string&) {},
-      [] {},
-  };
+  static ExplorerActionHooks hooks;
   return hooks;
 }
 
@@ -142,7 +133,7 @@ void handleExplorerArgs(const std::vector<std::string>& argv) {
   if (!args) return;
   auto& h = explorerActionHooks();
   if (auto ok = h.checkPath(args->Path); !ok) {
-    h.showError(ok.error());
+    showError(ok.error());
     return;
   }
   const auto& action = args->Action;
@@ -164,5 +155,5 @@ void handleExplorerArgs(const std::vector<std::string>& argv) {
       h.addOfficeFile(args->Path);
     }
   }
-  h.invalidate();
+  repaintWindow();
 }

@@ -4,9 +4,9 @@
 // The registry is changed only by running reg.exe (by its full path in the system folder, each
 // argument quoted) in a hidden window; nothing here reads the registry itself.
 //
-// The logic is portable and runs through `winIntegrationSeam()`, which the Windows side points
-// at reg.exe, rundll32.exe, the shell notification and the running executable's path; tests
-// replace it with a recorder.
+// The logic is portable and runs through `winIntegrationHooks()`, which start-up points at
+// reg.exe, rundll32.exe, the shell notification and the running executable's path
+// (systemWinIntegration in wininteg_win.h); tests replace it with a recorder.
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,7 +32,7 @@ std::string explorerKey(const explorerEntry& e);
 // "\"<exe>\" --action <action> \"%1\""
 std::string explorerCommandLine(std::string_view exePath, std::string_view action);
 
-struct WinIntegrationSeam {
+struct WinIntegrationHooks {
   // The running executable's full path.
   std::function<Result<std::string>()> exePath;
   // Runs reg.exe with the arguments in a hidden window and waits (output and errors together).
@@ -42,7 +42,7 @@ struct WinIntegrationSeam {
   // Tells the shell that file associations changed.
   std::function<void()> notifyAssociations;
 };
-WinIntegrationSeam& winIntegrationSeam();
+WinIntegrationHooks& winIntegrationHooks();
 
 // Adds or removes the Run value "Dokvela" holding the quoted executable path. Removing a value
 // that does not exist succeeds (reg.exe's English or Uzbek answer).
@@ -65,18 +65,20 @@ struct ExplorerArgs {
 // At least four arguments counting the program's name, the second exactly "--action".
 std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& argv);
 
-// What carrying out an action reaches outside this module; start-up points these at the pages.
+// What carrying out an action reaches in the pages; start-up points these at them. Every hook
+// starts as a no-op. A failed check is shown in an error box (core/dialogs.h); the window is
+// repainted at the end.
 struct ExplorerActionHooks {
-  std::function<Status(const std::string& path)> checkPath;  // the file system's answer
-  std::function<void(const Error&)> showError;
-  std::function<void(const std::string& page)> setPage;
-  std::function<void(const std::string& direction)> setDirection;
-  std::function<void(const std::string& path)> setHomeFile;    // the document workspace's file
-  std::function<void(const std::string& tool)> setPDFTool;
-  std::function<void(const std::string& path)> addCompressFile;
-  std::function<void(const std::string& path)> addImageFile;
-  std::function<void(const std::string& path)> addOfficeFile;
-  std::function<void()> invalidate;
+  using PathHook = std::function<void(const std::string& path)>;
+  // checkPath: the file system's answer.
+  std::function<Status(const std::string& path)> checkPath = [](const std::string&) { return Status{}; };
+  std::function<void(const std::string& page)> setPage = [](const std::string&) {};
+  std::function<void(const std::string& direction)> setDirection = [](const std::string&) {};
+  PathHook setHomeFile = [](const std::string&) {};  // the document workspace's file
+  std::function<void(const std::string& tool)> setPDFTool = [](const std::string&) {};
+  PathHook addCompressFile = [](const std::string&) {};
+  PathHook addImageFile = [](const std::string&) {};
+  PathHook addOfficeFile = [](const std::string&) {};
 };
 ExplorerActionHooks& explorerActionHooks();
 

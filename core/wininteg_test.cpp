@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/dialogs.h"
+#include "tests/fake_window.h"
+
 namespace {
 using Args = std::vector<std::string>;
 
@@ -13,17 +16,17 @@ struct FakeSystem {
   std::function<ProcessResult(const Args&)> answer = [](const Args&) { return ProcessResult{0, ""}; };
 
   FakeSystem() {
-    auto& seam = winIntegrationSeam();
-    seam.exePath = [] { return Result<std::string>("C:\\Program Files\\Dokvela\\Dokvela.exe"); };
-    seam.reg = [this](const Args& a) {
+    auto& h = winIntegrationHooks();
+    h.exePath = [] { return Result<std::string>("C:\\Program Files\\Dokvela\\Dokvela.exe"); };
+    h.reg = [this](const Args& a) {
       regRuns.push_back(a);
       return Result<ProcessResult>(answer(a));
     };
-    seam.startRundll = [this](const Args& a) {
+    h.startRundll = [this](const Args& a) {
       rundllRuns.push_back(a);
       return Status{};
     };
-    seam.notifyAssociations = [this] { ++notifications; };
+    h.notifyAssociations = [this] { ++notifications; };
   }
 };
 }  // namespace
@@ -140,7 +143,6 @@ TEST(ExplorerArgs, ActionsSelectPageToolAndList) {
     h.checkPath = [](const std::string& p) {
       return p.find("missing") != std::string::npos ? Status(fail("missing")) : Status{};
     };
-    h.showError = [&](const Error& e) { add("error=" + e.message()); };
     h.setPage = [&](const std::string& p) { add("page=" + p); };
     h.setDirection = [&](const std::string& d) { add("dir=" + d); };
     h.setHomeFile = [&](const std::string& p) { add("home=" + p); };
@@ -148,7 +150,12 @@ TEST(ExplorerArgs, ActionsSelectPageToolAndList) {
     h.addCompressFile = [&](const std::string& p) { add("compress=" + p); };
     h.addImageFile = [&](const std::string& p) { add("image=" + p); };
     h.addOfficeFile = [&](const std::string& p) { add("office=" + p); };
-    h.invalidate = [&] { add("repaint"); };
+    FakeWindow window;
+    window.onRepaint = [&] { add("repaint"); };
+    ScopedDialogSeam boxes({.messageBox = [&](const MessageBoxRequest& r) {
+      add("error=" + r.text);
+      return 1;
+    }});
     handleExplorerArgs(c.argv);
     EXPECT_EQ(got, c.expected) << c.argv.size() << " args, " << (c.argv.size() > 2 ? c.argv[2] : "");
   }

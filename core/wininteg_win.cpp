@@ -44,16 +44,17 @@ std::string windowsFolderTool(std::string_view exeName) {
   return narrowText(std::wstring_view(dir, n)) + "\\" + std::string(exeName);
 }
 
-void installWinIntegrationSeam() {
-  auto& seam = winIntegrationSeam();
-  seam.exePath = runningExePath;
-  seam.reg = [](const std::vector<std::string>& args) {
+WinIntegrationHooks systemWinIntegration() {
+  WinIntegrationHooks h;
+  h.exePath = runningExePath;
+  h.reg = [](const std::vector<std::string>& args) {
     return runProcess(ProcessRun{systemToolPath("reg.exe"), args, std::chrono::seconds(30), {}});
   };
-  seam.startRundll = [](const std::vector<std::string>& args) {
+  h.startRundll = [](const std::vector<std::string>& args) {
     return startDetached(systemToolPath("rundll32.exe"), args, true);
   };
-  seam.notifyAssociations = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
+  h.notifyAssociations = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
+  return h;
 }
 
 std::vector<std::string> processArguments() {

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/wininteg.h"
 
-// Points winIntegrationSeam() at reg.exe and rundll32.exe in the system folder, the shell's
-// association notification and the running executable's path.
-void installWinIntegrationSeam();
+// reg.exe and rundll32.exe in the system folder, the shell's association notification and the
+// running executable's path, for winIntegrationHooks().
+WinIntegrationHooks systemWinIntegration();
 // Starts a program by its full path with quoted arguments and does not wait for it; hidden
 // starts it without a window.
 Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden);

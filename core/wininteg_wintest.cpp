@@ -16,8 +16,8 @@ std::string query(const std::string& key, const std::string& value) {
 }  // namespace
 
 TEST(WinIntegrationOnWine, ExplorerVerbsAreWrittenAndRemoved) {
-  installWinIntegrationSeam();
-  auto exe = winIntegrationSeam().exePath();
+  winIntegrationHooks() = systemWinIntegration();
+  auto exe = winIntegrationHooks().exePath();
   ASSERT_TRUE(exe);
   ASSERT_TRUE(setExplorer(true));
   const std::string key = "HKCU\\Software\\Classes\\SystemFileAssociations\\.txt\\shell\\DVLatin";
@@ -31,8 +31,8 @@ TEST(WinIntegrationOnWine, ExplorerVerbsAreWrittenAndRemoved) {
 }
 
 TEST(WinIntegrationOnWine, RunValueAppearsAndDisappears) {
-  installWinIntegrationSeam();
-  auto exe = winIntegrationSeam().exePath();
+  winIntegrationHooks() = systemWinIntegration();
+  auto exe = winIntegrationHooks().exePath();
   ASSERT_TRUE(exe);
   ASSERT_TRUE(applyWindowsStartup(true));
   EXPECT_NE(query(std::string(runKey), "Dokvela").find("\"" + *exe + "\""), std::string::npos);

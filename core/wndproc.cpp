@@ -11,14 +11,6 @@ Point pointFromLParam(int64_t lParam) {
 }
 
 int wheelDelta(uint64_t wParam) { return int16_t(uint16_t((wParam >> 16) & 0xFFFF)); }
-int wheelNotches(int delta) { return delta / 120; }
-
-int wheelScroll(int offset, int notches, int step, int maxOffset) {
-  return std::clamp(offset - notches * step, 0, std::max(0, maxOffset));
-}
-
-double editorWheelZoom(double zoom, int delta) { return delta >= 1 ? zoom + 0.15 : zoom - 0.15; }
-
 DropRoute dropRoute(const DropContext& c) {
   if (c.page == "pdf" && c.tool == "ocr") return c.ocrBusy ? DropRoute::Ignore : DropRoute::OCR;
   if (c.converting || c.pdfBusy || c.pathCount == 0) return DropRoute::Ignore;

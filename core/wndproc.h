@@ -7,22 +7,13 @@
 #include <string>
 
 #include "paint/kit.h"
+#include "paint/wheel.h"
 
 // --- Message arguments ---
 // Client point of a mouse message: the signed 16-bit low and high words.
 Point pointFromLParam(int64_t lParam);
-// Wheel notches: the signed high word of wParam divided by 120, toward zero.
+// Wheel delta: the signed high word of wParam (paint/wheel.h turns it into notches).
 int wheelDelta(uint64_t wParam);
-int wheelNotches(int delta);
-
-// --- Wheel ---
-// offset − notches·step, clamped to 0..max(0, maxOffset).
-int wheelScroll(int offset, int notches, int step, int maxOffset);
-inline constexpr int settingsWheelStep = 48;
-inline constexpr int helpWheelStep = 72;
-inline constexpr int editorWheelStep = 72;
-// Ctrl + wheel over the editor's page: +0.15 for a delta of 1 or more, else −0.15.
-double editorWheelZoom(double zoom, int delta);
 
 // --- Dropped files ---
 enum class DropRoute {

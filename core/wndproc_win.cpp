@@ -9,7 +9,7 @@
 #include "core/hover.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/window_state.h"
@@ -21,6 +21,7 @@
 #include "paint/kit_win.h"
 #include "paint/general.h"
 #include "paint/home.h"
+#include "paint/textpage_win.h"
 #include "paint/pdfpage.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
@@ -170,7 +171,6 @@ void mainClick(Point p) {
     invalidate();
   }
   if (settingsPageClick(c)) invalidate();
-  // The other pages' targets come with their pages.
 }
 
 // --- Drops ---
@@ -226,7 +226,7 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return passOn;
     case WM_DROPFILES:
       if (currentPage == "pdf" && pdfTool == "ocr") {
-        // The OCR tool takes its drops whatever else runs; its list comes with the OCR tool.
+        // The OCR tool takes its drops whatever else runs.
         DragFinish(reinterpret_cast<HDROP>(wParam));
         return handled0;
       }

@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/startup_win.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "core/wndproc.h"
 #include "core/wndproc_win.h"
 #include "core/base/work.h"

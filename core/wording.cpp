@@ -1,6 +1,9 @@
 #include "core/wording.h"
 
-std::function<std::vector<std::string>()> wordingHostsHook;
+WordingHooks& wordingHooks() {
+  static WordingHooks hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -84,5 +87,6 @@ std::string safeSystemError(std::string_view text, const std::vector<std::string
 }
 
 std::string safeSystemError(std::string_view text) {
-  return safeSystemError(text, wordingHostsHook ? wordingHostsHook() : std::vector<std::string>{});
+  const auto& hosts = wordingHooks().hosts;
+  return safeSystemError(text, hosts ? hosts() : std::vector<std::string>{});
 }

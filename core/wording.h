@@ -46,5 +46,9 @@ std::string safeSystemError(std::string_view text, const std::vector<std::string
 // As above with the hosts of the spelling, grammar and Tavrexa services from the hook.
 std::string safeSystemError(std::string_view text);
 
-// The host names of the spelling, grammar and Tavrexa text services (settings). Unset: none.
-extern std::function<std::vector<std::string>()> wordingHostsHook;
+// What the wording reaches in the settings; set at start-up.
+struct WordingHooks {
+  // The host names of the spelling, grammar and Tavrexa text services. Unset: none.
+  std::function<std::vector<std::string>()> hosts;
+};
+WordingHooks& wordingHooks();

@@ -78,10 +78,10 @@ TEST(SafeSystemError, HidesAddressesAndServices) {
 TEST(SafeSystemError, BlankHostMarksNothing) {
   // A service whose address is not set has an empty host; it must not hide every text.
   EXPECT_EQ(safeSystemError("Fayl saqlanmadi", {"", "  ", "grammar.example.uz"}), "Fayl saqlanmadi");
-  wordingHostsHook = [] { return std::vector<std::string>{"", "speller.example.uz"}; };
+  wordingHooks().hosts = [] { return std::vector<std::string>{"", "speller.example.uz"}; };
   EXPECT_EQ(safeSystemError("Fayl saqlanmadi"), "Fayl saqlanmadi");
   EXPECT_EQ(safeSystemError("speller.example.uz: 500"), genericSentence);
-  wordingHostsHook = nullptr;
+  wordingHooks() = {};
   EXPECT_EQ(safeSystemError("speller.example.uz: 500"), "speller.example.uz: 500");
 }
 

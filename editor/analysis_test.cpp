@@ -42,16 +42,10 @@ class Analysis : public ::testing::Test {
   ScriptDouble bitmapScript, ocrScript;
   Result<Blocks> layer = Blocks{};
   int layerCalls{0};
-  std::vector<uintptr_t> uiTasks;
 
   void SetUp() override {
     ASSERT_TRUE(writeFile(pdf, "%PDF-1.4\n%%EOF\n"));
     clearCaches();
-    setUITaskPoster([this](uintptr_t n) {
-      std::lock_guard lock(mu);
-      uiTasks.push_back(n);
-      return true;
-    });
     EditorAnalysisEnv env;
     env.textLayer = [this](const std::string&, int) {
       std::lock_guard lock(mu);
@@ -67,7 +61,6 @@ class Analysis : public ::testing::Test {
   void TearDown() override {
     clearCaches();
     setEditorAnalysisEnv({});
-    setUITaskPoster({});
   }
   static void clearCaches() {
     std::unique_lock lock(editorMu);
@@ -332,13 +325,14 @@ TEST_F(Analysis, ANewPictureReplacesTheOldOneWhichIsFreedOnTheUIThread) {
   analyse();  // no blocks: analysed again at the next request
   const EditorBitmap first = getEditorPreviewBitmap(pdf, 1);
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(uiTasks.empty());
+  EXPECT_FALSE(window.postedUITask());
   analyse();
   const EditorBitmap second = getEditorPreviewBitmap(pdf, 1);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second, first);
-  ASSERT_EQ(uiTasks.size(), 1u);
-  runUITask(uiTasks[0]);  // frees the first (the sanitizer build checks it is freed once)
+  ASSERT_TRUE(window.postedUITask());
+  window.runUITasks();  // frees the first (the sanitizer build checks it is freed once)
+  EXPECT_FALSE(window.postedUITask());
   EXPECT_EQ(editorBitmapInfo(second).width, 6);
 }
 

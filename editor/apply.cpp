@@ -1,9 +1,9 @@
 #include "editor/apply.h"
 
 #include <mutex>
-#include <thread>
 
 #include "core/base/path.h"
+#include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/dialogs.h"
 #include "core/messages.h"
@@ -14,14 +14,6 @@
 #include "editor/state.h"
 #include "pdf/jobs.h"
 
-namespace {
-
-void post(uint32_t message) {
-  if (pdfJobHooks().post) pdfJobHooks().post(message);
-}
-
-}  // namespace
-
 void startPDFEditorApply() {
   {
     std::lock_guard lock(workMu);
@@ -30,12 +22,12 @@ void startPDFEditorApply() {
   if (converting || pdfBusy) return;
   if (editorPath.empty()) {
     setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
-    pdfRepaint();
+    repaintWindow();
     return;
   }
   if (editorOps.empty()) {
     setPDFStatus("Hali hech qanday tahrir qo‘shilmagan.", "error");
-    pdfRepaint();
+    repaintWindow();
     return;
   }
   editorResult.clear();
@@ -45,8 +37,8 @@ void startPDFEditorApply() {
   pdfStep = 1;
   setPDFStatus("PDF Sejda editoriga yuborilmoqda...", "working");
   spinnerFrame = 0;
-  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(true);
-  pdfRepaint();
+  setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
+  repaintWindow();
   auto body = [path = editorPath, ops = editorOps] {
     auto r = runSejdaPDFEdit(path, ops);
     if (!r) {
@@ -54,7 +46,7 @@ void startPDFEditorApply() {
         std::lock_guard lock(workerMu);
         workerMessage = "PDF tahrirlash bajarilmadi:\n\n" + r.error().message();
       }
-      post(msgPDFFailed);
+      postWindowMessage(msgPDFFailed);
       return;
     }
     {
@@ -62,12 +54,9 @@ void startPDFEditorApply() {
       workerResult = std::string(r->data.data(), r->data.size());
       workerResultName = r->name;
     }
-    post(msgPDFDone);
+    postWindowMessage(msgPDFDone);
   };
-  if (pdfJobHooks().runWorker)
-    pdfJobHooks().runWorker(std::move(body));
-  else
-    std::thread(std::move(body)).detach();
+  runBackground(std::move(body));
 }
 
 void editorApplyDone(std::string data, std::string name) {
@@ -82,12 +71,12 @@ void saveEditorPDFResult() {
   const std::string path = chooseSavePath(name, editorPath);
   if (path.empty()) {
     pdfStatus = "Tahrirlangan PDF tayyor. Keyinroq saqlashingiz mumkin.";
-    pdfRepaint();
+    repaintWindow();
     return;
   }
   if (auto w = writeUserResult(path, editorResult, "PDF tahrirlangan"); !w) {
     setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", "error");
-    pdfRepaint();
+    repaintWindow();
     messageBox(dialogCaption, "PDFni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
     return;
   }
@@ -96,12 +85,11 @@ void saveEditorPDFResult() {
     saveSettings();
   }
   setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", "success");
-  pdfRepaint();
+  repaintWindow();
   if (appSettings.OpenFolderAfterSave) openInExplorer(path);
 }
 
-void installEditorApply() {
-  PDFJobHooks& h = pdfJobHooks();
-  h.editInputs = [] { return editorPath.empty() ? std::vector<std::string>{} : std::vector<std::string>{editorPath}; };
-  h.editorDone = editorApplyDone;
+std::vector<std::string> editorJobInputs() {
+  if (editorPath.empty()) return {};
+  return {editorPath};
 }

@@ -5,6 +5,7 @@
 // failure keeps the edit list, so the user can try again; a success keeps the edited PDF and
 // opens the save dialog at once. UI thread only, except the background task.
 #include <string>
+#include <vector>
 
 // The process panel's main button while no edited PDF waits to be saved.
 void startPDFEditorApply();
@@ -14,5 +15,5 @@ void saveEditorPDFResult();
 // The end of a successful apply, after the PDF jobs' common end steps (which set the status):
 // keeps the result and opens the saver.
 void editorApplyDone(std::string data, std::string name);
-// Gives the PDF jobs the editor's job inputs and end; called once at start-up.
-void installEditorApply();
+// The paths the work controller records for the apply: the open PDF, if any.
+std::vector<std::string> editorJobInputs();

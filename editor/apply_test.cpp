@@ -53,21 +53,21 @@ class EditorApply : public SettingsFolderTest {
     int progress{0}, step{0};
     std::string status, kind;
   } atStart;
-  bool spinner{false};
 
   void SetUp() override {
     SettingsFolderTest::SetUp();
     mock.useMock();
     appSettings.RememberLastFolder = false;
     appSettings.OpenFolderAfterSave = false;
-    installEditorApply();
-    pdfJobHooks().spinnerTimer = [this](bool on) { spinner = on; };
-    pdfJobHooks().runWorker = [this](std::function<void()> body) {
-      atStart = {pdfBusy, spinner, pdfProgress, pdfStep, pdfStatus, pdfStatusKind};
-      body();
+    pdfJobHooks().editInputs = editorJobInputs;
+    pdfJobHooks().editorDone = editorApplyDone;
+    // The start's repaint comes just before the background task is handed over.
+    h.window.onRepaint = [this] {
+      if (!atStart.busy && pdfBusy)
+        atStart = {pdfBusy, h.window.timerRunning(timerPDFSpinner), pdfProgress, pdfStep, pdfStatus, pdfStatusKind};
     };
-    startExplorerHook = [this](const std::vector<std::string>& args) { explorer.push_back(args); };
-    setWorkHooks({.pdfTool = [] { return pdfTool; }});
+    resultHooks().startExplorer = [this](const std::vector<std::string>& args) { explorer.push_back(args); };
+    workHooks() = {.pdfTool = [] { return pdfTool; }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -99,7 +99,7 @@ class EditorApply : public SettingsFolderTest {
   void TearDown() override {
     EXPECT_EQ(mock.failures(), std::vector<std::string>{});
     seam.reset();
-    setWorkHooks({});
+    workHooks() = {};
     setEndpointOverrides({});
     editorPath.clear();
     editorOps.clear();
@@ -173,7 +173,7 @@ TEST_F(EditorApply, ASuccessOpensTheSaveDialogAtOnceAndKeepsTheResult) {
   EXPECT_EQ(h.percents(), (std::vector<int>{18, 48, 68, 92}));
   EXPECT_EQ(h.posted.back(), msgPDFDone);
   endJob();
-  EXPECT_FALSE(spinner);
+  EXPECT_FALSE(h.window.timerRunning(timerPDFSpinner));
   EXPECT_FALSE(pdfBusy);
   EXPECT_EQ(pdfProgress, 100);
   EXPECT_EQ(pdfStep, 3);
@@ -266,18 +266,4 @@ TEST_F(EditorApply, AFailureKeepsTheEditsAndASecondApplySendsThemAllAgain) {
     EXPECT_EQ(ops[1]["text"], "");
     EXPECT_EQ(ops[1]["originalText"], "asl 3");
   }
-}
-
-TEST_F(EditorApply, TheJobWorksOnTheListAsItWasAtTheStart) {
-  answers = {""};
-  pdfJobHooks().runWorker = [this](std::function<void()> body) {
-    editorOps.clear();  // the user cannot edit while the job runs; the copy is what counts
-    editorPath = "elsewhere.pdf";
-    body();
-  };
-  startPDFEditorApply();
-  ASSERT_EQ(mock.taskBodies().size(), 1u);
-  EXPECT_EQ(nlohmann::json::parse(mock.taskBodies()[0])["editTextOperations"].size(), 2u);
-  editorPath = out.file("hisobot.pdf");
-  endJob();
 }

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "editor/page_bitmap.h"
-#include "pdf/bitmap_win.h"
+#include "core/base/picture_win.h"
 
 EditorBitmap loadEditorPageBitmap(const std::string& path) { return loadBMPBitmap(path); }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 #include "editor/apply.h"  // the main button's two actions
 
 struct PDFEditorPanel {

@@ -8,9 +8,6 @@ inline constexpr Color backgroundBottom = rgb(226, 237, 252);
 inline constexpr Color backgroundTopLine = rgb(207, 221, 245);
 inline constexpr Color cardShadow = rgb(211, 223, 242);
 inline constexpr Color cardBorder = rgb(216, 228, 245);
-inline constexpr Color sidebarTop = rgb(20, 73, 162);
-inline constexpr Color sidebarBottom = rgb(12, 44, 108);
-inline constexpr Color sidebarSeparator = rgb(43, 95, 184);
 
 // A status line of the kind "error" that mentions a web address or a service is replaced by
 // the friendly wording, for homeStatus and pdfStatus, and stored back.

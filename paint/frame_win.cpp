@@ -11,11 +11,6 @@
 #include "paint/settings_page_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
-#include "text/workspace_win.h"
-
-void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
-  for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
-}
 
 void drawBackground(HDC hdc) {
   drawVerticalGradient(hdc, 0, 0, clientWidth, clientHeight, backgroundTop, backgroundBottom);
@@ -39,7 +34,7 @@ void drawMain(HDC hdc) {
   // The settings page; its reset dialog goes over everything else.
   if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);
-  // The other page painters come with their pages; until then their area stays the empty card.
+  // A page without a painter shows the empty card.
 }
 
 void paintUI(HWND hwnd) {

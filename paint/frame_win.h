@@ -9,5 +9,3 @@ void paintUI(HWND hwnd);
 // The two layers, drawn into any device context of clientWidth × clientHeight.
 void drawBackground(HDC hdc);
 void drawMain(HDC hdc);
-// Bands of fillRect between two colours (at most 64).
-void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom);

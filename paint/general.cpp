@@ -5,7 +5,6 @@
 
 #include "core/dialogs.h"
 #include "core/settings.h"
-#include "core/wininteg.h"
 
 // --- Scroll wrapper ---
 
@@ -186,7 +185,7 @@ void flip(bool& value) {
 
 void toggleStartup() {
   const bool want = !appSettings.LaunchAtWindowsStartup;
-  if (Status s = applyWindowsStartup(want); !s) {
+  if (Status s = settingsHooks().applyWindowsStartup(want); !s) {
     messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(), mbIconError);
     return;
   }

@@ -14,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 #include "paint/colors.h"
 #include "paint/kit.h"
 #include "paint/kit_looks.h"
 
 // --- State ---
+inline int settingsScroll = 0;     // scroll offset of the general tab
+inline int settingsScrollMax = 0;  // set by the general tab's painter
 inline bool resetModalOpen = false;
 
 // --- Hot rectangles, written on every paint of the tab ---

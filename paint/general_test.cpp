@@ -8,7 +8,7 @@
 #include "core/dialogs.h"
 #include "core/hover.h"
 #include "core/settings.h"
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 #include "core/settings_test_env.h"
 #include "core/window_state.h"
 #include "core/wininteg.h"
@@ -151,7 +151,7 @@ class GeneralTab : public SettingsFolderTest {
   std::optional<ScopedDialogSeam> seam;
   std::vector<std::vector<std::string>> regRuns;
   bool regFails = false;
-  WinIntegrationSeam savedSeam = winIntegrationSeam();
+  WinIntegrationHooks savedHooks = winIntegrationHooks();
 
   void SetUp() override {
     SettingsFolderTest::SetUp();
@@ -159,13 +159,13 @@ class GeneralTab : public SettingsFolderTest {
       boxes.push_back(r);
       return 1;
     }});
-    auto& w = winIntegrationSeam();
+    auto& w = winIntegrationHooks();
     w.exePath = [] { return Result<std::string>("C:\\Dokvela\\Dokvela.exe"); };
     w.reg = [this](const std::vector<std::string>& a) {
       regRuns.push_back(a);
       return Result<ProcessResult>(ProcessResult{regFails ? 1 : 0, regFails ? "ERROR: Access is denied." : ""});
     };
-    applyWindowsStartupHook = applyWindowsStartup;
+    settingsHooks().applyWindowsStartup = applyWindowsStartup;
     currentPage = "settings";
     settingsTab = 0;
     resetModalOpen = false;
@@ -173,7 +173,8 @@ class GeneralTab : public SettingsFolderTest {
     storeGeneralRects(generalLayout(0, 0, 1098, 650, false), {0, 0, 1098, 650});
   }
   void TearDown() override {
-    winIntegrationSeam() = savedSeam;
+    winIntegrationHooks() = savedHooks;
+    settingsHooks() = {};
     seam.reset();
     resetModalOpen = false;
     currentPage = "home";
@@ -332,8 +333,7 @@ class GeneralTabDuringAJob : public GeneralTab {
   void SetUp() override {
     GeneralTab::SetUp();
     appSettings.RememberLastFolder = false;
-    pdfJobHooks().runWorker = [](std::function<void()> body) { body(); };
-    setWorkHooks({.pdfTool = [] { return pdfTool; }});
+    workHooks() = {.pdfTool = [] { return pdfTool; }};
     DialogSeam d;
     d.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -352,7 +352,7 @@ class GeneralTabDuringAJob : public GeneralTab {
     officeSeparateResults.clear();
   }
   void TearDown() override {
-    setWorkHooks({});
+    workHooks() = {};
     officeFiles.clear();
     GeneralTab::TearDown();
   }

@@ -3,7 +3,6 @@
 #include "core/assets_win.h"
 #include "core/base/utf_win.h"
 #include "core/settings.h"
-#include "core/settings_page.h"
 #include "core/window_state.h"
 #include "paint/general.h"
 #include "paint/kit_win.h"

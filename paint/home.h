@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 #include "paint/colors.h"
 #include "paint/kit.h"
 

@@ -9,6 +9,7 @@
 #include "core/base/utf.h"
 #include "core/window_state.h"
 #include "core/base/work.h"
+#include "tests/fake_window.h"
 #include "text/filejob.h"
 
 namespace {
@@ -130,11 +131,8 @@ class HomeClicks : public SettingsFolderTest {
     converting = pdfBusy = false;
     textStep = 3;
     textProgress = 100;
-    fileJobHooks() = {};
-    fileJobHooks().runWorker = [this](std::function<void()>) { ++workers; };
   }
   void TearDown() override {
-    fileJobHooks() = {};
     if (workState) finishWork();
     SettingsFolderTest::TearDown();
   }
@@ -160,7 +158,7 @@ class HomeClicks : public SettingsFolderTest {
   TempDir files;
   std::string answer;
   std::vector<std::string> filters;
-  int workers{0};
+  FakeWindow window;  // the conversion waits in window.background
 };
 
 TEST_F(HomeClicks, HoverOrder) {
@@ -203,7 +201,7 @@ TEST_F(HomeClicks, ChooseClearDirectionAndConvert) {
   EXPECT_EQ(textStep, 3) << "direction cards keep the steps";
 
   EXPECT_TRUE(click(homeConvertRect));
-  EXPECT_EQ(workers, 1);
+  EXPECT_EQ(window.background.size(), 1u);
   EXPECT_TRUE(converting);
   finishWork();
   converting = false;

@@ -47,3 +47,20 @@ Point spinnerDot(int i, int cx, int cy) {
   double a = double(i) * 2 * std::numbers::pi / 12;
   return {cx + int(10 * std::cos(a)), cy + int(10 * std::sin(a))};
 }
+
+std::vector<GradientBand> gradientBands(int32_t y, int32_t h, Color top, Color bottom) {
+  std::vector<GradientBand> bands;
+  if (h < 1) return bands;
+  const int32_t n = h < 64 ? h : 64;
+  bands.reserve(size_t(n));
+  const auto channel = [](int a, int b, double t) { return int(a + (b - a) * t); };
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t y0 = int32_t(int64_t(h) * i / n);
+    const int32_t y1 = int32_t(int64_t(h) * (i + 1) / n);
+    const double t = double(i) / double(n - 1 > 1 ? n - 1 : 1);
+    const Color c = rgb(channel(redOf(top), redOf(bottom), t), channel(greenOf(top), greenOf(bottom), t),
+                        channel(blueOf(top), blueOf(bottom), t));
+    bands.push_back({y + y0, y1 - y0 > 1 ? y1 - y0 : 1, c});
+  }
+  return bands;
+}

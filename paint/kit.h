@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/geometry.h"
+#include "paint/colors.h"
 
 // The last mouse position in client pixels (kept by the window procedures); (-1, -1) after
 // the mouse has left the window.
@@ -54,6 +55,17 @@ inline constexpr unsigned textGlyph = 0x25;
 // "%.0f KB". `fileMeta` gives the empty text for a file it cannot examine.
 std::string fileSizeWords(uint64_t bytes);
 std::string fileMeta(std::string_view path);
+
+// One band of a vertical gradient: its top, height and colour.
+struct GradientBand {
+  int32_t y{0};
+  int32_t h{0};
+  Color color{0};
+  bool operator==(const GradientBand&) const = default;
+};
+// min(h, 64) bands covering y..y+h; band i starts at y+h·i/n, and at least 1 pixel high;
+// channel = top + (bottom−top)·i/max(1, n−1), truncated. None when h < 1.
+std::vector<GradientBand> gradientBands(int32_t y, int32_t h, Color top, Color bottom);
 
 // Centre of dot i (0..11) of the busy spinner around (cx, cy): radius 10, i = 0 to the right,
 // clockwise on screen.

@@ -132,3 +132,28 @@ TEST(KitLooks, DirectionCard) {
   EXPECT_EQ(directionCardIconRect(0, 0, 300, 90, true), (Rect{14, 14, 60, 62}));
   EXPECT_EQ(directionCardTitleRect(0, 0, 300, 110, false), (Rect{104, 14, 166, 22}));
 }
+
+TEST(Kit, GradientBands) {
+  const Color top = rgb(20, 73, 162), bottom = rgb(12, 44, 108);
+  auto b30 = gradientBands(5, 30, top, bottom);
+  ASSERT_EQ(b30.size(), 30u);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(b30[size_t(i)].y, 5 + i);
+    EXPECT_EQ(b30[size_t(i)].h, 1);
+  }
+  auto b200 = gradientBands(0, 200, top, bottom);
+  ASSERT_EQ(b200.size(), 64u);
+  EXPECT_EQ(b200.front().color, top);
+  EXPECT_EQ(b200.back().color, bottom);
+  int covered = 0;
+  for (const auto& b : b200) {
+    EXPECT_EQ(b.y, covered);
+    EXPECT_TRUE(b.h == 3 || b.h == 4) << b.h;
+    covered += b.h;
+  }
+  EXPECT_EQ(covered, 200);
+  EXPECT_TRUE(gradientBands(0, 0, top, bottom).empty());
+  auto one = gradientBands(0, 1, top, bottom);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].color, top);
+}

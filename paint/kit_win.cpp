@@ -102,3 +102,7 @@ void drawSpinner(HDC hdc, int cx, int cy, int active) {
     drawCircle(hdc, p.X, p.Y, 2, c, c);
   }
 }
+
+void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
+  for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
+}

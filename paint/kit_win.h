@@ -1,5 +1,5 @@
 #pragma once
-// The Win32 half of the drawing kit: the window globals that the painters and dialogs share,
+// The Win32 half of the drawing kit: the icon and fonts that the painters and dialogs share,
 // the drawing primitives and the reusable widgets. Painters pass light-blue colours; fills,
 // borders and texts are themed here (paint/theme.h). Circles, lines, polygons, icons and
 // bitmaps are never themed. Every primitive makes and deletes its own brushes and pens and
@@ -13,9 +13,7 @@
 #include "paint/colors.h"
 #include "paint/kit.h"
 
-// --- Window globals, set by start-up ---
-// The main window; 0 until its creation returns. Owner of every dialog.
-inline HWND hwndMain = nullptr;
+// --- Globals of the painters, set by start-up ---
 // The application's 32-pixel icon (small window icon, the prompt's icon).
 inline HICON iconAppSmall = nullptr;
 // The ten "Segoe UI" fonts, made once by start-up with `createFont`.
@@ -43,6 +41,8 @@ void drawLine(HDC hdc, int x1, int y1, int x2, int y2, Color colour, int penWidt
 void drawFilledPolygon(HDC hdc, const std::vector<POINT>& points, Color fill, Color border);
 void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT font, Color colour, unsigned format);
 void drawIcon(HDC hdc, int x, int y, HICON icon, int size);
+// Bands of fillRect between two colours (gradientBands).
+void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom);
 // Twelve dots; dot `active` is white, the others pale blue (all pale when out of 0..11).
 void drawSpinner(HDC hdc, int cx, int cy, int active);
 

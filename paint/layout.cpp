@@ -33,20 +33,3 @@ Rect sidebarItemRect(int index, int32_t x, int32_t y, int32_t w, bool compact) {
   const int32_t h = compact ? 46 : 56;
   return Rect{x + 10, y + top + index * pitch, w - 20, h};
 }
-
-std::vector<GradientBand> gradientBands(int32_t y, int32_t h, Color top, Color bottom) {
-  std::vector<GradientBand> bands;
-  if (h < 1) return bands;
-  const int32_t n = h < 64 ? h : 64;
-  bands.reserve(size_t(n));
-  const auto channel = [](int a, int b, double t) { return int(a + (b - a) * t); };
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t y0 = int32_t(int64_t(h) * i / n);
-    const int32_t y1 = int32_t(int64_t(h) * (i + 1) / n);
-    const double t = double(i) / double(n - 1 > 1 ? n - 1 : 1);
-    const Color c = rgb(channel(redOf(top), redOf(bottom), t), channel(greenOf(top), greenOf(bottom), t),
-                        channel(blueOf(top), blueOf(bottom), t));
-    bands.push_back({y + y0, max32(1, y1 - y0), c});
-  }
-  return bands;
-}

@@ -1,6 +1,6 @@
 #pragma once
 // The layout rules every painter follows: the two size breakpoints, the frame's margins and
-// the page rectangle, the sidebar's item rectangles and the banding of vertical gradients.
+// the page rectangle, the sidebar's item rectangles.
 // All pure; the no-argument forms read clientWidth and clientHeight.
 #include <cstdint>
 #include <vector>
@@ -42,14 +42,3 @@ FrameGeometry frameGeometry(int32_t clientW, int32_t clientH);
 // each 210 wide at x+10: 56 high at a pitch of 63 from y+18, or 46 at 51 from y+12 compact.
 inline constexpr int sidebarItemCount = 7;
 Rect sidebarItemRect(int index, int32_t x, int32_t y, int32_t w, bool compact);
-
-// One band of a vertical gradient: its top, height and colour.
-struct GradientBand {
-  int32_t y{0};
-  int32_t h{0};
-  Color color{0};
-  bool operator==(const GradientBand&) const = default;
-};
-// min(h, 64) bands covering y..y+h; band i starts at y+h·i/n, and at least 1 pixel high;
-// channel = top + (bottom−top)·i/max(1, n−1), truncated. None when h < 1.
-std::vector<GradientBand> gradientBands(int32_t y, int32_t h, Color top, Color bottom);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 
 std::vector<HoverTarget> mergeWorkspaceTargets();
 // True when the click hit an element of the tool.

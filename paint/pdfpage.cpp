@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/window.h"
 #include "core/base/utf.h"
 #include "core/base/path.h"
 #include "core/settings.h"
@@ -52,12 +53,6 @@ Color pdfProcessAccentFor(std::string_view tool) {
 }
 
 Color pdfProcessAccent() { return pdfProcessAccentFor(pdfTool); }
-
-std::string compressionLevelLabel(std::string_view level) {
-  if (level == "low") return "Yengil";
-  if (level == "extreme") return "Maksimal";
-  return "Tavsiya etilgan";
-}
 
 // --- Geometry ---
 
@@ -346,13 +341,13 @@ void pdfTabClick(const std::string& tool) {
   if (t.dropConvert) convertResults.clear();
   if (t.dropEditor) dropEditorResult();
   setPDFStatus(t.status, "normal");
-  pdfRepaint();
+  repaintWindow();
 }
 
 void pdfOCRTabClick() {
   if (pdfBusy || ocrBusy) return;
   pdfTool = "ocr";
-  pdfRepaint();
+  repaintWindow();
 }
 
 // --- Hover and clicks ---

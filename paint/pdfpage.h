@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 #include "paint/colors.h"
 #include "paint/editor_slot.h"
 #include "paint/kit.h"
@@ -45,8 +45,6 @@ std::array<Rect, pdfToolTabCount> pdfToolTabRects();
 // "edit"; RGB(13,148,136) for "images" and any other value.
 Color pdfProcessAccentFor(std::string_view tool);
 Color pdfProcessAccent();  // of pdfTool
-// "Yengil" for "low", "Maksimal" for "extreme", else "Tavsiya etilgan".
-std::string compressionLevelLabel(std::string_view level);
 
 // --- Geometry ---
 // n = 3 columns under 950 pixels, 4 under 1540, else 7; tabs (w − 9n + 9)/n wide and 62 high

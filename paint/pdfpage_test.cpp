@@ -13,6 +13,7 @@
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
 #include "pdf/merge_model.h"
+#include "tests/fake_window.h"
 
 namespace {
 
@@ -341,12 +342,14 @@ class PDFPageClicks : public SettingsFolderTest {
   std::optional<ScopedDialogSeam> seam;
   int repaints{0};
   TempDir files;
+  std::optional<FakeWindow> window;
 
   void SetUp() override {
     SettingsFolderTest::SetUp();
     appSettings.RememberLastFolder = false;
-    pdfJobHooks().repaint = [this] { ++repaints; };
-    setWorkHooks({.pdfTool = [] { return pdfTool; }});
+    window.emplace();
+    window->onRepaint = [this] { ++repaints; };
+    workHooks() = {.pdfTool = [] { return pdfTool; }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -382,9 +385,9 @@ class PDFPageClicks : public SettingsFolderTest {
   }
   void TearDown() override {
     seam.reset();
-    pdfJobHooks() = {};
-    setWorkHooks({});
+    workHooks() = {};
     finishWork();
+    window.reset();
     SettingsFolderTest::TearDown();
   }
   static pdfUtilityResultItem item(int64_t before, int64_t after) {

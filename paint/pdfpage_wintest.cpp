@@ -25,6 +25,7 @@
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "core/base/window.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "core/window_state.h"
-#include "paint/pdfpage.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
 #include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
+
+std::string compressionLevelLabel(std::string_view level) {
+  if (level == "low") return "Yengil";
+  if (level == "extreme") return "Maksimal";
+  return "Tavsiya etilgan";
+}
 
 PDFWorkspaceKind pdfWorkspaceKind(std::string_view tool) {
   if (tool == "office") return PDFWorkspaceKind::Office;
@@ -325,7 +331,7 @@ void chooseMode(PDFWorkspaceKind k, int index) {
                           : "Har bir Office fayli alohida PDF fayl sifatida tayyorlanadi.",
                  "normal");
   }
-  pdfRepaint();
+  repaintWindow();
 }
 
 void chooseLevel(int k) {
@@ -333,7 +339,7 @@ void chooseLevel(int k) {
   compressResults.clear();
   resetProgress();
   setPDFStatus("Siqish darajasi tanlandi: " + compressionLevelLabel(compressionLevel) + ".", "normal");
-  pdfRepaint();
+  repaintWindow();
 }
 
 void chooseTarget(int k) {
@@ -341,14 +347,14 @@ void chooseTarget(int k) {
   convertResults.clear();
   resetProgress();
   setPDFStatus("Natija formati tanlandi: " + pdfFormatLabel(pdfConvertTarget) + ".", "normal");
-  pdfRepaint();
+  repaintWindow();
 }
 
 void clearTool(std::vector<std::string>& list, const char* status) {
   list.clear();
   resetProgress();
   setPDFStatus(status, "normal");
-  pdfRepaint();
+  repaintWindow();
 }
 }  // namespace
 

@@ -12,10 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 #include "paint/colors.h"
 #include "paint/kit.h"
 #include "paint/kit_looks.h"
+
+// "Yengil" for "low", "Maksimal" for "extreme", else "Tavsiya etilgan".
+std::string compressionLevelLabel(std::string_view level);
 
 // --- Hot rectangles, written on every paint of their tool ---
 // The two mode cards are shared by the images and the Office tool.

@@ -181,7 +181,7 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
   std::vector<std::string> answers;  // multi-select answers: the dialog's buffer, "" cancels
   std::vector<std::string> titles;   // the open dialogs' titles
   std::optional<ScopedDialogSeam> seam;
-  PDFInputHooks savedHooks = pdfInputHooks;
+  PDFInputHooks savedHooks = pdfInputHooks();
   TempDir files;
 
   void SetUp() override {
@@ -201,8 +201,8 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
       return reply;
     };
     seam.emplace(s);
-    pdfInputHooks.SetPDFStatus = [](const std::string& t, const std::string& k) { setPDFStatus(t, k); };
-    pdfInputHooks.ResetPDFProgress = [] { pdfStep = pdfProgress = 0; };
+    pdfInputHooks().setStatus = [](const std::string& t, const std::string& k) { setPDFStatus(t, k); };
+    pdfInputHooks().resetProgress = [] { pdfStep = pdfProgress = 0; };
     currentPage = "pdf";
     pdfBusy = false;
     for (auto* l : {&imageFiles, &officeFiles, &compressFiles, &convertFiles}) l->clear();
@@ -225,7 +225,7 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
   }
   void TearDown() override {
     seam.reset();
-    pdfInputHooks = savedHooks;
+    pdfInputHooks() = savedHooks;
     SettingsFolderTest::TearDown();
   }
   // Runs the window's click test on the shown tool at a target's centre.

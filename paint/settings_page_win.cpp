@@ -4,7 +4,7 @@
 
 #include "core/assets_win.h"
 #include "core/settings.h"
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 #include "paint/general_win.h"
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"

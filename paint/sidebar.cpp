@@ -1,6 +1,6 @@
 #include "paint/sidebar.h"
 
-#include "core/hover.h"
+#include "core/hover_ids.h"
 #include "paint/layout.h"
 
 const std::array<SidebarItem, 7>& sidebarItems() {

@@ -7,6 +7,11 @@
 #include "paint/colors.h"
 #include "paint/kit.h"
 
+// The sidebar's own colours: its gradient and the line along its right edge.
+inline constexpr Color sidebarTop = rgb(20, 73, 162);
+inline constexpr Color sidebarBottom = rgb(12, 44, 108);
+inline constexpr Color sidebarSeparator = rgb(43, 95, 184);
+
 // The items as last painted (rewritten on every paint).
 inline Rect navHomeRect, navPDFRect, navTextRect, navSettingsRect, navVideoRect, navHelpRect, navAboutRect;
 

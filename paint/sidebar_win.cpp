@@ -4,8 +4,6 @@
 
 #include "core/assets_win.h"
 #include "core/window_state.h"
-#include "paint/frame.h"
-#include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"
 #include "paint/sidebar.h"

@@ -5,6 +5,8 @@
 #include "core/assets_win.h"
 #include "paint/kit_win.h"
 #include "paint/textpage.h"
+#include "paint/theme.h"
+#include "paint/theme_win.h"
 #include "text/check_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
@@ -68,4 +70,29 @@ void drawTextPage(HDC hdc, int x, int y, int w, int h) {
   actionButton(hdc, cp.X, cp.Y, cp.W, cp.H, copyLabel, "copy", copyAccent, false, counts[1] > 0, copyText);
   const Rect& s = l.status;
   drawText(hdc, textStatus, s.X, s.Y, s.W, s.H, fontBody, pageTextColour, textLeftEllipsis);
+}
+
+void layoutTextControls(bool show, int x, int y, int w, int h) {
+  if (!hwndTextInput || !hwndTextOutput) return;
+  HWND controls[2] = {hwndTextInput, hwndTextOutput};
+  if (!show) {
+    for (HWND c : controls) ShowWindow(c, SW_HIDE);
+    return;
+  }
+  const TextControlsLayout l = textControlsLayout(x, y, w, h);
+  const Rect want[2] = {l.input, l.output};
+  for (int i = 0; i < 2; ++i) {
+    if (!(want[i] == textControlRects[i])) {
+      MoveWindow(controls[i], want[i].X, want[i].Y, want[i].W, want[i].H, TRUE);
+      textControlRects[i] = want[i];
+    }
+    ShowWindow(controls[i], SW_SHOW);
+  }
+}
+
+HBRUSH textControlColours(HWND control, HDC dc) {
+  if (!control || (control != hwndTextInput && control != hwndTextOutput)) return nullptr;
+  SetBkColor(dc, themeSurface(colorWhite));
+  SetTextColor(dc, themeText(editTextColour));
+  return editBrush;
 }

@@ -1,7 +1,7 @@
 #include "paint/theme_win.h"
 
 #include "core/base/process.h"
-#include "paint/kit_win.h"
+#include "core/base/window.h"
 #include "paint/theme.h"
 
 std::vector<std::string> themeQueryArgs() {
@@ -23,5 +23,5 @@ void applyTheme(std::string_view choice) {
   darkTheme = themeIsDark(choice, answer.succeeded, answer.output);
   if (editBrush) DeleteObject(editBrush);
   editBrush = CreateSolidBrush(themeSurface(RGB(255, 255, 255)));
-  if (hwndMain) InvalidateRect(hwndMain, nullptr, FALSE);
+  repaintWindow();
 }

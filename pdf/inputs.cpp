@@ -9,9 +9,14 @@
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/utf.h"
+#include "core/base/window.h"
+#include "core/dialogs.h"
 #include "pdf/inputs_hooks.h"
 
-PDFInputHooks pdfInputHooks;
+PDFInputHooks& pdfInputHooks() {
+  static PDFInputHooks hooks;
+  return hooks;
+}
 
 std::vector<std::string> imageFiles;
 std::vector<std::string> officeFiles;
@@ -68,11 +73,11 @@ size_t addToList(std::vector<std::string>& list, const std::vector<std::string>&
     int64_t size = 0;
     if (checkFile(path, size) != FileCheck::File) continue;
     if (kind == ListKind::UtilityPDF && size > maxPDFFileSize) {
-      pdfInputHooks.ShowInfo(pdfTooLargeMessage(path));
+      messageBox(dialogCaption, pdfTooLargeMessage(path), mbIconInformation);
       continue;
     }
     list.push_back(path);
-    pdfInputHooks.AddHistory(path, "Ochilgan");
+    pdfInputHooks().addHistory(path, "Ochilgan");
     seen.insert(std::move(lower));
     ++added;
   }
@@ -80,7 +85,7 @@ size_t addToList(std::vector<std::string>& list, const std::vector<std::string>&
 }
 
 void rememberFolderOf(const std::vector<std::string>& list) {
-  if (pdfInputHooks.RememberLastFolder()) pdfInputHooks.SaveLastFolder(pathFolder(list.back()));
+  if (pdfInputHooks().rememberLastFolder()) pdfInputHooks().saveLastFolder(pathFolder(list.back()));
 }
 
 }  // namespace
@@ -128,21 +133,22 @@ void addImageFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   size_t added = addToList(imageFiles, paths, ListKind::Images);
   if (added < paths.size() && imageFiles.size() >= maxImageFiles) {
-    pdfInputHooks.ShowInfo(
-        "PNG2PDF xizmati bir vaqtda 20 tagacha faylni qabul qiladi. Dastur birinchi 20 ta "
-        "rasmni oldi.");
+    messageBox(dialogCaption,
+               "PNG2PDF xizmati bir vaqtda 20 tagacha faylni qabul qiladi. Dastur birinchi 20 ta "
+               "rasmni oldi.",
+               mbIconInformation);
   }
   if (!imageFiles.empty()) {
     rememberFolderOf(imageFiles);
-    pdfInputHooks.SetPDFStatus(std::to_string(imageFiles.size()) +
-                                   " ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha "
-                                   "saqlanadi.",
-                               "success");
+    pdfInputHooks().setStatus(std::to_string(imageFiles.size()) +
+                                  " ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha "
+                                  "saqlanadi.",
+                              "success");
   }
   // Results belong to the list they were made from: any non-empty addition drops them.
-  pdfInputHooks.ClearImageResults();
-  pdfInputHooks.ResetPDFProgress();
-  pdfInputHooks.Invalidate();
+  pdfInputHooks().clearImageResults();
+  pdfInputHooks().resetProgress();
+  repaintWindow();
 }
 
 void addOfficeFiles(const std::vector<std::string>& paths) {
@@ -151,15 +157,15 @@ void addOfficeFiles(const std::vector<std::string>& paths) {
   if (!officeFiles.empty()) {
     rememberFolderOf(officeFiles);
     std::string n = std::to_string(officeFiles.size());
-    pdfInputHooks.SetPDFStatus(
-        pdfInputHooks.OfficePDFMode() == "combined"
+    pdfInputHooks().setStatus(
+        pdfInputHooks().officePDFMode() == "combined"
             ? n + " ta Office fayli tanlandi. Barchasi bitta umumiy PDFga birlashtiriladi."
             : n + " ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.",
         "success");
   }
-  pdfInputHooks.ClearOfficeResults();
-  pdfInputHooks.ResetPDFProgress();
-  pdfInputHooks.Invalidate();
+  pdfInputHooks().clearOfficeResults();
+  pdfInputHooks().resetProgress();
+  repaintWindow();
 }
 
 void addUtilityPDFFiles(std::vector<std::string>& list, const std::vector<std::string>& paths,
@@ -168,9 +174,9 @@ void addUtilityPDFFiles(std::vector<std::string>& list, const std::vector<std::s
   size_t added = addToList(list, paths, ListKind::UtilityPDF);
   if (!list.empty()) {
     rememberFolderOf(list);
-    pdfInputHooks.SetPDFStatus(std::to_string(list.size()) + " ta PDF tanlandi. " + hint,
+    pdfInputHooks().setStatus(std::to_string(list.size()) + " ta PDF tanlandi. " + hint,
                                "success");
   }
-  if (added > 0) pdfInputHooks.ResetPDFProgress();
-  pdfInputHooks.Invalidate();
+  if (added > 0) pdfInputHooks().resetProgress();
+  repaintWindow();
 }

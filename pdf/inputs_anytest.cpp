@@ -40,7 +40,7 @@ TEST(InputsOnDisk, UzbekNamesAndNativeSeparators) {
   addMergePDFFiles({pdf});
   EXPECT_EQ(mergePages.size(), 7u);
   EXPECT_EQ(mergeFiles.at(0).Name, "Oʻquv qoʻllanma.PDF");
-  pdfInputHooks = PDFInputHooks{};
+  pdfInputHooks() = PDFInputHooks{};
 }
 
 }  // namespace

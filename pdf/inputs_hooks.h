@@ -1,42 +1,36 @@
 #pragma once
-// What the PDF input lists and the merge model reach outside themselves: message boxes, the
-// history, the folder memory, the PDF page's status line and progress, the finished results
-// of the images and Office tools, thumbnails and the repaint. The modules that own those
-// install the hooks at start-up; every hook starts as a no-op, so the lists also work (and
-// are tested) without a window.
+// What the PDF input lists and the merge model reach outside themselves: the history, the
+// folder memory, the PDF page's status line and progress, the finished results of the images
+// and Office tools (pdf/jobs.h, which is built on the lists), and the thumbnails. Start-up sets
+// them; every hook starts as a no-op, so the lists also work (and are tested) on their own.
+// Message boxes go through core/dialogs.h, repaints through core/base/window.h.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 struct PDFInputHooks {
-  // A message box with the information icon, owned by the main window.
-  std::function<void(const std::string& text)> ShowInfo = [](const std::string&) {};
-  // A message box with the error icon; its text goes through the error wording of boxes.
-  std::function<void(const std::string& text)> ShowError = [](const std::string&) {};
   // addHistory(path, action).
-  std::function<void(const std::string& path, const std::string& action)> AddHistory =
+  std::function<void(const std::string& path, const std::string& action)> addHistory =
       [](const std::string&, const std::string&) {};
   // appSettings.RememberLastFolder.
-  std::function<bool()> RememberLastFolder = [] { return false; };
+  std::function<bool()> rememberLastFolder = [] { return false; };
   // Sets appSettings.LastFolder and saves the settings.
-  std::function<void(const std::string& folder)> SaveLastFolder = [](const std::string&) {};
+  std::function<void(const std::string& folder)> saveLastFolder = [](const std::string&) {};
   // pdfStatus and pdfStatusKind ("normal", "success", ...).
-  std::function<void(const std::string& text, const std::string& kind)> SetPDFStatus =
+  std::function<void(const std::string& text, const std::string& kind)> setStatus =
       [](const std::string&, const std::string&) {};
   // pdfProgress = pdfStep = 0.
-  std::function<void()> ResetPDFProgress = [] {};
+  std::function<void()> resetProgress = [] {};
   // Empties imageCombinedResult, imageCombinedName and imageSeparateResults.
-  std::function<void()> ClearImageResults = [] {};
+  std::function<void()> clearImageResults = [] {};
   // Empties officeCombinedResult, officeCombinedName and officeSeparateResults.
-  std::function<void()> ClearOfficeResults = [] {};
+  std::function<void()> clearOfficeResults = [] {};
   // officePDFMode ("combined" or "separate").
-  std::function<std::string()> OfficePDFMode = [] { return std::string("combined"); };
+  std::function<std::string()> officePDFMode = [] { return std::string("combined"); };
   // queuePDFPreview(path, pageCount): asks for a PDF's page thumbnails.
-  std::function<void(const std::string& path, int64_t pageCount)> QueuePDFPreview =
+  std::function<void(const std::string& path, int64_t pageCount)> queuePDFPreview =
       [](const std::string&, int64_t) {};
-  // invalidate: repaints the whole main window.
-  std::function<void()> Invalidate = [] {};
 };
 
 // The hooks in use; UI thread only.
-extern PDFInputHooks pdfInputHooks;
+PDFInputHooks& pdfInputHooks();

@@ -58,7 +58,7 @@ class InputLists : public ::testing::Test {
     convertFiles.clear();
     recordHooks(log);
   }
-  void TearDown() override { pdfInputHooks = PDFInputHooks{}; }
+  void TearDown() override { pdfInputHooks() = PDFInputHooks{}; }
 
   std::string file(const std::string& name, uintmax_t size = 10) {
     std::string p = dir.file(name);

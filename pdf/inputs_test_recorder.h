@@ -1,10 +1,14 @@
 #pragma once
-// Test helper: installs PDF input hooks that record every call, and small PDF files.
+// Test helper: installs PDF input hooks, a dialog seam and a window double that record every
+// call, and small PDF files.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/base/fs.h"
+#include "core/dialogs.h"
 #include "pdf/inputs_hooks.h"
+#include "tests/fake_window.h"
 
 struct HookLog {
   std::vector<std::string> Infos;
@@ -18,34 +22,38 @@ struct HookLog {
   int ProgressResets{0};
   int ImageClears{0};
   int OfficeClears{0};
-  int Invalidates{0};
+  int Invalidates{0};  // repaints of the window
   // Inputs the hooks answer with.
   bool Remember{true};
   std::string OfficeMode{"combined"};
+  FakeWindow window;
+  std::optional<ScopedDialogSeam> boxes;
 };
 
 inline void recordHooks(HookLog& log) {
-  auto& h = pdfInputHooks;
-  h.ShowInfo = [&log](const std::string& t) { log.Infos.push_back(t); };
-  h.ShowError = [&log](const std::string& t) { log.Errors.push_back(t); };
-  h.AddHistory = [&log](const std::string& p, const std::string& a) {
+  auto& h = pdfInputHooks();
+  log.window.onRepaint = [&log] { ++log.Invalidates; };
+  log.boxes.emplace(DialogSeam{.messageBox = [&log](const MessageBoxRequest& r) {
+    ((r.flags & mbIconError) == mbIconError ? log.Errors : log.Infos).push_back(r.text);
+    return 1;
+  }});
+  h.addHistory = [&log](const std::string& p, const std::string& a) {
     log.History.push_back(a + " " + p);
   };
-  h.RememberLastFolder = [&log] { return log.Remember; };
-  h.SaveLastFolder = [&log](const std::string& f) { log.Folders.push_back(f); };
-  h.SetPDFStatus = [&log](const std::string& t, const std::string& k) {
+  h.rememberLastFolder = [&log] { return log.Remember; };
+  h.saveLastFolder = [&log](const std::string& f) { log.Folders.push_back(f); };
+  h.setStatus = [&log](const std::string& t, const std::string& k) {
     log.Status = t;
     log.StatusKind = k;
     ++log.StatusWrites;
   };
-  h.ResetPDFProgress = [&log] { ++log.ProgressResets; };
-  h.ClearImageResults = [&log] { ++log.ImageClears; };
-  h.ClearOfficeResults = [&log] { ++log.OfficeClears; };
-  h.OfficePDFMode = [&log] { return log.OfficeMode; };
-  h.QueuePDFPreview = [&log](const std::string& p, int64_t n) {
+  h.resetProgress = [&log] { ++log.ProgressResets; };
+  h.clearImageResults = [&log] { ++log.ImageClears; };
+  h.clearOfficeResults = [&log] { ++log.OfficeClears; };
+  h.officePDFMode = [&log] { return log.OfficeMode; };
+  h.queuePDFPreview = [&log](const std::string& p, int64_t n) {
     log.Previews.push_back(p + " " + std::to_string(n));
   };
-  h.Invalidate = [&log] { ++log.Invalidates; };
 }
 
 // A file whose page count estimate is pages.

@@ -1,6 +1,6 @@
 #include "pdf/job_items.h"
 
-#include "pdf/services/pdfreply.h"
+#include "core/base/strings.h"
 
 std::string humanBytes(int64_t n) {
   if (n < 1024) return std::to_string(n) + " B";

@@ -22,6 +22,16 @@ struct pdfUtilityResultItem {
   int64_t ResultSize{0};  // of Data
 };
 
+// Results waiting to be saved (empty: none); UI thread.
+inline std::string imageCombinedResult;
+inline std::string imageCombinedName;
+inline std::vector<officePDFResultItem> imageSeparateResults;
+inline std::string officeCombinedResult;
+inline std::string officeCombinedName;
+inline std::vector<officePDFResultItem> officeSeparateResults;
+inline std::vector<pdfUtilityResultItem> compressResults;
+inline std::vector<pdfUtilityResultItem> convertResults;
+
 // Guarded by workerMu.
 inline std::vector<officePDFResultItem> workerOfficeItems;
 inline std::vector<officePDFResultItem> workerImageItems;

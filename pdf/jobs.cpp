@@ -1,23 +1,24 @@
 #include "pdf/jobs.h"
 
 #include <mutex>
-#include <thread>
 
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/dialogs.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "pdf/savers.h"
-#include "pdf/services/pdfreply.h"
+#include "core/base/strings.h"
 #include "pdf/workers.h"
 #include "text/filejob.h"
 
 namespace {
 
-// Steps 1 and 2 of every start: the guards and the empty-input text.
+// What every start checks first: no job registered or running, and an input (else emptyText
+// in the status line).
 bool mayStart(bool empty, const char* emptyText) {
   {
     std::lock_guard lock(workMu);
@@ -26,32 +27,24 @@ bool mayStart(bool empty, const char* emptyText) {
   if (converting || pdfBusy) return false;
   if (empty) {
     setPDFStatus(emptyText, "error");
-    pdfRepaint();
+    repaintWindow();
     return false;
   }
   return true;
 }
 
-// Steps 4 to 6: register, show the start, run the body on the job's background task.
+// Registers the job, shows its start and runs body on the job's background task.
 void launch(const std::string& startText, std::function<void()> body) {
   if (!startWork("PDF: " + pdfTool, jobInputs())) return;
   pdfJobChoices = {imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
-  pdfProgressHook = updatePDFWorker;
   pdfBusy = true;
   pdfStep = 1;
   pdfProgress = 3;
   spinnerFrame = 0;
   setPDFStatus(startText, "working");
-  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(true);
-  pdfRepaint();
-  if (pdfJobHooks().runWorker)
-    pdfJobHooks().runWorker(std::move(body));
-  else
-    std::thread(std::move(body)).detach();
-}
-
-void post(uint32_t message) {
-  if (pdfJobHooks().post) pdfJobHooks().post(message);
+  setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
+  repaintWindow();
+  runBackground(std::move(body));
 }
 
 void failed(const std::string& heading, const Error& e) {
@@ -59,7 +52,7 @@ void failed(const std::string& heading, const Error& e) {
     std::lock_guard lock(workerMu);
     workerMessage = heading + "\n\n" + e.message();
   }
-  post(msgPDFFailed);
+  postWindowMessage(msgPDFFailed);
 }
 
 template <class Items>
@@ -75,15 +68,6 @@ Items copyItems(const Items& items) {
 }
 
 }  // namespace
-
-void pdfRepaint() {
-  if (pdfJobHooks().repaint) pdfJobHooks().repaint();
-}
-
-void setPDFStatus(const std::string& text, const std::string& kind) {
-  pdfStatus = text;
-  pdfStatusKind = kind;
-}
 
 PDFJobHooks& pdfJobHooks() {
   static PDFJobHooks hooks;
@@ -125,7 +109,7 @@ void startImagePDFConversion() {
       workerResultName = mode == "separate" ? std::string() : r->Name;
       workerImageItems = copyItems(r->Items);
     }
-    post(msgPDFDone);
+    postWindowMessage(msgPDFDone);
   });
 }
 
@@ -145,7 +129,7 @@ void startOfficePDFConversion() {
       workerResultName = mode == "separate" ? std::string() : r->Name;
       workerOfficeItems = copyItems(r->Items);
     }
-    post(msgPDFDone);
+    postWindowMessage(msgPDFDone);
   });
 }
 
@@ -163,7 +147,7 @@ void startMergePDFConversion() {
       workerResult = r->Data;
       workerResultName = r->Name;
     }
-    post(msgPDFDone);
+    postWindowMessage(msgPDFDone);
   });
 }
 
@@ -178,7 +162,7 @@ void startCompressPDFConversion() {
       std::lock_guard lock(workerMu);
       workerUtilityItems = copyItems(*r);
     }
-    post(msgPDFDone);
+    postWindowMessage(msgPDFDone);
   });
 }
 
@@ -194,12 +178,12 @@ void startPDFFormatConversion() {
       std::lock_guard lock(workerMu);
       workerUtilityItems = copyItems(*r);
     }
-    post(msgPDFDone);
+    postWindowMessage(msgPDFDone);
   });
 }
 
 void pdfJobDone() {
-  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(false);
+  killWindowTimer(timerPDFSpinner);
   std::string data, name;
   std::vector<officePDFResultItem> officeItems, imageItems;
   std::vector<pdfUtilityResultItem> utilityItems;
@@ -224,23 +208,23 @@ void pdfJobDone() {
   if (pdfTool == "compress") {
     compressResults = std::move(utilityItems);
     pdfStatus = compressionSummary(compressResults) + " Saqlash oynasi ochildi.";
-    pdfRepaint();
+    repaintWindow();
     savePDFUtilityResults(compressResults, "siqilgan PDFlar");
   } else if (pdfTool == "convert") {
     convertResults = std::move(utilityItems);
     const std::string label = pdfFormatLabel(normalConvertTarget(job.target));
     pdfStatus = printfText("%d ta %s natija tayyor. Saqlash oynasi ochildi.", int(convertResults.size()), label.c_str());
-    pdfRepaint();
+    repaintWindow();
     savePDFUtilityResults(convertResults, "PDF → " + label);
   } else if (pdfTool == "edit") {
     pdfStatus = "Tahrirlangan PDF tayyor. Saqlash oynasi ochildi.";
-    pdfRepaint();
+    repaintWindow();
     if (pdfJobHooks().editorDone) pdfJobHooks().editorDone(std::move(data), std::move(name));
   } else if (pdfTool == "merge") {
     mergeResult = std::move(data);
     mergeResultName = std::move(name);
     pdfStatus = "Birlashtirilgan PDF tayyor. Saqlash oynasi ochildi.";
-    pdfRepaint();
+    repaintWindow();
     saveMergePDFResult();
   } else if (pdfTool == "office") {
     if (job.officeMode == "combined") {
@@ -248,14 +232,14 @@ void pdfJobDone() {
       officeCombinedName = std::move(name);
       officeSeparateResults.clear();
       pdfStatus = "Umumiy PDF tayyor. Saqlash oynasi ochildi.";
-      pdfRepaint();
+      repaintWindow();
       saveOfficePDFResult();
     } else {
       officeSeparateResults = std::move(officeItems);
       officeCombinedResult.clear();
       officeCombinedName.clear();
       pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(officeSeparateResults.size()));
-      pdfRepaint();
+      repaintWindow();
       saveOfficeSeparateResults();
     }
   } else if (job.imageMode == "combined") {
@@ -263,20 +247,20 @@ void pdfJobDone() {
     imageCombinedName = std::move(name);
     imageSeparateResults.clear();
     pdfStatus = "PDF tayyor. Saqlash oynasi ochildi.";
-    pdfRepaint();
+    repaintWindow();
     saveCombinedPDFResult();
   } else {
     imageSeparateResults = std::move(imageItems);
     imageCombinedResult.clear();
     imageCombinedName.clear();
     pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(imageSeparateResults.size()));
-    pdfRepaint();
+    repaintWindow();
     saveImageSeparateResults();
   }
 }
 
 void pdfJobFailed() {
-  if (pdfJobHooks().spinnerTimer) pdfJobHooks().spinnerTimer(false);
+  killWindowTimer(timerPDFSpinner);
   std::string message;
   {
     std::lock_guard lock(workerMu);
@@ -299,7 +283,7 @@ void pdfJobFailed() {
   else
     status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
   setPDFStatus(status, "error");
-  pdfRepaint();
+  repaintWindow();
   messageBox(dialogCaption, message, mbIconError);
 }
 

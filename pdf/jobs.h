@@ -13,16 +13,6 @@
 
 #include "pdf/job_items.h"
 
-// Results waiting to be saved (empty: none).
-inline std::string imageCombinedResult;
-inline std::string imageCombinedName;
-inline std::vector<officePDFResultItem> imageSeparateResults;
-inline std::string officeCombinedResult;
-inline std::string officeCombinedName;
-inline std::vector<officePDFResultItem> officeSeparateResults;
-inline std::vector<pdfUtilityResultItem> compressResults;
-inline std::vector<pdfUtilityResultItem> convertResults;
-
 // The choices the running (or last) PDF job was started with.
 struct PDFJobChoices {
   std::string imageMode;
@@ -48,19 +38,12 @@ void pdfJobFailed();
 // The end of a cancelled job: the hand-off is emptied (workerResult, its name, the item lists).
 void clearPDFHandOff();
 
-// What the jobs reach outside portable code; the Windows side fills these at start-up.
+// What the jobs reach in the tools built on them; each tool sets its own when it is built.
+// Unset: no inputs, and an editor result is dropped.
 struct PDFJobHooks {
-  std::function<void(uint32_t message)> post;            // PostMessage to the main window
-  std::function<void(bool on)> spinnerTimer;             // timerPDFSpinner at 85 ms, or killed
-  std::function<void()> repaint;                         // invalidate
-  std::function<void(std::function<void()>)> runWorker;  // default: a detached thread
   std::function<std::vector<std::string>()> ocrInputs;   // the OCR tool's list
   std::function<std::vector<std::string>()> editInputs;  // the open editor PDF, if any
   // The editor's apply result and its saver.
   std::function<void(std::string data, std::string name)> editorDone;
 };
 PDFJobHooks& pdfJobHooks();
-// The hook's repaint, when one is set.
-void pdfRepaint();
-// pdfStatus and its kind.
-void setPDFStatus(const std::string& text, const std::string& kind);

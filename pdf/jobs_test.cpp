@@ -33,8 +33,7 @@ class PDFJobs : public SettingsFolderTest {
   void SetUp() override {
     SettingsFolderTest::SetUp();
     appSettings.RememberLastFolder = false;
-    pdfJobHooks().runWorker = [](std::function<void()> body) { body(); };
-    setWorkHooks({.pdfTool = [] { return pdfTool; }});
+    workHooks() = {.pdfTool = [] { return pdfTool; }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -71,7 +70,7 @@ class PDFJobs : public SettingsFolderTest {
   }
   void TearDown() override {
     seam.reset();
-    setWorkHooks({});
+    workHooks() = {};
     SettingsFolderTest::TearDown();
   }
   // What the window does with the end message: restore the tool, unregister, end.

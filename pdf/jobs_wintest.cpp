@@ -17,11 +17,14 @@
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/base/utf.h"
+#include "core/base/window.h"
 #include "core/window_state.h"
 #include "core/base/work.h"
-#include "paint/kit_win.h"
+#include "core/window_state_win.h"
 #include "pdf/inputs.h"
-#include "pdf/jobs_win.h"
+#include "pdf/services/pdfreply.h"
+#include "pdf/workers.h"
+#include "tests/main_window_win.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
 
@@ -50,7 +53,7 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       swallowed = true;
       pdfBusy = false;
       clearPDFHandOff();
-      pdfJobHooks().spinnerTimer(false);
+      killWindowTimer(timerPDFSpinner);
       return 0;
     }
     msg == msgPDFDone ? pdfJobDone() : pdfJobFailed();
@@ -92,8 +95,9 @@ class PDFJobsWin : public ::testing::Test {
     RegisterClassW(&wc);
     hwndMain = CreateWindowExW(0, L"DokvelaPDFJobTest", L"t", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(hwndMain) << GetLastError();
-    installPDFJobs();
-    setWorkHooks({.pdfTool = [] { return pdfTool; }});
+    useMainWindowSeam();
+    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    pdfServiceHooks().progress = updatePDFWorker;
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r.text);
@@ -120,7 +124,7 @@ class PDFJobsWin : public ::testing::Test {
   }
   void TearDown() override {
     seam.reset();
-    setWorkHooks({});
+    workHooks() = {};
     DestroyWindow(hwndMain);
     hwndMain = nullptr;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/base/path.h"
+#include "core/base/window.h"
+#include "core/dialogs.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/pagecount.h"
@@ -38,8 +40,8 @@ void finishChange(const std::string& status, bool reordered) {
   if (reordered && !pagesView()) rebuildMergePagesByFileOrder();
   mergeResult.clear();
   mergeResultName.clear();
-  pdfInputHooks.SetPDFStatus(status, "normal");
-  pdfInputHooks.Invalidate();
+  pdfInputHooks().setStatus(status, "normal");
+  repaintWindow();
 }
 
 template <class T>
@@ -94,19 +96,19 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
     int64_t size = 0;
     if (!isSupportedPDF(path) || checkFile(path, size) != FileCheck::File) continue;
     if (size > maxPDFFileSize) {
-      pdfInputHooks.ShowInfo(pdfTooLargeMessage(path));
+      messageBox(dialogCaption, pdfTooLargeMessage(path), mbIconInformation);
       continue;
     }
     auto pages = estimatePDFPageCount(path);
     if (!pages) {
-      pdfInputHooks.ShowError(pathBaseName(path) + " faylini o‘qib bo‘lmadi:\n" +
-                              pages.error().message());
+      messageBox(dialogCaption, pathBaseName(path) + " faylini o‘qib bo‘lmadi:\n" + pages.error().message(),
+                 mbIconError);
       continue;
     }
     mergePDFFile file{path, pathBaseName(path), ++key, *pages};
     mergeFiles.push_back(file);
-    pdfInputHooks.AddHistory(path, "Ochilgan");
-    pdfInputHooks.QueuePDFPreview(path, file.PageCount);
+    pdfInputHooks().addHistory(path, "Ochilgan");
+    pdfInputHooks().queuePDFPreview(path, file.PageCount);
     for (int64_t p = 1; p <= file.PageCount; ++p) {
       block.push_back({file.Key, file.Path, file.Name, p});
     }
@@ -119,13 +121,13 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
     mergeSelectedFile = static_cast<int>(firstNewFile);
     mergeResult.clear();
     mergeResultName.clear();
-    pdfInputHooks.ResetPDFProgress();
-    pdfInputHooks.SetPDFStatus(
+    pdfInputHooks().resetProgress();
+    pdfInputHooks().setStatus(
         countsStatus(" ta PDF, jami ", " ta sahifa. Sahifalarni kerakli tartibga joylashtiring."),
         "success");
-    if (pdfInputHooks.RememberLastFolder()) pdfInputHooks.SaveLastFolder(pathFolder(paths.back()));
+    if (pdfInputHooks().rememberLastFolder()) pdfInputHooks().saveLastFolder(pathFolder(paths.back()));
   }
-  pdfInputHooks.Invalidate();
+  repaintWindow();
 }
 
 void clearMergePDFs() {
@@ -135,9 +137,9 @@ void clearMergePDFs() {
   mergeResultName.clear();
   mergeSelectedPage = -1;
   mergeSelectedFile = -1;
-  pdfInputHooks.ResetPDFProgress();
-  pdfInputHooks.SetPDFStatus("Birlashtirish uchun kamida bitta PDF faylini tanlang.", "normal");
-  pdfInputHooks.Invalidate();
+  pdfInputHooks().resetProgress();
+  pdfInputHooks().setStatus("Birlashtirish uchun kamida bitta PDF faylini tanlang.", "normal");
+  repaintWindow();
 }
 
 void moveMergeSelection(int step) {

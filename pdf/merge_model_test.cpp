@@ -20,7 +20,7 @@ class MergeModel : public ::testing::Test {
     mergeResultName.clear();
     recordHooks(log);
   }
-  void TearDown() override { pdfInputHooks = PDFInputHooks{}; }
+  void TearDown() override { pdfInputHooks() = PDFInputHooks{}; }
 
   // dir/<name>.pdf with the given page count.
   std::string pdf(const std::string& name, int pages) {

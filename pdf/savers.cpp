@@ -5,13 +5,13 @@
 #include "core/dialogs.h"
 #include "core/base/fs.h"
 #include "core/base/path.h"
+#include "core/base/window.h"
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "pdf/inputs.h"
-#include "pdf/jobs.h"
 #include "pdf/merge_model.h"
-#include "pdf/services/pdfreply.h"
+#include "core/base/strings.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ void saveSingle(std::string& result, std::string& name, const std::string& sourc
   const std::string path = chooseSavePath(name, source);
   if (path.empty()) {
     setPDFStatus(t.cancel, "success");
-    pdfRepaint();
+    repaintWindow();
     return;
   }
   if (auto w = writeUserResult(path, result, t.action); !w) {
     setPDFStatus(t.failure, "error");
-    pdfRepaint();
+    repaintWindow();
     messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
     return;
   }
@@ -47,7 +47,7 @@ void saveSingle(std::string& result, std::string& name, const std::string& sourc
   result.clear();
   name.clear();
   setPDFStatus(t.success, "success");
-  pdfRepaint();
+  repaintWindow();
 }
 
 // The texts of a saver of several results; counts and names are filled in by the functions.
@@ -65,7 +65,7 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
   const std::string first = chooseSavePath(list[0].Suggested, list[0].Original);
   if (first.empty()) {
     setPDFStatus(t.cancel(list.size()), "success");
-    pdfRepaint();
+    repaintWindow();
     return;
   }
   if (auto w = writeUserResult(first, list[0].Data, t.action); !w) return t.firstFailed(w.error().message());
@@ -82,7 +82,7 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
   afterSave(folder, first);
   list.clear();
   setPDFStatus(t.success(saved), "success");
-  pdfRepaint();
+  repaintWindow();
 }
 
 // Images and Office share their failure texts.
@@ -91,12 +91,12 @@ MultiTexts separatePDFTexts(const char* action, const char* cancelFormat) {
   t.action = action;
   t.firstFailed = [](const std::string& error) {
     setPDFStatus("PDF fayllarni saqlashda xatolik yuz berdi.", "error");
-    pdfRepaint();
+    repaintWindow();
     messageBox(dialogCaption, "Birinchi PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.laterFailed = [](size_t saved, const std::string& base, const std::string& error) {
     setPDFStatus(printfText("%d ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", int(saved), base.c_str()), "error");
-    pdfRepaint();
+    repaintWindow();
     messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.success = [](size_t saved) { return printfText("Tayyor! %d ta alohida PDF bitta papkaga saqlandi.", int(saved)); };
@@ -144,11 +144,11 @@ void savePDFUtilityResults(std::vector<pdfUtilityResultItem>& list, const std::s
   MultiTexts t;
   t.action = "PDF vositalari";
   t.firstFailed = [](const std::string& error) {
-    pdfRepaint();
+    repaintWindow();
     messageBox(dialogCaption, "Natijani saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.laterFailed = [](size_t, const std::string&, const std::string& error) {
-    pdfRepaint();
+    repaintWindow();
     messageBox(dialogCaption, "Natijani saqlashda xatolik:\n" + error, mbIconError);
   };
   t.success = [label](size_t saved) { return printfText("Tayyor! %s - %d ta fayl saqlandi.", label.c_str(), int(saved)); };

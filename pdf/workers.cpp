@@ -8,12 +8,12 @@
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "core/base/window.h"
 #include "core/messages.h"
 #include "core/wording.h"
 #include "core/window_state.h"
 #include "core/base/work.h"
 #include "pdf/inputs.h"
-#include "pdf/jobs.h"
 #include "pdf/services/ilove_zip.h"
 #include "pdf/services/pdfreply.h"
 
@@ -51,7 +51,7 @@ void updatePDFWorker(const std::string& message, int step, int percent) {
     pdfStep = step;
     pdfProgress = percent;
   }
-  if (pdfJobHooks().post) pdfJobHooks().post(msgPDFProgress);
+  postWindowMessage(msgPDFProgress);
 }
 
 std::string inputStem(std::string_view path) {

@@ -7,11 +7,14 @@
 
 #include "core/assets_win.h"
 #include "core/startup_win.h"
+#include "core/wiring_win.h"
+#include "core/window_seam_win.h"
+#include "core/window_state_win.h"
 #include "paint/kit_win.h"
 
 bool createTestMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  connectModules();
+  wireModules();
   loadEmbeddedAssets();
   if (!registerMainWindowClass(instance)) {
     std::fprintf(stderr, "registerMainWindowClass failed: %lu\n", GetLastError());
@@ -20,6 +23,8 @@ bool createTestMainWindow() {
   createFonts();
   return createMainWindow(instance);
 }
+
+void useMainWindowSeam() { installWindowSeam(); }
 
 bool ensureTestMainWindow() {
   HWND found = nullptr;
@@ -35,6 +40,8 @@ bool ensureTestMainWindow() {
       LPARAM(&found));
   if (found) {
     hwndMain = found;
+    wireModules();  // an earlier suite may have set hooks or the seam of its own
+    useMainWindowSeam();
     return true;
   }
   return createTestMainWindow();

@@ -4,8 +4,8 @@
 #include "pdf/services/pdfreply.h"
 
 WorkerHarness::WorkerHarness() {
-  pdfProgressHook = updatePDFWorker;
-  pdfJobHooks().post = [this](uint32_t m) {
+  pdfServiceHooks().progress = updatePDFWorker;
+  window.onPost = [this](uint32_t m, uintptr_t) {
     std::lock_guard lock(mu);
     posted.push_back(m);
     if (m == msgPDFProgress) {

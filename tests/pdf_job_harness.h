@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/window_state.h"
+#include "tests/fake_window.h"
 #include "pdf/jobs.h"
 #include "pdf/workers.h"
 
@@ -18,10 +19,11 @@ struct ProgressRecord {
 };
 
 // Every msgPDFProgress posted, with the hand-off's values at that moment; other messages by
-// number. Puts the services and hooks back at the end.
+// number. Background tasks run at once. Puts the services and hooks back at the end.
 struct WorkerHarness {
   PDFServices savedServices = pdfServices;
   PDFJobHooks savedHooks = pdfJobHooks();
+  FakeWindow window{true};
   std::mutex mu;
   std::vector<ProgressRecord> progress;
   std::vector<uint32_t> posted;

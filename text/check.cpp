@@ -1,9 +1,9 @@
 #include "text/check.h"
 
 #include <stop_token>
-#include <thread>
 
 #include "core/base/uitask.h"
+#include "core/base/window.h"
 #include "core/wording.h"
 
 std::map<std::string, TextCheck> checkCache;
@@ -16,8 +16,6 @@ std::string checkedText;
 
 namespace {
 
-CheckPage page;
-
 template <class F, class... A>
 auto call(const F& f, A&&... a) {
   using R = decltype(f(std::forward<A>(a)...));
@@ -25,9 +23,12 @@ auto call(const F& f, A&&... a) {
   return f(std::forward<A>(a)...);
 }
 
-CheckClock::time_point now() { return page.now ? page.now() : CheckClock::now(); }
+CheckClock::time_point now() {
+  const auto& clock = checkHooks().now;
+  return clock ? clock() : CheckClock::now();
+}
 
-void status(const std::string& s) { call(page.setStatus, s); }
+void status(const std::string& s) { call(checkHooks().setStatus, s); }
 
 // On the UI thread: the outcome of the check started under gen.
 void finishCheck(uint64_t gen, const std::string& mode, const std::string& key, const Result<std::string>& r) {
@@ -37,20 +38,23 @@ void finishCheck(uint64_t gen, const std::string& mode, const std::string& key, 
     status(friendlyServiceError(r.error()));
     if (r.error().message().find("429") != std::string::npos)
       checkBlockedUntil[mode] = now() + serviceRetryDelay(r.error());
-    call(page.setOutput, std::string());
+    call(checkHooks().setOutput, std::string());
   } else {
     if (checkCache.size() >= checkCacheLimit) checkCache.clear();
     checkCache[key] = TextCheck{*r};
-    call(page.setOutput, *r);
+    call(checkHooks().setOutput, *r);
     checkReady = true;
     status("Tekshiruv tugadi. Natijani ko‘rib, Qo‘llash tugmasini bosing.");
   }
-  call(page.repaint);
+  repaintWindow();
 }
 
 }  // namespace
 
-void setCheckPage(CheckPage p) { page = std::move(p); }
+CheckHooks& checkHooks() {
+  static CheckHooks hooks;
+  return hooks;
+}
 
 std::string checkKey(std::string_view mode, std::string_view text) {
   std::string key(mode);
@@ -60,30 +64,30 @@ std::string checkKey(std::string_view mode, std::string_view text) {
 }
 
 void startCheck() {
-  std::string mode = call(page.mode);
+  std::string mode = call(checkHooks().mode);
   if (mode == "translate" || mode.empty() || checkBusy) return;
-  std::string text = call(page.input);
+  std::string text = call(checkHooks().input);
   if (trimSpace(text).empty()) return;
-  std::string token = call(page.spellToken);
+  std::string token = call(checkHooks().spellToken);
   if (mode == "spell" && token.empty()) {
     status("Imlo tekshiruvi hozircha mavjud emas.");
-    call(page.repaint);
+    repaintWindow();
     return;
   }
-  call(page.stopConversion);
+  call(checkHooks().stopConversion);
   uint64_t gen = ++checkGen;
   std::string key = checkKey(mode, text);
   if (auto hit = checkCache.find(key); hit != checkCache.end()) {
-    call(page.setOutput, hit->second.Text);
+    call(checkHooks().setOutput, hit->second.Text);
     checkedText = text;
     checkReady = true;
     status("Tekshiruv natijasi tayyor.");
-    call(page.repaint);
+    repaintWindow();
     return;
   }
   if (auto until = checkBlockedUntil.find(mode); until != checkBlockedUntil.end() && now() < until->second) {
     status("Tekshiruv vaqtincha band. Birozdan so‘ng qayta urinib ko‘ring.");
-    call(page.repaint);
+    repaintWindow();
     return;
   }
   std::stop_source source;
@@ -92,33 +96,29 @@ void startCheck() {
   checkReady = false;
   checkedText = text;
   status("Matn tekshirilmoqda...");
-  call(page.repaint);
+  repaintWindow();
 
-  ServiceClient client = page.newClient ? page.newClient(token) : newServices(token);
+  ServiceClient client = newServices(token);
   auto cancel = checkCancel;
-  auto task = [client = std::move(client), mode, text, gen, key, source, cancel] {
+  runBackground([client = std::move(client), mode, text, gen, key, source, cancel] {
     auto r = mode == "spell" ? client.Spell(source.get_token(), text) : client.Grammar(source.get_token(), text);
     postUITask([gen, mode, key, r = std::move(r)] { finishCheck(gen, mode, key, r); });
     cancel();
-  };
-  if (page.runBackground)
-    page.runBackground(std::move(task));
-  else
-    std::thread(std::move(task)).detach();
+  });
 }
 
 void applyCheck() {
-  if (!checkReady || call(page.input) != checkedText) return;
-  std::string corrected = call(page.output);
+  if (!checkReady || call(checkHooks().input) != checkedText) return;
+  std::string corrected = call(checkHooks().output);
   // A blank result is no correction: it would only empty the user's text.
   if (trimSpace(corrected).empty()) return;
-  bool whole = page.replaceInput && page.replaceInput(corrected);
+  bool whole = checkHooks().replaceInput && checkHooks().replaceInput(corrected);
   if (whole)
     status("Tuzatishlar qo‘llandi. Ctrl+Z bilan qaytarish mumkin.");
   else
     status("Tuzatishlar qo‘llanmadi: natija kiritish maydoniga to‘liq sig‘madi.");
-  call(page.saveDraft);
-  call(page.repaint);
+  call(checkHooks().saveDraft);
+  repaintWindow();
 }
 
 void invalidateCheck() {
@@ -126,7 +126,7 @@ void invalidateCheck() {
   if (checkCancel) checkCancel();
   checkBusy = false;
   checkReady = false;
-  call(page.armDraftTimer);
+  call(checkHooks().armDraftTimer);
 }
 
 void stopCheck() {
@@ -136,10 +136,10 @@ void stopCheck() {
 }
 
 void checkTabClick(const std::string& mode) {
-  if (mode == call(page.mode)) return;
-  call(page.setMode, mode);
-  call(page.scheduleText);
-  call(page.setOutput, std::string());
+  if (mode == call(checkHooks().mode)) return;
+  call(checkHooks().setMode, mode);
+  call(checkHooks().scheduleText);
+  call(checkHooks().setOutput, std::string());
 }
 
 CheckToolbar checkToolbarLayout(int x, int y, int w, std::string_view mode, bool inputBlank) {
@@ -164,5 +164,5 @@ CheckToolbar checkToolbarLayout(int x, int y, int w, std::string_view mode, bool
 }
 
 CheckToolbar currentCheckToolbar(int x, int y, int w) {
-  return checkToolbarLayout(x, y, w, call(page.mode), trimSpace(call(page.input)).empty());
+  return checkToolbarLayout(x, y, w, call(checkHooks().mode), trimSpace(call(checkHooks().input)).empty());
 }

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/geometry.h"
 #include "paint/colors.h"
-#include "paint/kit.h"
 #include "text/services.h"
 
 struct TextCheck {
@@ -36,16 +36,15 @@ extern std::string checkedText;
 
 inline constexpr size_t checkCacheLimit = 20;
 
-// What the checks need of the text page (its controls, status line, timers and stores). The
-// text page sets it once its controls exist; tests set their own.
-struct CheckPage {
+// What the checks need of the text page they are built on (its controls, status line, timers
+// and stores); set at start-up, tests set their own. Unset members are skipped (texts: empty).
+struct CheckHooks {
   std::function<std::string()> mode;                  // textMode
   std::function<void(const std::string&)> setMode;    // textMode = ...
   std::function<std::string()> input;                // the input control's text
   std::function<std::string()> output;                // the output control's text
   std::function<void(const std::string&)> setOutput;  // setWindowString on the output
   std::function<void(const std::string&)> setStatus;  // textStatus
-  std::function<void()> repaint;
   // Selects the whole input and replaces it as one undoable edit; its change notification
   // runs scheduleText. False when the control did not take the whole text (it then keeps the
   // text it had).
@@ -55,12 +54,9 @@ struct CheckPage {
   std::function<void()> saveDraft;
   std::function<void()> armDraftTimer;    // arms timerDraftSave unless draftTimerArmed
   std::function<std::string()> spellToken;  // enhancedSettings.SpellToken
-  // Seams with defaults: the steady clock, a detached thread, newServices.
-  std::function<CheckClock::time_point()> now;
-  std::function<void(std::function<void()>)> runBackground;
-  std::function<ServiceClient(const std::string& spellToken)> newClient;
+  std::function<CheckClock::time_point()> now;  // unset: the steady clock
 };
-void setCheckPage(CheckPage page);
+CheckHooks& checkHooks();
 
 // The key of a result: mode, one NUL, the text.
 std::string checkKey(std::string_view mode, std::string_view text);

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "core/base/endpoints.h"
-#include "core/base/uitask.h"
+#include "tests/fake_window.h"
 #include "tests/mock_services.h"
 
 namespace {
@@ -19,8 +17,8 @@ struct FakePage {
   size_t limit{500'000};
   int draftSaves{0}, draftArms{0};
   CheckClock::time_point clock{CheckClock::now()};
-  std::deque<std::function<void()>> background;
-  std::deque<uintptr_t> posted;
+  FakeWindow window;
+  std::vector<std::function<void()>>& background = window.background;
 
   void scheduleText() {
     invalidateCheck();
@@ -32,7 +30,7 @@ struct FakePage {
     scheduleText();
   }
   FakePage() {
-    CheckPage p;
+    CheckHooks p;
     p.mode = [this] { return mode; };
     p.setMode = [this](const std::string& m) { mode = m; };
     p.input = [this] { return input; };
@@ -50,29 +48,11 @@ struct FakePage {
     p.armDraftTimer = [this] { ++draftArms; };
     p.spellToken = [this] { return token; };
     p.now = [this] { return clock; };
-    p.runBackground = [this](std::function<void()> t) { background.push_back(std::move(t)); };
-    setCheckPage(std::move(p));
-    setUITaskPoster([this](uintptr_t n) {
-      posted.push_back(n);
-      return true;
-    });
+    checkHooks() = std::move(p);
   }
-  ~FakePage() {
-    setCheckPage({});
-    setUITaskPoster({});
-  }
+  ~FakePage() { checkHooks() = {}; }
   // Runs the background tasks (each a real request to the mock), then the UI tasks they posted.
-  void settle() {
-    while (!background.empty()) {
-      auto t = std::move(background.front());
-      background.pop_front();
-      t();
-    }
-    while (!posted.empty()) {
-      runUITask(posted.front());
-      posted.pop_front();
-    }
-  }
+  void settle() { window.settle(); }
 };
 
 struct Checks : ::testing::Test {
@@ -267,14 +247,10 @@ TEST_F(Checks, ApplyOnlyWhatWasCheckedAndNeverCutOrEmpty) {
   // The page could not take the whole result: nothing is applied silently.
   page.type("uzun matn");
   check();
-  setCheckPage([&] {
-    CheckPage p;
-    p.input = [&] { return page.input; };
-    p.output = [&] { return page.output; };
-    p.setStatus = [&](const std::string& s) { page.status = s; };
-    p.replaceInput = [](const std::string&) { return false; };
-    return p;
-  }());
+  checkHooks() = {.input = [&] { return page.input; },
+                  .output = [&] { return page.output; },
+                  .setStatus = [&](const std::string& s) { page.status = s; },
+                  .replaceInput = [](const std::string&) { return false; }};
   applyCheck();
   EXPECT_EQ(page.input, "uzun matn");
   EXPECT_EQ(page.status, "Tuzatishlar qo‘llanmadi: natija kiritish maydoniga to‘liq sig‘madi.");

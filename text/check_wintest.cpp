@@ -1,15 +1,10 @@
 // The checks on real edit controls under Wine, against the loopback mocks.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <deque>
-#include <mutex>
-#include <thread>
-
 #include "core/base/endpoints.h"
-#include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "paint/kit_win.h"
+#include "tests/fake_window.h"
 #include "tests/mock_services.h"
 #include "text/check.h"
 #include "text/check_win.h"
@@ -63,15 +58,9 @@ TEST(CheckWin, CheckAgainstTheMocksAndApply) {
   useMockTextEndpoints(mock);
   mock.reply("grammar", {200, R"({"success":true,"hasErrors":true,"correctedText":"Men ~kitob~_kitobni_ o‘qidim"})"});
   std::string status;
-  std::mutex mu;
-  std::deque<uintptr_t> posted;
-  setUITaskPoster([&](uintptr_t n) {
-    std::lock_guard lock(mu);
-    posted.push_back(n);
-    return true;
-  });
+  FakeWindow window;
   std::string mode = "grammar";
-  CheckPage p;
+  CheckHooks p;
   p.mode = [&] { return mode; };
   p.input = [&] { return textOf(c.input); };
   p.output = [&] { return textOf(c.output); };
@@ -84,26 +73,13 @@ TEST(CheckWin, CheckAgainstTheMocksAndApply) {
     return whole;
   };
   p.spellToken = [] { return std::string(); };
-  setCheckPage(p);
+  checkHooks() = p;
   checkCache.clear();
 
   setText(c.input, "Men kitob o‘qidim");
   startCheck();
   EXPECT_TRUE(checkBusy);
-  for (int i = 0; i < 500; ++i) {
-    {
-      std::lock_guard lock(mu);
-      if (!posted.empty()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  uintptr_t n = 0;
-  {
-    std::lock_guard lock(mu);
-    ASSERT_FALSE(posted.empty());
-    n = posted.front();
-  }
-  runUITask(n);
+  window.settle();  // the request to the mock, then its result as a UI task
   EXPECT_EQ(status, "Tekshiruv tugadi. Natijani ko‘rib, Qo‘llash tugmasini bosing.");
   EXPECT_EQ(textOf(c.output), "Men kitobni o‘qidim");
 
@@ -123,7 +99,6 @@ TEST(CheckWin, CheckAgainstTheMocksAndApply) {
   SendMessageW(c.input, EM_UNDO, 0, 0);
   EXPECT_EQ(textOf(c.input), "Men kitob o‘qidim");
   EXPECT_TRUE(mock.violations().empty()) << ::testing::PrintToString(mock.violations());
-  setCheckPage({});
-  setUITaskPoster({});
+  checkHooks() = {};
   setEndpointOverrides({});
 }

@@ -9,10 +9,12 @@
 #include "core/settings.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
+#include "core/base/window.h"
+#include "text/translate.h"
 
-ClipboardSurface& clipboardSurface() {
-  static ClipboardSurface surface;
-  return surface;
+ClipboardHooks& clipboardHooks() {
+  static ClipboardHooks hooks;
+  return hooks;
 }
 
 Result<std::string> clipboardBlockText(const char16_t* units, size_t blockBytes) {
@@ -30,12 +32,12 @@ std::u16string clipboardBlockFor(std::string_view text) {
   return units;
 }
 
-Result<std::string> readClipboard() { return clipboardSurface().read(); }
+Result<std::string> readClipboard() { return clipboardHooks().read(); }
 
-Status writeClipboard(std::string_view text) { return clipboardSurface().write(text); }
+Status writeClipboard(std::string_view text) { return clipboardHooks().write(text); }
 
 void applyHotkeys(bool on) {
-  ClipboardSurface& s = clipboardSurface();
+  const ClipboardHooks& s = clipboardHooks();
   s.unregisterHotkey(hotkeyToLatin);
   s.unregisterHotkey(hotkeyToCyrillic);
   proSettings.Hotkeys = false;
@@ -54,7 +56,7 @@ void applyHotkeys(bool on) {
 
 void globalTranslate(std::string_view direction) {
   if (clipboardBusy) return;
-  ClipboardSurface& s = clipboardSurface();
+  const ClipboardHooks& s = clipboardHooks();
   Result<std::string> text = readClipboard();
   if (!text) {
     showError(text.error());
@@ -63,12 +65,12 @@ void globalTranslate(std::string_view direction) {
   clipboardSeq = s.sequenceNumber();
   clipboardBusy = true;
   const bool smart = proSettings.Smart;
-  s.runBackground([translate = s.translate, text = std::move(*text), dir = std::string(direction), smart,
-                   links = proSettings.ProtectLinks, caps = proSettings.ProtectCaps,
-                   rules = proSettings.Rules] {
+  runBackground([translate = textTranslator(), text = std::move(*text), dir = std::string(direction), smart,
+                 links = proSettings.ProtectLinks, caps = proSettings.ProtectCaps,
+                 rules = proSettings.Rules] {
     Result<std::string> r = translate(std::stop_token{}, text, dir, smart, links, caps, rules);
     postUITask([r = std::move(r)] {
-      ClipboardSurface& s = clipboardSurface();
+      const ClipboardHooks& s = clipboardHooks();
       clipboardBusy = false;
       if (!r) {
         showError(r.error());

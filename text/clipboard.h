@@ -8,7 +8,7 @@
 //  - applyHotkeys: registers Ctrl+Alt+L and Ctrl+Alt+K; `Hotkeys` is true only while both are
 //    registered, `HotkeysWanted` keeps the user's choice for the next start.
 // The system's side (clipboard, sequence number, sound, hotkey registration) goes through
-// `clipboardSurface()`, which clipboard_win.cpp points at Windows and tests replace.
+// `clipboardHooks()`; the conversion runs on a background task of core/base/window.h.
 // UI thread only, but for the conversion itself.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "core/base/error.h"
-#include "text/workspace.h"
 
 inline constexpr size_t clipboardMaxBytes = 4 * 1024 * 1024;
 
@@ -44,18 +43,16 @@ Result<std::string> clipboardBlockText(const char16_t* units, size_t blockBytes)
 // The units to put on the clipboard: text without NUL characters, then one NUL.
 std::u16string clipboardBlockFor(std::string_view text);
 
-// --- The system's side ---
-struct ClipboardSurface {
+// --- The system's side (clipboard_win.h on Windows; tests set their own) ---
+struct ClipboardHooks {
   std::function<Result<std::string>()> read;
   std::function<Status(std::string_view text)> write;
   std::function<uint32_t()> sequenceNumber;
   std::function<void()> beep;  // the system's information sound
   std::function<bool(int id, unsigned modifiers, unsigned key)> registerHotkey;
   std::function<void(int id)> unregisterHotkey;
-  std::function<void(std::function<void()>)> runBackground;
-  TranslateFn translate;
 };
-ClipboardSurface& clipboardSurface();
+ClipboardHooks& clipboardHooks();
 
 Result<std::string> readClipboard();
 Status writeClipboard(std::string_view text);

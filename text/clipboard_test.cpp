@@ -91,7 +91,7 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
   clipboardError.reset();
   clipboard = "matn";
   proSettings.Smart = false;
-  textService = [](std::stop_token ctx, auto&&...) -> Result<std::string> {
+  translateHooks().service = [](std::stop_token ctx, auto&&...) -> Result<std::string> {
     EXPECT_FALSE(ctx.stop_possible());  // a context that is never cancelled
     return fail("Tavrexa: HTTP 500");
   };
@@ -100,8 +100,8 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
   EXPECT_EQ(clipboard, "matn");
   EXPECT_FALSE(clipboardBusy);
 
-  clipboardSurface().write = [](std::string_view) -> Status { return fail(std::string(clipboardBusyWrite)); };
-  textService = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> { return std::string(t); };
+  clipboardHooks().write = [](std::string_view) -> Status { return fail(std::string(clipboardBusyWrite)); };
+  translateHooks().service = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> { return std::string(t); };
   globalTranslate("lattocyr");
   settle();
   EXPECT_EQ(beeps, 0);

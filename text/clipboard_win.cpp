@@ -1,11 +1,9 @@
 #include "text/clipboard_win.h"
 
 #include <cstring>
-#include <thread>
 
-#include "paint/kit_win.h"
+#include "core/window_state_win.h"
 #include "text/clipboard.h"
-#include "text/workspace.h"
 
 namespace {
 // Unlocks and closes on every way out of a read (unlock first).
@@ -54,8 +52,8 @@ Status systemWriteClipboard(std::string_view text) {
   return result;
 }
 
-void useSystemClipboard() {
-  ClipboardSurface& s = clipboardSurface();
+ClipboardHooks systemClipboard() {
+  ClipboardHooks s;
   s.read = systemReadClipboard;
   s.write = systemWriteClipboard;
   s.sequenceNumber = [] { return uint32_t(GetClipboardSequenceNumber()); };
@@ -64,6 +62,5 @@ void useSystemClipboard() {
     return RegisterHotKey(hwndMain, id, modifiers, key) != 0;
   };
   s.unregisterHotkey = [](int id) { UnregisterHotKey(hwndMain, id); };
-  s.runBackground = [](std::function<void()> f) { std::thread(std::move(f)).detach(); };
-  if (!s.translate) s.translate = localTranslate;
+  return s;
 }

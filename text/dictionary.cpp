@@ -2,18 +2,7 @@
 
 #include <algorithm>
 
-#include "core/dialogs.h"
 #include "core/base/strings.h"
-
-PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
-                                    std::string_view category) {
-  auto& show = dialogSeam().dictionary;
-  if (!show) return {};
-  PromptRequest request{std::string(title),
-                        {dictionaryFieldLabels.begin(), dictionaryFieldLabels.end()},
-                        {std::string(latin), std::string(cyrillic), std::string(category)}};
-  return show(request);
-}
 
 Rect dictionaryLabelRect(int i) { return {38, 99 + 78 * i, 530, 22}; }
 Rect dictionaryFrameRect(int i) { return {34, 126 + 78 * i, 548, 40}; }

@@ -2,10 +2,10 @@
 // The exception dictionary's dialog: one rule's Latin spelling, Cyrillic spelling and category,
 // in a modal window of its own over the disabled main window. The dialog only checks that both
 // spellings are given and returns the three values; the settings page tests duplicates, stores
-// the rule and reconverts (core/settings_page.h).
+// the rule and reconverts (paint/settings_page.h).
 //
-// Here: the call, which goes through `dialogSeam().dictionary` (the Windows side is
-// text/dictionary_win.h, tests answer for it), and the dialog's rules as plain values: its
+// The call is core/dialogs.h's promptDictionaryFields, through `dialogSeam().dictionary` (the
+// Windows side is text/dictionary_win.h, tests answer for it). Here: the dialog's rules as plain values: its
 // fixed layout in client pixels, the category list, the Tab order, the hover test of its two
 // buttons and what Save accepts. UI thread only.
 #include <array>
@@ -16,12 +16,6 @@
 
 #include "core/prompt.h"
 #include "paint/kit.h"
-
-// Shows the dialog with the three initial values; on Save the Latin and Cyrillic spellings
-// trimmed and the category as chosen, with accepted true. Cancelled, not shown (another prompt
-// or dialog is open) or not created: no values, not accepted.
-PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
-                                    std::string_view category);
 
 inline constexpr std::array<std::string_view, 3> dictionaryFieldLabels{"Lotincha yozilishi", "Kirillcha yozilishi",
                                                                        "Lug‘at turi"};

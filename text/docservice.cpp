@@ -16,7 +16,7 @@
 #include "core/wording.h"
 #include "core/base/work.h"
 #include "text/document.h"
-#include "text/filejob.h"
+#include "text/filejob_progress.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/window_state.h"
 #include "core/base/work.h"
+#include "tests/fake_window.h"
 #include "core/wording.h"
 #include "tests/mock_docservices.h"
 #include "text/document.h"
@@ -126,12 +127,10 @@ class DocServiceMockTest : public ::testing::Test {
   void SetUp() override {
     mock.configureEndpoints();
     setDocServiceCAFile(mock.http().caFile());
-    fileJobHooks() = {};
   }
   void TearDown() override {
     setEndpointOverrides({});
     setDocServiceCAFile("");
-    fileJobHooks() = {};
     EXPECT_TRUE(mock.problems().empty()) << ::testing::PrintToString(mock.problems());
   }
   std::string copyFixture(const std::string& name, const std::string& as) {
@@ -150,7 +149,8 @@ class DocServiceMockTest : public ::testing::Test {
 TEST_F(DocServiceMockTest, DocumentServiceLinkedResult) {
   std::string path = copyFixture("letter.docx", "Xat \"yangi\".docx");
   std::vector<std::pair<std::string, int>> progress;
-  fileJobHooks().post = [&](uint32_t m) {
+  FakeWindow window;
+  window.onPost = [&](uint32_t m, uintptr_t) {
     ASSERT_EQ(m, msgTextProgress);
     std::lock_guard lock(workerMu);
     progress.emplace_back(workerMessage, textStep.load());

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/dialogs.h"
 #include "core/base/fs.h"
 #include "core/base/path.h"
+#include "core/base/window.h"
 #include "core/history.h"
 #include "core/messages.h"
 #include "core/results.h"
@@ -16,21 +16,14 @@
 #include "core/wording.h"
 #include "core/base/work.h"
 #include "text/docservice.h"
+#include "text/filejob_progress.h"
 
 namespace {
-
-void repaint() {
-  if (fileJobHooks().repaint) fileJobHooks().repaint();
-}
 
 void setStatus(std::string text, std::string kind) {
   homeStatus = std::move(text);
   homeStatusKind = std::move(kind);
-  repaint();
-}
-
-void post(uint32_t message) {
-  if (fileJobHooks().post) fileJobHooks().post(message);
+  repaintWindow();
 }
 
 void forgetResult() {
@@ -75,7 +68,7 @@ void runWorker(Snapshot s) {
       std::lock_guard lock(workerMu);
       workerMessage = "O‘girish bajarilmadi:\n\n" + bytes.error().message();
     }
-    post(msgTextFailed);
+    postWindowMessage(msgTextFailed);
     return;
   }
   {
@@ -83,7 +76,7 @@ void runWorker(Snapshot s) {
     workerResult = std::move(*bytes);
     workerResultName = suggestedOutputName(s.path, s.direction);
   }
-  post(msgTextDone);
+  postWindowMessage(msgTextDone);
 }
 
 // Writes the result; a write that fails leaves no partial file where there was none before.
@@ -97,22 +90,8 @@ Status writeResult(const std::string& target) {
 
 }  // namespace
 
-FileJobHooks& fileJobHooks() {
-  static FileJobHooks hooks;
-  return hooks;
-}
-
 bool acceptedDocumentExtension(std::string_view e) {
   return e == ".docx" || e == ".xlsx" || e == ".pptx" || e == ".txt";
-}
-
-int progressForStep(int step, int current) {
-  switch (step) {
-    case 1: return 24;
-    case 2: return 66;
-    case 3: return 92;
-    default: return current;
-  }
 }
 
 bool validateAndSetFile(const std::string& path) {
@@ -186,27 +165,12 @@ void startConversion() {
   homeStatus = "Fayl tayyorlanmoqda...";
   homeStatusKind = "working";
   spinnerFrame = 0;
-  if (fileJobHooks().spinnerTimer) fileJobHooks().spinnerTimer(true);
-  repaint();
+  setWindowTimer(timerTextSpinner, spinnerPeriodMs);
+  repaintWindow();
 
   Snapshot s{selectedFile, direction, proSettings.Smart, proSettings.ProtectLinks, proSettings.ProtectCaps,
              proSettings.Rules};
-  auto body = [s = std::move(s)]() mutable { runWorker(std::move(s)); };
-  if (fileJobHooks().runWorker) {
-    fileJobHooks().runWorker(std::move(body));
-  } else {
-    std::thread(std::move(body)).detach();
-  }
-}
-
-void updateWorker(const std::string& message, int step) {
-  {
-    std::lock_guard lock(workerMu);
-    workerMessage = message;
-    textStep = step;
-    textProgress = progressForStep(step, textProgress);
-  }
-  post(msgTextProgress);
+  runBackground([s = std::move(s)]() mutable { runWorker(std::move(s)); });
 }
 
 void textJobProgress() {
@@ -215,11 +179,11 @@ void textJobProgress() {
     homeStatus = workerMessage;
   }
   homeStatusKind = "working";
-  repaint();
+  repaintWindow();
 }
 
 void textJobDone() {
-  if (fileJobHooks().spinnerTimer) fileJobHooks().spinnerTimer(false);
+  killWindowTimer(timerTextSpinner);
   {
     std::lock_guard lock(workerMu);
     readyResult = std::move(workerResult);
@@ -236,7 +200,7 @@ void textJobDone() {
 }
 
 void textJobFailed() {
-  if (fileJobHooks().spinnerTimer) fileJobHooks().spinnerTimer(false);
+  killWindowTimer(timerTextSpinner);
   converting = false;
   textStep = 0;
   textProgress = 0;

@@ -8,9 +8,10 @@
 // UI thread only, except updateWorker and the worker body, which touch only their snapshot and
 // the hand-off under workerMu (core/window_state.h).
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "text/filejob_progress.h"
 
 inline constexpr uint64_t documentSizeLimit = 52'428'800;  // "50 MB"
 
@@ -23,8 +24,6 @@ inline bool resultReady = false;
 
 // ".docx", ".xlsx", ".pptx" or ".txt".
 bool acceptedDocumentExtension(std::string_view lowerExt);
-// The percent a progress step shows: 1 → 24, 2 → 66, 3 → 92; any other step keeps current.
-int progressForStep(int step, int current);
 
 // Accepts a document for the home page (drop, open dialog, Explorer verb, history, shortcut).
 bool validateAndSetFile(const std::string& path);
@@ -34,10 +33,6 @@ void setHomeDirection(const std::string& dir);
 void startConversion();
 void saveReadyResult();
 
-// Worker: records the message, the step and its percent under workerMu, then posts
-// msgTextProgress.
-void updateWorker(const std::string& message, int step);
-
 // The main window procedure's part of the job's messages, after the frame has stopped the
 // spinner, cleared `converting` and set the step and percent.
 void textJobProgress();
@@ -45,12 +40,3 @@ void textJobProgress();
 void textJobDone();
 // The status of a failed conversion; the frame shows workerMessage in the error box.
 void textJobFailed();
-
-// What the job reaches outside portable code; the Windows side fills these at start-up.
-struct FileJobHooks {
-  std::function<void(uint32_t message)> post;           // PostMessage to the main window
-  std::function<void(bool on)> spinnerTimer;            // timerTextSpinner at 85 ms, or killed
-  std::function<void()> repaint;                        // invalidate
-  std::function<void(std::function<void()>)> runWorker;  // default: a detached thread
-};
-FileJobHooks& fileJobHooks();

@@ -11,6 +11,7 @@
 #include "core/base/utf.h"
 #include "core/window_state.h"
 #include "core/base/work.h"
+#include "tests/fake_window.h"
 #include "tests/mock_docservices.h"
 #include "text/docservice.h"
 #include "text/document.h"
@@ -30,20 +31,15 @@ class FileJobTest : public SettingsFolderTest {
     textStep = textProgress = 0;
     homeStatus.clear();
     homeStatusKind = "normal";
-    fileJobHooks() = {};
-    fileJobHooks().runWorker = [](std::function<void()> f) { f(); };
-    fileJobHooks().post = [this](uint32_t m) { posted.push_back(m); };
-    fileJobHooks().spinnerTimer = [this](bool on) { spinner = on; };
   }
   void TearDown() override {
-    fileJobHooks() = {};
     if (workState) finishWork();
     SettingsFolderTest::TearDown();
   }
   // What the window procedures do with the end message of a job that was not cancelled.
   void deliverEnd() {
-    ASSERT_FALSE(posted.empty());
-    const uint32_t m = posted.back();
+    ASSERT_FALSE(posted().empty());
+    const uint32_t m = posted().back();
     ASSERT_FALSE(finishWork());
     if (m == msgTextDone) {
       textJobDone();
@@ -74,12 +70,17 @@ class FileJobTest : public SettingsFolderTest {
   }
 
   TempDir files;
-  std::vector<uint32_t> posted;
+  // The messages posted to the window, in order.
+  std::vector<uint32_t> posted() {
+    std::vector<uint32_t> out;
+    for (const auto& p : window.posted) out.push_back(p.first);
+    return out;
+  }
+  FakeWindow window{true};  // the worker runs at once
   std::vector<std::string> boxes;
   std::vector<unsigned> boxFlags;
   std::vector<FileDialogRequest> dialogs;
   std::string saveAnswer;
-  bool spinner{false};
 };
 
 TEST(FileJobRules, ProgressAndExtensions) {
@@ -145,12 +146,12 @@ TEST_F(FileJobTest, LocalConversionSavedBesideTheSourceWithUniqueNames) {
   direction = "lattocyr";
   startConversion();
   EXPECT_TRUE(converting);
-  EXPECT_TRUE(spinner);
+  EXPECT_TRUE(window.timerRunning(timerTextSpinner));
   EXPECT_EQ(homeStatus, "Fayl tayyorlanmoqda...");
-  ASSERT_EQ(posted, std::vector<uint32_t>{msgTextDone}) << "the local path sends no steps";
+  ASSERT_EQ(posted(), std::vector<uint32_t>{msgTextDone}) << "the local path sends no steps";
   deliverEnd();
   EXPECT_FALSE(converting);
-  EXPECT_FALSE(spinner);
+  EXPECT_FALSE(window.timerRunning(timerTextSpinner));
   EXPECT_EQ(textStep, 3);
   EXPECT_EQ(textProgress, 100);
 
@@ -162,7 +163,7 @@ TEST_F(FileJobTest, LocalConversionSavedBesideTheSourceWithUniqueNames) {
   EXPECT_EQ(proSettings.History[0].Action, "Transliteratsiya");
   EXPECT_TRUE(dialogs.empty());
 
-  posted.clear();
+  window.posted.clear();
   startConversion();
   deliverEnd();
   auto second = splitExtension(saved);
@@ -211,7 +212,7 @@ TEST_F(FileJobTest, StartRefusals) {
   pdfBusy = false;
   ASSERT_TRUE(startWork("PDF OCR", {}));
   startConversion();
-  EXPECT_TRUE(posted.empty());
+  EXPECT_TRUE(posted().empty());
   finishWork();
 
   std::filesystem::remove(toPath(doc));
@@ -234,7 +235,7 @@ TEST_F(FileJobTest, BadInputFailsWithTheConversionMessage) {
     std::string p = files.file(c.name);
     ASSERT_TRUE(writeFile(p, c.content));
     ASSERT_TRUE(validateAndSetFile(p));
-    posted.clear();
+    window.posted.clear();
     boxes.clear();
     startConversion();
     deliverEnd();
@@ -261,7 +262,7 @@ TEST_F(FileJobTest, ServicePathReportsSteps) {
   std::string doc = source("letter.docx", "letter.docx");
   ASSERT_TRUE(validateAndSetFile(doc));
   startConversion();
-  EXPECT_EQ(posted, (std::vector<uint32_t>{msgTextProgress, msgTextProgress, msgTextProgress, msgTextDone}));
+  EXPECT_EQ(posted(), (std::vector<uint32_t>{msgTextProgress, msgTextProgress, msgTextProgress, msgTextDone}));
   deliverEnd();
   setEndpointOverrides({});
   setDocServiceCAFile("");

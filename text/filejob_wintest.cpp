@@ -24,6 +24,7 @@
 #include "core/startup_win.h"
 #include "core/base/utf.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "core/wininteg.h"
 #include "core/base/work.h"
 #include "paint/frame_win.h"
@@ -35,7 +36,6 @@
 #include "text/docservice.h"
 #include "text/document.h"
 #include "text/filejob.h"
-#include "text/filejob_win.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ class HomeJourney : public ::testing::Test {
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
   }
   void SetUp() override {
-    installFileJob();  // also when another suite of this program made the window first
+    useMainWindowSeam();  // also when another suite of this program made the window first
     SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
     appSettings = defaultSettings();
     appSettings.AutoSave = true;

@@ -8,26 +8,15 @@
 #include "core/settings.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
+#include "core/base/window.h"
 #include "core/wording.h"
+#include "text/check.h"
 #include "text/clipboard.h"
+#include "text/translate.h"
 
-TextSurface& textSurface() {
-  static TextSurface surface;
-  return surface;
-}
-
-Result<std::string> localTranslate(std::stop_token ctx, std::string_view text, std::string_view direction,
-                                   bool smart, bool protectLinks, bool protectCaps,
-                                   const std::vector<Exception>& rules) {
-  if (!smart) {
-    if (!textService) return fail("Tavrexa xizmati ulanmagan");
-    return textService(ctx, text, direction, smart, protectLinks, protectCaps, rules);
-  }
-  if (ctx.stop_requested()) return fail(cancelledError());
-  SmartOptions o{protectLinks, protectCaps, rules};
-  std::string out = smartText(text, direction, o);
-  if (ctx.stop_requested()) return fail(cancelledError());
-  return out;
+TextHooks& textHooks() {
+  static TextHooks hooks;
+  return hooks;
 }
 
 std::string windowLineEnds(std::string_view text) {
@@ -56,7 +45,7 @@ bool blankText(std::string_view text) { return trimSpace(text).empty(); }
 
 void armDraftTimer() {
   if (draftTimerArmed) return;
-  textSurface().setTimer(timerDraftSave, draftSaveMs);
+  setWindowTimer(timerDraftSave, draftSaveMs);
   draftTimerArmed = true;
 }
 
@@ -68,35 +57,34 @@ void cancelConversion() {
 
 void scheduleText() {
   if (restoringDraft) return;
-  TextSurface& s = textSurface();
   ++textGen;
   textBusy = false;
-  if (s.invalidateCheck) s.invalidateCheck();
+  invalidateCheck();
   armDraftTimer();  // the check's invalidation arms it too; arming twice does nothing
   cancelConversion();
   if (textMode == "translate") {
     textStatus = textStatusWaiting;
-    s.setTimer(timerTextDebounce, textDebounceMs);
+    setWindowTimer(timerTextDebounce, textDebounceMs);
   } else {
-    s.killTimer(timerTextDebounce);
-    s.setOutput("");
+    killWindowTimer(timerTextDebounce);
+    textHooks().setOutput("");
     textStatus = textStatusCheckMode;
   }
-  s.repaint();
+  repaintWindow();
 }
 
 void beginText() {
-  TextSurface& s = textSurface();
-  s.killTimer(timerTextDebounce);
+  const TextHooks& s = textHooks();
+  killWindowTimer(timerTextDebounce);
   if (textMode != "translate") {
-    if (s.startCheck) s.startCheck();
+    startCheck();
     return;
   }
   std::string text = s.inputText();
   if (blankText(text)) {
     s.setOutput("");
     textStatus = textStatusBlank;
-    s.repaint();
+    repaintWindow();
     return;
   }
   auto source = std::make_shared<std::stop_source>();
@@ -107,14 +95,14 @@ void beginText() {
   std::vector<Exception> rules = proSettings.Rules;
   textStatus = textStatusConverting;
   textBusy = true;
-  s.repaint();
-  s.runBackground([source, gen, smart, links = proSettings.ProtectLinks, caps = proSettings.ProtectCaps,
-                   translate = s.translate, text = std::move(text), dir = std::move(dir),
-                   rules = std::move(rules)]() mutable {
+  repaintWindow();
+  runBackground([source, gen, smart, links = proSettings.ProtectLinks, caps = proSettings.ProtectCaps,
+                 translate = textTranslator(), text = std::move(text), dir = std::move(dir),
+                 rules = std::move(rules)]() mutable {
     Result<std::string> r = translate(source->get_token(), text, dir, smart, links, caps, rules);
     postUITask([gen, smart, r = std::move(r)] {
       if (textGen != gen) return;  // the input changed, or the program is closing
-      TextSurface& s = textSurface();
+      const TextHooks& s = textHooks();
       textBusy = false;
       if (!r) {
         s.setOutput("");
@@ -123,7 +111,7 @@ void beginText() {
         s.setOutput(*r);
         textStatus = smart ? textStatusDoneSmart : textStatusDone;
       }
-      s.repaint();
+      repaintWindow();
     });
     source.reset();  // the context is released with the task's last copy
   });
@@ -134,7 +122,7 @@ void stopText() {
   cancelConversion();
   ++textGen;
   textBusy = false;
-  textSurface().killTimer(timerTextDebounce);
+  killWindowTimer(timerTextDebounce);
   textStatus = textStatusCancelled;
 }
 
@@ -150,30 +138,31 @@ void pasteText() {
     showError(text.error());
     return;
   }
-  textSurface().setInput(*text);
+  textHooks().setInput(*text);
   scheduleText();
 }
 
 void clearText() {
-  textSurface().setInput("");
-  textSurface().setOutput("");
+  textHooks().setInput("");
+  textHooks().setOutput("");
   scheduleText();
 }
 
 void copyText() {
-  if (Status st = writeClipboard(textSurface().outputText()); !st) showError(st.error());
+  if (Status st = writeClipboard(textHooks().outputText()); !st) showError(st.error());
 }
 
 TextDraft currentDraft(std::string at) {
-  return TextDraft{textSurface().inputText(), textMode, textDirection, std::move(at)};
+  return TextDraft{textHooks().inputText(), textMode, textDirection, std::move(at)};
 }
 
 void saveDraft() {
-  if (!textSurface().inputText) return;  // no input control yet
+  const TextHooks& h = textHooks();
+  if (!h.inputText || (h.controlsExist && !h.controlsExist())) return;  // no input control yet
   const TextDraft d = currentDraft(rfc3339Local(std::time(nullptr)));
   if (Status st = writeDraft(enhancedPath(draftFileName), d); !st) {
     textStatus = std::string(textStatusDraftFailed) + st.error().message();
-    textSurface().repaint();
+    repaintWindow();
   }
 }
 
@@ -181,7 +170,7 @@ void restoreDraft() {
   std::optional<TextDraft> d = readDraft(enhancedPath(draftFileName));
   if (!d) return;
   restoringDraft = true;
-  textSurface().setInput(d->Text);
+  textHooks().setInput(d->Text);
   restoringDraft = false;
   applyDraftChoices(*d, textMode, textDirection);
   textStatus = textStatusDraftRestored;

@@ -6,18 +6,16 @@
 // `textGen` is still the one noted at its start, so only the latest text's result is shown.
 // A change while a conversion runs cancels its context as well.
 //
-// The logic here is portable: the window's side (the edit controls, the timers, the repaint,
-// the thread) is reached through `textSurface()`, which workspace_win.cpp points at the real
-// window and tests replace. State and calls: UI thread only.
+// The logic here is portable: the two edit controls are reached through `textHooks()`; the
+// timers, repaints and the background task through core/base/window.h. State and calls: UI
+// thread only.
 #include <functional>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/base/error.h"
-#include "paint/kit.h"
-#include "text/smart.h"
+#include "core/base/geometry.h"
 #include "text/stores.h"
 
 // --- Texts of the page ---
@@ -48,36 +46,17 @@ inline Rect textControlRects[2];           // last place of the input and output
 inline bool restoringDraft = false;        // the draft text is being put into the input
 inline bool draftTimerArmed = false;       // the draft-save timer runs
 
-// The conversion routine of the live conversion and the clipboard hotkeys: the engine when
-// `smart` is on, else the text service. It obeys ctx.
-using TranslateFn = std::function<Result<std::string>(std::stop_token ctx, std::string_view text,
-                                                      std::string_view direction, bool smart, bool protectLinks,
-                                                      bool protectCaps, const std::vector<Exception>& rules)>;
-// The engine's path of that routine: the cancellation error when ctx is cancelled before or
-// after the engine ran, else smartText. With smart off it hands the request to `textService`
-// (an error saying the service is not connected while none is set).
-Result<std::string> localTranslate(std::stop_token ctx, std::string_view text, std::string_view direction,
-                                   bool smart, bool protectLinks, bool protectCaps,
-                                   const std::vector<Exception>& rules);
-// The text service's client (translateText of text/docservice.h on Windows; tests set their own).
-inline TranslateFn textService;
-
-// What the workspace needs of the window. Every member must be set before use, except the
-// check hooks, which tests may leave empty.
-struct TextSurface {
+// The page's two edit controls; set at start-up, tests set their own. The texts must be set
+// before use. Until the controls exist saveDraft does nothing, so an empty input never
+// replaces the saved draft.
+struct TextHooks {
+  std::function<bool()> controlsExist;  // unset: they do
   std::function<std::string()> inputText;
   std::function<std::string()> outputText;
   std::function<void(std::string_view)> setInput;   // setWindowString on the input
   std::function<void(std::string_view)> setOutput;  // setWindowString on the output
-  std::function<void(uintptr_t timer, unsigned ms)> setTimer;
-  std::function<void(uintptr_t timer)> killTimer;
-  std::function<void()> repaint;
-  std::function<void(std::function<void()>)> runBackground;  // starts a task off the UI thread
-  TranslateFn translate;
-  std::function<void()> invalidateCheck;  // forgets a check result, cancels a running check
-  std::function<void()> startCheck;       // the check of the modes "spell" and "grammar"
 };
-TextSurface& textSurface();
+TextHooks& textHooks();
 
 // Line ends as the edit controls want them: CR LF becomes LF, then every LF CR LF (a lone CR
 // stays), and every NUL character is removed.

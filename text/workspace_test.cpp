@@ -68,7 +68,7 @@ TEST_F(WorkspaceTest, ResultOfAnOlderTextIsDropped) {
 
 TEST_F(WorkspaceTest, StaleSuccessIsDroppedByTheGenerationAlone) {
   // The context is not looked at: a result that finished just before the change still loses.
-  textSurface().translate = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
+  translateHooks().translate = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
     return std::string(t) + "!";
   };
   input = "bir";
@@ -115,7 +115,7 @@ TEST_F(WorkspaceTest, BlankInputOnlySaysSo) {
 TEST_F(WorkspaceTest, ServiceFailureEmptiesOutputAndTypingRetries) {
   proSettings.Smart = false;
   int calls = 0;
-  textService = [&](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
+  translateHooks().service = [&](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
     if (++calls == 1) return fail("Couldn't connect to server: https://tavrexa.example/api");
     return "ok:" + std::string(t);
   };
@@ -134,19 +134,22 @@ TEST_F(WorkspaceTest, ServiceFailureEmptiesOutputAndTypingRetries) {
 }
 
 TEST_F(WorkspaceTest, CheckModesNeverConvert) {
-  int checks = 0, invalidations = 0;
-  textSurface().startCheck = [&] { ++checks; };
-  textSurface().invalidateCheck = [&] { ++invalidations; };
+  std::vector<std::string> checkStatuses;
+  checkHooks() = {.mode = [] { return textMode; },
+                  .input = [this] { return input; },
+                  .setStatus = [&](const std::string& s) { checkStatuses.push_back(s); }};
   textMode = "spell";
   timers[timerTextDebounce] = 450;
   output = "eski natija";
+  const uint64_t gen = checkGen;
   type("x");
   EXPECT_EQ(timers.count(timerTextDebounce), 0u);
   EXPECT_EQ(output, "");
   EXPECT_EQ(textStatus, textStatusCheckMode);
-  EXPECT_EQ(invalidations, 1);
+  EXPECT_EQ(checkGen, gen + 1);  // the check's result is forgotten
   beginText();
-  EXPECT_EQ(checks, 1);
+  // The check ran instead (and stopped: no spelling token here).
+  EXPECT_EQ(checkStatuses, std::vector<std::string>{"Imlo tekshiruvi hozircha mavjud emas."});
   EXPECT_TRUE(background.empty());
 }
 

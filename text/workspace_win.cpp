@@ -1,17 +1,9 @@
 #include "text/workspace_win.h"
 
-#include <thread>
-
-#include "core/messages.h"
 #include "core/base/utf.h"
+#include "core/messages.h"
+#include "core/window_state_win.h"
 #include "paint/kit_win.h"
-#include "paint/textpage.h"
-#include "paint/theme.h"
-#include "paint/theme_win.h"
-#include "text/check.h"
-#include "text/check_win.h"
-#include "text/docservice.h"
-#include "text/stores.h"
 #include "text/workspace.h"
 
 namespace {
@@ -24,71 +16,12 @@ HWND createEdit(int id, DWORD extraStyle) {
   SendMessageW(h, EM_SETLIMITTEXT, textControlLimit, 0);
   return h;
 }
-
-void useTextWindow() {
-  TextSurface& s = textSurface();
-  s.inputText = [] { return windowString(hwndTextInput); };
-  s.outputText = [] { return windowString(hwndTextOutput); };
-  s.setInput = [](std::string_view t) { setWindowString(hwndTextInput, t); };
-  s.setOutput = [](std::string_view t) { setWindowString(hwndTextOutput, t); };
-  s.setTimer = [](uintptr_t id, unsigned ms) { SetTimer(hwndMain, id, ms, nullptr); };
-  s.killTimer = [](uintptr_t id) { KillTimer(hwndMain, id); };
-  s.repaint = [] {
-    if (hwndMain) InvalidateRect(hwndMain, nullptr, FALSE);
-  };
-  s.runBackground = [](std::function<void()> f) { std::thread(std::move(f)).detach(); };
-  if (!s.translate) s.translate = localTranslate;
-  s.invalidateCheck = invalidateCheck;
-  s.startCheck = startCheck;
-  textService = [](std::stop_token ctx, std::string_view text, std::string_view dir, bool smart, bool links,
-                   bool caps, const std::vector<Exception>& rules) {
-    return translateText(ctx, std::string(text), std::string(dir), smart, links, caps, rules);
-  };
-  setCheckPage(CheckPage{
-      .mode = [] { return textMode; },
-      .setMode = [](const std::string& m) { textMode = m; },
-      .input = [] { return windowString(hwndTextInput); },
-      .output = [] { return windowString(hwndTextOutput); },
-      .setOutput = [](const std::string& t) { setWindowString(hwndTextOutput, t); },
-      .setStatus = [](const std::string& t) { textStatus = t; },
-      .repaint = [] { textSurface().repaint(); },
-      .replaceInput = [](const std::string& t) { return replaceEditText(hwndTextInput, t); },
-      .stopConversion =
-          [] {
-            if (textCancel) textCancel();
-            KillTimer(hwndMain, timerTextDebounce);
-          },
-      .scheduleText = scheduleText,
-      .saveDraft = saveDraft,
-      .armDraftTimer = armDraftTimer,
-      .spellToken = [] { return enhancedSettings.SpellToken; },
-  });
-}
 }  // namespace
 
 void createTextControls() {
   hwndTextInput = createEdit(textInputControlID, 0);
   hwndTextOutput = createEdit(textOutputControlID, ES_READONLY);
   textControlRects[0] = textControlRects[1] = {};
-  useTextWindow();
-}
-
-void layoutTextControls(bool show, int x, int y, int w, int h) {
-  if (!hwndTextInput || !hwndTextOutput) return;
-  HWND controls[2] = {hwndTextInput, hwndTextOutput};
-  if (!show) {
-    for (HWND c : controls) ShowWindow(c, SW_HIDE);
-    return;
-  }
-  const TextControlsLayout l = textControlsLayout(x, y, w, h);
-  const Rect want[2] = {l.input, l.output};
-  for (int i = 0; i < 2; ++i) {
-    if (!(want[i] == textControlRects[i])) {
-      MoveWindow(controls[i], want[i].X, want[i].Y, want[i].W, want[i].H, TRUE);
-      textControlRects[i] = want[i];
-    }
-    ShowWindow(controls[i], SW_SHOW);
-  }
 }
 
 void setWindowString(HWND hwnd, std::string_view text) {
@@ -104,11 +37,4 @@ std::string windowString(HWND hwnd) {
   const int got = GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(buf.data()), n + 1);
   buf.resize(size_t(got > 0 ? got : 0));
   return fromUTF16(buf);
-}
-
-HBRUSH textControlColours(HWND control, HDC dc) {
-  if (!control || (control != hwndTextInput && control != hwndTextOutput)) return nullptr;
-  SetBkColor(dc, themeSurface(colorWhite));
-  SetTextColor(dc, themeText(editTextColour));
-  return editBrush;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The text workspace's two edit controls on the main window, and the window's side of the
-// workspace (textSurface): the controls' texts, the main window's timers, the repaint and the
-// background thread. UI thread only.
+// The text workspace's two edit controls on the main window: textHooks() reads and writes
+// them. UI thread only.
 #include <windows.h>
 
 #include <string>
@@ -11,16 +10,9 @@
 inline HWND hwndTextInput = nullptr;
 inline HWND hwndTextOutput = nullptr;
 
-// Start-up: both controls, hidden at (0, 0) 1 × 1, font fontLabel, 500,000 characters each;
-// then points textSurface at them and at hwndMain.
+// Start-up: both controls, hidden at (0, 0) 1 × 1, font fontLabel, 500,000 characters each.
 void createTextControls();
-// Each paint: hides both controls unless show; else moves each (only when its place changed)
-// into its panel of the page rectangle and shows it.
-void layoutTextControls(bool show, int x, int y, int w, int h);
 // The text with CR LF line ends and without NUL characters as the window's text.
 void setWindowString(HWND hwnd, std::string_view text);
 // The window's whole text.
 std::string windowString(HWND hwnd);
-// WM_CTLCOLOREDIT / WM_CTLCOLORSTATIC of the two controls: the themed colours into dc and the
-// edit brush; nullptr for any other control.
-HBRUSH textControlColours(HWND control, HDC dc);

@@ -19,6 +19,7 @@
 #include "core/startup_win.h"
 #include "core/base/utf.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "paint/kit_win.h"
 #include "paint/textpage_win.h"
 #include "paint/theme.h"
@@ -28,6 +29,7 @@
 #include "text/clipboard.h"
 #include "text/clipboard_win.h"
 #include "text/stores.h"
+#include "text/translate.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
 
@@ -259,9 +261,9 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   // Times the conversion on its background thread.
   std::atomic<double> convertMs{0};
   std::atomic<DWORD> convertThread{0};
-  const TranslateFn real = textSurface().translate;
-  textSurface().translate = [&](std::stop_token ctx, std::string_view t, std::string_view d, bool s, bool l, bool c,
-                                const std::vector<Exception>& r) {
+  const TranslateFn real = textTranslator();
+  translateHooks().translate = [&](std::stop_token ctx, std::string_view t, std::string_view d, bool s, bool l, bool c,
+                                    const std::vector<Exception>& r) {
     const auto a = Clock::now();
     auto out = real(ctx, t, d, s, l, c, r);
     convertMs = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
@@ -286,7 +288,7 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
       },
       std::chrono::seconds(60)));
   const auto done = Clock::now();
-  textSurface().translate = real;
+  translateHooks().translate = nullptr;
   EXPECT_NE(convertThread.load(), GetCurrentThreadId());  // off the UI thread
   const std::string in = windowString(hwndTextInput);
   EXPECT_EQ(output(), windowLineEnds(smartText(in, dirLatToCyr, SmartOptions{true, true, proSettings.Rules})));

@@ -1,5 +1,8 @@
 #include "core/base/strings.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "core/base/utf.h"
 
 namespace {
@@ -50,4 +53,17 @@ std::string_view trimSpace(std::string_view s) {
     }
   }
   return begin >= end ? std::string_view{} : s.substr(begin, end - begin);
+}
+
+std::string printfText(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
+  va_end(args);
+  return out;
 }

@@ -10,6 +10,8 @@ std::string asciiLower(std::string_view s);
 bool asciiEqualFold(std::string_view a, std::string_view b);
 // s without the ASCII blanks (space, tab, CR, LF, VT, FF) at both ends.
 std::string_view asciiTrim(std::string_view s);
+// printf-style formatting into a std::string (the checks as MinGW's printf reads a format).
+std::string printfText(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 // s without white space at both ends: the ASCII blanks and the Unicode ones (NBSP, the
 // U+2000 spaces, the line and paragraph separators, ...). Invalid UTF-8 is never trimmed.
 std::string_view trimSpace(std::string_view s);

@@ -2,14 +2,11 @@
 
 #include <utility>
 
+#include "core/base/window.h"
+
 std::mutex uiTaskMu;
 uintptr_t uiTaskSeq = 0;
 UITaskMap uiTasks;
-
-namespace {
-std::mutex posterMu;
-UITaskPoster poster;
-}  // namespace
 
 void UITaskMap::store(uintptr_t number, UITask task) {
   std::lock_guard lock(mu_);
@@ -30,11 +27,6 @@ size_t UITaskMap::size() const {
   return tasks_.size();
 }
 
-void setUITaskPoster(UITaskPoster p) {
-  std::lock_guard lock(posterMu);
-  poster = std::move(p);
-}
-
 void postUITask(UITask task) {
   uintptr_t number;
   {
@@ -42,13 +34,8 @@ void postUITask(UITask task) {
     number = ++uiTaskSeq;
   }
   uiTasks.store(number, std::move(task));
-  UITaskPoster post;
-  {
-    std::lock_guard lock(posterMu);
-    post = poster;
-  }
   // note: a failed post leaves the task stored; it never runs.
-  if (post) post(number);
+  postWindowMessage(msgUITask, number);
 }
 
 void runUITask(uintptr_t number) {

@@ -1,9 +1,9 @@
 #pragma once
 // The UI task queue: any thread hands a closure to the UI thread. The closure is stored under a
-// fresh sequence number and a posted window message (`msgUITask`, the number in wParam) carries
-// the number; the UI thread takes the task out and runs it (`runUITask`). A number with no
-// stored task is ignored. When the post fails (no window, queue full) the task stays stored
-// and never runs.
+// fresh sequence number and a message posted to the main window (`msgUITask`, the number in
+// wParam, through core/base/window.h) carries the number; the UI thread takes the task out and
+// runs it (`runUITask`). A number with no stored task is ignored. When the post fails (no
+// window, queue full) the task stays stored and never runs.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,9 +36,3 @@ void postUITask(UITask task);
 
 // The consumer of msgUITask (UI thread only): runs the task stored under number, if any.
 void runUITask(uintptr_t number);
-
-// The window post behind postUITask: returns false when the message could not be posted.
-// The Windows side installs one that posts to the main window (setUITaskWindow in
-// uitask_win.h); tests install their own. Without one, nothing is posted.
-using UITaskPoster = std::function<bool(uintptr_t number)>;
-void setUITaskPoster(UITaskPoster poster);

@@ -1,44 +1,14 @@
-// The UI task queue with a stand-in for the window message queue.
+// The UI task queue with the test double of the main window as its message queue.
 #include "core/base/uitask.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <thread>
 
-namespace {
-
-// Plays the main window's message queue: posted numbers wait here until pumped.
-struct FakeQueue {
-  std::mutex mu;
-  std::deque<uintptr_t> posted;
-  bool accept{true};
-  FakeQueue() {
-    setUITaskPoster([this](uintptr_t n) {
-      std::lock_guard lock(mu);
-      if (accept) posted.push_back(n);
-      return accept;
-    });
-  }
-  ~FakeQueue() { setUITaskPoster({}); }
-  void pump() {
-    for (;;) {
-      uintptr_t n;
-      {
-        std::lock_guard lock(mu);
-        if (posted.empty()) return;
-        n = posted.front();
-        posted.pop_front();
-      }
-      runUITask(n);
-    }
-  }
-};
-
-}  // namespace
+#include "tests/fake_window.h"
 
 TEST(UITask, TasksRunInPostingOrderOnThePumpingThread) {
-  FakeQueue q;
+  FakeWindow q;
   size_t before = uiTasks.size();
   std::vector<std::string> ran;
   std::thread::id ui = std::this_thread::get_id();
@@ -48,13 +18,13 @@ TEST(UITask, TasksRunInPostingOrderOnThePumpingThread) {
   });
   worker.join();
   EXPECT_TRUE(ran.empty());  // nothing runs until the UI thread takes the messages
-  q.pump();
+  q.runUITasks();
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(uiTasks.size(), before);
 }
 
 TEST(UITask, NumbersAreNeverReusedAndUnknownOnesDoNothing) {
-  FakeQueue q;
+  FakeWindow q;
   int runs = 0;
   postUITask([&] { ++runs; });
   uintptr_t n;
@@ -64,7 +34,7 @@ TEST(UITask, NumbersAreNeverReusedAndUnknownOnesDoNothing) {
   }
   runUITask(n + 1000);  // no such task
   EXPECT_EQ(runs, 0);
-  q.pump();
+  q.runUITasks();
   EXPECT_EQ(runs, 1);
   runUITask(n);  // already taken: nothing again
   EXPECT_EQ(runs, 1);
@@ -73,13 +43,13 @@ TEST(UITask, NumbersAreNeverReusedAndUnknownOnesDoNothing) {
     std::lock_guard lock(uiTaskMu);
     EXPECT_EQ(uiTaskSeq, n + 1);
   }
-  q.pump();
+  q.runUITasks();
   EXPECT_EQ(runs, 2);
 }
 
 TEST(UITask, AFailedPostLeavesTheTaskStored) {
-  FakeQueue q;
-  q.accept = false;
+  FakeWindow q;
+  q.acceptPosts = false;
   size_t before = uiTasks.size();
   postUITask([] {});
   EXPECT_EQ(uiTasks.size(), before + 1);

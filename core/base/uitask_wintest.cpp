@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core/base/uitask.h"
-#include "core/base/uitask_win.h"
+#include "core/base/window.h"
 
 namespace {
 LRESULT CALLBACK taskProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -27,7 +27,9 @@ TEST(UITaskWin, PostedTasksRunInOrderOnTheWindowThread) {
   RegisterClassW(&wc);
   HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(hwnd, nullptr);
-  setUITaskWindow(hwnd);
+  WindowSeam seam;
+  seam.post = [hwnd](uint32_t m, uintptr_t w) { return PostMessageW(hwnd, m, WPARAM(w), 0) != 0; };
+  WindowSeam saved = setWindowSeam(std::move(seam));
 
   DWORD ui = GetCurrentThreadId();
   std::vector<std::string> ran;
@@ -44,6 +46,6 @@ TEST(UITaskWin, PostedTasksRunInOrderOnTheWindowThread) {
   while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
   EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
 
-  setUITaskWindow(nullptr);
+  setWindowSeam(std::move(saved));
   DestroyWindow(hwnd);
 }

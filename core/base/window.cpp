@@ -1,32 +1,44 @@
 #include "core/base/window.h"
 
+#include <mutex>
 #include <thread>
 #include <utility>
 
-WindowSeam& windowSeam() {
-  static WindowSeam seam;
-  return seam;
+namespace {
+std::mutex seamMu;
+WindowSeam seam;
+
+template <class Member>
+auto current(Member WindowSeam::*member) {
+  std::lock_guard lock(seamMu);
+  return seam.*member;
+}
+}  // namespace
+
+WindowSeam setWindowSeam(WindowSeam s) {
+  std::lock_guard lock(seamMu);
+  return std::exchange(seam, std::move(s));
 }
 
 bool postWindowMessage(uint32_t message, uintptr_t wParam) {
-  const auto& post = windowSeam().post;
+  const auto post = current(&WindowSeam::post);
   return post ? post(message, wParam) : false;
 }
 
 void repaintWindow() {
-  if (const auto& f = windowSeam().repaint) f();
+  if (const auto f = current(&WindowSeam::repaint)) f();
 }
 
 void setWindowTimer(uintptr_t timer, unsigned ms) {
-  if (const auto& f = windowSeam().setTimer) f(timer, ms);
+  if (const auto f = current(&WindowSeam::setTimer)) f(timer, ms);
 }
 
 void killWindowTimer(uintptr_t timer) {
-  if (const auto& f = windowSeam().killTimer) f(timer);
+  if (const auto f = current(&WindowSeam::killTimer)) f(timer);
 }
 
 void runBackground(std::function<void()> task) {
-  if (const auto& f = windowSeam().runBackground) {
+  if (const auto f = current(&WindowSeam::runBackground)) {
     f(std::move(task));
     return;
   }

@@ -1,9 +1,12 @@
 #pragma once
 // How portable code reaches the main window: posting a message to it, repainting it, its
-// timers, and starting work off the UI thread. Start-up installs the Windows side once; tests
-// install the double in tests/fake_window.h. Each call does nothing (post: returns false;
-// runBackground: starts a detached thread) while its member is empty, so code that runs
-// before start-up or in a test without a window is safe.
+// timers, and starting work off the UI thread. Start-up installs the Windows side once
+// (core/window_seam_win.h); tests install the double in tests/fake_window.h. Each call does
+// nothing (post: returns false; runBackground: starts a detached thread) while its member is
+// empty, so code that runs before start-up or in a test without a window is safe.
+//
+// Any thread may call these; the seam is copied under a lock, so a worker that posts while a
+// test swaps the seam sees one seam or the other, whole.
 //
 // Message boxes and the open and save dialogs are reached through core/dialogs.h, which has
 // its own seam for what the dialogs answer.
@@ -17,8 +20,8 @@ struct WindowSeam {
   std::function<void(uintptr_t timer)> killTimer;
   std::function<void(std::function<void()>)> runBackground;     // a task off the UI thread
 };
-// The installed seam. Install before any other thread starts; read from any thread after.
-WindowSeam& windowSeam();
+// Installs seam and returns the one it replaces.
+WindowSeam setWindowSeam(WindowSeam seam);
 
 bool postWindowMessage(uint32_t message, uintptr_t wParam = 0);
 void repaintWindow();

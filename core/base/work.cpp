@@ -3,14 +3,15 @@
 #include <condition_variable>
 #include <thread>
 
+#include "core/base/window.h"
+
 std::mutex workMu;
 std::optional<WorkState> workState;
 
-namespace {
-WorkHooks hooks;  // set at start-up, then only read
+WorkHooks& workHooks() {
+  static WorkHooks hooks;
+  return hooks;
 }
-
-void setWorkHooks(WorkHooks h) { hooks = std::move(h); }
 
 bool startWork(const std::string& title, const std::vector<std::string>& inputs) {
   std::lock_guard lock(workMu);
@@ -20,7 +21,7 @@ bool startWork(const std::string& title, const std::vector<std::string>& inputs)
   w.ctx = source.get_token();
   w.cancel = [source]() mutable { source.request_stop(); };
   w.title = title;
-  w.mode = hooks.pdfTool ? hooks.pdfTool() : std::string();
+  w.mode = workHooks().pdfTool ? workHooks().pdfTool() : std::string();
   w.inputs = inputs;
   workState = std::move(w);
   return true;
@@ -69,13 +70,14 @@ void workSleep(std::chrono::milliseconds d) {
 }
 
 void stopWork() {
-  if (hooks.stopText) hooks.stopText();
+  const WorkHooks& h = workHooks();
+  if (h.stopText) h.stopText();
   {
     std::lock_guard lock(workMu);
     if (workState && workState->cancel) workState->cancel();
   }
-  if (hooks.stopCheck) hooks.stopCheck();
-  if (hooks.repaint) hooks.repaint();
+  if (h.stopCheck) h.stopCheck();
+  repaintWindow();
 }
 
 bool finishWork(const Error* /*err*/) {

@@ -44,17 +44,17 @@ Result<HttpRequest> workRequest(const std::string& method, const std::string& ur
 // Waits for d, or until the registered job is cancelled, whichever comes first.
 void workSleep(std::chrono::milliseconds d);
 // UI thread, on WM_CLOSE: stops the live text conversion, cancels the registered job (which
-// stays registered until its end message), stops a running check, repaints.
+// stays registered until its end message), stops a running check, repaints the window.
 void stopWork();
 // Unregisters the job. True when it had been cancelled before it finished, false otherwise
 // (also without a job). The token is cancelled only in the first case. err is for the record.
 bool finishWork(const Error* err = nullptr);
 
-// Seams to features built elsewhere; each is optional and set once at start-up.
+// What the controller reaches in the features above it; set once at start-up (tests set their
+// own). An unset hook is skipped (pdfTool: an empty mode).
 struct WorkHooks {
   std::function<std::string()> pdfTool;  // the current PDF tool, taken as a job's mode
-  std::function<void()> stopText;        // stopWork step 1: the live text conversion
-  std::function<void()> stopCheck;       // stopWork step 3: a running spelling/grammar check
-  std::function<void()> repaint;         // stopWork step 4: invalidate the main window
+  std::function<void()> stopText;        // stopWork, first: the live text conversion
+  std::function<void()> stopCheck;       // stopWork, after the job: a running spelling/grammar check
 };
-void setWorkHooks(WorkHooks hooks);
+WorkHooks& workHooks();

@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "tests/fake_window.h"
 #include "tests/mock_http.h"
 
 using namespace std::chrono_literals;
@@ -16,11 +17,11 @@ namespace {
 struct WorkTest : ::testing::Test {
   void SetUp() override {
     finishWork();
-    setWorkHooks({});
+    workHooks() = {};
   }
   void TearDown() override {
     finishWork();
-    setWorkHooks({});
+    workHooks() = {};
   }
 };
 
@@ -53,12 +54,12 @@ struct StallServer {
 }  // namespace
 
 TEST_F(WorkTest, OneJobAtATime) {
-  setWorkHooks({.pdfTool = [] { return std::string("merge"); }});
+  workHooks() = {.pdfTool = [] { return std::string("merge"); }};
   std::vector<std::string> inputs{"a.pdf", "b.pdf"};
   ASSERT_TRUE(startWork("PDF: Birlashtirish", inputs));
   inputs.push_back("c.pdf");  // the job keeps its own copy
   std::stop_token first = workContext();
-  setWorkHooks({.pdfTool = [] { return std::string("compress"); }});
+  workHooks() = {.pdfTool = [] { return std::string("compress"); }};
   EXPECT_FALSE(startWork("Transliteratsiya", {"x.docx"}));
   {
     std::lock_guard lock(workMu);
@@ -84,11 +85,10 @@ TEST_F(WorkTest, OneJobAtATime) {
 
 TEST_F(WorkTest, StopCancelsTheJobWhichStaysRegistered) {
   std::vector<std::string> order;
-  setWorkHooks({.stopText = [&] { order.push_back("text"); },
-                .stopCheck = [&] {
-                  order.push_back(workCheckpoint() ? "check" : "check-after-cancel");
-                },
-                .repaint = [&] { order.push_back("repaint"); }});
+  FakeWindow window;
+  window.onRepaint = [&] { order.push_back("repaint"); };
+  workHooks() = {.stopText = [&] { order.push_back("text"); },
+                 .stopCheck = [&] { order.push_back(workCheckpoint() ? "check" : "check-after-cancel"); }};
   stopWork();  // nothing running: the hooks decide; nothing else happens
   EXPECT_EQ(order, (std::vector<std::string>{"text", "check", "repaint"}));
   EXPECT_TRUE(workCheckpoint());

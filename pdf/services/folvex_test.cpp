@@ -31,10 +31,10 @@ class Folvex : public ::testing::Test {
     mock = std::make_unique<MockFolvex>();
     mock->useMock();
     env.caFile = mock->caFile();
-    pdfProgressHook = [this](const std::string&, int, int p) { percents.push_back(p); };
+    pdfServiceHooks().progress = [this](const std::string&, int, int p) { percents.push_back(p); };
   }
   void TearDown() override {
-    pdfProgressHook = nullptr;
+    pdfServiceHooks().progress = nullptr;
     if (mock) {
       EXPECT_EQ(mock->failures(), std::vector<std::string>{});
     }

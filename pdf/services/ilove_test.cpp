@@ -17,9 +17,9 @@ namespace {
 struct Progress {
   std::vector<std::pair<std::string, int>> seen;  // message, percent
   Progress() {
-    pdfProgressHook = [this](const std::string& m, int, int p) { seen.emplace_back(m, p); };
+    pdfServiceHooks().progress = [this](const std::string& m, int, int p) { seen.emplace_back(m, p); };
   }
-  ~Progress() { pdfProgressHook = nullptr; }
+  ~Progress() { pdfServiceHooks().progress = nullptr; }
   std::vector<int> percents() const {
     std::vector<int> out;
     for (const auto& s : seen) out.push_back(s.second);

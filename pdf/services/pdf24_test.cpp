@@ -26,10 +26,10 @@ struct Pdf24Fixture : ::testing::Test {
   void SetUp() override {
     if (!MockHttpServer::tlsAvailable()) GTEST_SKIP() << "no TLS mocks in this build";
     setEndpointOverrides({{"trusted_hosts", "127.0.0.1, localhost"}});
-    pdfProgressHook = [this](const std::string& m, int step, int pct) { progress.push_back({m, step, pct}); };
+    pdfServiceHooks().progress = [this](const std::string& m, int step, int pct) { progress.push_back({m, step, pct}); };
   }
   void TearDown() override {
-    pdfProgressHook = nullptr;
+    pdfServiceHooks().progress = nullptr;
     setEndpointOverrides({});
     finishWork();
   }

@@ -2,8 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <cstdarg>
-#include <cstdio>
 
 #include "core/base/endpoints.h"
 #include "core/base/json_decode.h"
@@ -11,7 +9,10 @@
 #include "core/base/strings.h"
 #include "core/wording.h"
 
-PDFProgressHook pdfProgressHook;
+PDFServiceHooks& pdfServiceHooks() {
+  static PDFServiceHooks hooks;
+  return hooks;
+}
 
 namespace {
 
@@ -129,18 +130,5 @@ std::vector<std::string> splitList(std::string_view list) {
 }
 
 void reportPDFProgress(const std::string& message, int step, int percent) {
-  if (pdfProgressHook) pdfProgressHook(message, step, percent);
-}
-
-std::string printfText(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string out(n > 0 ? size_t(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, args);
-  va_end(args);
-  return out;
+  if (const auto& progress = pdfServiceHooks().progress) progress(message, step, percent);
 }

@@ -8,7 +8,6 @@
 //                        https on one of its own hosts (or a trusted test host, also http);
 //   fetchableAddress   - whether an address is http or https at all;
 //   reportPDFProgress  - the clients' progress report (message, step, percentage);
-//   printfText         - printf-style formatting into a std::string (no <format> here).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/error.h"
+#include "core/base/strings.h"  // printfText, for the clients' messages
 #include "pdf/merge_model.h"
 
 // True when bytes, without surrounding white space, begin "%PDF-"; otherwise true when the
@@ -59,11 +59,11 @@ bool fetchableAddress(std::string_view url);
 // The comma-separated list of an endpoint setting, each item trimmed, blanks dropped.
 std::vector<std::string> splitList(std::string_view list);
 
-// Progress of a PDF job: message, step (1 to 3), percentage. The PDF workers point the hook at
-// their progress hand-off; unset, reports go nowhere.
-using PDFProgressHook = std::function<void(const std::string& message, int step, int percent)>;
-extern PDFProgressHook pdfProgressHook;
+// What the web clients reach in the PDF jobs above them; set at start-up, read by the workers.
+struct PDFServiceHooks {
+  // Progress of a PDF job: message, step (1 to 3), percentage (the jobs' updatePDFWorker).
+  // Unset: reports go nowhere.
+  std::function<void(const std::string& message, int step, int percent)> progress;
+};
+PDFServiceHooks& pdfServiceHooks();
 void reportPDFProgress(const std::string& message, int step, int percent);
-
-// printf-style formatting into a std::string.
-std::string printfText(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));

@@ -19,10 +19,10 @@ struct Png2pdfFixture : ::testing::Test {
   void SetUp() override {
     if (!MockHttpServer::tlsAvailable()) GTEST_SKIP() << "no TLS mocks in this build";
     setEndpointOverrides({{"trusted_hosts", "127.0.0.1"}});
-    pdfProgressHook = [this](const std::string& m, int, int pct) { progress.push_back(m + " @" + std::to_string(pct)); };
+    pdfServiceHooks().progress = [this](const std::string& m, int, int pct) { progress.push_back(m + " @" + std::to_string(pct)); };
   }
   void TearDown() override {
-    pdfProgressHook = nullptr;
+    pdfServiceHooks().progress = nullptr;
     setEndpointOverrides({});
     finishWork();
   }

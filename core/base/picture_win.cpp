@@ -1,4 +1,4 @@
-#include "pdf/bitmap_win.h"
+#include "core/base/picture_win.h"
 
 #include "core/base/utf.h"
 #include "core/base/picture.h"

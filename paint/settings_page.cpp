@@ -1,4 +1,4 @@
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +13,7 @@
 #include "core/results.h"
 #include "core/settings.h"
 #include "core/window_state.h"
-#include "core/wininteg.h"
-#include "core/wndproc.h"
+#include "paint/wheel.h"
 #include "pdf/inputs.h"
 #include "text/clipboard.h"
 #include "text/dictionary.h"
@@ -363,7 +362,7 @@ void toggleHotkeys() {
 
 void toggleExplorer() {
   const bool want = !proSettings.Explorer;
-  if (Status s = setExplorer(want); !s) {
+  if (Status s = settingsPageHooks().setExplorer(want); !s) {
     showError(s.error());
     return;
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/picture.h"
-#include "pdf/bitmap_win.h"
+#include "core/base/picture_win.h"
 #include "tests/test_env.h"
 
 namespace {

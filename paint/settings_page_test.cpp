@@ -1,4 +1,4 @@
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "core/results.h"
 #include "core/wininteg.h"
 #include "pdf/inputs.h"
 #include "tests/fake_window.h"
@@ -387,10 +388,11 @@ class SettingsHistory : public SettingsRuleEdit {
     imageFiles.clear();
     selectedFile.clear();
     settingsPageHooks() = {};
-    startExplorerHook = [this](const std::vector<std::string>& args) { explorerRuns.push_back(args); };
+    resultHooks().startExplorer = [this](const std::vector<std::string>& args) { explorerRuns.push_back(args); };
   }
   void TearDown() override {
     settingsPageHooks() = {};
+    resultHooks().startExplorer = nullptr;
     imageFiles.clear();
     selectedFile.clear();
     currentPage = "home";
@@ -480,9 +482,10 @@ TEST_F(SettingsHistory, DeleteChecksTheEntryAgain) {
 struct FakeReg {
   std::vector<std::vector<std::string>> runs;
   int failAt = -1;  // the run that fails (−1: none)
-  WinIntegrationSeam saved = winIntegrationSeam();
+  WinIntegrationHooks saved = winIntegrationHooks();
   FakeReg() {
-    auto& s = winIntegrationSeam();
+    auto& s = winIntegrationHooks();
+    settingsPageHooks().setExplorer = setExplorer;
     s.exePath = [] { return Result<std::string>("C:\\Dokvela\\Dokvela.exe"); };
     s.reg = [this](const std::vector<std::string>& a) {
       runs.push_back(a);
@@ -490,7 +493,10 @@ struct FakeReg {
     };
     s.notifyAssociations = [] {};
   }
-  ~FakeReg() { winIntegrationSeam() = saved; }
+  ~FakeReg() {
+    winIntegrationHooks() = saved;
+    settingsPageHooks().setExplorer = nullptr;
+  }
 };
 
 TEST_F(SettingsRuleEdit, ExplorerSwitchKeepsItsStateOnFailure) {

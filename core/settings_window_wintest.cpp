@@ -20,9 +20,10 @@
 #include "core/prompt_win.h"
 #include "core/results.h"
 #include "core/settings.h"
-#include "core/settings_page.h"
+#include "paint/settings_page.h"
 #include "core/startup_win.h"
 #include "core/window_state.h"
+#include "core/window_state_win.h"
 #include "core/wininteg.h"
 #include "paint/general.h"
 #include "paint/kit_win.h"
@@ -31,13 +32,13 @@
 #include "paint/theme.h"
 #include "paint/theme_win.h"
 #include "pdf/inputs.h"
+#include "core/wiring_win.h"
 #include "tests/main_window_win.h"
 #include "tests/test_env.h"
 #include "tests/ui_script_win.h"
 #include "text/dictionary.h"
 #include "text/dictionary_win.h"
 #include "text/filejob.h"
-#include "text/filejob_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
 
@@ -115,7 +116,7 @@ class SettingsWindow : public ::testing::Test {
     applyTheme("Blue");
   }
   void SetUp() override {
-    installFileJob();
+    wireModules();
     useSystemDialogs();
     DialogSeam s = systemDialogs();
     s.messageBox = [this](const MessageBoxRequest& r) {
@@ -254,7 +255,7 @@ class SettingsWindow : public ::testing::Test {
   }
   std::string savedPro() { return readFile(proPath()).value_or("<missing>"); }
   static bool regKeyExists(const std::vector<std::string>& query) {
-    auto r = winIntegrationSeam().reg(query);
+    auto r = winIntegrationHooks().reg(query);
     return r && r->ExitCode == 0;
   }
 

@@ -20,13 +20,12 @@
 #include "core/base/error.h"
 #include "core/history.h"
 #include "paint/colors.h"
+#include "paint/general.h"
 #include "paint/kit.h"
 #include "text/smart.h"
 
 // --- State ---
 inline int settingsTab = 0;        // 0..4; survives leaving the page
-inline int settingsScroll = 0;     // scroll offset of the general tab
-inline int settingsScrollMax = 0;  // set by the general tab's painter
 inline int rulesPage = 0;          // clamped while painting
 inline int historyPage = 0;
 
@@ -149,6 +148,7 @@ UpdateButtons updateButtons(bool available, bool busy, std::string_view download
 // nowhere but the page it belongs to.
 struct SettingsPageHooks {
   std::function<void(const std::string& path)> setEditorPDF;  // the PDF editor
+  std::function<Status(bool enable)> setExplorer;             // writes or removes the verbs
   // Self-update: the state and the two actions of the update tab.
   std::function<bool()> updateBusy;
   std::function<std::string()> updatePath;

@@ -1,5 +1,6 @@
 #pragma once
-// Loading a BMP file as a Windows bitmap and drawing a bitmap fitted into a box.
+// The Windows side of pictures (core/base/picture.h): a BMP file loaded as a Windows bitmap,
+// and a bitmap drawn fitted into a box.
 #include <windows.h>
 
 #include <string_view>

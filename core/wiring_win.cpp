@@ -1,0 +1,158 @@
+#include "core/wiring_win.h"
+
+#include <filesystem>
+
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/window.h"
+#include "core/base/work.h"
+#include "core/dialogs_win.h"
+#include "core/history.h"
+#include "core/messages.h"
+#include "core/results.h"
+#include "core/settings.h"
+#include "core/window_seam_win.h"
+#include "core/window_state.h"
+#include "core/wininteg.h"
+#include "core/wininteg_win.h"
+#include "core/wording.h"
+#include "editor/apply.h"
+#include "paint/settings_page.h"
+#include "pdf/inputs.h"
+#include "pdf/inputs_hooks.h"
+#include "pdf/jobs.h"
+#include "pdf/services/pdfreply.h"
+#include "pdf/workers.h"
+#include "text/check.h"
+#include "text/check_win.h"
+#include "text/clipboard.h"
+#include "text/clipboard_win.h"
+#include "text/docservice.h"
+#include "text/filejob.h"
+#include "text/stores.h"
+#include "text/translate.h"
+#include "text/workspace.h"
+#include "text/workspace_win.h"
+
+namespace {
+
+// The shared helpers, the settings and the work controller.
+void wireCore() {
+  settingsHooks().applyWindowsStartup = applyWindowsStartup;
+  settingsPageHooks().setExplorer = setExplorer;
+  resultHooks() = {
+      .startExplorer =
+          [](const std::vector<std::string>& args) {
+            (void)startDetached(windowsFolderTool("explorer.exe"), args, false);
+          },
+      .pdfPageShown = [] { return currentPage == "pdf"; },
+  };
+  wordingHooks().hosts = [] {
+    std::vector<std::string> hosts;
+    for (const char* key : {"spell.origin", "grammar.origin", "tavrexa.site_root"})
+      if (auto h = addressParts(endpointRoot(key)).Host; !h.empty()) hosts.push_back(h);
+    return hosts;
+  };
+  workHooks() = {.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck};
+}
+
+// The command-line action of the Explorer verbs reaches the pages.
+void wireExplorerActions() {
+  auto& h = explorerActionHooks();
+  h.checkPath = [](const std::string& path) -> Status {
+    std::error_code ec;
+    const bool there = std::filesystem::exists(toPath(path), ec);
+    if (ec || !there) return fail(path + ": " + (ec ? ec.message() : "fayl topilmadi"));
+    return {};
+  };
+  h.setPage = [](const std::string& page) { currentPage = page; };
+  h.setDirection = [](const std::string& d) { direction = d; };
+  h.setHomeFile = [](const std::string& path) { validateAndSetFile(path); };
+  h.setPDFTool = [](const std::string& tool) { pdfTool = tool; };
+  h.addCompressFile = [](const std::string& path) {
+    addUtilityPDFFiles(compressFiles, {path}, "Siqishni boshlash uchun tugmani bosing");
+  };
+  h.addImageFile = [](const std::string& path) { addImageFiles({path}); };
+  h.addOfficeFile = [](const std::string& path) { addOfficeFiles({path}); };
+}
+
+// The text page: its two edit controls, the text service, and the checks built on the page.
+void wireTextPage() {
+  textHooks() = {
+      .controlsExist = [] { return hwndTextInput != nullptr; },
+      .inputText = [] { return windowString(hwndTextInput); },
+      .outputText = [] { return windowString(hwndTextOutput); },
+      .setInput = [](std::string_view t) { setWindowString(hwndTextInput, t); },
+      .setOutput = [](std::string_view t) { setWindowString(hwndTextOutput, t); },
+  };
+  translateHooks().service = [](std::stop_token ctx, std::string_view text, std::string_view dir, bool smart,
+                                bool links, bool caps, const std::vector<Exception>& rules) {
+    return translateText(ctx, std::string(text), std::string(dir), smart, links, caps, rules);
+  };
+  checkHooks() = {
+      .mode = [] { return textMode; },
+      .setMode = [](const std::string& m) { textMode = m; },
+      .input = [] { return windowString(hwndTextInput); },
+      .output = [] { return windowString(hwndTextOutput); },
+      .setOutput = [](const std::string& t) { setWindowString(hwndTextOutput, t); },
+      .setStatus = [](const std::string& t) { textStatus = t; },
+      .replaceInput = [](const std::string& t) { return replaceEditText(hwndTextInput, t); },
+      .stopConversion =
+          [] {
+            if (textCancel) textCancel();
+            killWindowTimer(timerTextDebounce);
+          },
+      .scheduleText = scheduleText,
+      .saveDraft = saveDraft,
+      .armDraftTimer = armDraftTimer,
+      .spellToken = [] { return enhancedSettings.SpellToken; },
+  };
+}
+
+// The PDF input lists reach the history, the folder memory, the PDF page and the jobs' results;
+// the web clients report progress to the jobs.
+void wirePDFTools() {
+  auto& h = pdfInputHooks();
+  h.addHistory = [](const std::string& path, const std::string& action) { addHistory(path, action); };
+  h.rememberLastFolder = [] { return appSettings.RememberLastFolder; };
+  h.saveLastFolder = [](const std::string& folder) {
+    appSettings.LastFolder = folder;
+    saveSettings();
+  };
+  h.setStatus = [](const std::string& text, const std::string& kind) {
+    pdfStatus = text;
+    pdfStatusKind = kind;
+  };
+  h.resetProgress = [] {
+    pdfStep = 0;
+    pdfProgress = 0;
+  };
+  h.clearImageResults = [] {
+    imageCombinedResult.clear();
+    imageCombinedName.clear();
+    imageSeparateResults.clear();
+  };
+  h.clearOfficeResults = [] {
+    officeCombinedResult.clear();
+    officeCombinedName.clear();
+    officeSeparateResults.clear();
+  };
+  h.officePDFMode = [] { return officePDFMode; };
+  pdfServiceHooks().progress = updatePDFWorker;
+  // The editor's apply job: its input and its end.
+  pdfJobHooks().editInputs = editorJobInputs;
+  pdfJobHooks().editorDone = editorApplyDone;
+}
+
+}  // namespace
+
+void wireModules() {
+  installWindowSeam();
+  useSystemDialogs();
+  clipboardHooks() = systemClipboard();
+  winIntegrationHooks() = systemWinIntegration();
+  wireCore();
+  wireExplorerActions();
+  wireTextPage();
+  wirePDFTools();
+}

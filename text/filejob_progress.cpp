@@ -1,0 +1,26 @@
+#include "text/filejob_progress.h"
+
+#include <mutex>
+
+#include "core/base/window.h"
+#include "core/messages.h"
+#include "core/window_state.h"
+
+int progressForStep(int step, int current) {
+  switch (step) {
+    case 1: return 24;
+    case 2: return 66;
+    case 3: return 92;
+    default: return current;
+  }
+}
+
+void updateWorker(const std::string& message, int step) {
+  {
+    std::lock_guard lock(workerMu);
+    workerMessage = message;
+    textStep = step;
+    textProgress = progressForStep(step, textProgress);
+  }
+  postWindowMessage(msgTextProgress);
+}
