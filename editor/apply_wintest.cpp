@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/utf.h"
@@ -17,6 +19,7 @@
 #include "core/window_state.h"
 #include "core/window_state_win.h"
 #include "editor/apply.h"
+#include "paint/frame_win.h"
 #include "editor/state.h"
 #include "paint/pdfpage.h"
 #include "paint/sidebar.h"
@@ -29,6 +32,37 @@ namespace {
 std::wstring wide(const std::string& s) {
   const std::u16string u = toUTF16(s);
   return std::wstring(u.begin(), u.end());
+}
+
+// The window as WM_PAINT draws it, written as editor-<name>.bmp into the build folder for a
+// person to look at.
+void snapshot(const std::string& name) {
+  RECT rc;
+  GetClientRect(hwndMain, &rc);
+  const int w = rc.right, h = rc.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof bi.bmiHeader, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  drawBackground(dc);
+  drawMain(dc);
+  GdiFlush();
+  const int stride = (w * 3 + 3) & ~3;
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(h);
+  std::ofstream f(std::string(DOKVELA_BINARY_DIR) + "/editor-" + name + ".bmp", std::ios::binary);
+  f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+  f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+  f.write(static_cast<const char*>(bits), std::streamsize(stride) * h);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
 }
 
 pdfEditorOperation edit(int block, const std::string& text) {
@@ -148,7 +182,9 @@ TEST_F(EditorApplyWin, TheMainButtonAppliesTheEditsAndSavesTheEditedPDF) {
   click(pdfActionRect);
   EXPECT_EQ(pdfStatus, "PDF Sejda editoriga yuborilmoqda...");
   EXPECT_EQ(pdfProgress, 8);
+  snapshot("apply-started");
   runJob();
+  snapshot("apply-saved");
   ASSERT_EQ(offered.size(), 1u) << "the save dialog opens at the job's end";
   EXPECT_EQ(offered[0], brandedDownloadName("Hisobot 2024_tahrirlangan.pdf"));
   EXPECT_EQ(readFile(out).value_or(""), mock.pdf);
@@ -173,6 +209,7 @@ TEST_F(EditorApplyWin, AServiceFailureKeepsTheEditsForASecondApply) {
   runJob();
   EXPECT_EQ(pdfStatus, "PDF tahrirlash vaqtida xatolik yuz berdi.");
   EXPECT_EQ(pdfStatusKind, "error");
+  snapshot("apply-failed");
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(offered.empty());
   ASSERT_EQ(editorOps.size(), 2u);
