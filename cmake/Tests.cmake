@@ -11,12 +11,24 @@ endif()
 list(FILTER TESTSUPPORT_PORTABLE EXCLUDE REGEX "(fuzz_driver|_standin)[^/]*\\.cpp$")
 add_library(dokvela_testsupport STATIC ${TESTSUPPORT_PORTABLE} ${TESTSUPPORT_PLATFORM} tests/test_env.cpp)
 target_link_libraries(dokvela_testsupport PUBLIC dokvela_platform GTest::gtest GTest::gmock)
-target_compile_definitions(dokvela_testsupport PUBLIC
-  DOKVELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}" DOKVELA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+# The folders reach the tests through sourcePath() and binaryPath() only: a path on the command
+# line of every test file would make another clone's compilations miss the compiler cache.
+set_source_files_properties(tests/test_env.cpp PROPERTIES COMPILE_DEFINITIONS
+  "DOKVELA_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";DOKVELA_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
+# GoogleTest, GoogleMock and the JSON library are parsed once, not in every test file; every test
+# program shares this one precompiled header (the flags are the same).
+target_precompile_headers(dokvela_testsupport PRIVATE tests/precompiled.h)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Code of libstdc++'s std::string inlined from a precompiled header loses its system-header
+  # standing, and GCC 12 then reports its known false positives on string concatenation (the
+  # same files compiled without the header give none).
+  target_compile_options(dokvela_testsupport PUBLIC -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+endif()
 
 function(dokvela_test_exe name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE dokvela_testsupport GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM dokvela_testsupport)
   if(DOKVELA_WINDOWS)
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
   endif()
@@ -62,6 +74,17 @@ if(DOKVELA_WINDOWS)
       add_dependencies(${t} powershell_standin)
     endif()
   endforeach()
+
+  # Every program that ships must start on a bare Windows: it may import only Windows' own DLLs.
+  # Stand-ins and test programs do not ship; a helper program that does belongs in this list.
+  set(DOKVELA_SHIPPED_PROGRAMS Dokvela)
+  set(shipped "")
+  foreach(t IN LISTS DOKVELA_SHIPPED_PROGRAMS)
+    list(APPEND shipped "$<TARGET_FILE:${t}>")
+  endforeach()
+  add_test(NAME windows.imports
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tools/check-imports.sh" --objdump "${CMAKE_OBJDUMP}" ${shipped})
+  set_tests_properties(windows.imports PROPERTIES LABELS windows)
 endif()
 
 # The stand-in browser of the text layer (tests only, never shipped): natively the fake browser
@@ -77,7 +100,26 @@ elseif(TARGET test_editor)
   add_dependencies(test_editor browser_standin)
 endif()
 
+if(DOKVELA_WINDOWS)
+  # A newer build for the self-update tests of core/: it only leaves a marker when started.
+  add_executable(update_marker_standin WIN32 tests/standins/update_marker_standin.cpp)
+  target_link_libraries(update_marker_standin PRIVATE shell32)
+  target_link_options(update_marker_standin PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  if(TARGET wintest_core)
+    add_dependencies(wintest_core update_marker_standin Dokvela)
+  endif()
+endif()
+
 if(NOT DOKVELA_WINDOWS)
+  # The maker's release signing tool (tools/sign-release.sh builds it on its own too); the tests
+  # of core/ check that the program accepts what it writes.
+  add_executable(dokvela_sign tools/sign/dokvela_sign.cpp)
+  target_link_libraries(dokvela_sign PRIVATE dokvela::deps)
+  if(TARGET test_core)
+    add_dependencies(test_core dokvela_sign)
+    target_compile_definitions(test_core PRIVATE DOKVELA_SIGN_TOOL="$<TARGET_FILE:dokvela_sign>")
+  endif()
+
   # The block mapping of the text layer's host page, with node's own test runner.
   find_program(DOKVELA_NODE NAMES node nodejs)
   if(DOKVELA_NODE)
@@ -88,9 +130,11 @@ if(NOT DOKVELA_WINDOWS)
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_fuzz.cpp")
   list(FILTER fuzzers EXCLUDE REGEX "/(build|node_modules)/")
   dokvela_filter(fuzzers)
+  # The driver is compiled once for all fuzz targets.
+  add_library(dokvela_fuzz_driver OBJECT tests/fuzz_driver.cpp)
   foreach(f IN LISTS fuzzers)
     get_filename_component(n "${f}" NAME_WE)
-    add_executable(${n} ${f} tests/fuzz_driver.cpp)
+    add_executable(${n} ${f} $<TARGET_OBJECTS:dokvela_fuzz_driver>)
     target_link_libraries(${n} PRIVATE dokvela_platform)
     target_compile_definitions(${n} PRIVATE DOKVELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     add_test(NAME fuzz.${n} COMMAND ${n} --runs=20000 "${CMAKE_SOURCE_DIR}/tests/corpus/${n}")

@@ -9,6 +9,7 @@
 #include "core/dialogs.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/update.h"
 #include "core/window_state.h"
 #include "core/window_state_win.h"
 #include "core/wininteg.h"
@@ -73,6 +74,7 @@ void initializePro() {
   applyIntegrationAtStartup();
   currentPage = "home";
   handleExplorerArgs(processArguments());
+  checkUpdateAtStartup();
 }
 
 void applyIntegrationAtStartup() {
@@ -84,6 +86,14 @@ void loadServiceSettings() {
   EnhancedSettings defaults;
   defaults.SpellToken = defaultSpellToken();
   enhancedSettings = readEnhanced(enhancedPath("services.dat"), defaults, protectSettings);
+}
+
+bool runUpdateHelperAtStart() {
+  const std::vector<std::string> args = processArguments();
+  if (args.size() < 2 || args[1] != applyUpdateArg) return false;
+  (void)loadEndpointOverrides(pathString(toPath(settingsPath()).parent_path() / "endpoints.json"));
+  wireModules();
+  return runUpdateHelper(args);
 }
 
 bool startUp(HINSTANCE instance) {

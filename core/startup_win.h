@@ -20,6 +20,10 @@ void applyIntegrationAtStartup();
 // initializePro's service-settings step: the default spelling token, then services.dat over it
 // (any failure leaves the defaults without a message).
 void loadServiceSettings();
+// First thing at start-up: when the command line asks for the update helper, connects what the
+// helper needs (the system's message boxes, the endpoint settings), runs it and returns true;
+// the process then ends. False for a normal start.
+bool runUpdateHelperAtStart();
 // Every step up to the shown, maximised window; false when the program must end.
 bool startUp(HINSTANCE instance);
 // Runs until the quit message (or an error); returns then.

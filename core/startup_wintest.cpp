@@ -9,10 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "tests/test_env.h"
 
 namespace {
 std::wstring exePath() {
-  std::string p = std::string("Z:") + DOKVELA_BINARY_DIR + "/Dokvela.exe";
+  std::string p = "Z:" + binaryPath("Dokvela.exe");
   for (char& c : p)
     if (c == '/') c = '\\';
   return std::wstring(p.begin(), p.end());

@@ -7,7 +7,6 @@
 #include "core/base/utf_win.h"
 #include "core/wininteg.h"
 
-namespace {
 Result<std::string> runningExePath() {
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
@@ -17,8 +16,6 @@ Result<std::string> runningExePath() {
     buf.resize(buf.size() * 2);
   }
 }
-
-}  // namespace
 
 Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden) {
   auto line = wideText(windowsCommandLine(program, args));

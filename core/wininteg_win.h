@@ -15,5 +15,7 @@ WinIntegrationHooks systemWinIntegration();
 Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden);
 // The full path of a program in the Windows folder (explorer.exe lives there, not in System32).
 std::string windowsFolderTool(std::string_view exeName);
+// The running executable's full path (GetModuleFileNameW).
+Result<std::string> runningExePath();
 // The process's command-line arguments (the program's name first), UTF-8.
 std::vector<std::string> processArguments();

@@ -1,9 +1,12 @@
 #include "core/wiring_win.h"
 
+#include <windows.h>
+
 #include <filesystem>
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/dialogs_win.h"
@@ -11,6 +14,9 @@
 #include "core/messages.h"
 #include "core/results.h"
 #include "core/settings.h"
+#include "core/update.h"
+#include "core/update_fetch.h"
+#include "core/update_win.h"
 #include "core/window_seam_win.h"
 #include "core/window_state.h"
 #include "core/wininteg.h"
@@ -144,6 +150,26 @@ void wirePDFTools() {
   pdfJobHooks().editorDone = editorApplyDone;
 }
 
+// Self-update: the running executable, starting and waiting for processes, the update address
+// setting (read here, after the endpoint settings and before professional.json) and the update
+// tab's state and buttons.
+void wireSelfUpdate() {
+  updateHooks() = {
+      .exePath = runningExePath,
+      .processId = [] { return static_cast<uint32_t>(GetCurrentProcessId()); },
+      .start = [](const std::string& program,
+                  const std::vector<std::string>& args) { return startDetached(program, args, false); },
+      .waitForExit = waitForProcessExit,
+  };
+  updateAddressSetting = std::string(asciiTrim(endpoint(updateURLKey)));
+  auto& page = settingsPageHooks();
+  page.updateBusy = [] { return updateBusy; };
+  page.updatePath = [] { return updatePath; };
+  page.updateStatus = [] { return updateStatus; };
+  page.checkUpdate = checkUpdate;
+  page.downloadUpdate = downloadUpdate;
+}
+
 }  // namespace
 
 void wireModules() {
@@ -155,4 +181,5 @@ void wireModules() {
   wireExplorerActions();
   wireTextPage();
   wirePDFTools();
+  wireSelfUpdate();
 }

@@ -56,7 +56,7 @@ void snapshot(const std::string& name) {
   fh.bfType = 0x4D42;
   fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
   fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(h);
-  std::ofstream f(std::string(DOKVELA_BINARY_DIR) + "/editor-" + name + ".bmp", std::ios::binary);
+  std::ofstream f(binaryPath("editor-" + name + ".bmp"), std::ios::binary);
   f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
   f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
   f.write(static_cast<const char*>(bits), std::streamsize(stride) * h);

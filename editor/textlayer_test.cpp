@@ -77,7 +77,7 @@ class TextLayerFake : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(writeFile(pdf, textPDF({{{72, 700, 24, "Birinchi sahifa"}}}))); }
 
   TextLayerEnv env(std::chrono::milliseconds timeout = 12000ms) {
-    return TextLayerEnv{std::string(DOKVELA_BINARY_DIR) + "/browser_standin", {}, timeout, dir.path()};
+    return TextLayerEnv{binaryPath("browser_standin"), {}, timeout, dir.path()};
   }
   // One run with the fake browser in the mode; its log afterwards in `log`.
   // With a mode ending "+exit" the browser ends by itself after its posts and is not killed,

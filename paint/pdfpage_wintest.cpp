@@ -96,7 +96,7 @@ struct Shot {
     fh.bfType = 0x4D42;
     fh.bfOffBits = sizeof fh + sizeof bh;
     fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(h);
-    std::ofstream f(std::string(DOKVELA_BINARY_DIR) + "/pdf-" + name + ".bmp", std::ios::binary);
+    std::ofstream f(binaryPath("pdf-" + name + ".bmp"), std::ios::binary);
     f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
     f.write(reinterpret_cast<const char*>(&bh), sizeof bh);
     f.write(static_cast<const char*>(bits), std::streamsize(stride) * h);
@@ -243,9 +243,17 @@ class PDFPageJourney : public ::testing::Test {
     checkPanelWhileBusy(shotName + "-started");
     seen.clear();
     bool shot = false;
-    for (int i = 0; i < 9000 && pdfBusy; ++i) {
-      drain();
+    const auto note = [this] {
       if (seen.empty() || seen.back() != pdfStatus) seen.push_back(pdfStatus);
+    };
+    note();
+    for (int i = 0; i < 9000 && pdfBusy; ++i) {
+      // Message by message: a quick job's steps all wait in the queue at once.
+      MSG m;
+      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message != WM_QUIT) DispatchMessageW(&m);
+        note();
+      }
       if (!shot && pdfBusy && pdfStep == 2 && pdfProgress > 10) {
         shot = true;
         checkPanelWhileBusy(shotName + "-running");
@@ -253,6 +261,7 @@ class PDFPageJourney : public ::testing::Test {
       Sleep(10);
     }
     drain();
+    note();
     EXPECT_FALSE(pdfBusy) << "the job did not end";
     return shot;
   }

@@ -59,7 +59,7 @@ Picture capture(HDC from, int x, int y, int w, int h) {
 }
 
 std::string shotPath(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(DOKVELA_BINARY_DIR) / "screenshots";
+  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
   std::filesystem::create_directories(dir);
   return pathString(dir / (name + ".bmp"));
 }

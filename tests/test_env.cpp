@@ -11,6 +11,10 @@ std::string sourcePath(std::string_view relative) {
   return pathString(toPath(DOKVELA_SOURCE_DIR) / toPath(relative));
 }
 
+std::string binaryPath(std::string_view relative) {
+  return pathString(toPath(DOKVELA_BINARY_DIR) / toPath(relative));
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   std::random_device rd;

@@ -5,6 +5,8 @@
 
 // Absolute path of a file in the source tree, e.g. sourcePath("tests/fixtures/a.docx").
 std::string sourcePath(std::string_view relative);
+// Absolute path of a file in the build folder, e.g. binaryPath("Dokvela.exe").
+std::string binaryPath(std::string_view relative);
 
 // A fresh folder under the temporary directory, removed with everything in it at destruction.
 class TempDir {

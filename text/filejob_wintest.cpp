@@ -93,7 +93,7 @@ void writeScreen(const std::string& name) {
   fh.bfType = 0x4D42;
   fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
   fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(clientHeight);
-  std::ofstream f(std::string(DOKVELA_BINARY_DIR) + "/home-" + name + ".bmp", std::ios::binary);
+  std::ofstream f(binaryPath("home-" + name + ".bmp"), std::ios::binary);
   f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
   f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
   f.write(static_cast<const char*>(bits), std::streamsize(stride) * clientHeight);
@@ -296,7 +296,7 @@ TEST_F(HomeJourney, BadInput) {
 
 // The built program, started the way the Explorer verb starts it.
 TEST(Program, ConvertsTheFileOfTheExplorerVerb) {
-  std::string exe = std::string("Z:") + DOKVELA_BINARY_DIR + "/Dokvela.exe";
+  std::string exe = "Z:" + binaryPath("Dokvela.exe");
   for (char& c : exe)
     if (c == '/') c = '\\';
   std::wstring wexe = wide(exe);

@@ -9,11 +9,13 @@ dokvela_windows_deps
 dokvela_pdfjs
 jobs=$(nproc)
 
+start=$SECONDS
 for preset in native native-asan windows; do
   echo "== build: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
+echo "== builds took $((SECONDS - start)) s"
 
 dokvela_display
 bash tools/wine-prefix.sh build/windows >/dev/null
@@ -33,5 +35,6 @@ echo "== fuzz: libFuzzer, 6 s per target"
 bash tools/fuzz.sh 6 || status=1
 
 [ -n "${DOKVELA_XVFB_PID:-}" ] && kill "$DOKVELA_XVFB_PID" 2>/dev/null || true
+echo "== took $SECONDS s in all"
 if [ $status -eq 0 ]; then echo "all test suites passed"; else echo "some tests FAILED"; fi
 exit $status

@@ -5,15 +5,20 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 set -euo pipefail
 mkdir -p "${1:?build folder}"
 prefix=$(cd "$1" && pwd)/wineprefix
-stamp="$prefix/.dokvela-ready-2"
+stamp="$prefix/$DOKVELA_PREFIX_STAMP"
 if [ ! -f "$stamp" ]; then
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$prefix"
-  "$DOKVELA_WINE" wineboot -i >/dev/null 2>&1 || true
-  "$DOKVELA_WINESERVER" -w || true
-  # Screens and tests read Uzbek letters; map the UI font to one that has all of them.
-  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /d 'DejaVu Sans' /f >/dev/null 2>&1
-  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI Semibold' /d 'DejaVu Sans' /f >/dev/null 2>&1
+  # A prefix of an earlier version of these settings is kept and only gets the settings below.
+  if [ ! -f "$prefix/system.reg" ]; then
+    "$DOKVELA_WINE" wineboot -i >/dev/null 2>&1 || true
+    "$DOKVELA_WINESERVER" -w || true
+  fi
+  # Screens and tests read Uzbek letters: the UI font maps to one that has all of them (ʻ ‘ ’ ў ғ
+  # қ ҳ) and whose letters are about as wide as Segoe UI's (Liberation Sans has Arial's widths,
+  # within 1% of Segoe UI's on average; DejaVu Sans is 15% wider and cut titles short).
+  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /d 'Liberation Sans' /f >/dev/null 2>&1
+  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI Semibold' /d 'Liberation Sans' /f >/dev/null 2>&1
   # Without a window manager (Xvfb) only unmanaged windows take their maximised size.
   "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   # A crashing test must fail, not wait on a debugger dialog.

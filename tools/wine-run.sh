@@ -8,5 +8,5 @@ build=$(cd "$(dirname "$exe")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != /
 export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/.dokvela-ready-2" ] || bash "$(dirname "$0")/wine-prefix.sh" "$build" >/dev/null
+[ -f "$WINEPREFIX/$DOKVELA_PREFIX_STAMP" ] || bash "$(dirname "$0")/wine-prefix.sh" "$build" >/dev/null
 exec "$DOKVELA_WINE" "$exe" "$@"

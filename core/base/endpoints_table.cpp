@@ -45,6 +45,11 @@ const std::vector<EndpointRow>& endpointTable() {
       // of the "partner" cookie.
       {"sejda.site", "https://www.sejda.com"},
       {"sejda.partner", "https://www.google.com/"},
+      // Self-update (core/update.h): the https address of the published Dokvela.exe (its
+      // signature at the same address with ".sig" appended; empty: no update check) and the
+      // maker's Ed25519 public key in hexadecimal (64 digits; empty: every check is refused).
+      {"update.url", ""},
+      {"update.public_key", ""},
   };
   return rows;
 }

@@ -2,6 +2,7 @@
 #include <shlobj.h>
 
 #include "core/base/fs.h"
+#include "core/base/system_error_win.h"
 #include "core/base/utf_win.h"
 
 
@@ -25,7 +26,7 @@ std::string userTempDir() {
 Status replaceFile(std::string_view from, std::string_view to, bool writeThrough) {
   DWORD flags = MOVEFILE_REPLACE_EXISTING | (writeThrough ? MOVEFILE_WRITE_THROUGH : 0);
   if (!MoveFileExW(wideText(from).c_str(), wideText(to).c_str(), flags))
-    return fail("faylni almashtirib bo‘lmadi: " + std::string(to));
+    return fail("faylni almashtirib bo‘lmadi: " + std::string(to) + ": " + systemErrorText(GetLastError()));
   return {};
 }
 

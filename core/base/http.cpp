@@ -54,19 +54,43 @@ struct Mime {
   ~Mime() { curl_mime_free(m); }
 };
 
+bool isRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // The reply of one hop: headers of the last response seen (a 1xx or a redirect's are reset by
-// the next status line) and the body up to the limit.
+// the next status line) and the body up to the limit, held or handed to the request's sink.
 struct Sink {
   size_t limit{0};
   std::string body;
   bool cut{false};
   HttpHeaders headers;
+  CURL* easy{nullptr};
+  const HttpRequest* request{nullptr};
+  bool followRedirects{true};
+  size_t handed{0};             // bytes given to the request's sink
+  std::optional<Error> sinkErr;  // the sink's refusal
 };
 
 size_t onBody(char* data, size_t size, size_t n, void* user) {
   auto* s = static_cast<Sink*>(user);
   size_t len = size * n;
   if (s->cut) return 0;  // the limit was reached: stop reading
+  long status = 0;
+  if (s->request->BodySink) curl_easy_getinfo(s->easy, CURLINFO_RESPONSE_CODE, &status);
+  if (s->request->BodySink && !(s->followRedirects && isRedirect(status))) {
+    size_t take = std::min(len, s->limit - s->handed);
+    if (take > 0) {
+      if (auto ok = s->request->BodySink(status, std::string_view(data, take)); !ok) {
+        s->sinkErr = ok.error();
+        return 0;
+      }
+    }
+    s->handed += take;
+    if (s->handed < s->limit) return len;
+    s->cut = true;
+    return take == len ? len : 0;
+  }
   size_t room = s->limit - s->body.size();
   if (len >= room) {
     s->body.append(data, room);
@@ -98,39 +122,16 @@ bool isToken(std::string_view s) {
   });
 }
 
-struct UrlParts {
-  std::string scheme, host, port;  // port: the scheme's default when the address names none
-};
-
 Result<UrlParts> parseUrl(std::string_view url) {
-  curlInit();
-  CURLU* u = curl_url();
-  std::string text(url);
-  UrlParts parts;
-  bool ok = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
-  char* scheme = nullptr;
-  char* host = nullptr;
-  char* port = nullptr;
-  if (ok && curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) parts.scheme = scheme;
-  if (ok && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) parts.host = host;
-  if (ok && curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.port = port;
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(port);
-  curl_url_cleanup(u);
-  if (!ok || parts.host.empty()) return fail("noto‘g‘ri manzil: " + text);
-  parts.scheme = asciiLower(parts.scheme);
-  if (parts.scheme != "http" && parts.scheme != "https")
-    return fail("faqat http va https manzillari ochiladi: " + text);
+  UrlParts parts = urlParts(url);
+  if (parts.Host.empty()) return fail("noto‘g‘ri manzil: " + std::string(url));
+  if (parts.Scheme != "http" && parts.Scheme != "https")
+    return fail("faqat http va https manzillari ochiladi: " + std::string(url));
   return parts;
 }
 
 bool sameOrigin(const UrlParts& a, const UrlParts& b) {
-  auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-  };
-  return a.scheme == b.scheme && lower(a.host) == lower(b.host) && a.port == b.port;
+  return a.Scheme == b.Scheme && a.Host == b.Host && a.Port == b.Port;
 }
 
 // The header lines of one request: the browser set, then the request's own on top.
@@ -180,6 +181,9 @@ Result<HttpResponse> sendOnce(const HttpClient& c, const HttpRequest& r, const H
   if (!e.h) return fail("HTTP so‘rov bajarilmadi: libcurl ishga tushmadi");
   Sink sink;
   sink.limit = r.Limit;
+  sink.easy = e.h;
+  sink.request = &r;
+  sink.followRedirects = c.FollowRedirects;
   char errbuf[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(e.h, CURLOPT_URL, hop.url.c_str());
   curl_easy_setopt(e.h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -263,6 +267,7 @@ Result<HttpResponse> sendOnce(const HttpClient& c, const HttpRequest& r, const H
   curl_multi_cleanup(m);
   if (cancelled) return fail(cancelledError());
   if (stream.err) return fail(*stream.err);
+  if (sink.sinkErr) return fail(*sink.sinkErr);
   if (rc == CURLE_WRITE_ERROR && sink.cut) rc = CURLE_OK;
   if (rc != CURLE_OK) return fail(transportError(rc, errbuf));
 
@@ -277,10 +282,6 @@ Result<HttpResponse> sendOnce(const HttpClient& c, const HttpRequest& r, const H
   resp.Body = std::move(sink.body);
   resp.Cut = sink.cut;
   return resp;
-}
-
-bool isRedirect(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 }  // namespace
@@ -371,6 +372,28 @@ std::optional<std::string> HttpCookieJar::valueFor(std::string_view host, std::s
   return found;
 }
 
+UrlParts urlParts(std::string_view url) {
+  curlInit();
+  CURLU* u = curl_url();
+  std::string text(url);
+  UrlParts parts;
+  if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+      parts = UrlParts{asciiLower(scheme), asciiLower(host), ""};
+      if (curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.Port = port;
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(u);
+  return parts;
+}
+
 std::string HttpResponse::header(std::string_view name) const {
   for (const auto& [n, v] : Headers)
     if (asciiEqualFold(n, name)) return v;
@@ -404,17 +427,17 @@ Result<HttpResponse> httpSend(const HttpClient& client, const HttpRequest& reque
     if (!resp) return resp;
     if (!client.FollowRedirects || !isRedirect(resp->Status) || to.empty()) return resp;
 
-    auto target = parseUrl(to);
-    if (!target) return fail(target.error());
     HttpRedirect step{resp->FinalURL, to, count};
     if (client.Redirect) {
       if (auto ok = client.Redirect(step); !ok) return fail(ok.error());
     } else if (count > 10) {
       return fail("HTTP so‘rov 10 martadan ortiq qayta yo‘naltirildi: " + request.URL);
     }
+    auto target = parseUrl(to);
+    if (!target) return fail(target.error());
     // Credentials never follow a redirect to another host.
     auto from = parseUrl(hop.url);
-    if (!from || from->host != target->host) {
+    if (!from || from->Host != target->Host) {
       std::erase_if(hop.headers, [](const auto& h) {
         return asciiEqualFold(h.first, "Authorization") || asciiEqualFold(h.first, "Cookie");
       });

@@ -9,6 +9,7 @@
 //    that would send the request's body again (307, 308) goes only to the same scheme, host
 //    and port, and anywhere else fails the request;
 //  - the reply body read up to the request's limit; the rest is not read and `Cut` is set;
+//    the body is held in the response, or handed to the request's sink as it arrives;
 //  - the desktop-browser headers on every request unless the request turns them off;
 //  - cancellation through a std::stop_token: a request in flight is aborted at once (the
 //    transfer loop is woken, not polled), and one sent after the cancellation fails at once;
@@ -79,8 +80,9 @@ struct HttpClient {
   std::chrono::milliseconds Timeout{std::chrono::seconds(120)};  // whole exchange
   std::shared_ptr<HttpCookieJar> Cookies;  // none: no cookies kept
   // Redirects: when FollowRedirects is false a 3xx reply is returned as it is. Otherwise each
-  // hop is offered to Redirect; its error fails the request (returned as it is). Without a
-  // hook up to 10 redirects are followed and the 11th fails.
+  // hop is offered to Redirect first, also one to an address the layer would refuse; its error
+  // fails the request (returned as it is). Without a hook up to 10 redirects are followed and
+  // the 11th fails.
   bool FollowRedirects{true};
   std::function<Status(const HttpRedirect&)> Redirect;
   // Browser headers sent on every request whose BrowserHeaders is on: User-Agent,
@@ -109,6 +111,12 @@ struct HttpRequest {
   // request as it is. A redirect that would send the body again fails the request.
   std::function<Result<size_t>(char* buf, size_t max)> BodyStream;
   size_t Limit{4 << 20};                 // bytes of the reply body read at most
+  // When set, the reply's body is handed here piece by piece as it arrives, with the reply's
+  // status, instead of being held in Body; the body of a redirect status (301, 302, 303, 307,
+  // 308 while the client follows redirects) is held as usual and never handed on. Limit bounds
+  // the bytes handed on as it bounds Body. An error stops the transfer and fails the request as
+  // it is.
+  std::function<Status(long status, std::string_view piece)> BodySink;
   std::chrono::milliseconds Timeout{0};  // 0: the client's
   bool BrowserHeaders{true};             // false: only the User-Agent (and Headers)
   std::stop_token Stop;                  // cancellation; default: never cancelled
@@ -117,7 +125,8 @@ struct HttpRequest {
 struct HttpResponse {
   long Status{0};
   HttpHeaders Headers;   // of the final reply, in the order received
-  std::string Body;      // at most the request's Limit bytes, decoded (gzip etc.)
+  std::string Body;      // at most the request's Limit bytes, decoded (gzip etc.); empty
+                         // when the body went to the request's BodySink
   bool Cut{false};       // the body reached the limit; the rest was not read
   std::string FinalURL;  // the address of the final reply, after redirects
   // The first header of that name (case-insensitive), or empty.
@@ -126,6 +135,16 @@ struct HttpResponse {
 
 // A status of the 2xx class: the server did what was asked.
 inline bool is2xx(long status) { return status >= 200 && status <= 299; }
+
+// The scheme, host and port of an address as the layer reads it (libcurl's parser), scheme and
+// host lower-cased, the port the scheme's default when the address names none; all empty when
+// the address does not parse.
+struct UrlParts {
+  std::string Scheme;
+  std::string Host;
+  std::string Port;
+};
+UrlParts urlParts(std::string_view url);
 
 // Checks an address and a method as a request would: the address must parse and be http or
 // https with a host; the method must be an HTTP token. The error names what is wrong.

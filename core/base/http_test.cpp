@@ -126,6 +126,56 @@ TEST(Http, BodyIsReadUpToTheLimit) {
   }
 }
 
+TEST(Http, BodySinkTakesTheFinalBodyAsItArrives) {
+  MockHttpServer mock;
+  const std::string big(300000, 'b');
+  mock.server().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(big, "application/octet-stream");
+  });
+  mock.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/big", 302);
+    res.set_content("redirect body", "text/plain");
+  });
+  mock.server().Get("/gone", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 404;
+    res.set_content("not here", "text/plain");
+  });
+  mock.start();
+  for (size_t limit : {size_t(1000), big.size(), big.size() + 1}) {
+    std::string got;
+    std::vector<long> statuses;
+    HttpRequest r;
+    r.URL = mock.url("/moved");
+    r.Limit = limit;
+    r.BodySink = [&](long status, std::string_view piece) -> Status {
+      statuses.push_back(status);
+      got.append(piece);
+      return {};
+    };
+    auto resp = httpSend({}, r);
+    ASSERT_TRUE(resp) << resp.error().message();
+    EXPECT_EQ(got, big.substr(0, limit)) << "the redirect's own body is not handed on";
+    EXPECT_TRUE(resp->Body.empty());
+    EXPECT_EQ(resp->Cut, limit <= big.size()) << limit;
+    if (limit > 100000) {
+      EXPECT_GT(statuses.size(), 1u) << "pieces, not one buffer";
+    }
+    for (long s : statuses) EXPECT_EQ(s, 200);
+  }
+
+  long seen = 0;
+  HttpRequest gone;
+  gone.URL = mock.url("/gone");
+  gone.BodySink = [&](long status, std::string_view) -> Status {
+    seen = status;
+    return fail("HTTP " + std::to_string(status));
+  };
+  auto refused = httpSend({}, gone);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "HTTP 404") << "the sink's error fails the request as it is";
+  EXPECT_EQ(seen, 404);
+}
+
 TEST(Http, RedirectsGoThroughThePolicyHook) {
   MockHttpServer mock;
   std::string lastMethod, lastBody, lastAuth;
@@ -194,6 +244,11 @@ TEST(Http, RedirectsGoThroughThePolicyHook) {
   HttpRequest toFile;
   toFile.URL = mock.url("/file");
   EXPECT_FALSE(httpSend({}, toFile));
+  steps.clear();
+  auto byHook = httpSend(c, toFile);
+  ASSERT_FALSE(byHook);
+  ASSERT_EQ(steps.size(), 1u) << "the hook sees a hop the layer would refuse";
+  EXPECT_EQ(steps[0].To, "file:///etc/passwd");
 
   // A token never follows a redirect to another host.
   HttpRequest auth;

@@ -4,20 +4,10 @@
 #include <mutex>
 
 #include "core/base/process.h"
+#include "core/base/system_error_win.h"
 #include "core/base/utf_win.h"
 
 namespace {
-
-std::string systemMessage(DWORD code) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-  std::string text;
-  if (n && buf) text = fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buf), n));
-  if (buf) LocalFree(buf);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  return text.empty() ? "xato " + std::to_string(code) : text;
-}
 
 struct Handle {
   HANDLE h{nullptr};
@@ -52,7 +42,7 @@ std::string systemToolPath(std::string_view exeName) {
 Result<ProcessResult> runProcess(const ProcessRun& run) {
   if (run.Stop.stop_requested()) return fail(cancelledError());
   auto startError = [&](DWORD code) {
-    return fail("dasturni ishga tushirib bo‘lmadi: " + run.Program + ": " + systemMessage(code));
+    return fail("dasturni ishga tushirib bo‘lmadi: " + run.Program + ": " + systemErrorText(code));
   };
   static std::atomic<unsigned> counter{0};
   std::wstring pipeName = L"\\\\.\\pipe\\dokvela-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +

@@ -1,0 +1,17 @@
+# Compiler cache (Debian's ccache, in the user's cache folder, ~/.cache/ccache): a second build,
+# in this folder or in another clone on the same machine, takes its objects from the cache.
+#   base_dir / no hash_dir: paths inside the checkout are hashed relative to the build folder, so
+#     another clone's compilations match;
+#   sloppiness: the tests' precompiled header (ccache caches files built with one only so).
+# DOKVELA_CCACHE=OFF builds without it.
+option(DOKVELA_CCACHE "Compile through ccache when it is installed" ON)
+if(DOKVELA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  find_program(DOKVELA_CCACHE_PROGRAM ccache)
+  if(DOKVELA_CCACHE_PROGRAM)
+    set(launcher env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros
+      "${DOKVELA_CCACHE_PROGRAM}")
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  endif()
+endif()

@@ -1,0 +1,281 @@
+// Self-update under Wine, end to end: the built Dokvela.exe finds a newer signed build on the
+// loopback mock (over http, allowed for the test settings' trusted host), its install button
+// starts a copy of it as the helper, the program closes, and the helper swaps the executable
+// and starts the new build (a stand-in that leaves a marker). Then the helper's refusals with the
+// target held open and with a download changed after the check.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <optional>
+
+#include "core/base/fs.h"
+#include "core/base/path.h"
+#include "core/base/process.h"
+#include "core/base/utf.h"
+#include "core/base/utf_win.h"
+#include "paint/settings_page.h"
+#include "core/update.h"
+#include "paint/layout.h"
+#include "tests/mock_update.h"
+#include "tests/test_env.h"
+
+namespace {
+
+std::string builtFile(std::string_view name) {
+  std::string p = "Z:" + binaryPath(name);
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+std::string textOf(HWND h) {
+  wchar_t buf[2048] = {};
+  GetWindowTextW(h, buf, 2048);
+  return narrowText(buf);
+}
+
+// The text of a message box: the static control that holds it.
+std::string boxText(HWND box) {
+  std::string found;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM out) -> BOOL {
+        wchar_t cls[32];
+        GetClassNameW(child, cls, 32);
+        std::string t = textOf(child);
+        if (std::wstring(cls) == L"Static" && !t.empty()) *reinterpret_cast<std::string*>(out) = t;
+        return TRUE;
+      },
+      LPARAM(&found));
+  return found;
+}
+
+// The message box captioned "Dokvela" of one process, if it shows one.
+HWND boxOf(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t cls[32] = {};
+        GetClassNameW(w, cls, 32);
+        if (owner != s->pid || std::wstring(cls) != L"#32770" || textOf(w) != "Dokvela") return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      LPARAM(&search));
+  return search.found;
+}
+
+// Waits for that box, reads it and presses OK.
+std::optional<std::string> takeBox(DWORD pid, int ms) {
+  for (int i = 0; i < ms / 20; ++i) {
+    if (HWND box = boxOf(pid)) {
+      Sleep(100);  // the box fills in its text as it opens
+      std::string text = boxText(box);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      for (int j = 0; j < 100 && IsWindow(box); ++j) Sleep(20);
+      return text;
+    }
+    Sleep(20);
+  }
+  return std::nullopt;
+}
+
+// The file's bytes once it exists whole (its writer may still hold it open at first).
+std::optional<std::string> waitForContent(const std::string& path, int ms) {
+  for (int i = 0; i < ms / 20; ++i) {
+    if (auto bytes = readFile(path); bytes && !bytes->empty()) return *bytes;
+    Sleep(20);
+  }
+  return std::nullopt;
+}
+
+struct Process {
+  PROCESS_INFORMATION pi{};
+  bool start(const std::string& exe, const std::vector<std::string>& args) {
+    std::wstring line = wideText(windowsCommandLine(exe, args));
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    return CreateProcessW(wideText(exe).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  }
+  bool waitEnd(DWORD ms) { return WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0; }
+  ~Process() {
+    if (pi.hProcess) {
+      if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+      CloseHandle(pi.hProcess);
+      CloseHandle(pi.hThread);
+    }
+  }
+};
+
+// One update world: the program's folder, the configuration pointing at the mock, the
+// temporary folder of downloads; the environment of started programs points at them.
+class UpdateProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(GetFileAttributesW(wideText(builtFile("Dokvela.exe")).c_str()), INVALID_FILE_ATTRIBUTES);
+    original = *readFile(builtFile("Dokvela.exe"));
+    newBuild = *readFile(builtFile("update_marker_standin.exe"));
+    ASSERT_TRUE(validWindowsPE(newBuild));
+    mock.publish("/Dokvela.exe", newBuild, key);
+    for (const char* d : {"app", "config\\Qorvanex", "tmp"}) std::filesystem::create_directories(toPath(root.file(d)));
+    target = root.file("app\\Dokvela.exe");
+    nlohmann::json endpoints = {{"update.url", mock.url("/Dokvela.exe")},
+                                {"update.public_key", key.publicHex()},
+                                {"trusted_hosts", "127.0.0.1"}};
+    ASSERT_TRUE(writeFile(root.file("config\\Qorvanex\\endpoints.json"), endpoints.dump()));
+    for (const wchar_t* v : {L"APPDATA", L"TMP", L"TEMP"}) {
+      wchar_t buf[2048];
+      DWORD n = GetEnvironmentVariableW(v, buf, 2048);
+      saved.emplace_back(v, n ? std::optional<std::wstring>(buf) : std::nullopt);
+    }
+    SetEnvironmentVariableW(L"APPDATA", wideText(root.file("config")).c_str());
+    SetEnvironmentVariableW(L"TMP", wideText(root.file("tmp")).c_str());
+    SetEnvironmentVariableW(L"TEMP", wideText(root.file("tmp")).c_str());
+  }
+  void TearDown() override {
+    for (auto& [name, value] : saved) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
+  }
+  std::vector<std::string> downloads() {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(toPath(root.file("tmp"))))
+      if (pathString(e.path().filename()).starts_with("DokvelaUpdate-"))
+        out.push_back(pathString(e.path() / "Dokvela.exe"));
+    return out;
+  }
+  // A download as a check leaves it, with the helper beside it.
+  std::string keptDownload(const std::string& bytes) {
+    const std::string folder = root.file("tmp\\DokvelaUpdate-1");
+    std::filesystem::create_directories(toPath(folder));
+    const std::string file = folder + "\\Dokvela.exe";
+    EXPECT_TRUE(writeFile(file, bytes));
+    EXPECT_TRUE(writeFile(file + ".sig", key.sign(bytes)));
+    EXPECT_TRUE(writeFile(folder + "\\update-helper.exe", original));
+    return file;
+  }
+
+  TestSigningKey key = makeTestSigningKey();
+  UpdateMock mock{false};
+  TempDir root;
+  std::string original, newBuild, target;
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> saved;
+};
+
+// Clicks a point of another process's window as the mouse would.
+void clickAt(HWND w, const Rect& r) {
+  const LPARAM at = MAKELPARAM(r.X + r.W / 2, r.Y + r.H / 2);
+  PostMessageW(w, WM_MOUSEMOVE, 0, at);
+  PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  PostMessageW(w, WM_LBUTTONUP, 0, at);
+  Sleep(700);  // the click's repaint lays out the next targets
+}
+
+TEST_F(UpdateProgram, FindsASignedBuildAndTheInstallButtonReplacesIt) {
+  ASSERT_TRUE(writeFile(target, original));
+  Process program;
+  ASSERT_TRUE(program.start(target, {}));
+
+  // The check at start-up (automatic updates are on by default) finds the different build.
+  auto box = takeBox(program.pi.dwProcessId, 60000);
+  ASSERT_TRUE(box) << "no box from the start-up check";
+  EXPECT_EQ(*box, "Serverdagi fayl sizdagidan farq qiladi. Sozlamalar - Yangilanish bo‘limida ko‘rishingiz mumkin.");
+  EXPECT_TRUE(mock.problems().empty()) << mock.problems()[0];
+  auto kept = downloads();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(*readFile(kept[0]), newBuild);
+  EXPECT_EQ(*readFile(kept[0] + ".sig"), key.sign(newBuild));
+
+  // Settings, the update tab, the install button; the question is answered Yes.
+  HWND window = FindWindowW(L"QorvanexNativeWindowV7", L"Dokvela (Zentrova)");
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 100 && !IsZoomed(window); ++i) Sleep(20);
+  RECT rc;
+  GetClientRect(window, &rc);
+  const FrameGeometry g = frameGeometry(rc.right, rc.bottom);
+  clickAt(window, sidebarItemRect(3, g.margin, g.margin, sidebarWidth, g.compact));
+  clickAt(window, settingsTabRect(4, g.page.X, g.page.Y, g.page.W));
+  const Rect body = settingsBodyRect(g.page.X, g.page.Y, g.page.W, g.page.H);
+  clickAt(window, updateTabLayout(body.X, body.Y, body.W, body.H).install);
+  HWND question = nullptr;
+  for (int i = 0; i < 500 && !(question = boxOf(program.pi.dwProcessId)); ++i) Sleep(20);
+  ASSERT_TRUE(question) << "the install button asked nothing";
+  Sleep(100);
+  EXPECT_EQ(boxText(question),
+            "Natijalarni saqlaganingizni tekshiring.\nDastur yopilib, serverdagi EXE bilan almashtiriladi.\n\nDavom "
+            "etilsinmi?");
+  PostMessageW(question, WM_COMMAND, IDYES, 0);
+
+  // The program closes; the helper, which waited for it, swaps and starts the new build.
+  EXPECT_TRUE(program.waitEnd(20000)) << "the window did not close";
+  EXPECT_EQ(*readFile(pathFolder(kept[0]) + "\\update-helper.exe"), original);
+  auto marker = waitForContent(target + ".started", 40000);
+  ASSERT_TRUE(marker) << "the new build was not started";
+  EXPECT_EQ(*marker, "arguments: 0\n");
+  EXPECT_EQ(*readFile(target), newBuild);
+  EXPECT_EQ(*readFile(target + ".bak"), original);
+  EXPECT_FALSE(std::filesystem::exists(toPath(target + ".update-new")));
+}
+
+TEST_F(UpdateProgram, HelperRefusesAChangedDownloadAndKeepsTheNewFileWhenTheSwapFails) {
+  const std::string old = tinyWindowsPE(4096, 'o');
+  ASSERT_TRUE(writeFile(target, old));
+  const std::string download = keptDownload(newBuild);
+  const std::string helper = pathFolder(download) + "\\update-helper.exe";
+  const std::string digest = sha256Hex(newBuild);
+
+  // Four arguments after "--apply-update": the helper ends at once and changes nothing.
+  {
+    Process p;
+    ASSERT_TRUE(p.start(helper, {"--apply-update", download, target, "0"}));
+    EXPECT_TRUE(p.waitEnd(20000));
+    EXPECT_FALSE(boxOf(p.pi.dwProcessId));
+    EXPECT_EQ(*readFile(target), old);
+  }
+
+  // The program held open: ten tries fail, the system's reason is shown, ".update-new" stays.
+  // (Process id 0 names no process that can be opened: the old program has ended.)
+  {
+    HANDLE held = CreateFileW(wideText(target).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Process p;
+    ASSERT_TRUE(p.start(helper, {"--apply-update", download, target, "0", digest}));
+    auto box = takeBox(p.pi.dwProcessId, 60000);
+    CloseHandle(held);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->rfind("Dastur almashtirilmadi: faylni almashtirib bo‘lmadi: " + target + ": ", 0), 0u) << *box;
+    EXPECT_GT(box->size(), ("Dastur almashtirilmadi: faylni almashtirib bo‘lmadi: " + target + ": ").size())
+        << "the system's reason";
+    EXPECT_TRUE(p.waitEnd(20000));
+    EXPECT_EQ(*readFile(target), old);
+    EXPECT_EQ(*readFile(target + ".update-new"), newBuild);
+    EXPECT_EQ(*readFile(target + ".bak"), old);
+    EXPECT_FALSE(std::filesystem::exists(toPath(target + ".started")));
+  }
+
+  // The download changed after the check: refused, the program untouched.
+  std::filesystem::remove(toPath(target + ".update-new"));
+  ASSERT_TRUE(writeFile(download, newBuild + "x"));
+  {
+    Process p;
+    ASSERT_TRUE(p.start(helper, {"--apply-update", download, target, "0", digest}));
+    auto box = takeBox(p.pi.dwProcessId, 60000);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(*box, "Yuklangan fayl o‘zgargan. Yangilanish bekor qilindi");
+    EXPECT_TRUE(p.waitEnd(20000));
+    EXPECT_EQ(*readFile(target), old);
+    EXPECT_FALSE(std::filesystem::exists(toPath(target + ".update-new")));
+    EXPECT_FALSE(std::filesystem::exists(toPath(target + ".started")));
+  }
+}
+
+}  // namespace
