@@ -35,6 +35,8 @@
 #include "text/clipboard_win.h"
 #include "text/docservice.h"
 #include "text/filejob.h"
+#include "text/ocr.h"
+#include "text/ocr_win.h"
 #include "text/stores.h"
 #include "text/translate.h"
 #include "text/workspace.h"
@@ -115,6 +117,17 @@ void wireTextPage() {
   };
 }
 
+// The OCR tool's result box, and the text page's input that "Matn oynasiga" fills.
+void wireOCR() {
+  ocrHooks() = {
+      .setOutput = setOCROutput,
+      .fitTextInput =
+          [](size_t units) {
+            if (hwndTextInput) SendMessageW(hwndTextInput, EM_SETLIMITTEXT, WPARAM(units), 0);
+          },
+  };
+}
+
 // The PDF input lists reach the history, the folder memory, the PDF page and the jobs' results;
 // the web clients report progress to the jobs.
 void wirePDFTools() {
@@ -180,6 +193,7 @@ void wireModules() {
   wireCore();
   wireExplorerActions();
   wireTextPage();
+  wireOCR();
   wirePDFTools();
   wireSelfUpdate();
 }

@@ -27,6 +27,8 @@
 #include "pdf/merge_model.h"
 #include "paint/theme_win.h"
 #include "text/filejob.h"
+#include "text/ocr.h"
+#include "text/ocr_win.h"
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
@@ -178,7 +180,7 @@ void mainClick(Point p) {
 void mainDrop(HDROP drop) {
   const std::vector<std::string> paths = droppedFiles(drop);
   DragFinish(drop);
-  DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
+  DropContext ctx{currentPage, pdfTool, converting, pdfBusy, ocrBusy, paths.size()};
   switch (dropRoute(ctx)) {
     case DropRoute::Home: validateAndSetFile(paths[0]); break;
     case DropRoute::Images: addImageFiles(paths); break;
@@ -226,10 +228,18 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return passOn;
     case WM_DROPFILES:
       if (currentPage == "pdf" && pdfTool == "ocr") {
-        // The OCR tool takes its drops whatever else runs.
-        DragFinish(reinterpret_cast<HDROP>(wParam));
+        // The OCR tool takes its drops whatever else runs, but not while its own job runs.
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> paths = ocrBusy ? std::vector<std::string>{} : droppedFiles(drop);
+        DragFinish(drop);
+        selectOCR(paths);
         return handled0;
       }
+      return passOn;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH b = ocrControlColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+        return {LRESULT(b), true};
       return passOn;
     case WM_TIMER:
       if (wParam != timerDraftSave) return passOn;

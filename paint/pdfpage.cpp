@@ -10,7 +10,7 @@
 #include "paint/home.h"
 #include "paint/layout.h"
 #include "paint/merge_slot.h"
-#include "paint/ocr_slot.h"
+#include "text/ocr.h"
 #include "paint/pdftools.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"

@@ -8,7 +8,7 @@
 #include "paint/editor_slot_win.h"
 #include "paint/kit_win.h"
 #include "paint/merge_slot_win.h"
-#include "paint/ocr_slot_win.h"
+#include "paint/ocr_win.h"
 #include "paint/pdfpage.h"
 #include "paint/pdftools.h"
 #include "paint/pdftools_win.h"
