@@ -26,6 +26,7 @@
 #include "editor/analysis.h"
 #include "paint/links.h"
 #include "editor/model.h"
+#include "editor/apply.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
@@ -168,6 +169,9 @@ void wirePDFTools() {
   };
   h.officePDFMode = [] { return officePDFMode; };
   pdfServiceHooks().progress = updatePDFWorker;
+  // The editor's apply job: its input and its end.
+  pdfJobHooks().editInputs = editorJobInputs;
+  pdfJobHooks().editorDone = editorApplyDone;
 }
 
 // The page thumbnails: Windows bitmaps, asked for by the merge list, shown by the editor too.

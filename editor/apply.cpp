@@ -2,23 +2,94 @@
 
 #include <mutex>
 
+#include "core/base/path.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
+#include "core/dialogs.h"
+#include "core/messages.h"
+#include "core/results.h"
+#include "core/settings.h"
 #include "core/window_state.h"
-#include "editor/model.h"
+#include "editor/sejda.h"
+#include "editor/state.h"
+#include "pdf/jobs.h"
 
-// The apply job and the saving of its result come with the Sejda client; until then the button
-// only says what it needs first.
 void startPDFEditorApply() {
   {
     std::lock_guard lock(workMu);
     if (workState) return;
   }
   if (converting || pdfBusy) return;
-  if (!editorPath.empty()) return;
-  pdfStatus = "Avval tahrirlash uchun PDF faylini tanlang.";
-  pdfStatusKind = "error";
+  if (editorPath.empty()) {
+    setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
+    repaintWindow();
+    return;
+  }
+  if (editorOps.empty()) {
+    setPDFStatus("Hali hech qanday tahrir qo‘shilmagan.", "error");
+    repaintWindow();
+    return;
+  }
+  editorResult.clear();
+  if (!startWork("PDF: " + pdfTool, jobInputs())) return;
+  pdfBusy = true;
+  pdfProgress = 8;
+  pdfStep = 1;
+  setPDFStatus("PDF Sejda editoriga yuborilmoqda...", "working");
+  spinnerFrame = 0;
+  setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
   repaintWindow();
+  auto body = [path = editorPath, ops = editorOps] {
+    auto r = runSejdaPDFEdit(path, ops);
+    if (!r) {
+      {
+        std::lock_guard lock(workerMu);
+        workerMessage = "PDF tahrirlash bajarilmadi:\n\n" + r.error().message();
+      }
+      postWindowMessage(msgPDFFailed);
+      return;
+    }
+    {
+      std::lock_guard lock(workerMu);
+      workerResult = std::string(r->data.data(), r->data.size());
+      workerResultName = r->name;
+    }
+    postWindowMessage(msgPDFDone);
+  };
+  runBackground(std::move(body));
 }
 
-void saveEditorPDFResult() {}
+void editorApplyDone(std::string data, std::string name) {
+  editorResult = std::move(data);
+  editorResultName = std::move(name);
+  saveEditorPDFResult();
+}
+
+void saveEditorPDFResult() {
+  if (editorResult.empty()) return;
+  const std::string name = editorResultName.empty() ? sejdaEditedName(editorPath) : editorResultName;
+  const std::string path = chooseSavePath(name, editorPath);
+  if (path.empty()) {
+    pdfStatus = "Tahrirlangan PDF tayyor. Keyinroq saqlashingiz mumkin.";
+    repaintWindow();
+    return;
+  }
+  if (auto w = writeUserResult(path, editorResult, "PDF tahrirlangan"); !w) {
+    setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", "error");
+    repaintWindow();
+    messageBox(dialogCaption, "PDFni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
+    return;
+  }
+  if (appSettings.RememberLastFolder) {
+    appSettings.LastFolder = pathFolder(path);
+    saveSettings();
+  }
+  setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", "success");
+  repaintWindow();
+  if (appSettings.OpenFolderAfterSave) openInExplorer(path);
+}
+
+std::vector<std::string> editorJobInputs() {
+  if (editorPath.empty()) return {};
+  return {editorPath};
+}

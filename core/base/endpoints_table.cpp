@@ -40,6 +40,11 @@ const std::vector<EndpointRow>& endpointTable() {
       {"merge_api.address", ""},
       // PNG2PDF (pdf/services/png2pdf.h): the site root below which its API lies.
       {"png2pdf.site_root", "https://png2pdf.com"},
+      // Sejda's online PDF editor (editor/sejda.h): the web site (scheme and host, optional
+      // port; the task's "www" key is built from its host) and the search engine's home page
+      // of the "partner" cookie.
+      {"sejda.site", "https://www.sejda.com"},
+      {"sejda.partner", "https://www.google.com/"},
       // Self-update (core/update.h): the https address of the published Dokvela.exe (its
       // signature at the same address with ".sig" appended; empty: no update check) and the
       // maker's Ed25519 public key in hexadecimal (64 digits; empty: every check is refused).

@@ -198,6 +198,9 @@ Result<HttpResponse> sendOnce(const HttpClient& c, const HttpRequest& r, const H
   curl_easy_setopt(e.h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(e.h, CURLOPT_HEADERDATA, &sink);
   if (!c.CAFile.empty()) curl_easy_setopt(e.h, CURLOPT_CAINFO, c.CAFile.c_str());
+  Slist resolve;
+  for (const auto& entry : c.Resolve) resolve.add(entry);
+  if (resolve.list) curl_easy_setopt(e.h, CURLOPT_RESOLVE, resolve.list);
   if (c.Cookies) {
     curl_easy_setopt(e.h, CURLOPT_SHARE, c.Cookies->impl()->share);
     curl_easy_setopt(e.h, CURLOPT_COOKIEFILE, "");
@@ -316,25 +319,56 @@ Status HttpCookieJar::set(std::string_view host, std::string_view name, std::str
   return {};
 }
 
-std::optional<std::string> HttpCookieJar::value(std::string_view name) const {
+namespace {
+
+// Each cookie of the jar as the fields of its Netscape line.
+template <class F>
+void eachCookie(HttpCookieJar::Impl* impl, F&& f) {
   Easy e;
-  curl_easy_setopt(e.h, CURLOPT_SHARE, impl_->share);
+  curl_easy_setopt(e.h, CURLOPT_SHARE, impl->share);
   curl_easy_setopt(e.h, CURLOPT_COOKIEFILE, "");
   curl_slist* list = nullptr;
-  std::optional<std::string> found;
-  if (curl_easy_getinfo(e.h, CURLINFO_COOKIELIST, &list) != CURLE_OK) return found;
-  for (curl_slist* it = list; it && !found; it = it->next) {
-    std::vector<std::string_view> f;
+  if (curl_easy_getinfo(e.h, CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
+  for (curl_slist* it = list; it; it = it->next) {
+    std::vector<std::string_view> fields;
     std::string_view line(it->data);
     for (size_t at = 0;;) {
       size_t tab = line.find('\t', at);
-      f.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+      fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
       if (tab == std::string_view::npos) break;
       at = tab + 1;
     }
-    if (f.size() >= 7 && f[5] == name) found = std::string(f[6]);
+    if (fields.size() >= 7 && f(fields)) break;
   }
   curl_slist_free_all(list);
+}
+
+}  // namespace
+
+std::optional<std::string> HttpCookieJar::value(std::string_view name) const {
+  std::optional<std::string> found;
+  eachCookie(impl_.get(), [&](const std::vector<std::string_view>& f) {
+    if (f[5] != name) return false;
+    found = std::string(f[6]);
+    return true;
+  });
+  return found;
+}
+
+std::optional<std::string> HttpCookieJar::valueFor(std::string_view host, std::string_view name) const {
+  const std::string want = asciiLower(host);
+  std::optional<std::string> found;
+  eachCookie(impl_.get(), [&](const std::vector<std::string_view>& f) {
+    if (f[5] != name) return false;
+    std::string_view domain = f[0];
+    if (domain.starts_with("#HttpOnly_")) domain.remove_prefix(10);
+    if (domain.starts_with('.')) domain.remove_prefix(1);
+    const std::string d = asciiLower(domain);
+    const bool applies = d == want || (f[1] == "TRUE" && want.size() > d.size() && want.ends_with("." + d));
+    if (!applies) return false;
+    found = std::string(f[6]);
+    return true;
+  });
   return found;
 }
 

@@ -59,6 +59,9 @@ class HttpCookieJar {
              std::string_view path = "/");
   // The value of the first cookie with that name (any host), if any.
   std::optional<std::string> value(std::string_view name) const;
+  // The value of the first cookie with that name that a request to host would carry (set for
+  // that host, or for a domain of it that admits subdomains), if any.
+  std::optional<std::string> valueFor(std::string_view host, std::string_view name) const;
   struct Impl;
   Impl* impl() const { return impl_.get(); }
 
@@ -88,6 +91,9 @@ struct HttpClient {
   std::string Origin;   // the service's site, e.g. "https://example.com"
   std::string Referer;  // e.g. "https://example.com/"
   std::string CAFile;   // empty: the system's trust store
+  // Fixed addresses for host names, "host:port:address" (CURLOPT_RESOLVE): tests reach a
+  // loopback mock under a real-looking host name. Empty: the system's resolver.
+  std::vector<std::string> Resolve;
 };
 
 struct HttpRequest {

@@ -407,6 +407,35 @@ TEST(Http, TimeOutIsAnErrorOfItsOwn) {
   EXPECT_NE(resp.error().message().find("vaqti tugadi"), std::string::npos) << resp.error().message();
 }
 
+TEST(Http, ResolveReachesTheMockUnderAHostNameAndCookiesStayWithTheirHost) {
+  MockHttpServer mock;
+  std::string host, cookies;
+  mock.server().Get("/set", [&](const httplib::Request& req, httplib::Response& res) {
+    host = req.get_header_value("Host");
+    res.set_header("Set-Cookie", "_s=7; Path=/");
+  });
+  mock.server().Get("/echo", [&](const httplib::Request& req, httplib::Response&) {
+    cookies = req.get_header_value("Cookie");
+  });
+  mock.start();
+  const std::string port = std::to_string(mock.port());
+  HttpClient c;
+  c.Cookies = std::make_shared<HttpCookieJar>();
+  c.Resolve = {"www.site.test:" + port + ":127.0.0.1", "other.test:" + port + ":127.0.0.1"};
+  HttpRequest r;
+  r.URL = "http://www.site.test:" + port + "/set";
+  ASSERT_TRUE(httpSend(c, r));
+  EXPECT_EQ(host, "www.site.test:" + port);
+  EXPECT_EQ(c.Cookies->valueFor("WWW.site.test", "_s"), "7");
+  EXPECT_EQ(c.Cookies->valueFor("site.test", "_s"), std::nullopt);
+  EXPECT_EQ(c.Cookies->valueFor("a.www.site.test", "_s"), std::nullopt) << "a host-only cookie";
+  ASSERT_TRUE(c.Cookies->set("www.site.test", "lang", "ru"));
+  EXPECT_EQ(c.Cookies->valueFor("www.site.test", "lang"), "ru");
+  r.URL = "http://other.test:" + port + "/echo";
+  ASSERT_TRUE(httpSend(c, r));
+  EXPECT_EQ(cookies, "") << "cookies of one host never go to another";
+}
+
 TEST(Http, CookieJarKeepsCookiesAcrossRequests) {
   MockHttpServer mock;
   std::string cookies;

@@ -1,0 +1,231 @@
+// The apply job under Wine with the real main window: a real PDF open in the editor with edits
+// in its list (set directly: the editor's page view is not part of this tree yet), the PDF
+// page's main button applies them against the loopback Sejda mock, the window's end message
+// opens the save dialog, the edited PDF is written under the offered name; a failure of the
+// service keeps the edits and a second apply sends them all again.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/base/endpoints.h"
+#include "core/base/fs.h"
+#include "core/base/utf.h"
+#include "core/base/work.h"
+#include "core/dialogs.h"
+#include "core/results.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "core/window_state_win.h"
+#include "editor/apply.h"
+#include "paint/frame_win.h"
+#include "editor/model.h"
+#include "paint/pdfpage.h"
+#include "paint/sidebar.h"
+#include "tests/main_window_win.h"
+#include "tests/mock_sejda.h"
+#include "tests/test_env.h"
+
+namespace {
+
+std::wstring wide(const std::string& s) {
+  const std::u16string u = toUTF16(s);
+  return std::wstring(u.begin(), u.end());
+}
+
+// The window as WM_PAINT draws it, written as editor-<name>.bmp into the build folder for a
+// person to look at.
+void snapshot(const std::string& name) {
+  RECT rc;
+  GetClientRect(hwndMain, &rc);
+  const int w = rc.right, h = rc.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof bi.bmiHeader, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  drawBackground(dc);
+  drawMain(dc);
+  GdiFlush();
+  const int stride = (w * 3 + 3) & ~3;
+  BITMAPFILEHEADER fh{};
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+  fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(h);
+  std::ofstream f(binaryPath("editor-" + name + ".bmp"), std::ios::binary);
+  f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
+  f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
+  f.write(static_cast<const char*>(bits), std::streamsize(stride) * h);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+pdfEditorOperation edit(int block, const std::string& text) {
+  pdfEditorOperation op;
+  op.Kind = "replace";
+  op.Page = 1;
+  op.Text = text;
+  op.OriginalText = "Hello " + std::to_string(block);
+  op.Font = "Liberation Serif";
+  op.FontSize = 14;
+  op.Color = "#000000";
+  op.Align = "left";
+  op.SourceBlock = block;
+  op.X = 72;
+  op.Y = 90 + 30 * block;
+  op.Width = 180;
+  op.Height = 16;
+  return op;
+}
+
+class EditorApplyWin : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(ensureTestMainWindow());
+    SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
+  }
+  void SetUp() override {
+    SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
+    appSettings = defaultSettings();
+    appSettings.RememberLastFolder = false;
+    appSettings.OpenFolderAfterSave = false;
+    proSettings = ProSettings{};
+    copyRuntimeSettings();
+    currentPage = "home";
+    converting = pdfBusy = false;
+    mock.useMock();
+    DialogSeam s;
+    s.messageBox = [this](const MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return 1;
+    };
+    s.fileDialog = [this](const FileDialogRequest& r) {
+      FileDialogReply reply;
+      if (r.save) offered.push_back(bufferText(r.fileName));
+      if (answers.empty()) return reply;
+      reply.ok = true;
+      reply.buffer = toUTF16(answers.front());
+      reply.buffer.append(2, u'\0');
+      answers.erase(answers.begin());
+      return reply;
+    };
+    seam.emplace(s);
+    pdf = files.file("Hisobot 2024.pdf");
+    ASSERT_TRUE(writeFile(pdf, *readFile(sourcePath("tests/fixtures/pdf/cairo-2.pdf"))));
+    drain();
+    click(navPDFRect);
+    ASSERT_EQ(currentPage, "pdf");
+    click(pdfTabEditRect);
+    ASSERT_EQ(pdfTool, "edit");
+    // What opening the PDF and editing two of its text blocks leaves behind.
+    editorPath = pdf;
+    editorOps = {edit(0, "Salom dunyo"), edit(2, "")};
+    editorResult.clear();
+    editorResultName.clear();
+  }
+  void TearDown() override {
+    EXPECT_EQ(mock.failures(), std::vector<std::string>{});
+    seam.reset();
+    finishWork();
+    setEndpointOverrides({});
+    editorPath.clear();
+    editorOps.clear();
+    editorResult.clear();
+    editorResultName.clear();
+    drain();
+  }
+  static void drain() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message != WM_QUIT) DispatchMessageW(&m);
+  }
+  static void paint() { RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+  static void click(const Rect& r) {
+    paint();
+    ASSERT_GT(r.W, 0);
+    const LPARAM at = MAKELPARAM(r.X + r.W / 2, r.Y + r.H / 2);
+    SendMessageW(hwndMain, WM_MOUSEMOVE, 0, at);
+    SendMessageW(hwndMain, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    paint();
+  }
+  // Pumps the window until the job has ended (or 60 s), noting every status shown.
+  void runJob() {
+    EXPECT_TRUE(pdfBusy) << pdfStatus;
+    for (int i = 0; i < 6000 && pdfBusy; ++i) {
+      drain();
+      if (seen.empty() || seen.back() != pdfStatus) seen.push_back(pdfStatus);
+      Sleep(10);
+    }
+    drain();
+    paint();
+    EXPECT_FALSE(pdfBusy) << "the job did not end";
+  }
+
+  MockSejda mock;
+  TempDir config, files;
+  std::string pdf;
+  std::vector<std::string> boxes, offered, answers, seen;
+  std::optional<ScopedDialogSeam> seam;
+};
+
+}  // namespace
+
+TEST_F(EditorApplyWin, TheMainButtonAppliesTheEditsAndSavesTheEditedPDF) {
+  EXPECT_EQ(pdfMainAction(currentPDFPanelState()), PDFAction::StartEdit);
+  const std::string out = files.file("natija.pdf");
+  answers = {out};
+  click(pdfActionRect);
+  EXPECT_EQ(pdfStatus, "PDF Sejda editoriga yuborilmoqda...");
+  EXPECT_EQ(pdfProgress, 8);
+  snapshot("apply-started");
+  runJob();
+  snapshot("apply-saved");
+  ASSERT_EQ(offered.size(), 1u) << "the save dialog opens at the job's end";
+  EXPECT_EQ(offered[0], brandedDownloadName("Hisobot 2024_tahrirlangan.pdf"));
+  EXPECT_EQ(readFile(out).value_or(""), mock.pdf);
+  EXPECT_EQ(pdfStatus, "Tayyor! Tahrirlangan PDF saqlandi.");
+  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(mock.uploaded(), *readFile(pdf)) << "the real PDF went up";
+  ASSERT_EQ(mock.taskBodies().size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(mock.taskBodies()[0])["editTextOperations"].size(), 2u);
+  EXPECT_TRUE(boxes.empty());
+  // The result stays: the main button now saves it again.
+  EXPECT_EQ(pdfMainAction(currentPDFPanelState()), PDFAction::SaveEdit);
+  const std::string again = files.file("yana.pdf");
+  answers = {again};
+  click(pdfActionRect);
+  EXPECT_EQ(readFile(again).value_or(""), mock.pdf);
+  EXPECT_EQ(mock.taskBodies().size(), 1u) << "saving sends nothing";
+}
+
+TEST_F(EditorApplyWin, AServiceFailureKeepsTheEditsForASecondApply) {
+  mock.status[MockSejda::Step::Task] = 500;
+  click(pdfActionRect);
+  runJob();
+  EXPECT_EQ(pdfStatus, "PDF tahrirlash vaqtida xatolik yuz berdi.");
+  EXPECT_EQ(pdfStatusKind, "error");
+  snapshot("apply-failed");
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(offered.empty());
+  ASSERT_EQ(editorOps.size(), 2u);
+
+  mock.status.clear();
+  const std::string out = files.file("natija.pdf");
+  answers = {out};
+  click(pdfActionRect);
+  runJob();
+  EXPECT_EQ(readFile(out).value_or(""), mock.pdf);
+  const auto bodies = mock.taskBodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  for (const auto& body : bodies) {
+    const auto ops = nlohmann::json::parse(body)["editTextOperations"];
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0]["text"], "Salom dunyo");
+    EXPECT_EQ(ops[1]["text"], "");
+  }
+}

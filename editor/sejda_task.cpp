@@ -1,0 +1,264 @@
+#include "editor/sejda_task.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/base/strings.h"
+
+namespace {
+
+using nlohmann::json;
+
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isUpperOrDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'Z'); }
+bool isTokenTail(char c) {
+  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
+}
+
+// n characters from at that all pass the test.
+template <class F>
+bool runOf(std::string_view s, size_t at, size_t n, F test) {
+  if (at + n > s.size()) return false;
+  for (size_t i = at; i < at + n; ++i)
+    if (!test(s[i])) return false;
+  return true;
+}
+
+bool validColor(std::string_view c) {
+  return c.size() == 7 && c[0] == '#' && runOf(c, 1, 6, isHex);
+}
+
+bool validFontId(std::string_view id) {
+  return id.size() >= 2 && id.back() == 'R' && runOf(id, 0, id.size() - 1, isDigit);
+}
+
+// "[A-Z0-9]{8}-[0-9]{12}" at position at.
+bool taskIdAt(std::string_view s, size_t at) {
+  return runOf(s, at, 8, isUpperOrDigit) && at + 8 < s.size() && s[at + 8] == '-' && runOf(s, at + 9, 12, isDigit);
+}
+
+std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+  return s;
+}
+
+bool isRunChar(char c) {
+  return c != '"' && c != '\'' && c != '<' && c != '>' && c != ' ' && c != '\t' && c != '\n' && c != '\r' &&
+         c != '\f' && c != '\v';
+}
+
+// "https?://R/api/tasks/R/download/R" starting at p (R: one or more run characters, greedy);
+// the match's end, or npos.
+size_t absoluteLinkAt(std::string_view s, size_t p) {
+  if (s.substr(p, 4) != "http") return std::string_view::npos;
+  size_t i = p + 4;
+  if (i < s.size() && s[i] == 's' && s.substr(i + 1, 3) == "://") ++i;
+  if (s.substr(i, 3) != "://") return std::string_view::npos;
+  i += 3;
+  size_t end = i;
+  while (end < s.size() && isRunChar(s[end])) ++end;
+  std::string_view run = s.substr(0, end);
+  size_t a = run.find("/api/tasks/", i + 1);
+  if (a == std::string_view::npos) return std::string_view::npos;
+  size_t d = run.find("/download/", a + 11 + 1);
+  if (d == std::string_view::npos || d + 10 >= end) return std::string_view::npos;
+  return end;
+}
+
+}  // namespace
+
+std::string fixed2(double v) {
+  if (!std::isfinite(v)) v = 0;
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
+  return std::string(buf, r.ptr);
+}
+
+int64_t roundHalfAway(double v) {
+  if (!std::isfinite(v) || std::fabs(v) > 9e18) return 0;
+  return static_cast<int64_t>(std::round(v));  // std::round rounds halves away from zero
+}
+
+std::string base36(uint64_t v, bool upper) {
+  const char* digits = upper ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[v % 36]);
+    v /= 36;
+  } while (v);
+  return out;
+}
+
+bool containsFold(std::string_view haystack, std::string_view needle) {
+  return asciiLower(haystack).find(asciiLower(needle)) != std::string::npos;
+}
+
+json sejdaEditTextOperation(const pdfEditorOperation& op, double pageHeight) {
+  if (!(pageHeight > 0)) pageHeight = 842;
+  const std::string size = fixed2(op.FontSize);
+  const std::string color(trimSpace(op.Color));
+  const std::string font(trimSpace(op.Font));
+  const std::string fontId(trimSpace(op.FontID));
+  const std::string align(trimSpace(op.Align));
+  double y = pageHeight - op.Y - op.FontSize;
+  if (y < 0) y = 0;
+  json e = {
+      {"area",
+       {{"height", roundHalfAway(op.Height)},
+        {"width", roundHalfAway(op.Width)},
+        {"x", roundHalfAway(op.X)},
+        {"y", roundHalfAway(op.Y)}}},
+      {"bold", op.Bold},
+      {"color", validColor(color) ? color : "#000000"},
+      {"font", font.empty() ? "Liberation Serif" : font},
+      {"fontSize", size},
+      {"italic", op.Italic},
+      {"lineHeight", size},
+      {"originalText", op.OriginalText},
+      {"pages", std::to_string(op.Page)},
+      {"position", {{"x", roundHalfAway(op.X + 4)}, {"y", roundHalfAway(y)}}},
+      {"strikethrough", op.Strike},
+      {"text", op.Text},
+      {"textAlign", align.empty() ? "left" : align},
+      {"underline", op.Underline},
+  };
+  if (validFontId(fontId)) e["fontId"] = fontId;
+  return e;
+}
+
+json sejdaTaskJSON(const std::vector<pdfEditorOperation>& ops, const SejdaTaskInputs& in) {
+  json edits = json::array();
+  for (const auto& op : ops) {
+    if (op.Kind != "replace") continue;
+    edits.push_back(sejdaEditTextOperation(op, in.pageHeight ? in.pageHeight(op.Page) : 842));
+  }
+  const json none = json::array();
+  json task = json::object();
+  for (const char* key :
+       {"appendAttachmentOperations", "appendDraw", "appendEmbeddedFileOperations", "appendFormFieldOperations",
+        "appendLine", "appendLinkOperations", "appendTextOperations", "consoleLogs", "deleteAttachmentOperations",
+        "deleteEmbeddedFileOperations", "deleteFormFieldOperations", "deleteHighlightOperations",
+        "deleteImageOperations", "deleteLinkOperations", "deletePageOperations", "editHighlightOperations",
+        "editLinkOperations", "highlightTextOperations", "imageOperations", "insertPageOperations",
+        "rotatePageOperations", "shapeOperations"})
+    task[key] = none;
+  task["cvts"] = "1.51";
+  task["editTextOperations"] = std::move(edits);
+  task["elapsedTime"] = 1;
+  task["files"] = json::array({in.fileToken});
+  task["libsCache"] = "644";
+  task["outputFilenamePattern"] = "";
+  task["pdfjs"] = "bebd506c3";
+  task["recovered"] = false;
+  task["traceId"] = "tr-" + std::to_string(in.traceNanos);
+  task["type"] = "edit";
+  task["uri"] = "/pdf-editor";
+  task["userAgent"] = std::string(sejdaUserAgent);
+  task["www"] = "www" + in.serverId + "." + in.baseDomain;
+  return task;
+}
+
+std::string sejdaTaskBody(const json& task) { return task.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string findJSONString(const json& value, const std::function<bool(std::string_view)>& test) {
+  if (value.is_string()) {
+    const auto& s = value.get_ref<const std::string&>();
+    return test(s) ? s : std::string();
+  }
+  if (value.is_array() || value.is_object()) {
+    for (const auto& item : value)
+      if (auto found = findJSONString(item, test); !found.empty()) return found;
+  }
+  return {};
+}
+
+std::string sejdaServerIdInPage(std::string_view page) {
+  auto inSet = [](char c) { return c == '"' || c == '\'' || c == '\\' || c == 's' || c == ':' || c == '='; };
+  for (size_t p = 0; p < page.size(); ++p) {
+    for (std::string_view lead : {std::string_view("_s"), std::string_view("serverId")}) {
+      if (page.substr(p, lead.size()) != lead) continue;
+      size_t i = p + lead.size(), from = i;
+      while (i < page.size() && inSet(page[i])) ++i;
+      if (i == from) continue;
+      size_t digits = 0;
+      while (digits < 3 && i + digits < page.size() && isDigit(page[i + digits])) ++digits;
+      if (digits > 0) return std::string(page.substr(i, digits));
+    }
+  }
+  return {};
+}
+
+std::string extractSejdaFileToken(std::string_view reply) {
+  const std::string_view t = trimSpace(reply);
+  if (t.starts_with('"')) {
+    auto j = json::parse(t, nullptr, false);
+    if (j.is_string() && !j.get_ref<const std::string&>().empty()) return j.get<std::string>();
+  }
+  auto j = json::parse(reply, nullptr, false);
+  if (!j.is_discarded()) {
+    auto token = findJSONString(j, [](std::string_view v) {
+      return std::count(v.begin(), v.end(), '-') >= 4 && v.size() >= 32 && v.find("http") == std::string_view::npos;
+    });
+    if (!token.empty()) return token;
+  }
+  for (size_t p = 0; p < t.size(); ++p) {
+    if (!runOf(t, p, 8, isHex) || p + 8 >= t.size() || t[p + 8] != '-') continue;
+    if (!runOf(t, p + 9, 4, isHex) || p + 13 >= t.size() || t[p + 13] != '-') continue;
+    if (!runOf(t, p + 14, 4, isHex) || p + 18 >= t.size() || t[p + 18] != '-') continue;
+    if (!runOf(t, p + 19, 4, isHex) || p + 23 >= t.size() || t[p + 23] != '-') continue;
+    size_t end = p + 24;
+    while (end < t.size() && isTokenTail(t[end])) ++end;
+    if (end - (p + 24) >= 12) return std::string(t.substr(p, end - p));
+  }
+  return {};
+}
+
+std::string sejdaTaskIdIn(std::string_view reply, const json& decoded) {
+  auto id = findJSONString(decoded, [](std::string_view v) { return v.size() == 21 && taskIdAt(v, 0); });
+  if (!id.empty()) return id;
+  for (size_t p = 0; p + 21 <= reply.size(); ++p)
+    if (taskIdAt(reply, p)) return std::string(reply.substr(p, 21));
+  return {};
+}
+
+std::string sejdaDownloadURLInPage(std::string_view rawPage, std::string_view site) {
+  const std::string page = replaceAll(std::string(rawPage), "\\/", "/");
+  const std::string_view s = page;
+  for (size_t p = s.find("http"); p != std::string_view::npos; p = s.find("http", p + 1))
+    if (size_t end = absoluteLinkAt(s, p); end != std::string_view::npos)
+      return replaceAll(std::string(s.substr(p, end - p)), "&amp;", "&");
+  // href="..." or data-url='...' holding "/api/tasks/" and then "/download/" and more.
+  auto isQuote = [](char c) { return c == '"' || c == '\''; };
+  for (size_t p = 0; p < s.size(); ++p) {
+    size_t i;
+    if (s.substr(p, 5) == "href=")
+      i = p + 5;
+    else if (s.substr(p, 9) == "data-url=")
+      i = p + 9;
+    else
+      continue;
+    if (i >= s.size() || !isQuote(s[i])) continue;
+    size_t from = ++i;
+    while (i < s.size() && !isQuote(s[i])) ++i;
+    if (i >= s.size()) continue;  // not closed
+    std::string_view value = s.substr(from, i - from);
+    size_t a = value.find("/api/tasks/");
+    if (a == std::string_view::npos) continue;
+    size_t d = value.find("/download/", a + 11);
+    if (d == std::string_view::npos || d + 10 >= value.size()) continue;
+    std::string url = replaceAll(std::string(value), "&amp;", "&");
+    if (url.starts_with('/')) url = std::string(site) + url;
+    return url;
+  }
+  return {};
+}
+
+bool sejdaDownloadValue(std::string_view v) {
+  return containsFold(v, "/download/") || (v.starts_with("http") && containsFold(v, "download"));
+}
+
+bool sejdaFailureValue(std::string_view v) {
+  return containsFold(v, "task failed") || containsFold(v, "error") || containsFold(v, "limit");
+}
