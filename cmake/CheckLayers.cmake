@@ -21,9 +21,6 @@ cmake_minimum_required(VERSION 3.25)  # in script mode too: IN_LIST
 
 set(features "paint|text|pdf|pdf/services|editor")
 set(records "window_state|window_state_win|messages|hover_ids|settings|history|dialogs|prompt|prompt_win|results|wording|assets|assets_win")
-# The engine's rule stage includes the engine's types (text/smart.h), which the engine work is
-# moving to a header of their own; until then that one arrow is not counted as a cycle.
-set(cycle_exempt "text/smart_rules>text/smart")
 
 set(folders core/base core paint text pdf pdf/services editor)
 set(files "")
@@ -67,7 +64,7 @@ foreach(f IN LISTS files)
     endif()
     if(NOT test AND NOT inc MATCHES "^tests/")
       string(REGEX REPLACE "(_win|_posix)?\\.(h|cpp)$" "" to "${inc}")
-      if(NOT to STREQUAL module AND NOT "${module}>${to}" IN_LIST cycle_exempt)
+      if(NOT to STREQUAL module)
         string(MAKE_C_IDENTIFIER "${module}" id)
         list(APPEND out_${id} "${to}")
         list(APPEND modules "${module}" "${to}")

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/base/error.h"
-#include "text/smart.h"  // Exception: one rule, stored as "latin", "cyrillic", "category"
+#include "text/exception.h"  // one rule, stored as "latin", "cyrillic", "category"
 
 // One entry of the history of opened and saved files (core/history.h keeps the list).
 struct HistoryItem {

@@ -767,14 +767,7 @@ SmartChunkList smartChunks(std::string_view text, std::string_view direction, co
   return list;
 }
 
-size_t smartPositionCount(std::string_view text) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++count) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    else decodeUTF8(text, i);
-  }
-  return count;
-}
+size_t smartPositionCount(std::string_view text) { return codePointCount(text); }
 
 std::string normalizeApostrophes(std::string_view text) {
   std::string out;

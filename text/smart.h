@@ -18,12 +18,7 @@
 #include <string_view>
 #include <vector>
 
-// One dictionary rule. The engine ignores Category (a display text of the rule's kind).
-struct Exception {
-  std::string Latin;
-  std::string Cyrillic;
-  std::string Category;
-};
+#include "text/exception.h"
 
 // The engine's switches and the user's dictionary, copied by the caller when a job starts.
 struct SmartOptions {

@@ -43,7 +43,7 @@ struct Sources {
 std::vector<uint32_t> rankOrder(const std::vector<Exception>& rules) {
   std::vector<size_t> lengths(rules.size());
   for (size_t r = 0; r < rules.size(); ++r)
-    lengths[r] = smartPositionCount(rules[r].Latin) + smartPositionCount(rules[r].Cyrillic);
+    lengths[r] = codePointCount(rules[r].Latin) + codePointCount(rules[r].Cyrillic);
   std::vector<uint32_t> order(rules.size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return lengths[a] > lengths[b]; });

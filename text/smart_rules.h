@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/smart.h"
+#include "text/exception.h"
 
 namespace smart {
 

@@ -35,12 +35,6 @@ std::string windowLineEnds(std::string_view text) {
   return out;
 }
 
-size_t codePointCount(std::string_view text) {
-  size_t n = 0;
-  for (size_t i = 0; i < text.size(); ++n) decodeUTF8(text, i);
-  return n;
-}
-
 bool blankText(std::string_view text) { return trimSpace(text).empty(); }
 
 void armDraftTimer() {

@@ -61,8 +61,6 @@ TextHooks& textHooks();
 // Line ends as the edit controls want them: CR LF becomes LF, then every LF CR LF (a lone CR
 // stays), and every NUL character is removed.
 std::string windowLineEnds(std::string_view text);
-// The number of code points of UTF-8 text (decodeUTF8's count).
-size_t codePointCount(std::string_view text);
 // True when the text holds only white space (or nothing).
 bool blankText(std::string_view text);
 

@@ -7,6 +7,7 @@
 
 #include "tests/fake_window.h"
 #include "text/workspace.h"
+#include "core/base/utf.h"
 
 namespace {
 std::string uzbekLines(size_t characters) {

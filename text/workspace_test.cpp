@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "text/workspace_test_env.h"
+#include "core/base/utf.h"
 
 TEST(WindowLineEnds, Table) {
   struct Case {

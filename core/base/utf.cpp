@@ -87,3 +87,12 @@ std::string fromUTF16(std::u16string_view s) {
   }
   return out;
 }
+
+size_t codePointCount(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    else decodeUTF8(text, i);
+  }
+  return count;
+}
