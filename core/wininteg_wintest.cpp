@@ -1,6 +1,9 @@
 // Against Wine's real registry, through reg.exe in the system folder.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include "core/base/fs.h"
 #include "core/base/process.h"
 #include "core/base/system_error_win.h"
 #include "core/dialogs.h"
