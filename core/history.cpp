@@ -1,9 +1,9 @@
 #include "core/history.h"
 
-#include <ctime>
 #include <filesystem>
 
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 #include "core/settings.h"
 
 std::vector<HistoryItem> withHistoryEntry(const std::vector<HistoryItem>& old, HistoryItem item) {
@@ -19,16 +19,7 @@ std::vector<HistoryItem> withHistoryEntry(const std::vector<HistoryItem>& old, H
 }
 
 std::string historyTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M", &tm);
-  return buf;
+  return localTimeText("%Y-%m-%d %H:%M");
 }
 
 void addHistory(std::string_view path, std::string_view action) {

@@ -5,7 +5,7 @@
 #include "core/window_state.h"
 #include "paint/general.h"
 #include "paint/home.h"
-#include "paint/ocr_slot.h"
+#include "text/ocr.h"
 #include "paint/pdfpage.h"
 #include "paint/sidebar.h"
 #include "text/filejob.h"

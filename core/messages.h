@@ -28,3 +28,4 @@ inline constexpr int hotkeyToCyrillic = 7402;
 // Child controls of the text workspace.
 inline constexpr int textInputControlID = 7401;
 inline constexpr int textOutputControlID = 7402;
+inline constexpr int ocrOutputControlID = 7490;

@@ -1,12 +1,12 @@
 #include "core/settings.h"
 
-#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <utility>
 #include <nlohmann/json.hpp>
 
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 #include "core/base/json_decode.h"
 
 using ojson = nlohmann::ordered_json;
@@ -71,16 +71,7 @@ bool proBroken = false;
 std::string proNotice;
 
 std::string brokenStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
+  return localTimeText("%Y%m%d-%H%M%S");
 }
 
 // Moves the damaged file aside; false (and it stays pending) when that fails.

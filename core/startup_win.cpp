@@ -19,6 +19,8 @@
 #include "paint/kit_win.h"
 #include "paint/theme_win.h"
 #include "text/clipboard.h"
+#include "text/ocr.h"
+#include "text/ocr_win.h"
 #include "text/services.h"
 #include "text/stores.h"
 #include "text/workspace.h"
@@ -68,8 +70,7 @@ void initializePro() {
   applyTheme(proSettings.Theme);
   textDirection = appSettings.DefaultDirection;
   createTextControls();
-  loadServiceSettings();
-  restoreDraft();  // the draft step of the service settings' start-up
+  initializeEnhanced();
   if (proSettings.Hotkeys) applyHotkeys(true);
   applyIntegrationAtStartup();
   currentPage = "home";
@@ -82,10 +83,10 @@ void applyIntegrationAtStartup() {
   if (appSettings.LaunchAtWindowsStartup) showError(applyWindowsStartup(true));
 }
 
-void loadServiceSettings() {
-  EnhancedSettings defaults;
-  defaults.SpellToken = defaultSpellToken();
-  enhancedSettings = readEnhanced(enhancedPath("services.dat"), defaults, protectSettings);
+void initializeEnhanced() {
+  loadEnhanced();
+  createOCROutput();
+  restoreDraft();
 }
 
 bool runUpdateHelperAtStart() {

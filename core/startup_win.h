@@ -17,9 +17,10 @@ bool createMainWindow(HINSTANCE instance);
 void initializePro();
 // initializePro's steps for the Explorer verbs and the Run entry (each failure in an error box).
 void applyIntegrationAtStartup();
-// initializePro's service-settings step: the default spelling token, then services.dat over it
-// (any failure leaves the defaults without a message).
-void loadServiceSettings();
+// initializePro's step after the text page's controls: the default spelling token, services.dat
+// over it (any failure leaves the defaults without a message), the OCR tool's result box, then
+// the text draft.
+void initializeEnhanced();
 // First thing at start-up: when the command line asks for the update helper, connects what the
 // helper needs (the system's message boxes, the endpoint settings), runs it and returns true;
 // the process then ends. False for a normal start.

@@ -20,10 +20,13 @@
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
 #include "core/wording.h"
+#include "editor/analysis.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/jobs.h"
+#include "pdf/previews.h"
+#include "pdf/previews_win.h"
 #include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
 #include "text/check.h"
@@ -32,6 +35,8 @@
 #include "text/clipboard_win.h"
 #include "text/docservice.h"
 #include "text/filejob.h"
+#include "text/ocr.h"
+#include "text/ocr_win.h"
 #include "text/stores.h"
 #include "text/translate.h"
 #include "text/workspace.h"
@@ -107,6 +112,17 @@ void wireTextPage() {
   };
 }
 
+// The OCR tool's result box, and the text page's input that "Matn oynasiga" fills.
+void wireOCR() {
+  ocrHooks() = {
+      .setOutput = setOCROutput,
+      .fitTextInput =
+          [](size_t units) {
+            if (hwndTextInput) SendMessageW(hwndTextInput, EM_SETLIMITTEXT, WPARAM(units), 0);
+          },
+  };
+}
+
 // The PDF input lists reach the history, the folder memory, the PDF page and the jobs' results;
 // the web clients report progress to the jobs.
 void wirePDFTools() {
@@ -139,6 +155,17 @@ void wirePDFTools() {
   pdfServiceHooks().progress = updatePDFWorker;
 }
 
+// The page thumbnails: Windows bitmaps, asked for by the merge list, shown by the editor too.
+void wirePDFPreviews() {
+  usePDFPreviewBitmaps();
+  pdfInputHooks().queuePDFPreview = [](const std::string& path, int64_t pages) {
+    queuePDFPreview(path, pages > INT32_MAX ? INT32_MAX : int(pages));
+  };
+  EditorAnalysisEnv analysis;
+  analysis.thumbnail = [](const std::string& path, int page) -> EditorBitmap { return getPDFPreviewBitmap(path, page); };
+  setEditorAnalysisEnv(std::move(analysis));
+}
+
 // Self-update: the running executable, starting and waiting for processes, the update address
 // setting (read here, after the endpoint settings and before professional.json) and the update
 // tab's state and buttons.
@@ -169,6 +196,8 @@ void wireModules() {
   wireCore();
   wireExplorerActions();
   wireTextPage();
+  wireOCR();
   wirePDFTools();
+  wirePDFPreviews();
   wireSelfUpdate();
 }

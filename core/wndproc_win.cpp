@@ -27,9 +27,13 @@
 #include "pdf/merge_model.h"
 #include "paint/theme_win.h"
 #include "text/filejob.h"
+#include "text/ocr.h"
+#include "text/ocr_win.h"
 #include "text/clipboard_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
+#include "paint/mergegrid.h"
+#include "pdf/previews.h"
 
 namespace {
 constexpr StageResult passOn{0, false};
@@ -155,10 +159,19 @@ bool settingsPageClick(const MainClick& c) {
   }
 }
 
+// Leaving the text page hides its edit controls; the keyboard comes back to the main window so
+// that the keys of the other pages (the merge grid's) reach it.
+void focusMainOffText() {
+  if (currentPage == "text") return;
+  HWND focus = GetFocus();
+  if (focus && (focus == hwndTextInput || focus == hwndTextOutput)) SetFocus(hwndMain);
+}
+
 void mainClick(Point p) {
   const MainClick c = mainClickRoute(captureLayout(), p.X, p.Y);
   if (c.kind == MainClickKind::SwitchPage) {
     currentPage = c.page;
+    focusMainOffText();
     invalidate();
   }
   if (c.kind == MainClickKind::PageTarget && currentPage == "home") {
@@ -178,7 +191,7 @@ void mainClick(Point p) {
 void mainDrop(HDROP drop) {
   const std::vector<std::string> paths = droppedFiles(drop);
   DragFinish(drop);
-  DropContext ctx{currentPage, pdfTool, converting, pdfBusy, false, paths.size()};
+  DropContext ctx{currentPage, pdfTool, converting, pdfBusy, ocrBusy, paths.size()};
   switch (dropRoute(ctx)) {
     case DropRoute::Home: validateAndSetFile(paths[0]); break;
     case DropRoute::Images: addImageFiles(paths); break;
@@ -226,10 +239,18 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return passOn;
     case WM_DROPFILES:
       if (currentPage == "pdf" && pdfTool == "ocr") {
-        // The OCR tool takes its drops whatever else runs.
-        DragFinish(reinterpret_cast<HDROP>(wParam));
+        // The OCR tool takes its drops whatever else runs, but not while its own job runs.
+        auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> paths = ocrBusy ? std::vector<std::string>{} : droppedFiles(drop);
+        DragFinish(drop);
+        selectOCR(paths);
         return handled0;
       }
+      return passOn;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (HBRUSH b = ocrControlColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam)))
+        return {LRESULT(b), true};
       return passOn;
     case WM_TIMER:
       if (wParam != timerDraftSave) return passOn;
@@ -311,6 +332,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (videoProfileBitmap) DeleteObject(videoProfileBitmap);
       if (telegramLogoBitmap) DeleteObject(telegramLogoBitmap);
       videoProfileBitmap = telegramLogoBitmap = nullptr;
+      cleanupPDFPreviewBitmaps();
       PostQuitMessage(0);
       return 0;
     case WM_SIZE:
@@ -334,6 +356,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_KEYDOWN:
+      if (mergeKeyDown(unsigned(wParam))) return 0;
       if (wParam == VK_ESCAPE) {
         switch (escapeAction(resetModalOpen, converting, pdfBusy)) {
           case EscapeAction::CloseResetDialog:
@@ -356,6 +379,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_MOUSEMOVE: {
       const Point p = pointFromLParam(int64_t(lParam));
+      mergeDragMove(p.X, p.Y, (wParam & MK_LBUTTON) != 0);
       const int id = hoverAt(captureLayout(), p.X, p.Y);
       if (id != hoverID) {
         hoverID = id;

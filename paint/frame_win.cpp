@@ -1,5 +1,6 @@
 #include "paint/frame_win.h"
 
+#include "core/settings.h"
 #include "core/window_state.h"
 #include "paint/frame.h"
 #include "paint/kit_win.h"
@@ -11,6 +12,7 @@
 #include "paint/settings_page_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
+#include "text/ocr_win.h"
 
 void drawBackground(HDC hdc) {
   drawVerticalGradient(hdc, 0, 0, clientWidth, clientHeight, backgroundTop, backgroundBottom);
@@ -30,6 +32,7 @@ void drawMain(HDC hdc) {
   if (currentPage == "home") drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
   layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (!(currentPage == "pdf" && pdfTool == "ocr")) hideOCROutput();  // the OCR tool shows it
   if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   // The settings page; its reset dialog goes over everything else.
   if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <functional>
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
@@ -35,7 +36,12 @@
 #include "paint/theme.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
+#include "paint/mergegrid.h"
 #include "pdf/merge_model.h"
+#include "pdf/previews.h"
+#include "pdf/previews_win.h"
+#include "text/workspace_win.h"
+#include "tests/test_png.h"
 #include "tests/main_window_win.h"
 #include "tests/mock_ilove.h"
 #include "tests/mock_png2pdf.h"
@@ -253,10 +259,10 @@ class PDFPageJourney : public ::testing::Test {
       while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message != WM_QUIT) DispatchMessageW(&m);
         note();
-      }
-      if (!shot && pdfBusy && pdfStep == 2 && pdfProgress > 10) {
-        shot = true;
-        checkPanelWhileBusy(shotName + "-running");
+        if (!shot && pdfBusy && pdfStep == 2 && pdfProgress > 10) {
+          shot = true;
+          checkPanelWhileBusy(shotName + "-running");
+        }
       }
       Sleep(10);
     }
@@ -414,6 +420,179 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   EXPECT_TRUE(hasReddishPixel(failed, geometryFor(rc.right, rc.bottom, 0).panel.status));
 }
 
+// The merge grid with the real window: the keyboard reaches it after typing on the text page,
+// two real PDFs get their thumbnails from the stand-in, cards reorder by drag and keys, the
+// merge runs against the mock and is saved; with the stand-in failing the pages come from the
+// mock's ZIP in page order; the pictures of both views, waiting, with thumbnails and failed.
+TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
+  const auto waitFor = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 6000 && !done(); ++i) {
+      drain();
+      Sleep(10);
+    }
+    drain();
+    return done();
+  };
+  const auto key = [](WPARAM vk) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, vk, 0);  // to the window with the keyboard
+    drain();
+  };
+  const auto shoot = [](const std::string& name) {
+    RECT rc;
+    GetClientRect(hwndMain, &rc);
+    Shot s(rc.right, rc.bottom);
+    s.paint();
+    s.save(name);
+  };
+  mergeFiles.clear();
+  mergePages.clear();
+  mergeView = "pages";
+  mergeScroll = 0;
+  mergeSelectedPage = mergeSelectedFile = mergeDragFrom = -1;
+
+  paint();
+  click(navTextRect);
+  ASSERT_EQ(currentPage, "text");
+  if (!hwndTextInput) createTextControls();  // as start-up makes them
+  paint();
+  ASSERT_TRUE(hwndTextInput);
+  SetFocus(hwndTextInput);
+  for (wchar_t c : std::wstring(L"salom")) SendMessageW(GetFocus(), WM_CHAR, c, 0);
+  drain();
+  ASSERT_EQ(GetFocus(), hwndTextInput);
+  EXPECT_EQ(windowString(hwndTextInput), "salom");
+  openTool(pdfTabMergeRect);
+  ASSERT_EQ(pdfTool, "merge");
+  EXPECT_EQ(GetFocus(), hwndMain) << "the keys reach the grid";
+  shoot("merge-empty");
+
+  const std::string a = files.file("Hisobot ‘12’.pdf"), b = files.file("Reja.pdf");
+  ASSERT_TRUE(writeFile(a, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-12-objstm.pdf"))));
+  ASSERT_TRUE(writeFile(b, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-3.pdf"))));
+  openAnswers = {a};
+  click(mergeAddRect);
+  ASSERT_EQ(mergeFiles.size(), 1u);
+  shoot("merge-waiting");  // the render has only just been queued
+  drop({b});
+  ASSERT_EQ(mergeFiles.size(), 2u);
+  ASSERT_EQ(mergePages.size(), 15u);
+  const auto allThumbs = [] {
+    for (const auto& p : mergePages)
+      if (!getPDFPreviewBitmap(p.Path, int(p.Page))) return false;
+    return true;
+  };
+  ASSERT_TRUE(waitFor(allThumbs)) << getPDFPreviewError(a) << " / " << getPDFPreviewError(b);
+  EXPECT_EQ(getPDFPreviewError(a), "");
+  paint();
+  ASSERT_FALSE(mergeCardRects.empty());
+  shoot("merge-pages-light");
+
+  // Keys: the first page to the end, then deleted; the page selected after it to the start.
+  const auto same = [](const mergePDFPage& x, const mergePDFPage& y) { return x.Path == y.Path && x.Page == y.Page; };
+  click(mergeCardRects[0]);
+  EXPECT_EQ(mergeSelectedPage, 0);
+  const mergePDFPage first = mergePages.front();
+  key(VK_END);
+  EXPECT_EQ(mergeSelectedPage, 14);
+  EXPECT_TRUE(same(mergePages.back(), first));
+  key(VK_DELETE);
+  ASSERT_EQ(mergePages.size(), 14u);
+  for (const auto& p : mergePages) EXPECT_FALSE(same(p, first));
+  ASSERT_EQ(mergeSelectedPage, 13);
+  const mergePDFPage last = mergePages.back();
+  key(VK_HOME);
+  EXPECT_EQ(mergeSelectedPage, 0);
+  EXPECT_TRUE(same(mergePages.front(), last));
+  // Drag: the first card over the third, the button held; then released.
+  paint();
+  click(mergeCardRects[0]);
+  ASSERT_EQ(mergeDragFrom, 0);
+  const Rect third = mergeCardRects[2];
+  SendMessageW(hwndMain, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(third.X + 20, third.Y + 20));
+  EXPECT_EQ(mergeDragFrom, 1);
+  EXPECT_TRUE(same(mergePages[1], last));
+  SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(third.X + 20, third.Y + 20));
+  EXPECT_EQ(mergeDragFrom, -1);
+  click(mergeFilesViewRect);
+  EXPECT_EQ(mergeView, "files");
+  shoot("merge-files-light");
+  themeChoice = "Dark";
+  darkTheme = true;
+  shoot("merge-files-dark");
+  click(mergePagesViewRect);
+  shoot("merge-pages-dark");
+  themeChoice = "Blue";
+  darkTheme = false;
+
+  // The merge against the mock, then saved.
+  {
+    MockILove ilove;
+    ilove.startServer = ilove.url("");
+    useEndpoints({{"trusted_hosts", "127.0.0.1"},
+                  {"ilove.api", ilove.url("")},
+                  {"ilove.site", "https://site.test/"},
+                  {"ilove.token", MockILove::token}});
+    click(pdfActionRect);
+    runJob("merge");
+    ASSERT_FALSE(mergeResult.empty()) << pdfStatus << (boxes.empty() ? "" : " / " + boxes[0]);
+    const std::string out = files.file("birlashgan.pdf");
+    saveAnswers = {out};
+    click(pdfActionRect);
+    drain();
+    const auto saved = readFile(out);
+    ASSERT_TRUE(saved) << pdfStatus;
+    EXPECT_NE(saved->find("%PDF-"), std::string::npos);
+    for (const auto& f : ilove.failures()) ADD_FAILURE() << f;
+  }
+
+  // The stand-in fails: a new file's pages come from the mock's ZIP, in page order.
+  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN", L"preview=fail");
+  {
+    MockILove ilove;
+    ilove.startServer = ilove.url("");
+    ilove.download = MockILove::Download::Zip;
+    for (int n : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) {
+      std::vector<uint8_t> px(size_t(n) * 4, 200);
+      ilove.zipEntries.push_back({"page-" + std::to_string(n) + ".png", makeTestPNG(n, 1, px)});
+    }
+    useEndpoints({{"trusted_hosts", "127.0.0.1"},
+                  {"ilove.api", ilove.url("")},
+                  {"ilove.site", "https://site.test/"},
+                  {"ilove.token", MockILove::token}});
+    const std::string c = files.file("Nusxa.pdf");
+    ASSERT_TRUE(writeFile(c, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-12.pdf"))));
+    mergeSelectedPage = -1;  // the new pages go to the end
+    drop({c});
+    ASSERT_TRUE(waitFor([&] { return getPDFPreviewBitmap(c, 12) != nullptr || !getPDFPreviewError(c).empty(); }));
+    EXPECT_EQ(getPDFPreviewError(c), "");
+    for (int n = 1; n <= 12; ++n) {
+      BITMAP bm{};
+      HGDIOBJ h = static_cast<HGDIOBJ>(getPDFPreviewBitmap(c, n));
+      ASSERT_TRUE(h && GetObjectW(h, sizeof bm, &bm)) << n;
+      EXPECT_EQ(bm.bmWidth, n) << "page " << n;
+    }
+    // Both renderers fail for one more file: its cards read "Preview yuklanmadi".
+    ilove.processStatus = 500;
+    const std::string d = files.file("Buzilgan.pdf");
+    ASSERT_TRUE(writeFile(d, *readFile(sourcePath("tests/fixtures/pdf/cairo-2.pdf"))));
+    mergeSelectedPage = -1;
+    drop({d});
+    ASSERT_TRUE(waitFor([&] { return !getPDFPreviewError(d).empty(); }));
+    EXPECT_TRUE(getPDFPreviewError(d).starts_with("Sahifa ko‘rinishini yaratib bo‘lmadi. Windows renderer: "))
+        << getPDFPreviewError(d);
+    ASSERT_EQ(mergePages.back().Path, d);
+  }
+  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN", nullptr);
+  mergeScroll = int(mergePages.size()) - 4;  // the failed file's two cards and two from the mock
+  shoot("merge-pages-error-light");
+  themeChoice = "Dark";
+  darkTheme = true;
+  shoot("merge-pages-error-dark");
+  themeChoice = "Blue";
+  darkTheme = false;
+  clearMergePDFs();
+}
+
 TEST_F(PDFPageJourney, ConvertToWordAgainstTheStandIn) {
   openTool(pdfTabConvertRect);
   ASSERT_EQ(pdfTool, "convert");
@@ -532,6 +711,36 @@ TEST_F(PDFPagePictures, FullPaintAt1920x1080With20Files) {
   const PDFListLayout l = pdfListLayout(PDFListKind::Images, 0, 0, 100, 100, 20, false);
   EXPECT_EQ(l.rowY.size(), 1u);
   EXPECT_GT(pdfActionRect.W, 0);
+}
+
+TEST_F(PDFPagePictures, MergeGridPaintWith12ThumbnailsAt1920x1080) {
+  ASSERT_EQ(installPowerShellStandIn(), "");
+  usePDFPreviewBitmaps();
+  const std::string pdf = files.file("O‘n ikki.pdf");
+  ASSERT_TRUE(writeFile(pdf, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-12-objstm.pdf"))));
+  renderPDFPreviews(pdf, 12);  // the stand-in's pages, on this thread
+  mergeFiles = {{pdf, "O‘n ikki.pdf", 1, 12}};
+  for (int n = 1; n <= 12; ++n) {
+    ASSERT_TRUE(getPDFPreviewBitmap(pdf, n)) << n << " " << getPDFPreviewError(pdf);
+    mergePages.push_back({1, pdf, "O‘n ikki.pdf", n});
+  }
+  pdfTool = "merge";
+  mergeView = "pages";
+  mergeScroll = 0;
+  mergeSelectedPage = 3;
+  Shot s(1920, 1080);
+  s.paint();  // warm-up
+  ASSERT_EQ(mergeCardRects.size(), 12u) << "all twelve on one screen";
+  const int n = 40;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) s.paint();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+  std::printf("one full paint of the merge grid (12 thumbnails) at 1920x1080: %.2f ms\n", ms);
+  RecordProperty("merge_paint_ms_x100", std::to_string(int(ms * 100)));
+  s.save("bench-merge-1920");
+  mergeFiles.clear();
+  mergePages.clear();
+  cleanupPDFPreviewBitmaps();
 }
 
 TEST_F(PDFPagePictures, EveryTabAndLook) {

@@ -141,8 +141,19 @@ void MockTextServices::reply(const std::string& service, MockReply r) {
   replies_[service] = std::move(r);
 }
 
-MockReply MockTextServices::replyFor(const std::string& service) const {
+void MockTextServices::replySequence(const std::string& service, std::vector<MockReply> rs) {
   std::lock_guard lock(mu_);
+  auto& q = sequences_[service];
+  for (auto& r : rs) q.push_back(std::move(r));
+}
+
+MockReply MockTextServices::replyFor(const std::string& service) {
+  std::lock_guard lock(mu_);
+  if (auto it = sequences_.find(service); it != sequences_.end() && !it->second.empty()) {
+    MockReply r = std::move(it->second.front());
+    it->second.pop_front();
+    return r;
+  }
   if (auto it = replies_.find(service); it != replies_.end()) return it->second;
   MockReply r;
   if (service == "spell") r.Body = R"({"success":true,"data":{"correctedText":"tuzatilgan"}})";

@@ -6,6 +6,7 @@
 // service: a status, a body, extra headers and an optional delay (a slow reply, cut short
 // when the mock is destroyed).
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,6 +48,9 @@ class MockTextServices {
   ~MockTextServices();
 
   void reply(const std::string& service, MockReply r);
+  // Replies given one per request, in order, before the one set by reply() takes over again
+  // (per-file answers of a job).
+  void replySequence(const std::string& service, std::vector<MockReply> rs);
   std::vector<MockSeen> seen() const;
   size_t count(const std::string& service) const;
   std::vector<std::string> violations() const;
@@ -56,11 +60,12 @@ class MockTextServices {
 
  private:
   void record(MockSeen s, std::vector<std::string> problems);
-  MockReply replyFor(const std::string& service) const;
+  MockReply replyFor(const std::string& service);
   void answer(const std::string& service, httplib::Response& res);
 
   mutable std::mutex mu_;
   std::map<std::string, MockReply> replies_;
+  std::map<std::string, std::deque<MockReply>> sequences_;
   std::vector<MockSeen> seen_;
   std::vector<std::string> violations_;
   bool stopping_{false};

@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine64 xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2 ccache
   unicode-data python3-six autoconf automake libtool dpkg-dev perl python3
-  qpdf libtasn1-doc shared-mime-info bzip2-doc
+  qpdf libtasn1-doc shared-mime-info bzip2-doc libjpeg-turbo-progs
   chromium nodejs
   clang libclang-rt-14-dev
 )

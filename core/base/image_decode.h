@@ -8,3 +8,8 @@
 #include "core/base/picture.h"
 
 Result<Picture> decodeImage(std::span<const unsigned char> bytes);
+
+// Like decodeImage, but refuses, before any pixel is allocated, a picture whose declared size
+// is over maxSide pixels on a side or over maxPixels pixels in all (a hostile or broken header
+// cannot exhaust memory).
+Result<Picture> decodeImageBounded(std::span<const unsigned char> bytes, int maxSide, int64_t maxPixels);

@@ -12,6 +12,8 @@ bool asciiEqualFold(std::string_view a, std::string_view b);
 std::string_view asciiTrim(std::string_view s);
 // printf-style formatting into a std::string (the checks as MinGW's printf reads a format).
 std::string printfText(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+// The local time now through strftime's format (at most 31 bytes).
+std::string localTimeText(const char* format);
 // s without white space at both ends: the ASCII blanks and the Unicode ones (NBSP, the
 // U+2000 spaces, the line and paragraph separators, ...). Invalid UTF-8 is never trimmed.
 std::string_view trimSpace(std::string_view s);

@@ -192,6 +192,13 @@ Result<ILoveRaw> iloveDownloadRaw(const HttpClient& client, const std::string& s
   return ILoveRaw{std::move(resp->Body), resp->header("Content-Type")};
 }
 
+Result<ILoveRaw> iloveDownloadRawPreview(const HttpClient& client, const std::string& server, const std::string& task,
+                                         size_t limit) {
+  auto resp = download(client, server, task, limit);
+  if (!resp) return fail(resp.error());
+  return ILoveRaw{std::move(resp->Body), resp->header("Content-Type")};
+}
+
 Result<ILoveRaw> runILoveToolOnPDF(const HttpClient& client, const std::string& path,
                                    const std::vector<std::string>& tools, const nlohmann::json& options,
                                    bool preview, const ILoveEnv& env) {

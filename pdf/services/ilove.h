@@ -97,6 +97,11 @@ Result<std::string> iloveDownloadPDF(const HttpClient& client, const std::string
 Result<ILoveRaw> iloveDownloadRaw(const HttpClient& client, const std::string& server, const std::string& task,
                                   const ILoveEnv& env = {});
 
+inline constexpr size_t iloveDownloadPreviewLimit = 272'629'760;
+// The thumbnails' download: an empty body is a result too.
+Result<ILoveRaw> iloveDownloadRawPreview(const HttpClient& client, const std::string& server, const std::string& task,
+                                         size_t limit = iloveDownloadPreviewLimit);
+
 // Authorization, Accept, Accept-Language, Origin, Referer, DNT, User-Agent, each replacing any
 // earlier value, and no other browser header.
 void setILoveHeaders(HttpRequest& request);

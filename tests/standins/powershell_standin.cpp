@@ -23,6 +23,12 @@
 //   "noocr"    (OCR) the picture but no ocr.json;
 //   "nobmp"    exit 0 with no file written;
 //   "fail", "silent", "hang" as for the Office scripts.
+// The thumbnail script (render_pdf_preview.ps1) takes -PdfPath, -OutDir and -MaxPages; the mode
+// may name it as "preview=<mode>":
+//   "ok"       page_0001.bmp ... page_<MaxPages>.bmp in OutDir (created), each 340 pixels wide
+//              with the proportions of the PDF's first /MediaBox, white with a dark band as
+//              long as the page number says, so that the pages can be told apart;
+//   "fail", "silent", "hang" as for the Office scripts.
 // With DOKVELA_POWERSHELL_STANDIN_LOG set, every argument is appended to that file, one a line,
 // followed by a line "--".
 #include <windows.h>
@@ -30,6 +36,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -239,6 +246,44 @@ std::string editorMode(const std::string& all, const std::string& which) {
   ExitProcess(0);
 }
 
+// The thumbnail script's contract.
+[[noreturn]] void previewScript(const std::vector<std::string>& args) {
+  std::string pdf, outDir, maxPages;
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-PdfPath") pdf = args[i + 1];
+    if (args[i] == "-OutDir") outDir = args[i + 1];
+    if (args[i] == "-MaxPages") maxPages = args[i + 1];
+  }
+  if (pdf.empty() || outDir.empty())
+    failWith("Cannot process command because of one or more missing mandatory parameters: PdfPath OutDir.");
+  if (maxPages.empty() || maxPages.find_first_not_of("0123456789") != std::string::npos)
+    failWith("Cannot process argument transformation on parameter 'MaxPages'.");
+  const std::string mode = editorMode(env(L"DOKVELA_POWERSHELL_STANDIN"), "preview");
+  if (mode == "hang") {
+    say(STD_OUTPUT_HANDLE, "kutilmoqda\r\n");
+    for (;;) Sleep(1000);
+  }
+  if (mode == "fail")
+    failWith("Exception calling \"LoadFromFileAsync\": The Windows PDF renderer is not available.");
+  if (mode == "silent") ExitProcess(1);
+  if (!exists(pdf)) failWith("Fayl topilmadi: " + pdf);
+  CreateDirectoryW(wide(outDir).c_str(), nullptr);
+  const int width = 340, height = int(width / pageProportion(pdf) + 0.5);
+  const int pages = std::atoi(maxPages.c_str());
+  const size_t row = size_t(width * 3 + 3) / 4 * 4;
+  for (int n = 1; n <= pages; ++n) {
+    std::string bmp = whiteBMP(width, height);
+    // A dark band near the top (rows are stored bottom-up), n * 20 pixels long.
+    for (int y = height - 40; y < height - 24 && y >= 0; ++y)
+      for (int x = 20; x < std::min(width - 20, 20 + n * 20); ++x)
+        for (int c = 0; c < 3; ++c) bmp[54 + size_t(y) * row + size_t(x) * 3 + size_t(c)] = char(0x40);
+    char name[40];
+    std::snprintf(name, sizeof name, "\\page_%04d.bmp", n);
+    if (!writeAll(outDir + name, bmp)) failWith("cannot write " + outDir);
+  }
+  ExitProcess(0);
+}
+
 }  // namespace
 
 int main() {
@@ -268,6 +313,7 @@ int main() {
   }
   if (script.empty() || !exists(script)) failWith("The argument '" + script + "' to the -File parameter does not exist.");
   if (script.find("render_pdf_editor_") != std::string::npos) editorScript(args, script);
+  if (script.find("render_pdf_preview.ps1") != std::string::npos) previewScript(args);
   if (pdf.empty() || out.empty()) failWith("Cannot process command because of one or more missing mandatory parameters: PdfPath OutPath.");
   if (!exists(pdf)) failWith("Fayl topilmadi: " + pdf);
 

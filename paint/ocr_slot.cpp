@@ -1,3 +1,0 @@
-#include "paint/ocr_slot.h"
-
-bool ocrBusy = false;

@@ -1,0 +1,88 @@
+#include "pdf/preview_images.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "core/base/image_decode.h"
+#include "core/base/strings.h"
+
+int64_t lastNumberInString(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && !(text[end - 1] >= '0' && text[end - 1] <= '9')) --end;
+  if (end == 0) return -1;
+  size_t begin = end;
+  while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9') --begin;
+  int64_t n = 0;
+  for (size_t i = begin; i < end; ++i) {
+    const int d = text[i] - '0';
+    if (n > (std::numeric_limits<int64_t>::max() - d) / 10) return -1;
+    n = n * 10 + d;
+  }
+  return n;
+}
+
+bool naturalPageLess(std::string_view a, std::string_view b) {
+  const int64_t na = lastNumberInString(a);
+  const int64_t nb = lastNumberInString(b);
+  if (na >= 0 && nb >= 0 && na != nb) return na < nb;
+  return asciiLower(a) < asciiLower(b);
+}
+
+namespace {
+
+bool isPictureName(std::string_view name) {
+  const std::string n = asciiLower(name);
+  return n.ends_with(".jpg") || n.ends_with(".jpeg") || n.ends_with(".png");
+}
+
+Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t entryLimit) {
+  zip_error_t err;
+  zip_error_init(&err);
+  zip_source_t* src = archive.empty() ? nullptr : zip_source_buffer_create(archive.data(), archive.size(), 0, &err);
+  if (archive.empty()) zip_error_set(&err, ZIP_ER_NOZIP, 0);
+  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
+  if (!za) {
+    std::string msg = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    if (src) zip_source_free(src);
+    return fail(msg);
+  }
+  zip_error_fini(&err);
+  std::vector<namedImage> out;
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t k = 0; k < count; ++k) {
+    const auto index = static_cast<zip_uint64_t>(k);
+    const char* name = zip_get_name(za, index, 0);
+    if (!name || !isPictureName(name)) continue;
+    zip_stat_t st;
+    if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > entryLimit) continue;
+    zip_file_t* f = zip_fopen_index(za, index, 0);
+    if (!f) continue;
+    std::string data(st.size, '\0');
+    const zip_int64_t got = data.empty() ? 0 : zip_fread(f, data.data(), data.size());
+    zip_fclose(f);
+    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) continue;
+    out.push_back({name, std::move(data)});
+  }
+  zip_discard(za);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const namedImage& a, const namedImage& b) { return naturalPageLess(a.name, b.name); });
+  return out;
+}
+
+}  // namespace
+
+Result<std::vector<namedImage>> previewImagesFromReply(const std::string& body, std::string_view contentType,
+                                                       size_t entryLimit) {
+  if (asciiTrim(body).starts_with("PK") || asciiLower(contentType).find("zip") != std::string::npos)
+    return zipPictures(body, entryLimit);
+  std::vector<namedImage> one;
+  if (!body.empty()) one.push_back({"preview", body});
+  return one;
+}
+
+Result<Picture> decodePreviewPicture(std::string_view bytes, int maxSide, int64_t maxPixels) {
+  return decodeImageBounded({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, maxSide, maxPixels);
+}

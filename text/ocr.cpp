@@ -1,0 +1,167 @@
+#include "text/ocr.h"
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "core/base/path.h"
+#include "core/base/protect.h"
+#include "core/base/strings.h"
+#include "core/base/uitask.h"
+#include "core/base/utf.h"
+#include "core/base/window.h"
+#include "core/base/work.h"
+#include "core/dialogs.h"
+#include "core/history.h"
+#include "core/results.h"
+#include "core/window_state.h"
+#include "core/wording.h"
+#include "text/clipboard.h"
+#include "text/ocr_job.h"
+#include "text/services.h"
+#include "text/stores.h"
+#include "text/workspace.h"
+
+std::vector<std::string> ocrFiles;
+std::string ocrText;
+std::string ocrStatus;
+int ocrProgress = 0;
+bool ocrBusy = false;
+
+OCRHooks& ocrHooks() {
+  static OCRHooks h;
+  return h;
+}
+
+namespace {
+
+void setOutput(std::string_view text) {
+  if (ocrHooks().setOutput) ocrHooks().setOutput(text);
+}
+
+void sessionFailed(const Error& err) {
+  ocrBusy = false;
+  finishWork(&err);
+  ocrStatus = friendlyServiceError(err);
+  repaintWindow();
+}
+
+void finished(std::stop_token ctx, const OCRJobOutcome& out) {
+  ocrBusy = false;
+  const bool cancelled = ctx.stop_requested();
+  std::function<void()> cancel;
+  {
+    std::lock_guard lock(workMu);
+    if (workState) cancel = std::move(workState->cancel);
+    workState.reset();
+  }
+  if (cancel) cancel();
+  ocrProgress = 100;
+  ocrText = ocrFinalText(out.Blocks);
+  setOutput(ocrText);
+  ocrStatus = ocrFinishStatus(out.Blocks.size(), out.Files, out.Failed, out.LastFailure, cancelled);
+  repaintWindow();
+}
+
+}  // namespace
+
+void selectOCR(const std::vector<std::string>& paths) {
+  if (ocrBusy || paths.empty()) return;
+  ocrFiles.clear();
+  for (const auto& p : paths) {
+    if (lowerExtension(p) != ".pdf") continue;
+    ocrFiles.push_back(p);
+    addHistory(p, "OCR uchun ochildi");
+  }
+  ocrText.clear();
+  ocrProgress = 0;
+  setOutput("");
+  ocrStatus = std::to_string(ocrFiles.size()) + " ta PDF tanlandi.";
+  repaintWindow();
+}
+
+void openOCRFiles() {
+  if (ocrBusy) return;
+  selectOCR(choosePDFFilesMulti());
+}
+
+void clearOCR() {
+  if (ocrBusy) return;
+  ocrFiles.clear();
+  ocrText.clear();
+  ocrStatus = "PDF faylini tanlang.";
+  ocrProgress = 0;
+  setOutput("");
+}
+
+void startOCR() {
+  if (ocrBusy || ocrFiles.empty()) return;
+  if (!startWork(std::string(ocrWorkTitle), ocrFiles)) return;
+  ocrBusy = true;
+  ocrProgress = 5;
+  ocrText.clear();
+  setOutput("");
+  ocrStatus = "Matn olishga tayyorlanmoqda...";
+  std::stop_token ctx = workContext();
+  ServiceClient client = newServices(enhancedSettings.SpellToken);
+  std::string refresh = enhancedSettings.OCRRefresh;
+  repaintWindow();
+
+  OCRJobEvents ev;
+  ev.Post = [](std::function<void()> f) { postUITask(std::move(f)); };
+  ev.Now = [] { return std::chrono::steady_clock::now(); };
+  ev.Checkpoint = [] { return workCheckpoint(); };
+  ev.RefreshToken = saveOCRRefresh;
+  ev.Progress = [](int percent, const std::string& status) {
+    ocrProgress = percent;
+    ocrStatus = status;
+    repaintWindow();
+  };
+  ev.SessionFailed = sessionFailed;
+  ev.Finished = [ctx](const OCRJobOutcome& out) { finished(ctx, out); };
+  runBackground([client = std::move(client), ctx, refresh = std::move(refresh), files = ocrFiles,
+                 ev = std::move(ev)]() mutable {
+    runOCRJob(std::move(client), ctx, std::move(refresh), std::move(files), ev);
+  });
+}
+
+void saveOCR() {
+  if (ocrBusy || ocrText.empty()) return;
+  std::string path = chooseSavePath("OCR_natija.txt", "");
+  if (path.empty()) return;
+  // Notepad and friends want CR LF; the service's own lines come with LF alone.
+  showError(writeUserResult(path, windowLineEnds(ocrText), "PDF OCR"));
+}
+
+void copyOCR() {
+  if (ocrText.empty()) return;
+  showError(writeClipboard(ocrText));
+}
+
+size_t ocrInputLimit(std::string_view text) {
+  return std::max(size_t(textControlLimit), toUTF16(windowLineEnds(text)).size());
+}
+
+void sendOCRToText() {
+  if (ocrBusy || ocrText.empty()) return;
+  currentPage = "text";
+  textMode = "translate";
+  // The input holds less than the result box; a longer text is never cut on the way.
+  if (ocrHooks().fitTextInput) ocrHooks().fitTextInput(ocrInputLimit(ocrText));
+  if (textHooks().setInput) textHooks().setInput(ocrText);
+  scheduleText();
+  repaintWindow();
+}
+
+void saveOCRRefresh(const std::string& token) {
+  enhancedSettings.OCRRefresh = token;
+  showError(saveEnhanced());
+}
+
+void loadEnhanced() {
+  EnhancedSettings defaults;
+  defaults.SpellToken = defaultSpellToken();
+  enhancedSettings = readEnhanced(enhancedPath(servicesFileName), defaults, protectSettings);
+}
+
+Status saveEnhanced() { return writeEnhanced(enhancedPath(servicesFileName), enhancedSettings, protectSettings); }
