@@ -4,9 +4,12 @@
 #include "paint/settings_page.h"
 #include "core/window_state.h"
 #include "paint/general.h"
+#include "paint/about.h"
+#include "paint/help.h"
 #include "paint/home.h"
 #include "text/ocr.h"
 #include "paint/pdfpage.h"
+#include "paint/video.h"
 #include "paint/sidebar.h"
 #include "text/filejob.h"
 
@@ -78,6 +81,12 @@ LayoutSnapshot captureLayout() {
   s.actions.reserve(proActions.size());
   for (const auto& a : proActions) s.actions.push_back(a.r);
   if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
+  if (s.page == "about") s.pageTargets = aboutHoverTargets();
+  if (s.page == "video") s.pageTargets = videoHoverTargets();
+  if (s.page == "help") {
+    s.helpViewport = helpViewportRect;
+    s.pageTargets = helpHoverTargets();
+  }
   if (s.page == "pdf") {
     s.pdfToolTabs = pdfToolTabRects();
     s.pageTargets = pdfPageTargets();

@@ -8,6 +8,8 @@
 #include "core/base/protect.h"
 #include "core/dialogs.h"
 #include "core/settings.h"
+#include "core/shortcuts_win.h"
+#include "core/prompt_win.h"
 #include "core/startup.h"
 #include "core/update.h"
 #include "core/window_state.h"
@@ -119,6 +121,7 @@ void runMessageLoop() {
   for (;;) {
     const BOOL r = GetMessageW(&m, nullptr, 0, 0);
     if (r == 0 || r == -1) return;
+    if (hwndPrompt == nullptr && handleShortcut(m)) continue;
     TranslateMessage(&m);
     DispatchMessageW(&m);
   }

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/results.h"
 #include "core/settings.h"
+#include "core/shortcuts.h"
 #include "core/update.h"
 #include "core/update_fetch.h"
 #include "core/update_win.h"
@@ -21,6 +22,8 @@
 #include "core/wininteg_win.h"
 #include "core/wording.h"
 #include "editor/analysis.h"
+#include "paint/links.h"
+#include "editor/model.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
@@ -48,6 +51,7 @@ namespace {
 void wireCore() {
   settingsHooks().applyWindowsStartup = applyWindowsStartup;
   settingsPageHooks().setExplorer = setExplorer;
+  linkHooks().open = openExternalURL;
   resultHooks() = {
       .startExplorer =
           [](const std::vector<std::string>& args) {
@@ -121,6 +125,10 @@ void wireOCR() {
             if (hwndTextInput) SendMessageW(hwndTextInput, EM_SETLIMITTEXT, WPARAM(units), 0);
           },
   };
+  auto& keys = shortcutHooks();
+  keys.ocrBusy = [] { return ocrBusy; };
+  keys.selectOCR = selectOCR;
+  keys.saveOCR = saveOCR;
 }
 
 // The PDF input lists reach the history, the folder memory, the PDF page and the jobs' results;
@@ -166,6 +174,14 @@ void wirePDFPreviews() {
   setEditorAnalysisEnv(std::move(analysis));
 }
 
+// Reopening a history item on the settings page and Ctrl+O on the edit tool open a PDF in the
+// editor; Ctrl+Z takes back its last edit.
+void wireEditor() {
+  settingsPageHooks().setEditorPDF = setEditorPDF;
+  shortcutHooks().setEditorPDF = setEditorPDF;
+  shortcutHooks().editorUndo = editorUndoShortcut;
+}
+
 // Self-update: the running executable, starting and waiting for processes, the update address
 // setting (read here, after the endpoint settings and before professional.json) and the update
 // tab's state and buttons.
@@ -200,4 +216,5 @@ void wireModules() {
   wirePDFTools();
   wirePDFPreviews();
   wireSelfUpdate();
+  wireEditor();
 }

@@ -17,12 +17,16 @@
 #include "core/base/work.h"
 #include "core/wndproc.h"
 #include "core/assets_win.h"
+#include "editor/model.h"
 #include "paint/frame_win.h"
 #include "paint/kit_win.h"
 #include "paint/general.h"
+#include "paint/about.h"
+#include "paint/help.h"
 #include "paint/home.h"
 #include "paint/textpage_win.h"
 #include "paint/pdfpage.h"
+#include "paint/video.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "paint/theme_win.h"
@@ -178,6 +182,9 @@ void mainClick(Point p) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
+  if (c.kind == MainClickKind::PageTarget && currentPage == "help" && helpClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == "about" && aboutClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == "video" && videoClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
   if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
     pdfPageClickAt(p.X, p.Y);
@@ -205,8 +212,8 @@ void mainDrop(HDROP drop) {
       addUtilityPDFFiles(convertFiles, paths, convertDropHint);
       convertResults.clear();
       break;
-    // The editor's PDF and the OCR tool's list come with those tools.
-    case DropRoute::Edit:
+    case DropRoute::Edit: setEditorPDF(paths[0]); break;
+    // The OCR tool's list comes with that tool.
     case DropRoute::OCR:
     case DropRoute::Ignore: break;
   }
@@ -385,7 +392,22 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         hoverID = id;
         invalidate();
       }
+      editorMouseMove(p.X, p.Y);
       return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      const Point screen = pointFromLParam(int64_t(lParam));  // wheel points are in screen pixels
+      POINT pt{screen.X, screen.Y};
+      ScreenToClient(hwnd, &pt);
+      const bool ctrl = (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0;
+      if (editorWheel(pt.x, pt.y, wheelDelta(uint64_t(wParam)), ctrl)) return 0;
+      if (currentPage == "help") {
+        helpScroll = helpWheelScroll(helpScroll, wheelDelta(uint64_t(wParam)), helpContentHeight,
+                                     helpViewportRect.H);
+        invalidate();
+        return 0;
+      }
+      break;
     }
     case WM_LBUTTONDOWN:
       mainClick(pointFromLParam(int64_t(lParam)));
@@ -405,6 +427,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case msgRenderDone:
+      editorRenderDone();
       invalidate();
       return 0;
     default:

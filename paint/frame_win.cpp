@@ -6,13 +6,16 @@
 #include "paint/kit_win.h"
 #include "paint/layout.h"
 #include "paint/general.h"
+#include "paint/about_win.h"
 #include "paint/general_win.h"
+#include "paint/help_win.h"
 #include "paint/home_win.h"
 #include "paint/pdfpage_win.h"
 #include "paint/settings_page_win.h"
 #include "paint/sidebar_win.h"
 #include "paint/textpage_win.h"
 #include "text/ocr_win.h"
+#include "paint/video_win.h"
 
 void drawBackground(HDC hdc) {
   drawVerticalGradient(hdc, 0, 0, clientWidth, clientHeight, backgroundTop, backgroundBottom);
@@ -34,6 +37,9 @@ void drawMain(HDC hdc) {
   if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (!(currentPage == "pdf" && pdfTool == "ocr")) hideOCROutput();  // the OCR tool shows it
   if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "help") drawHelpPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "about") drawAboutPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == "video") drawVideoPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   // The settings page; its reset dialog goes over everything else.
   if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);

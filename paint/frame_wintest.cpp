@@ -12,6 +12,7 @@
 #include "core/window_state.h"
 #include "paint/frame.h"
 #include "paint/frame_win.h"
+#include "paint/video.h"
 #include "paint/kit_win.h"
 #include "paint/layout.h"
 #include "paint/sidebar.h"
@@ -48,7 +49,7 @@ TEST(Frame, LayersInEveryLook) {
   }
   clientWidth = 1920;
   clientHeight = 1080;
-  currentPage = "video";  // a page that leaves its card empty
+  currentPage = "video";
   for (const char* look : {"Blue", "Light", "Dark"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
@@ -57,8 +58,9 @@ TEST(Frame, LayersInEveryLook) {
     const FrameGeometry g = frameGeometry(1920, 1080);
     EXPECT_EQ(GetPixel(c.dc, 5, 0), themeSurface(backgroundTopLine)) << look;
     EXPECT_EQ(GetPixel(c.dc, 5, 1), themeSurface(backgroundTop)) << look;
-    // Inside the card's page area: the empty white card.
-    EXPECT_EQ(GetPixel(c.dc, g.page.X + 50, g.page.Y + 50), themeSurface(colorWhite)) << look;
+    // Inside the page: the first course card's white fill, left of its poster.
+    const Rect course = videoCourseRects[0];
+    EXPECT_EQ(GetPixel(c.dc, course.X + 4, course.Y + course.H / 2), themeSurface(colorWhite)) << look;
     // The sidebar's top band, left of the items.
     EXPECT_EQ(GetPixel(c.dc, g.margin + 3, g.margin + 5),
               themeSurface(gradientBands(g.margin, g.cardH, sidebarTop, sidebarBottom).front().color))

@@ -7,6 +7,8 @@
 #include "core/base/path.h"
 #include "core/settings.h"
 #include "core/window_state.h"
+#include "editor/apply.h"
+#include "editor/model.h"
 #include "paint/home.h"
 #include "paint/layout.h"
 #include "paint/mergegrid.h"

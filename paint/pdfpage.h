@@ -16,7 +16,7 @@
 
 #include "core/hover_ids.h"
 #include "paint/colors.h"
-#include "paint/editor_slot.h"
+#include "paint/editor.h"
 #include "paint/kit.h"
 
 // --- Hot rectangles, written on every paint of the page ---

@@ -5,7 +5,7 @@
 #include "core/assets_win.h"
 #include "core/settings.h"
 #include "core/window_state.h"
-#include "paint/editor_slot_win.h"
+#include "paint/editor_win.h"
 #include "paint/kit_win.h"
 #include "paint/mergegrid_win.h"
 #include "paint/ocr_win.h"

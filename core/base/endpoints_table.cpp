@@ -45,6 +45,20 @@ const std::vector<EndpointRow>& endpointTable() {
       // maker's Ed25519 public key in hexadecimal (64 digits; empty: every check is refused).
       {"update.url", ""},
       {"update.public_key", ""},
+      // The maker's contacts on the help and about pages: the phone number as shown and as a
+      // "tel:" link, the author's Telegram profile and channel, the web site. Issued by the maker.
+      {"contact.phone_display", ""},
+      {"contact.phone_link", ""},
+      {"contact.telegram_profile", ""},
+      {"contact.telegram_channel", ""},
+      {"contact.website", ""},
+      // The video courses page: the three course playlists, the author's YouTube channel and
+      // Telegram address. Issued by the maker.
+      {"video.course_computer", ""},
+      {"video.course_word", ""},
+      {"video.course_excel", ""},
+      {"video.youtube_channel", ""},
+      {"video.telegram", ""},
   };
   return rows;
 }

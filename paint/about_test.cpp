@@ -1,0 +1,84 @@
+#include "paint/about.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/base/endpoints.h"
+#include "core/dialogs.h"
+#include "core/wininteg.h"
+#include "paint/links.h"
+
+namespace {
+
+TEST(AboutGeometry, NormalAndCompact) {
+  // Normal: p 8, g 12, banner 108, cards 102; W = 1000 − 16, card width (984 − 20)/3.
+  AboutLayout l = aboutLayout(200, 50, 1000, 800, false);
+  EXPECT_EQ(l.banner, (Rect{208, 58, 984, 108}));
+  EXPECT_EQ(l.heading, (Rect{212, 178, 976, 26}));
+  EXPECT_EQ(l.features[0], (Rect{208, 58 + 108 + 12 + 34, 321, 102}));
+  EXPECT_EQ(l.features[5], (Rect{208 + 2 * 331, 212 + 112, 321, 102}));
+  const int ob = 58 + 108 + 2 * 102 + 2 * 12 + 44;
+  EXPECT_EQ(l.offer, (Rect{208, ob, 984, 50 + 800 - 8 - ob}));
+  EXPECT_EQ(l.contacts[0], (Rect{228, ob + 92, 228, 56}));  // (984 − 70)/4
+  EXPECT_EQ(l.contacts[3], (Rect{228 + 3 * 238, ob + 92, 228, 56}));
+  // A short page keeps the offer block 174 high.
+  EXPECT_EQ(aboutLayout(200, 50, 1000, 300, false).offer.H, 174);
+  AboutLayout c = aboutLayout(0, 0, 800, 600, true);
+  EXPECT_EQ(c.banner, (Rect{4, 4, 792, 94}));
+  EXPECT_EQ(c.features[3].Y, 4 + 94 + 9 + 34 + 104);
+  EXPECT_EQ(c.offer.Y, 4 + 94 + 2 * 94 + 2 * 9 + 44);
+  // Three lines of text fit the normal card; a fourth makes the cards grow and moves the offer.
+  EXPECT_EQ(aboutLayout(0, 0, 800, 600, true, 45).features[0].H, 94);
+  AboutLayout tall = aboutLayout(0, 0, 800, 600, true, 60);
+  EXPECT_EQ(tall.features[0].H, 108);
+  EXPECT_EQ(tall.features[3].Y, 4 + 94 + 9 + 34 + 118);
+  EXPECT_EQ(tall.offer.Y, 4 + 94 + 2 * 108 + 2 * 9 + 44);
+  EXPECT_EQ(aboutFeatureTextWidth(1000, false), (984 - 20) / 3 - 80);
+}
+
+TEST(AboutClicks, EveryContactOpensItsLinkOrSaysWhichFailed) {
+  setEndpointOverrides({{"contact.phone_link", ""},
+                        {"contact.telegram_profile", ""},
+                        {"contact.telegram_channel", ""},
+                        {"contact.website", ""}});
+  linkHooks().open = openExternalURL;  // blank addresses fail before any process starts
+  std::vector<MessageBoxRequest> boxes;
+  ScopedDialogSeam seam({[&](const MessageBoxRequest& r) {
+                           boxes.push_back(r);
+                           return 1;
+                         },
+                         {},
+                         {},
+                         {}});
+  const AboutLayout l = aboutLayout(200, 50, 1000, 800, false);
+  aboutContactRects = l.contacts;
+  for (const Rect& r : l.contacts) EXPECT_TRUE(aboutClickAt(r.X + 3, r.Y + 3));
+  EXPECT_FALSE(aboutClickAt(l.contacts[0].X - 5, l.contacts[0].Y + 3));  // between nothing
+  ASSERT_EQ(boxes.size(), 4u);
+  const char* names[] = {"Telefon", "Telegram profil", "Telegram kanal", "Veb sayt"};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(boxes[size_t(i)].text, std::string(names[i]) + " havolasini ochib bo‘lmadi.\n\nhavola bo‘sh");
+    EXPECT_EQ(boxes[size_t(i)].caption, "Dokvela");
+  }
+
+  // A configured address reaches the opener as it is.
+  std::vector<std::string> opened;
+  linkHooks().open = [&](std::string_view a) -> Status {
+    opened.emplace_back(a);
+    return {};
+  };
+  setEndpointOverrides({{"contact.website", "https://zentrova.example"}});
+  EXPECT_TRUE(aboutClickAt(l.contacts[3].X + 3, l.contacts[3].Y + 3));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://zentrova.example");
+  EXPECT_EQ(boxes.size(), 4u);
+  std::vector<HoverTarget> t = aboutHoverTargets();
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[2].id, 332);
+  linkHooks() = {};
+  setEndpointOverrides({});
+}
+
+}  // namespace

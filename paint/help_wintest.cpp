@@ -1,0 +1,170 @@
+// The help page painted under Wine in the light, dark and blue looks at a normal and a compact
+// size, two items open and scrolled: probed pixel by pixel, and written as BMP files into the
+// build folder (screenshots/) to be looked at.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+
+#include "core/base/fs.h"
+#include "core/base/picture.h"
+#include "core/base/utf_win.h"
+#include "core/settings.h"
+#include "core/window_state.h"
+#include "core/window_state_win.h"
+#include "paint/frame_win.h"
+#include "paint/about.h"
+#include "paint/help.h"
+#include "paint/theme_win.h"
+#include "paint/video.h"
+#include "tests/main_window_win.h"
+#include "tests/test_env.h"
+
+namespace {
+
+Picture capture(HDC from, int w, int h) {
+  HDC mem = CreateCompatibleDC(from);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, dib);
+  BitBlt(mem, 0, 0, w, h, from, 0, 0, SRCCOPY);
+  GdiFlush();
+  Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+  const auto* src = static_cast<const uint8_t*>(bits);
+  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+    p.rgba[i * 4 + 0] = src[i * 4 + 2];
+    p.rgba[i * 4 + 1] = src[i * 4 + 1];
+    p.rgba[i * 4 + 2] = src[i * 4 + 0];
+    p.rgba[i * 4 + 3] = 255;
+  }
+  SelectObject(mem, old);
+  DeleteObject(dib);
+  DeleteDC(mem);
+  return p;
+}
+
+std::string shotPath(const std::string& name) {
+  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
+  std::filesystem::create_directories(dir);
+  return pathString(dir / (name + ".bmp"));
+}
+
+class HelpPaint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static TempDir config;
+    SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
+    ASSERT_TRUE(ensureTestMainWindow());
+  }
+  static void TearDownTestSuite() {
+    currentPage = "home";
+    helpOpen = {};
+    helpScroll = 0;
+    applyTheme("Blue");
+  }
+  static void size(int w, int h) {
+    SetWindowPos(hwndMain, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOMOVE);
+    RECT rc;
+    GetClientRect(hwndMain, &rc);
+    clientWidth = rc.right;
+    clientHeight = rc.bottom;
+  }
+  // Paints the frame into a memory bitmap, writes it and returns the pixel at (px, py).
+  static COLORREF shoot(const std::string& name, int px, int py) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, clientWidth, clientHeight);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    drawBackground(dc);
+    drawMain(dc);
+    EXPECT_TRUE(writeBMP24(shotPath(name), capture(dc, clientWidth, clientHeight)));
+    const COLORREF c = GetPixel(dc, px, py);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST_F(HelpPaint, TwoItemsOpenAndScrolledInThreeLooks) {
+  currentPage = "help";
+  hoverID = 0;
+  struct Size {
+    int w, h;
+    const char* name;
+  } sizes[] = {{1400, 900, "normal"}, {1100, 760, "compact"}};
+  for (const Size& s : sizes) {
+    size(s.w, s.h);
+    for (const char* look : {"Light", "Dark", "Blue"}) {
+      applyTheme(look);
+      helpOpen = {};
+      helpOpen[0] = helpOpen[4] = true;
+      helpScroll = 0;
+      // Paint once to lay the page out, then probe the open arrow of item 0: it points up in the
+      // accent colour whatever the look (its centre and the tip above it are filled).
+      shoot(std::string("help-") + s.name + "-" + look + "-top", 0, 0);
+      EXPECT_GT(helpContentHeight, helpViewportRect.H) << look;  // both bodies make it scroll
+      const Rect arrow = helpItemRects[0];
+      const int cx = arrow.X - 2 + arrow.W + 14 - 64 + 17, cy = arrow.Y + arrow.H / 2;
+      EXPECT_EQ(shoot("probe", cx, cy - 2), RGB(37, 99, 235)) << look << " " << s.name;
+      EXPECT_NE(shoot("probe", cx, cy + 5), RGB(37, 99, 235)) << look << " " << s.name;  // below the base
+      helpScroll = 200;
+      shoot(std::string("help-") + s.name + "-" + look + "-scrolled", 0, 0);
+      EXPECT_EQ(helpItemRects[0].Y, arrow.Y - 200);
+      // Scrolled past the end, the paint clamps to the last measured height.
+      helpScroll = 100000;
+      shoot(std::string("help-") + s.name + "-" + look + "-end", 0, 0);
+      EXPECT_EQ(helpScroll, helpContentHeight - helpViewportRect.H);
+    }
+  }
+}
+
+TEST_F(HelpPaint, AboutPageInThreeLooks) {
+  currentPage = "about";
+  hoverID = hoverAboutContact + 1;
+  for (auto [w, h, name] : {std::tuple{1400, 900, "normal"}, std::tuple{1100, 760, "compact"}}) {
+    size(w, h);
+    for (const char* look : {"Light", "Dark", "Blue"}) {
+      applyTheme(look);
+      shoot(std::string("about-") + name + "-" + look, 0, 0);
+      // The contact cards lie inside the page, side by side.
+      EXPECT_GT(aboutContactRects[3].X, aboutContactRects[0].X);
+      EXPECT_LE(aboutContactRects[3].X + aboutContactRects[3].W, clientWidth);
+      EXPECT_LE(aboutContactRects[3].Y + aboutContactRects[3].H, clientHeight);
+      // The contact glyphs keep their own colours in every look.
+      const Rect c = aboutContactRects[0];
+      EXPECT_EQ(shoot("probe", c.X + 10 + 13, c.Y + 15 + 3), RGB(30, 107, 220)) << look;  // the phone glyph's box
+    }
+  }
+  hoverID = 0;
+}
+
+TEST_F(HelpPaint, VideoPageInThreeLooks) {
+  currentPage = "video";
+  hoverID = hoverVideoCourse + 1;
+  for (auto [w, h, name] : {std::tuple{1400, 900, "normal"}, std::tuple{1100, 760, "compact"}}) {
+    size(w, h);
+    for (const char* look : {"Light", "Dark", "Blue"}) {
+      applyTheme(look);
+      shoot(std::string("video-") + name + "-" + look, 0, 0);
+      const Rect c = videoCourseRects[0];
+      const int ph = videoPosterHeight(c.H);
+      // The red play button in the middle of the first poster keeps its colour in every look.
+      EXPECT_EQ(shoot("probe", c.X + 8 + (c.W - 16) / 2 - 25, c.Y + 8 + ph - 45), RGB(255, 0, 0)) << look;
+      EXPECT_LE(videoTelegramRect.X + videoTelegramRect.W, clientWidth);
+    }
+  }
+  hoverID = 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The video courses page as plain values: the three courses, the banner's metrics, the text
+// column, the chips that fit, the course cards, the social block and their clicks. The painter
+// (video_win.h) draws these and stores the hot rectangles on every paint. UI thread only.
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "core/base/geometry.h"
+#include "core/hover_ids.h"
+#include "paint/colors.h"
+#include "paint/kit.h"
+
+struct VideoCourse {
+  const char* title;
+  const char* text;
+  const char* poster;  // the poster's word
+  Color top, bottom;   // the poster's gradient
+  const char* key;     // the endpoint setting of its playlist
+};
+const std::array<VideoCourse, 3>& videoCourses();
+
+inline constexpr std::array<const char*, 4> videoChips{"#kompyuter", "#word", "#excel", "#videodarslar"};
+int videoChipWidth(std::string_view chip);
+
+inline std::array<Rect, 3> videoCourseRects{};
+inline Rect videoYouTubeRect, videoTelegramRect;
+
+struct VideoBanner {
+  int height{0}, photo{0}, photoTop{0};
+  int textX{0}, textW{0}, reserve{0}, textY{0}, descH{0};
+  std::vector<Rect> chips;  // the chips that fit, in order
+};
+VideoBanner videoBanner(int x, int y, int w, bool compact, bool tight);
+
+struct VideoLayout {
+  VideoBanner banner;
+  int cardH{0};
+  std::array<Rect, 3> cards{};
+  Rect social, youtube, telegram;
+};
+VideoLayout videoLayout(int x, int y, int w, int h, bool compact, bool tight);
+// The poster's 20 bands: band i from py + ph·i/20 to py + ph·(i + 1)/20 (at least 1 px), each
+// channel top + (bottom − top)·i/19, truncated.
+std::vector<GradientBand> videoPosterBands(int py, int ph, Color top, Color bottom);
+// The poster's height inside a card of height ch.
+int videoPosterHeight(int ch);
+
+std::vector<HoverTarget> videoHoverTargets();
+// A left-button press: a course card, the YouTube or the Telegram button opens its link (a
+// failure in an error box). True on a hit.
+bool videoClickAt(int32_t x, int32_t y);
