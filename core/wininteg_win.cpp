@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "core/base/system_error_win.h"
 #include "core/base/utf_win.h"
 #include "core/wininteg.h"
 
@@ -15,6 +16,13 @@ Result<std::string> runningExePath() {
     if (n < buf.size()) return narrowText(std::wstring_view(buf.data(), n));
     buf.resize(buf.size() * 2);
   }
+}
+
+Status statPath(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wideText(path).c_str(), GetFileExInfoStandard, &data))
+    return fail(path + ": " + systemErrorText(GetLastError()));
+  return {};
 }
 
 Status startDetached(const std::string& program, const std::vector<std::string>& args, bool hidden) {

@@ -17,5 +17,8 @@ Status startDetached(const std::string& program, const std::vector<std::string>&
 std::string windowsFolderTool(std::string_view exeName);
 // The running executable's full path (GetModuleFileNameW).
 Result<std::string> runningExePath();
+// Asks the file system about path (GetFileAttributesExW): on failure "<path>: <the system's
+// error text>", for the command-line action's check.
+Status statPath(const std::string& path);
 // The process's command-line arguments (the program's name first), UTF-8.
 std::vector<std::string> processArguments();

@@ -1,7 +1,13 @@
 // Against Wine's real registry, through reg.exe in the system folder.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
+#include "core/base/fs.h"
 #include "core/base/process.h"
+#include "core/base/system_error_win.h"
+#include "core/dialogs.h"
+#include "tests/test_env.h"
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
 
@@ -45,4 +51,32 @@ TEST(WinIntegrationOnWine, ArgumentsComeBackAsUTF8) {
   auto args = processArguments();
   ASSERT_FALSE(args.empty());
   EXPECT_NE(args[0].find("wintest_core"), std::string::npos);
+}
+
+// A command-line path that is not there: the system's error for that path in an error box, and
+// nothing else happens.
+TEST(WinIntegrationOnWine, ACommandLineActionOnAMissingFileShowsTheSystemsError) {
+  TempDir dir;
+  const std::string there = dir.file("bor.docx"), missing = dir.file("yo‘q.docx");
+  ASSERT_TRUE(writeFile(there, "PK"));
+  EXPECT_TRUE(statPath(there));
+  auto gone = statPath(missing);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error().message(), missing + ": " + systemErrorText(ERROR_FILE_NOT_FOUND));
+
+  ExplorerActionHooks saved = explorerActionHooks();
+  std::vector<std::string> pages, boxes;
+  explorerActionHooks().checkPath = statPath;
+  explorerActionHooks().setPage = [&](const std::string& p) { pages.push_back(p); };
+  {
+    ScopedDialogSeam seam({.messageBox = [&](const MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return 1;
+    }});
+    handleExplorerArgs({"Dokvela.exe", "--action", "latin", missing});
+  }
+  explorerActionHooks() = saved;
+  EXPECT_TRUE(pages.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find(systemErrorText(ERROR_FILE_NOT_FOUND)), std::string::npos) << boxes[0];
 }

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
-
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/strings.h"
@@ -74,12 +72,7 @@ void wireCore() {
 // The command-line action of the Explorer verbs reaches the pages.
 void wireExplorerActions() {
   auto& h = explorerActionHooks();
-  h.checkPath = [](const std::string& path) -> Status {
-    std::error_code ec;
-    const bool there = std::filesystem::exists(toPath(path), ec);
-    if (ec || !there) return fail(path + ": " + (ec ? ec.message() : "fayl topilmadi"));
-    return {};
-  };
+  h.checkPath = statPath;
   h.setPage = [](const std::string& page) { currentPage = page; };
   h.setDirection = [](const std::string& d) { direction = d; };
   h.setHomeFile = [](const std::string& path) { validateAndSetFile(path); };

@@ -71,7 +71,7 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
     if (!isSupportedOfficePDF(path)) return fail("qo‘llab-quvvatlanmaydigan Office fayli: " + base);
     updatePDFWorker(printfText("%s (%d/%d) PDF24 serveriga yuklanmoqda...", base.c_str(), k + 1, n), 1, 4 + 76 * k / n);
     auto pdf = pdfServices.officeToPDF(path, k, n);
-    if (!pdf) return fail(wrapError(base + " faylida xatolik: %w", pdf.error()));
+    if (!pdf) return fail(wrapPrefixed(base, " faylida xatolik: ", pdf.error()));
     out.Items.push_back({std::move(*pdf), inputStem(path) + ".pdf", path});
     updatePDFWorker(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
   }
@@ -127,7 +127,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<st
     if (!size) return fail(size.error());
     updatePDFWorker(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
     auto r = pdfServices.iloveTool(client, path, "compress", nlohmann::json{{"compression_level", kept}}, false);
-    if (!r) return fail(wrapError(base + " siqilmadi: %w", r.error()));
+    if (!r) return fail(wrapPrefixed(base, " siqilmadi: ", r.error()));
     if (!looksLikePDF(r->Data, r->ContentType))
       return fail(base + " uchun server PDF natija qaytarmadi: " + compact(r->Data));
     items.push_back(utilityItem(std::move(r->Data), inputStem(path) + "_compressed.pdf", path, *size));
@@ -161,7 +161,7 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
     Error cause{zip_error_strerror(&err)};
     zip_error_fini(&err);
     if (src) zip_source_free(src);
-    return fail(wrapError(std::string(baseName) + " JPG ZIP natijasi ochilmadi: %w", cause));
+    return fail(wrapPrefixed(baseName, " JPG ZIP natijasi ochilmadi: ", cause));
   }
   std::vector<zip_uint64_t> pages;
   const zip_int64_t count = zip_get_num_entries(z, 0);
@@ -176,7 +176,7 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
   ZipEntryReader reader(z, zipEntryLimit);
   auto refused = [&](const Error& e) {
     zip_discard(z);
-    return fail(wrapError(std::string(baseName) + " JPG ZIP natijasi ochilmadi: %w", e));
+    return fail(wrapPrefixed(baseName, " JPG ZIP natijasi ochilmadi: ", e));
   };
   if (auto declared = reader.checkDeclared(pages); !declared) return refused(declared.error());
   std::vector<pdfUtilityResultItem> items;
@@ -212,7 +212,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
     std::vector<pdfUtilityResultItem> produced;
     if (kept == "jpg") {
       auto r = pdfServices.iloveTool(client, path, "pdfjpg", nlohmann::json{{"pdfjpg_mode", "pages"}}, true);
-      if (!r) return fail(wrapError(base + " → JPG bajarilmadi: %w", r.error()));
+      if (!r) return fail(wrapPrefixed(base, " → JPG bajarilmadi: ", r.error()));
       const std::string_view body = asciiTrim(r->Data);
       if (body.starts_with("PK") || asciiLower(r->ContentType).find("zip") != std::string::npos) {
         auto pages = jpegPagesFromZip(body, stem, path, base);
@@ -227,7 +227,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
       auto& convert = kept == "word" ? pdfServices.toWord : kept == "powerpoint" ? pdfServices.toPowerPoint : pdfServices.toExcel;
       const char* ext = kept == "word" ? ".docx" : kept == "powerpoint" ? ".pptx" : ".xlsx";
       auto r = convert(path);
-      if (!r) return fail(wrapError(base + " → " + label + " bajarilmadi: %w", r.error()));
+      if (!r) return fail(wrapPrefixed(base, " → " + label + " bajarilmadi: ", r.error()));
       produced.push_back(utilityItem(std::move(*r), stem + ext, path, 0));
     }
     for (auto& it : produced) {
@@ -253,7 +253,7 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     if (auto c = beginInput(path); !c) return fail(c.error());
     updatePDFWorker(printfText("Rasm yuklanmoqda: %d/%d - %s", k + 1, n, base.c_str()), 1, 4 + 68 * k / n);
     auto ids = pdfServices.png2pdfUpload(*client, path, session);
-    if (!ids) return fail(wrapError(base + ": %w", ids.error()));
+    if (!ids) return fail(wrapPrefixed(base, ": ", ids.error()));
     if (session.empty())
       session = ids->SessionID;
     else if (!ids->SessionID.empty() && ids->SessionID != session)
@@ -262,9 +262,9 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     fileIDs.push_back(ids->FileID);
     stems.push_back(inputStem(path));
     updatePDFWorker(printfText("PDF yaratish boshlandi: %d/%d - %s", k + 1, n, base.c_str()), 2, 9 + 68 * k / n);
-    if (auto s = pdfServices.png2pdfStart(*client, session, ids->FileID); !s) return fail(wrapError(base + ": %w", s.error()));
+    if (auto s = pdfServices.png2pdfStart(*client, session, ids->FileID); !s) return fail(wrapPrefixed(base, ": ", s.error()));
     if (auto s = pdfServices.png2pdfWait(*client, session, ids->FileID, k, n, base); !s)
-      return fail(wrapError(base + ": %w", s.error()));
+      return fail(wrapPrefixed(base, ": ", s.error()));
   }
   trackWorkFile("");
   if (fileIDs.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");

@@ -371,3 +371,57 @@ TEST(PDFWorkers, ACancelledJobStopsAtTheNextInput) {
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
   EXPECT_EQ(converted, 1);
 }
+
+// A file's name is text, never a format: a "%w" or "%s" in it stays where it is, and the
+// service's error follows the worker's own words whole.
+TEST(PDFWorkers, AFileNameNeverGarblesAnError) {
+  WorkerHarness h;
+  TempDir dir;
+  const std::string office = dir.file("Savdo 50%week.docx");
+  const std::string pdf = dir.file("Savdo 50%week %s.pdf");
+  const std::string image = dir.file("Savdo 50%week.png");
+  for (const auto& p : {office, pdf, image}) ASSERT_TRUE(writeFile(p, "%PDF-1.4"));
+  const std::string cause = "server 500 (%w)";
+  pdfServices.officeToPDF = [&](const std::string&, int, int) -> Result<std::string> { return fail(cause); };
+  pdfServices.iloveTool = [&](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> { return fail(cause); };
+  pdfServices.toPowerPoint = [&](const std::string&) -> Result<std::string> { return fail(cause); };
+  pdfServices.png2pdfClient = [] { return Result<Png2pdfClient>(Png2pdfClient{}); };
+  pdfServices.png2pdfUpload = [&](auto&, auto&, auto&) -> Result<Png2pdfIDs> { return fail(cause); };
+  pdfServices.png2pdfStart = [](auto&, auto&, auto&) -> Status { return {}; };
+  pdfServices.png2pdfWait = [](auto&, auto&, auto&, int, int, auto&) -> Status { return {}; };
+
+  struct Case {
+    const char* job;
+    std::function<Error()> run;
+    std::string message;
+  };
+  auto err = [](const auto& r) { return r ? Error{"no error"} : r.error(); };
+  const Case cases[] = {
+      {"office", [&] { return err(runOfficePDFConversion({office}, "combined")); },
+       "Savdo 50%week.docx faylida xatolik: server 500 (%w)"},
+      {"compress", [&] { return err(runPDFCompression({pdf}, "low")); },
+       "Savdo 50%week %s.pdf siqilmadi: server 500 (%w)"},
+      {"jpg", [&] { return err(runPDFFormatConversion({pdf}, "jpg")); },
+       "Savdo 50%week %s.pdf → JPG bajarilmadi: server 500 (%w)"},
+      {"powerpoint", [&] { return err(runPDFFormatConversion({pdf}, "powerpoint")); },
+       "Savdo 50%week %s.pdf → PowerPoint bajarilmadi: server 500 (%w)"},
+      {"images", [&] { return err(runImagePDFConversion({image}, "combined")); },
+       "Savdo 50%week.png: server 500 (%w)"},
+  };
+  for (const auto& c : cases) {
+    Error e = c.run();
+    EXPECT_EQ(e.message(), c.message) << c.job;
+    ASSERT_TRUE(e.Cause) << c.job;
+    EXPECT_EQ(e.Cause->message(), cause) << c.job;
+  }
+
+  // A ZIP reply that does not open names the PDF the same way.
+  pdfServices.iloveTool = [&](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> {
+    return ILoveRaw{"PK not a zip", "application/zip"};
+  };
+  auto zip = runPDFFormatConversion({pdf}, "jpg");
+  ASSERT_FALSE(zip);
+  const std::string prefix = "Savdo 50%week %s.pdf JPG ZIP natijasi ochilmadi: ";
+  EXPECT_TRUE(zip.error().message().starts_with(prefix)) << zip.error().message();
+  EXPECT_EQ(zip.error().message().find("%w", prefix.size()), std::string::npos) << zip.error().message();
+}

@@ -264,6 +264,29 @@ TEST_F(Checks, ApplyOnlyWhatWasCheckedAndNeverCutOrEmpty) {
   EXPECT_TRUE(page.status.empty());
 }
 
+// A grammar reply with nothing to correct is a result (its inputText), not a failed check; a
+// reply that leaves no text is shown but never applied over the user's text.
+TEST_F(Checks, GrammarWithNothingToCorrect) {
+  checkTabClick("grammar");
+  page.type("To‘g‘ri matn");
+  mock.reply("grammar", {200, R"({"success":true,"hasErrors":false,"correctedText":"","inputText":"To‘g‘ri matn"})"});
+  check();
+  EXPECT_EQ(page.status, doneStatus);
+  EXPECT_TRUE(checkReady);
+  EXPECT_EQ(page.output, "To‘g‘ri matn");
+  applyCheck();
+  EXPECT_EQ(page.input, "To‘g‘ri matn");
+
+  page.type("Boshqa matn");
+  mock.reply("grammar", {200, R"({"success":true,"hasErrors":false,"correctedText":""})"});
+  check();
+  EXPECT_EQ(page.status, doneStatus);
+  EXPECT_TRUE(page.output.empty());
+  applyCheck();
+  EXPECT_EQ(page.input, "Boshqa matn");
+  EXPECT_EQ(page.undo.size(), 1u);  // only the first, whole application
+}
+
 TEST(CheckToolbar, Layout) {
   checkBusy = checkReady = false;
   auto t = checkToolbarLayout(100, 20, 1000, "translate", false);

@@ -47,7 +47,7 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
     if (!check.refused()) converter.add(*piece);
   }
   if (auto s = check.finish(); !s) {
-    return fail(wrapError("Office ichki fayli buzilgan (" + std::string(name) + "): %w", s.error()));
+    return fail(wrapPrefixed("Office ichki fayli buzilgan (" + std::string(name), "): ", s.error()));
   }
   converter.finish();
   return converter.changed();

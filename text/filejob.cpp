@@ -15,6 +15,7 @@
 #include "core/window_state.h"
 #include "core/wording.h"
 #include "core/base/work.h"
+#include "text/translate.h"
 #include "text/docservice.h"
 #include "text/filejob_progress.h"
 
@@ -168,8 +169,9 @@ void startConversion() {
   setWindowTimer(timerTextSpinner, spinnerPeriodMs);
   repaintWindow();
 
-  Snapshot s{selectedFile, direction, proSettings.Smart, proSettings.ProtectLinks, proSettings.ProtectCaps,
-             proSettings.Rules};
+  SmartSnapshot engine = smartSnapshot();
+  Snapshot s{selectedFile, direction, engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
+             std::move(engine.Options.Rules)};
   runBackground([s = std::move(s)]() mutable { runWorker(std::move(s)); });
 }
 

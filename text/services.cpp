@@ -189,20 +189,10 @@ Result<std::string> parseGrammar(std::string_view body) {
     std::string Corrected, Input, Message, Error;
   } g;
   auto v = parseReplyJSON(body);
-  bool ok = !v.is_discarded() && v.is_object();
-  // A present key of the wrong type fails the decode; null counts as absent.
-  auto field = [&](std::string_view key, auto& out) {
-    const auto* f = findJSONKey(v, key);
-    if (f && !f->is_null() && !decodeJSON(*f, out)) ok = false;
-  };
-  if (ok) {
-    field("success", g.Success);
-    field("hasErrors", g.HasErrors);
-    field("correctedText", g.Corrected);
-    field("inputText", g.Input);
-    field("message", g.Message);
-    field("error", g.Error);
-  }
+  const bool ok = v.is_object() && decodeReplyField(v, "success", g.Success) &&
+                  decodeReplyField(v, "hasErrors", g.HasErrors) && decodeReplyField(v, "correctedText", g.Corrected) &&
+                  decodeReplyField(v, "inputText", g.Input) && decodeReplyField(v, "message", g.Message) &&
+                  decodeReplyField(v, "error", g.Error);
   if (!ok) return fail("Grammatika xizmati JSON qaytarmadi");
   if (!g.Success) return fail("Grammatika tekshiruvi bajarilmadi: " + g.Message + " " + g.Error);
   std::string corrected = g.Corrected;
@@ -210,10 +200,8 @@ Result<std::string> parseGrammar(std::string_view body) {
     if (g.HasErrors) return fail("Javobda tuzatilgan matn yo‘q");
     corrected = g.Input;
   }
-  std::string out = applyGrammarMarks(corrected);
-  // A reply that leaves nothing is no correction: applying it would empty the user's text.
-  if (trimSpace(out).empty()) return fail("Javobda tuzatilgan matn yo‘q");
-  return out;
+  // A result that leaves nothing is kept: applying it refuses to empty the user's text.
+  return applyGrammarMarks(corrected);
 }
 
 std::optional<std::string> extractServiceText(const nlohmann::json& v) {

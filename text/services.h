@@ -73,8 +73,9 @@ ServiceClient newServices(const std::string& spellToken);
 inline constexpr std::string_view grammarMarkPattern = "~([^~]*)~_([^_]*)_";
 // Every mark replaced by its new wording, left to right; other text unchanged.
 std::string applyGrammarMarks(std::string_view text);
-// The corrected text of a grammar reply body. A reply that leaves no text (blank) is no
-// correction: "Javobda tuzatilgan matn yo‘q".
+// The corrected text of a grammar reply body. An empty correctedText is "Javobda tuzatilgan
+// matn yo‘q" when the reply reports errors; otherwise the text needed no change and the reply's
+// inputText stands for the correction.
 Result<std::string> parseGrammar(std::string_view body);
 // The spelling result of a reply body.
 Result<std::string> parseSpell(std::string_view body);

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (auto r = parseSpell(body); r && blank(*r)) std::abort();
       break;
     case 1:
-      if (auto r = parseGrammar(body); r && blank(*r)) std::abort();
+      // The result is made of the reply's own strings: never longer than the reply.
+      if (auto r = parseGrammar(body); r && r->size() > body.size()) std::abort();
       break;
     case 2:
       if (auto r = parseOCRSession(body, data[0] & 0x80); r && (r->IDToken.empty() || r->RefreshToken.empty())) std::abort();

@@ -95,9 +95,10 @@ TEST(ServiceText, ParseGrammar) {
       {R"({"success":true,"correctedText":"~a~_\\1$_"})", "\\1$"},  // the new wording taken literally
       {R"({"SUCCESS":true,"HasErrors":false,"correctedText":"","inputText":"asl matn"})", "asl matn"},
       {R"({"success":true,"hasErrors":true,"correctedText":"","inputText":"asl"})", "!Javobda tuzatilgan matn yo‘q"},
-      // No corrected text and no input: nothing to apply, never an empty correction.
-      {R"({"success":true,"hasErrors":false,"correctedText":"","inputText":""})", "!Javobda tuzatilgan matn yo‘q"},
-      {R"({"success":true,"correctedText":"~hammasi~__"})", "!Javobda tuzatilgan matn yo‘q"},
+      // Nothing to correct is no error; a blank result is refused when it is applied.
+      {R"({"success":true,"hasErrors":false,"correctedText":"","inputText":"  "})", "  "},
+      {R"({"success":true,"hasErrors":false})", ""},
+      {R"({"success":true,"correctedText":"~hammasi~__"})", ""},
       {R"({"success":false,"message":"band","error":""})", "!Grammatika tekshiruvi bajarilmadi: band "},
       {R"({"success":"true","correctedText":"x"})", "!Grammatika xizmati JSON qaytarmadi"},
       {R"(["x"])", "!Grammatika xizmati JSON qaytarmadi"},

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "core/base/fs.h"
@@ -115,10 +117,20 @@ TEST(Stores, AtomicWriteReplacesWholeOrNotAtAll) {
   EXPECT_EQ(*readFile(path), "second");
   EXPECT_FALSE(std::filesystem::exists(toPath(path + ".tmp")));
 
-  // The .tmp cannot be made (a folder stands in its place): the old file stays as it was.
+  // The .tmp cannot be made (a folder stands in its place): the old file stays as it was, and
+  // the error says in the system's words why.
   std::filesystem::create_directory(toPath(path + ".tmp"));
-  EXPECT_FALSE(atomicLocal(path, "third"));
+  auto tmpFailed = atomicLocal(path, "third");
+  ASSERT_FALSE(tmpFailed);
+  EXPECT_EQ(tmpFailed.error().message(), "faylni yozib bo‘lmadi: " + path + ".tmp: " + std::strerror(EISDIR));
   EXPECT_EQ(*readFile(path), "second");
+
+  // The move fails (a folder with a file in it stands at the path).
+  std::string blocked = dir.file("c/services.dat");
+  std::filesystem::create_directories(toPath(blocked + "/inside"));
+  auto moveFailed = atomicLocal(blocked, "x");
+  ASSERT_FALSE(moveFailed);
+  EXPECT_EQ(moveFailed.error().message(), "faylni almashtirib bo‘lmadi: " + blocked + ": " + std::strerror(EISDIR));
 }
 
 TEST(Stores, LocalTimeInRFC3339) {

@@ -1,6 +1,8 @@
 // services.dat through Windows data protection (Wine's crypt32).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/base/fs.h"
 #include "tests/test_env.h"
 #include "text/stores.h"
@@ -24,4 +26,19 @@ TEST(StoresWin, ServicesFileThroughCrypt32) {
   auto d = readDraft(dir.file("text-draft.json"));
   ASSERT_TRUE(d);
   EXPECT_EQ(d->Text, "Xayr");
+}
+
+// A failed atomic write says why in the system's words, after the program's own.
+TEST(StoresWin, AFailedWriteCarriesTheSystemsError) {
+  TempDir dir;
+  std::string path = dir.file("Qorvanex\\text-draft.json");
+  ASSERT_TRUE(atomicLocal(path, "first"));
+  std::error_code ec;
+  ASSERT_TRUE(std::filesystem::create_directory(toPath(path + ".tmp"), ec));  // a folder where the temporary file goes
+  auto r = atomicLocal(path, "second");
+  ASSERT_FALSE(r);
+  const std::string own = "faylni yozib bo‘lmadi: " + path + ".tmp: ";
+  EXPECT_TRUE(r.error().message().starts_with(own)) << r.error().message();
+  EXPECT_GT(r.error().message().size(), own.size()) << r.error().message();
+  EXPECT_EQ(*readFile(path), "first");
 }

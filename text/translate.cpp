@@ -1,5 +1,7 @@
 #include "text/translate.h"
 
+#include "core/settings.h"
+
 TranslateHooks& translateHooks() {
   static TranslateHooks hooks;
   return hooks;
@@ -23,4 +25,8 @@ Result<std::string> localTranslate(std::stop_token ctx, std::string_view text, s
   std::string out = smartText(text, direction, o);
   if (ctx.stop_requested()) return fail(cancelledError());
   return out;
+}
+
+SmartSnapshot smartSnapshot() {
+  return {proSettings.Smart, SmartOptions{proSettings.ProtectLinks, proSettings.ProtectCaps, proSettings.Rules}};
 }

@@ -29,3 +29,12 @@ struct TranslateHooks {
 TranslateHooks& translateHooks();
 // The routine a conversion starting now runs.
 TranslateFn textTranslator();
+
+// The engine's switches of ProSettings as a job or request starts with them: the smart switch
+// and copies of the two protections and of the exception rules, so that a later edit of the
+// settings does not reach a running conversion. UI thread.
+struct SmartSnapshot {
+  bool Smart{true};
+  SmartOptions Options;
+};
+SmartSnapshot smartSnapshot();

@@ -84,16 +84,15 @@ void beginText() {
   auto source = std::make_shared<std::stop_source>();
   textCancel = [source] { source->request_stop(); };
   const long long gen = textGen;
-  const bool smart = proSettings.Smart;
+  SmartSnapshot snap = smartSnapshot();
+  const bool smart = snap.Smart;
   std::string dir = textDirection;
-  std::vector<Exception> rules = proSettings.Rules;
   textStatus = textStatusConverting;
   textBusy = true;
   repaintWindow();
-  runBackground([source, gen, smart, links = proSettings.ProtectLinks, caps = proSettings.ProtectCaps,
-                 translate = textTranslator(), text = std::move(text), dir = std::move(dir),
-                 rules = std::move(rules)]() mutable {
-    Result<std::string> r = translate(source->get_token(), text, dir, smart, links, caps, rules);
+  runBackground([source, gen, smart, translate = textTranslator(), text = std::move(text), dir = std::move(dir),
+                 o = std::move(snap.Options)]() mutable {
+    Result<std::string> r = translate(source->get_token(), text, dir, smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
     postUITask([gen, smart, r = std::move(r)] {
       if (textGen != gen) return;  // the input changed, or the program is closing
       const TextHooks& s = textHooks();

@@ -10,3 +10,10 @@ Error wrapError(std::string_view format, const Error& cause) {
   }
   return Error{std::move(text), cause.Kind, cause.RetryAfter, std::make_shared<const Error>(cause)};
 }
+
+Error wrapPrefixed(std::string_view name, std::string_view middle, const Error& cause) {
+  std::string text(name);
+  text += middle;
+  text += cause.Message;
+  return Error{std::move(text), cause.Kind, cause.RetryAfter, std::make_shared<const Error>(cause)};
+}

@@ -46,5 +46,8 @@ inline std::unexpected<Error> fail(Error e) { return std::unexpected(std::move(e
 // wrapError("report.docx faylida xatolik: %w", e). The new error keeps the cause's kind, so
 // a cancellation or rate limit stays recognisable after wrapping.
 Error wrapError(std::string_view format, const Error& cause);
+// "<name><middle><cause's message>", keeping the cause as wrapError does. For a name that comes
+// from outside (a file name, an entry name): it is never read as a format, so a "%w" in it stays.
+Error wrapPrefixed(std::string_view name, std::string_view middle, const Error& cause);
 
 inline Error cancelledError() { return Error{"Jarayon bekor qilindi", ErrorKind::Cancelled, {}, nullptr}; }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/base/fs.h"
 
@@ -21,7 +22,7 @@ std::string userTempDir() {
 
 Status replaceFile(std::string_view from, std::string_view to, bool writeThrough) {
   std::string f(from), t(to);
-  if (std::rename(f.c_str(), t.c_str()) != 0) return fail("faylni almashtirib bo‘lmadi: " + t);
+  if (std::rename(f.c_str(), t.c_str()) != 0) return fail("faylni almashtirib bo‘lmadi: " + t + ": " + std::strerror(errno));
   if (writeThrough) {
     auto dir = pathString(toPath(t).parent_path());
     if (dir.empty()) dir = ".";
@@ -41,22 +42,36 @@ namespace {
 // nameTaken tells that tmp existed already (only with O_EXCL).
 Status writeAndMove(const std::string& tmp, int flags, unsigned mode, std::string_view path, std::string_view bytes,
                     bool* nameTaken = nullptr) {
+  // The system's words for the first failure, after the program's own.
+  auto failed = [&](int code) {
+    return fail("faylni yozib bo‘lmadi: " + tmp + (code ? ": " + std::string(std::strerror(code)) : std::string()));
+  };
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | flags, static_cast<mode_t>(mode));
   if (fd < 0) {
-    if (nameTaken) *nameTaken = errno == EEXIST;
-    return fail("faylni yozib bo‘lmadi: " + tmp);
+    const int code = errno;
+    if (nameTaken) *nameTaken = code == EEXIST;
+    return failed(code);
   }
+  int code = 0;
   bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;  // a stale .tmp keeps its old bits otherwise
+  if (!ok) code = errno;
   for (size_t done = 0; ok && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     ok = n > 0;
     if (ok) done += static_cast<size_t>(n);
+    else if (n < 0) code = errno;
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
   if (!ok) {
     ::unlink(tmp.c_str());
-    return fail("faylni yozib bo‘lmadi: " + tmp);
+    return failed(code);
   }
   if (auto r = replaceFile(tmp, path, true); !r) {
     ::unlink(tmp.c_str());

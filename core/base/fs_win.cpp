@@ -38,24 +38,37 @@ namespace {
 Status writeAndMove(const std::string& tmp, DWORD disposition, std::string_view path, std::string_view bytes,
                     bool* nameTaken = nullptr) {
   auto wtmp = wideText(tmp);
+  // The system's words for the first failure, after the program's own.
+  auto failed = [&](DWORD code) {
+    return fail("faylni yozib bo‘lmadi: " + tmp + (code ? ": " + systemErrorText(code) : std::string()));
+  };
   HANDLE h = CreateFileW(wtmp.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    if (nameTaken) *nameTaken = GetLastError() == ERROR_FILE_EXISTS;
-    return fail("faylni yozib bo‘lmadi: " + tmp);
+    const DWORD code = GetLastError();
+    if (nameTaken) *nameTaken = code == ERROR_FILE_EXISTS;
+    return failed(code);
   }
   size_t done = 0;
+  DWORD code = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
     DWORD wrote = 0;
-    ok = WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) && wrote > 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr)) code = GetLastError();
+    ok = code == 0 && wrote > 0;
     done += wrote;
   }
-  ok = ok && FlushFileBuffers(h);
-  ok = CloseHandle(h) && ok;
+  if (ok && !FlushFileBuffers(h)) {
+    ok = false;
+    code = GetLastError();
+  }
+  if (!CloseHandle(h) && ok) {
+    ok = false;
+    code = GetLastError();
+  }
   if (!ok) {
     DeleteFileW(wtmp.c_str());
-    return fail("faylni yozib bo‘lmadi: " + tmp);
+    return failed(code);
   }
   if (auto r = replaceFile(tmp, path, true); !r) {
     DeleteFileW(wtmp.c_str());

@@ -1,6 +1,7 @@
 #pragma once
 // Decoding JSON over defaults, one set of rules for every record the program reads (its own
-// settings files and the replies of web services):
+// settings files and the replies of web services; a reply that must decode as its record uses
+// decodeReplyField below, which refuses a value of the wrong type):
 //   - a key is found without regard to ASCII letter case; an exact match wins over others;
 //   - a key that is missing, or whose value has the wrong type, leaves the field as it was
 //     (its default), and the other keys still apply;
@@ -122,4 +123,13 @@ template <class Json, class T>
 bool decodeField(const Json& obj, std::string_view key, T& field) {
   const Json* v = findJSONKey(obj, key);
   return v && decodeJSON(*v, field);
+}
+
+// For a reply that must decode as its record, where a value of the wrong type makes the whole
+// reply undecodable: false when the key holds such a value. A missing key or null leaves the
+// field as it was and is no failure. (The settings files keep the lenient decodeField.)
+template <class Json, class T>
+bool decodeReplyField(const Json& obj, std::string_view key, T& field) {
+  const Json* v = findJSONKey(obj, key);
+  return !v || v->is_null() || decodeJSON(*v, field);
 }

@@ -64,13 +64,6 @@ Error cutError(size_t limit) {
                ErrorKind::Cut, {}, nullptr};
 }
 
-// "<name><middle><cause>", keeping the cause; a name is never read as a format.
-Error wrapPrefixed(const std::string& name, const char* middle, const Error& cause) {
-  Error e = wrapError(std::string("%w"), cause);
-  e.Message = name + middle + cause.Message;
-  return e;
-}
-
 nlohmann::json fileEntry(const std::string& serverFilename, const std::string& filename) {
   return {{"server_filename", serverFilename}, {"filename", filename}};
 }
@@ -107,13 +100,11 @@ Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& to
       continue;
     }
     auto j = parseReplyJSON(resp->Body);
-    if (j.is_discarded() || !j.is_object()) {
+    iloveTask t;
+    if (!j.is_object() || !decodeReplyField(j, "server", t.Server) || !decodeReplyField(j, "task", t.Task)) {
       last = Error{printfText("start javobi noto‘g‘ri: %s", compact(resp->Body).c_str())};
       continue;
     }
-    iloveTask t;
-    decodeField(j, "server", t.Server);
-    decodeField(j, "task", t.Task);
     if (trimSpace(t.Server).empty() || trimSpace(t.Task).empty()) {
       last = Error{printfText("server yoki task olinmadi: %s", compact(resp->Body).c_str())};
       continue;

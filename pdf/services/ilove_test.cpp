@@ -187,6 +187,25 @@ TEST_F(ILove, StartFallsBackToEuAndAddsTheScheme) {
   EXPECT_EQ(mock->paths(), (std::vector<std::string>{"GET /v1/start/compress", "GET /v1/start/compress/eu"}));
 }
 
+// A start reply that does not decode as its record, a field of the wrong type included, is
+// "start javobi noto‘g‘ri"; one that decodes without a server or task is the other error.
+TEST_F(ILove, StartRepliesThatDoNotDecode) {
+  struct Case {
+    std::string reply, error;
+  };
+  for (const Case& c : {
+           Case{R"({"server":7,"task":"t1"})", R"(start javobi noto‘g‘ri: {"server":7,"task":"t1"})"},
+           Case{R"({"server":"s","task":["t1"]})", R"(start javobi noto‘g‘ri: {"server":"s","task":["t1"]})"},
+           Case{R"(["s","t"])", R"(start javobi noto‘g‘ri: ["s","t"])"},
+           Case{R"({"server":null,"task":"t1"})", R"(server yoki task olinmadi: {"server":null,"task":"t1"})"},
+       }) {
+    mock->startReply = c.reply;
+    auto t = iloveStartTask(client, "compress", env);
+    ASSERT_FALSE(t) << c.reply;
+    EXPECT_EQ(t.error().message(), c.error);
+  }
+}
+
 TEST_F(ILove, StartReplyNamingAnotherHostIsRefusedBeforeTheTokenGoesThere) {
   for (std::string server : {"api9.evil.example", "http://api9.ilovepdf.com"}) {
     mock->startServer = server;

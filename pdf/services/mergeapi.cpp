@@ -79,10 +79,9 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
     return fail(Error{std::string("birlashtirilgan PDF ma’lumoti kelmadi: javob ") + std::to_string(r->Limit) + " bayt chegarasiga yetdi",
                       ErrorKind::Cut, {}, nullptr});
   auto v = parseReplyJSON(resp->Body);
-  if (!v.is_object()) return fail(std::string("birlashtirish serveridan noto‘g‘ri javob: ") + compact(resp->Body));
   MergeReply reply;
-  decodeField(v, "MergedPdf", reply.MergedPdf);
-  decodeField(v, "Error", reply.Error);
+  if (!v.is_object() || !decodeReplyField(v, "MergedPdf", reply.MergedPdf) || !decodeReplyField(v, "Error", reply.Error))
+    return fail(std::string("birlashtirish serveridan noto‘g‘ri javob: ") + compact(resp->Body));
   if (!trimSpace(reply.Error).empty()) return fail(reply.Error);
   auto encoded = trimSpace(reply.MergedPdf);
   if (encoded.empty()) return fail("birlashtirilgan PDF ma’lumoti kelmadi");

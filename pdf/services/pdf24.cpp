@@ -25,13 +25,11 @@ constexpr auto pdf24PollPause = 1200ms;
 
 
 
-template <class Json>
-void decodeRecordJSON(const Json& obj, pdf24FileInfo& f) {
-  decodeField(obj, "file", f.File);
-  decodeField(obj, "size", f.Size);
-  decodeField(obj, "ctime", f.Ctime);
-  decodeField(obj, "host", f.Host);
-  decodeField(obj, "name", f.Name);
+// The upload reply as one record; false when a field holds a value of the wrong type.
+bool decodeUploadInfo(const nlohmann::json& obj, pdf24FileInfo& f) {
+  return decodeReplyField(obj, "file", f.File) && decodeReplyField(obj, "size", f.Size) &&
+         decodeReplyField(obj, "ctime", f.Ctime) && decodeReplyField(obj, "host", f.Host) &&
+         decodeReplyField(obj, "name", f.Name);
 }
 
 std::string exactText(const nlohmann::json& obj, const char* key) {
@@ -135,8 +133,7 @@ Result<pdf24FileInfo> parsePDF24UploadInfo(std::string_view body) {
   auto v = parseReplyJSON(text);
   if (v.is_object()) {
     pdf24FileInfo f;
-    decodeRecordJSON(v, f);
-    if (!f.File.empty()) return f;
+    if (decodeUploadInfo(v, f) && !f.File.empty()) return f;
   }
   if (v.is_discarded()) return fail(std::string("PDF24 upload JSON noto‘g‘ri: ") + compact(body));
   if (auto hit = findFileObject(v)) return *hit;

@@ -235,6 +235,10 @@ TEST(Pdf24Replies, UploadInfo) {
            Case{R"({"FILE":"a","Size":5})", "a", 5, "", ""},  // a record: keys in any case
            Case{R"( [{"file":"b","size":7.9,"ctime":"t","host":"h2","name":"x.docx"}] )", "b", 7, "h2", "x.docx"},
            Case{R"({"data":{"files":[{"file":""},{"file":"c","size":"9","host":3}]}})", "c", 0, "", ""},
+           // A field of the wrong type: not the record, so the search by the exact key decides.
+           Case{R"({"file":"d","size":12.7,"host":"h"})", "d", 12, "h", ""},
+           Case{R"({"file":"e","size":"12","name":"e.docx"})", "e", 0, "", "e.docx"},
+           Case{R"({"FILE":"f","Size":"12"})", nullptr, 0, "", ""},
            Case{R"({"ok":true})", nullptr, 0, "", ""},
            Case{"not json", nullptr, 0, "", ""},
        }) {
