@@ -11,7 +11,7 @@
 #include "core/settings.h"
 #include "core/window_state.h"
 #include "editor/sejda.h"
-#include "editor/state.h"
+#include "editor/model.h"
 #include "pdf/jobs.h"
 
 void startPDFEditorApply() {

@@ -12,7 +12,7 @@
 #include "core/messages.h"
 #include "core/settings_test_env.h"
 #include "editor/model.h"
-#include "paint/editor_slot.h"
+#include "paint/editor.h"
 #include "pdf/jobs.h"
 #include "tests/mock_sejda.h"
 #include "tests/pdf_job_harness.h"
