@@ -47,8 +47,6 @@ inline constexpr std::string_view sidebarVersionText = "Dastur versiyasi  v1.1";
 inline constexpr std::string_view sidebarAuthorsHeading = "Dastur mualliflari";
 inline constexpr std::string_view sidebarFirstAuthor = "Norvelin";
 inline constexpr std::string_view sidebarSecondAuthor = "Dastrova";
-// The authors' contact number shown as "Tel: ..." (a value of the implementation).
-inline constexpr std::string_view authorsPhone = "+998 90 000 00 00";
 
 // Where the author card's parts go for a sidebar at (x, y, w, h).
 struct AuthorCardLayout {

@@ -76,6 +76,11 @@ TEST(VideoGeometry, PosterBands) {
 }
 
 TEST(VideoClicks, EveryLinkReportsItsFailure) {
+  setEndpointOverrides({{"video.course_computer", ""},
+                        {"video.course_word", ""},
+                        {"video.course_excel", ""},
+                        {"video.youtube_channel", ""},
+                        {"video.telegram", ""}});
   linkHooks().open = openExternalURL;  // every address blank: fails before any process starts
   std::vector<MessageBoxRequest> boxes;
   ScopedDialogSeam seam({[&](const MessageBoxRequest& r) {

@@ -52,10 +52,10 @@ const std::vector<EndpointRow>& endpointTable() {
       {"update.public_key", ""},
       // The maker's contacts on the help and about pages: the phone number as shown and as a
       // "tel:" link, the author's Telegram profile and channel, the web site. Issued by the maker.
-      {"contact.phone_display", ""},
-      {"contact.phone_link", ""},
-      {"contact.telegram_profile", ""},
-      {"contact.telegram_channel", ""},
+      {"contact.phone_display", "+998 90 000 00 00"},
+      {"contact.phone_link", "tel:+998900000000"},
+      {"contact.telegram_profile", "https://t.me/Norvelin"},
+      {"contact.telegram_channel", "https://t.me/Norvelix"},
       {"contact.website", ""},
       // The video courses page: the three course playlists, the author's YouTube channel and
       // Telegram address. Issued by the maker.
@@ -63,7 +63,7 @@ const std::vector<EndpointRow>& endpointTable() {
       {"video.course_word", ""},
       {"video.course_excel", ""},
       {"video.youtube_channel", ""},
-      {"video.telegram", ""},
+      {"video.telegram", "https://t.me/Norvelin"},
   };
   return rows;
 }
