@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
@@ -24,6 +23,7 @@
 #include "paint/pdfpage.h"
 #include "paint/sidebar.h"
 #include "tests/main_window_win.h"
+#include "tests/screen_capture_win.h"
 #include "tests/mock_sejda.h"
 #include "tests/test_env.h"
 
@@ -39,30 +39,9 @@ std::wstring wide(const std::string& s) {
 void snapshot(const std::string& name) {
   RECT rc;
   GetClientRect(hwndMain, &rc);
-  const int w = rc.right, h = rc.bottom;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof bi.bmiHeader, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  drawBackground(dc);
-  drawMain(dc);
-  GdiFlush();
-  const int stride = (w * 3 + 3) & ~3;
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(h);
-  std::ofstream f(binaryPath("editor-" + name + ".bmp"), std::ios::binary);
-  f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-  f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-  f.write(static_cast<const char*>(bits), std::streamsize(stride) * h);
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
+  clientWidth = rc.right;
+  clientHeight = rc.bottom;
+  EXPECT_TRUE(writeBMP24(binaryPath("editor-" + name + ".bmp"), paintedWindow()));
 }
 
 pdfEditorOperation edit(int block, const std::string& text) {

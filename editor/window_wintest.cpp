@@ -33,6 +33,7 @@
 #include "paint/theme_win.h"
 #include "pdf/render_lock.h"
 #include "tests/main_window_win.h"
+#include "tests/screen_capture_win.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
 #include "tests/text_pdf.h"
@@ -76,37 +77,7 @@ void setControl(bool down) {
 }
 
 // The window as its painters draw it, written as a BMP file.
-void shoot(const std::string& name) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = clientWidth;
-  bi.bmiHeader.biHeight = -clientHeight;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, dib);
-  drawBackground(dc);
-  drawMain(dc);
-  GdiFlush();
-  Picture p{clientWidth, clientHeight, std::vector<uint8_t>(size_t(clientWidth) * size_t(clientHeight) * 4)};
-  const auto* src = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < size_t(clientWidth) * size_t(clientHeight); ++i) {
-    p.rgba[i * 4 + 0] = src[i * 4 + 2];
-    p.rgba[i * 4 + 1] = src[i * 4 + 1];
-    p.rgba[i * 4 + 2] = src[i * 4 + 0];
-    p.rgba[i * 4 + 3] = 255;
-  }
-  SelectObject(dc, old);
-  DeleteObject(dib);
-  DeleteDC(dc);
-  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
-  std::filesystem::create_directories(dir);
-  EXPECT_TRUE(writeBMP24(pathString(dir / (name + ".bmp")), p));
-}
+void shoot(const std::string& name) { EXPECT_TRUE(writeScreenshot(name, paintedWindow())); }
 
 // A pixel of the window as its painters draw it.
 COLORREF pixelOfWindow(Point at) {

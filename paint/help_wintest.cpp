@@ -21,42 +21,10 @@
 #include "paint/theme_win.h"
 #include "paint/video.h"
 #include "tests/main_window_win.h"
+#include "tests/screen_capture_win.h"
 #include "tests/test_env.h"
 
 namespace {
-
-Picture capture(HDC from, int w, int h) {
-  HDC mem = CreateCompatibleDC(from);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, w, h, from, 0, 0, SRCCOPY);
-  GdiFlush();
-  Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
-  const auto* src = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-    p.rgba[i * 4 + 0] = src[i * 4 + 2];
-    p.rgba[i * 4 + 1] = src[i * 4 + 1];
-    p.rgba[i * 4 + 2] = src[i * 4 + 0];
-    p.rgba[i * 4 + 3] = 255;
-  }
-  SelectObject(mem, old);
-  DeleteObject(dib);
-  DeleteDC(mem);
-  return p;
-}
-
-std::string shotPath(const std::string& name) {
-  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
-  std::filesystem::create_directories(dir);
-  return pathString(dir / (name + ".bmp"));
-}
 
 class HelpPaint : public ::testing::Test {
  protected:
@@ -87,7 +55,7 @@ class HelpPaint : public ::testing::Test {
     HGDIOBJ old = SelectObject(dc, bmp);
     drawBackground(dc);
     drawMain(dc);
-    EXPECT_TRUE(writeBMP24(shotPath(name), capture(dc, clientWidth, clientHeight)));
+    EXPECT_TRUE(writeBMP24(screenshotPath(name), capturePicture(dc, 0, 0, clientWidth, clientHeight)));
     const COLORREF c = GetPixel(dc, px, py);
     SelectObject(dc, old);
     DeleteObject(bmp);

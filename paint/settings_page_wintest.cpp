@@ -24,45 +24,13 @@
 #include "paint/theme.h"
 #include "paint/theme_win.h"
 #include "tests/main_window_win.h"
+#include "tests/screen_capture_win.h"
 #include "tests/test_env.h"
 #include "tests/ui_script_win.h"
 #include "text/dictionary.h"
 #include "text/dictionary_win.h"
 
 namespace {
-// The pixels of a device context's area as a picture.
-Picture capture(HDC from, int x, int y, int w, int h) {
-  HDC mem = CreateCompatibleDC(from);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, dib);
-  BitBlt(mem, 0, 0, w, h, from, x, y, SRCCOPY);
-  GdiFlush();
-  Picture p{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
-  const auto* src = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-    p.rgba[i * 4 + 0] = src[i * 4 + 2];
-    p.rgba[i * 4 + 1] = src[i * 4 + 1];
-    p.rgba[i * 4 + 2] = src[i * 4 + 0];
-    p.rgba[i * 4 + 3] = 255;
-  }
-  SelectObject(mem, old);
-  DeleteObject(dib);
-  DeleteDC(mem);
-  return p;
-}
-
-std::string shotPath(const std::string& name) {
-  const std::filesystem::path dir = toPath(binaryPath("screenshots"));
-  std::filesystem::create_directories(dir);
-  return pathString(dir / (name + ".bmp"));
-}
 
 class SettingsPaint : public ::testing::Test {
  protected:
@@ -127,7 +95,7 @@ class SettingsPaint : public ::testing::Test {
     Frame f(clientWidth, clientHeight);
     drawBackground(f.dc);
     drawMain(f.dc);
-    EXPECT_TRUE(writeBMP24(shotPath(name), capture(f.dc, 0, 0, clientWidth, clientHeight)));
+    EXPECT_TRUE(writeBMP24(screenshotPath(name), capturePicture(f.dc, 0, 0, clientWidth, clientHeight)));
     return GetPixel(f.dc, px, py);
   }
 };
@@ -188,8 +156,8 @@ TEST_F(SettingsPaint, DictionaryDialogInThreeLooks) {
       RECT wr;
       GetWindowRect(hwndDictionary, &wr);
       HDC screen = GetDC(nullptr);
-      EXPECT_TRUE(writeBMP24(shotPath(std::string("dictionary-") + look),
-                             capture(screen, wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top)));
+      EXPECT_TRUE(writeBMP24(screenshotPath(std::string("dictionary-") + look),
+                             capturePicture(screen, wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top)));
       ReleaseDC(nullptr, screen);
       HDC dc = GetDC(hwndDictionary);
       card = GetPixel(dc, 300, 30);

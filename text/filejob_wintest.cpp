@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <zip.h>
@@ -32,6 +31,7 @@
 #include "paint/kit_win.h"
 #include "paint/layout.h"
 #include "tests/main_window_win.h"
+#include "tests/screen_capture_win.h"
 #include "tests/mock_docservices.h"
 #include "text/docservice.h"
 #include "text/document.h"
@@ -74,33 +74,7 @@ void writeScreen(const std::string& name) {
   GetClientRect(hwndMain, &rc);
   clientWidth = rc.right;
   clientHeight = rc.bottom;
-  HDC screen = GetDC(hwndMain);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = clientWidth;
-  bi.bmiHeader.biHeight = clientHeight;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  drawBackground(mem);
-  drawMain(mem);
-  GdiFlush();
-  const int stride = (clientWidth * 3 + 3) & ~3;
-  BITMAPFILEHEADER fh{};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(clientHeight);
-  std::ofstream f(binaryPath("home-" + name + ".bmp"), std::ios::binary);
-  f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-  f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-  f.write(static_cast<const char*>(bits), std::streamsize(stride) * clientHeight);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(hwndMain, screen);
+  EXPECT_TRUE(writeBMP24(binaryPath("home-" + name + ".bmp"), paintedWindow()));
 }
 
 class HomeJourney : public ::testing::Test {

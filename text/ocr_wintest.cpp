@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "core/base/endpoints.h"
@@ -30,6 +29,7 @@
 #include "paint/sidebar.h"
 #include "paint/theme_win.h"
 #include "tests/main_window_win.h"
+#include "tests/screen_capture_win.h"
 #include "tests/mock_services.h"
 #include "tests/test_env.h"
 #include "text/ocr.h"
@@ -210,31 +210,8 @@ class OCRWindow : public ::testing::Test {
       GetClientRect(hwndMain, &rc);
       const int w = rc.right, h = rc.bottom;
       HDC src = GetDC(hwndMain);
-      HDC dc = CreateCompatibleDC(src);
-      BITMAPINFO bi{};
-      bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-      bi.bmiHeader.biWidth = w;
-      bi.bmiHeader.biHeight = h;
-      bi.bmiHeader.biPlanes = 1;
-      bi.bmiHeader.biBitCount = 24;
-      void* bits = nullptr;
-      HBITMAP bmp = CreateDIBSection(src, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-      HGDIOBJ old = SelectObject(dc, bmp);
-      BitBlt(dc, 0, 0, w, h, src, 0, 0, SRCCOPY);
-      GdiFlush();
-      BITMAPFILEHEADER fh{};
-      const int stride = (w * 3 + 3) & ~3;
-      fh.bfType = 0x4D42;
-      fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-      fh.bfSize = fh.bfOffBits + DWORD(stride) * DWORD(h);
-      std::ofstream f(binaryPath("ocr-" + name + (std::strcmp(theme, "Dark") == 0 ? "-dark" : "-light") + ".bmp"),
-                      std::ios::binary);
-      f.write(reinterpret_cast<const char*>(&fh), sizeof fh);
-      f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof bi.bmiHeader);
-      f.write(static_cast<const char*>(bits), std::streamsize(stride) * h);
-      SelectObject(dc, old);
-      DeleteObject(bmp);
-      DeleteDC(dc);
+      const std::string file = "ocr-" + name + (std::strcmp(theme, "Dark") == 0 ? "-dark" : "-light") + ".bmp";
+      EXPECT_TRUE(writeBMP24(binaryPath(file), capturePicture(src, 0, 0, w, h)));
       ReleaseDC(hwndMain, src);
     }
     applyTheme("Blue");
