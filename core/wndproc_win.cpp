@@ -213,7 +213,7 @@ void mainDrop(HDROP drop) {
       convertResults.clear();
       break;
     case DropRoute::Edit: setEditorPDF(paths[0]); break;
-    // The OCR tool's list comes with that tool.
+    // The OCR tool takes its drops in the enhanced procedure, before this one.
     case DropRoute::OCR:
     case DropRoute::Ignore: break;
   }
