@@ -151,18 +151,7 @@ class SettingsWindow : public ::testing::Test {
 
   // Dispatches messages until done() holds or the time is up; false on time-out.
   static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto end = Clock::now() + limit;
-    for (;;) {
-      MSG m;
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) continue;
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-      }
-      if (done()) return true;
-      if (Clock::now() >= end) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    return pumpMessagesUntil(done, limit);
   }
   static void pump(std::chrono::milliseconds d) { pumpUntil([] { return false; }, d); }
   static void paint() { RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }

@@ -19,6 +19,7 @@
 #include "core/window_state.h"
 #include "editor/analysis.h"
 #include "editor/geometry.h"
+#include "paint/wheel.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/pagecount.h"
@@ -340,10 +341,10 @@ void editorMouseMove(int32_t x, int32_t y) {
 bool editorWheel(int32_t x, int32_t y, int delta, bool ctrl) {
   if (!onEditTool() || editorPath.empty() || !editorCanvasRect.contains(x, y)) return false;
   if (ctrl) {
-    setEditorZoom(editorZoom + (delta <= 0 ? -editorZoomStep : editorZoomStep));
+    setEditorZoom(editorWheelZoom(editorZoom, delta));
     return true;
   }
-  editorPanY += (delta / 120) * 72;
+  editorPanY += wheelNotches(delta) * editorWheelStep;
   repaintWindow();
   return true;
 }

@@ -50,6 +50,21 @@ void waitUntilListening(MockHttpServer& mock) {
   while (!mock.server().is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void recordHandlerExceptions(MockHttpServer& mock, std::mutex& mu, std::vector<std::string>& failures) {
+  mock.server().set_exception_handler([&mu, &failures](const httplib::Request& req, httplib::Response& res,
+                                                      std::exception_ptr ep) {
+    std::string what = "?";
+    try {
+      std::rethrow_exception(ep);
+    } catch (const std::exception& e) {
+      what = e.what();
+    }
+    std::lock_guard lock(mu);
+    failures.push_back(req.path + " threw " + what);
+    res.status = 500;
+  });
+}
+
 MockILove::MockILove() {
   auto& s = mock_.server();
   auto start = [this](const httplib::Request& req, httplib::Response& res) {
@@ -169,17 +184,7 @@ MockILove::MockILove() {
         break;
     }
   });
-  s.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "?";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    }
-    std::lock_guard lock(mu_);
-    failures_.push_back(req.path + " threw " + what);
-    res.status = 500;
-  });
+  recordHandlerExceptions(mock_, mu_, failures_);
   mock_.start();
   waitUntilListening(mock_);
 }

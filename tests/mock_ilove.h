@@ -25,6 +25,8 @@ struct TestFormPart {
 std::vector<TestFormPart> readTestForm(const httplib::Request& req, const httplib::ContentReader& reader);
 // Waits until the mock's listening loop runs, so that stopping it early cannot hang.
 void waitUntilListening(MockHttpServer& mock);
+// A handler that throws answers 500, and "<path> threw <message>" joins failures (under mu).
+void recordHandlerExceptions(MockHttpServer& mock, std::mutex& mu, std::vector<std::string>& failures);
 
 class MockILove {
  public:

@@ -168,17 +168,7 @@ MockSejda::MockSejda() {
     if (res.status >= 400) return res.set_content("no result", "text/plain");
     res.set_content("\r\n" + pdf, "application/pdf");
   });
-  s.set_exception_handler([this](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "?";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    }
-    std::lock_guard lock(mu_);
-    failures_.push_back(req.path + " threw " + what);
-    res.status = 500;
-  });
+  recordHandlerExceptions(mock_, mu_, failures_);
   mock_.start();
   waitUntilListening(mock_);
 }

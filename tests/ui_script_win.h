@@ -3,6 +3,7 @@
 // while whatever modal loop runs dispatches it. The script returns false to stop.
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 
 class UIScript {
@@ -16,3 +17,7 @@ class UIScript {
   static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
   UINT_PTR timer_{0};
 };
+
+// Dispatches this thread's messages (WM_QUIT skipped) until done() holds or the time is up;
+// false on time-out. Waits for input between rounds rather than spinning.
+bool pumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);

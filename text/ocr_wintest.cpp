@@ -29,6 +29,7 @@
 #include "paint/sidebar.h"
 #include "paint/theme_win.h"
 #include "tests/main_window_win.h"
+#include "tests/ui_script_win.h"
 #include "tests/screen_capture_win.h"
 #include "tests/mock_services.h"
 #include "tests/test_env.h"
@@ -156,18 +157,7 @@ class OCRWindow : public ::testing::Test {
   }
 
   static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    const auto end = Clock::now() + limit;
-    for (;;) {
-      MSG m;
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) continue;
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-      }
-      if (done()) return true;
-      if (Clock::now() >= end) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    return pumpMessagesUntil(done, limit);
   }
   static void pumpFor(std::chrono::milliseconds d) { pumpUntil([] { return false; }, d); }
   static void paint() { RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }

@@ -25,6 +25,7 @@
 #include "paint/theme.h"
 #include "paint/theme_win.h"
 #include "tests/main_window_win.h"
+#include "tests/ui_script_win.h"
 #include "tests/test_env.h"
 #include "text/clipboard.h"
 #include "text/clipboard_win.h"
@@ -64,18 +65,7 @@ class TextWindow : public ::testing::Test {
   }
   // Dispatches messages until done() holds or the time is up; false on time-out.
   static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = Clock::now() + limit;
-    for (;;) {
-      MSG m;
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        if (m.message == WM_QUIT) continue;
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-      }
-      if (done()) return true;
-      if (Clock::now() >= end) return false;
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    return pumpMessagesUntil(done, limit);
   }
   static void pumpFor(std::chrono::milliseconds d) { pumpUntil([] { return false; }, d); }
   static void typeChars(std::u16string_view text) {
