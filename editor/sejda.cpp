@@ -4,12 +4,14 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
+#include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
 #include "core/base/work.h"
 #include "core/wording.h"
 #include "editor/geometry.h"
 #include "editor/sejda_task.h"
+#include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
 
@@ -151,7 +153,7 @@ Result<SejdaTask> sejdaCreateTask(const SejdaSession& s, const std::string& body
   auto resp = send(s, std::move(req));
   if (!resp) return fail(wrapError("Sejda task: %w", resp.error()));
   if (resp->Status >= 400) return fail(printfText("Sejda task HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
-  const auto decoded = nlohmann::json::parse(resp->Body, nullptr, false);
+  const auto decoded = parseReplyJSON(resp->Body);
   SejdaTask t;
   t.id = sejdaTaskIdIn(resp->Body, decoded);
   if (t.id.empty()) return fail(printfText("Sejda task ID topilmadi: %s", compact(resp->Body).c_str()));
@@ -177,7 +179,7 @@ Result<std::string> sejdaWaitDownload(const SejdaSession& s, const std::string& 
     }
     if (auto resp = send(s, std::move(req))) {
       lastState = compact(resp->Body);
-      const auto decoded = nlohmann::json::parse(resp->Body, nullptr, false);
+      const auto decoded = parseReplyJSON(resp->Body);
       if (!decoded.is_discarded()) {
         if (auto url = findJSONString(decoded, sejdaDownloadValue); !url.empty()) return url;
         auto failure = findJSONString(decoded, sejdaFailureValue);
@@ -198,19 +200,28 @@ std::string sejdaDownloadURLFromResultPage(const SejdaSession& s, const std::str
 
 Result<std::string> sejdaDownloadPDF(const SejdaSession& s, const std::string& address, const std::string& taskId) {
   std::vector<std::string> candidates;
-  if (!address.empty()) candidates.push_back(address);
+  if (!address.empty()) {
+    // An address named in a reply is fetched only over https on Sejda's own hosts (a trusted
+    // test host also over http); any other leaves the fall-back alone.
+    const std::string url = address.starts_with('/') ? s.site + address : address;
+    if (serviceAddressOK(url, serviceOwnHosts(s.site), "Sejda")) candidates.push_back(url);
+  }
   candidates.push_back(s.site + "/api/tasks/" + urlEscape(taskId) + "/download");
-  for (std::string url : candidates) {
-    if (url.starts_with('/')) url = s.site + url;
-    // An address taken from a reply is fetched only over http or https.
-    if (!fetchableAddress(url)) continue;
-    auto resp = send(s, plainRequest(url, SIZE_MAX));
+  const size_t limit = sejdaEnv().downloadLimit;
+  for (const std::string& url : candidates) {
+    auto resp = send(s, plainRequest(url, limit));
     if (!resp) {
       if (resp.error().is(ErrorKind::Cancelled)) return fail(resp.error());
       continue;
     }
     const std::string_view body = trimSpace(resp->Body);
-    if (resp->Status < 400 && body.size() > 4 && body.starts_with("%PDF-")) return std::move(resp->Body);
+    if (resp->Status >= 400 || body.size() <= 4 || !body.starts_with("%PDF-")) continue;
+    // A PDF cut at the limit is a broken file, never a result.
+    if (resp->Cut)
+      return fail("Sejda tahrirlangan PDF faylini yuklab bo‘lmadi: javob " + std::to_string(limit) +
+                      " bayt chegarasiga yetdi",
+                  ErrorKind::Cut);
+    return std::move(resp->Body);
   }
   return fail("Sejda tahrirlangan PDF faylini yuklab bo‘lmadi");
 }

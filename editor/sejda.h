@@ -3,10 +3,11 @@
 // web page does. One run opens a session on the editor page (a cookie jar of its own), uploads
 // the PDF, posts one editing task, waits until its result can be downloaded and downloads the
 // edited PDF. Every request is built by workRequest, so cancelling the job aborts it; the wait
-// also ends at once when the job is cancelled. Addresses taken from replies are fetched only
-// over http or https; the session's cookies are set for the site's own host only, so a
-// download address elsewhere never receives them. Nothing is kept between runs. Runs on the
-// apply job's background task; progress goes through updatePDFWorker.
+// also ends at once when the job is cancelled. Replies are decoded through parseReplyJSON. A
+// download address taken from a reply is fetched only over https on Sejda's own hosts (else
+// the fall-back address is); the session's cookies are set for the site's own host only.
+// Nothing is kept between runs. Runs on the apply job's background task; progress goes
+// through updatePDFWorker.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -16,11 +17,15 @@
 #include "core/base/http.h"
 #include "editor/operation.h"
 
-// How long a run waits and what its client trusts (tests shorten the wait and reach the mock
-// under the site's host name through Resolve).
+// The edited PDF is read to this many bytes at most; one that reaches it is an error.
+inline constexpr size_t sejdaDownloadLimit = 104'857'600;  // twice the largest PDF the editor opens
+
+// How long a run waits, how much it downloads and what its client trusts (tests shorten the
+// wait and reach the mock under the site's host name through Resolve).
 struct SejdaEnv {
   std::chrono::milliseconds wait{std::chrono::seconds(240)};        // the polls, at most
   std::chrono::milliseconds pollPause{std::chrono::milliseconds(1200)};
+  size_t downloadLimit{sejdaDownloadLimit};
   std::vector<std::string> resolve;  // HttpClient::Resolve
   std::string caFile;                // HttpClient::CAFile
 };

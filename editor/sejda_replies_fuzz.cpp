@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/json_decode.h"
 #include "editor/sejda_task.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
       break;
     case 2: {
-      const auto j = nlohmann::json::parse(body, nullptr, false);
+      const auto j = parseReplyJSON(body);
       if (auto id = sejdaTaskIdIn(body, j); !id.empty() && id.size() != 21) std::abort();
       break;
     }

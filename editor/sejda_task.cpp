@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
+#include <re2/re2.h>
+
+#include "core/base/json_decode.h"
 #include "core/base/strings.h"
 
 namespace {
@@ -38,33 +42,45 @@ bool taskIdAt(std::string_view s, size_t at) {
   return runOf(s, at, 8, isUpperOrDigit) && at + 8 < s.size() && s[at + 8] == '-' && runOf(s, at + 9, 12, isDigit);
 }
 
-std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-  return s;
+// Every from replaced by to, in one pass (a page may hold millions of them).
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(s.size());
+  size_t at = 0;
+  for (size_t hit = s.find(from); hit != std::string_view::npos; hit = s.find(from, at)) {
+    out.append(s.substr(at, hit - at)).append(to);
+    at = hit + from.size();
+  }
+  out.append(s.substr(at));
+  return out;
 }
 
-bool isRunChar(char c) {
-  return c != '"' && c != '\'' && c != '<' && c != '>' && c != ' ' && c != '\t' && c != '\n' && c != '\r' &&
-         c != '\f' && c != '\v';
+// The result page's two patterns, byte by byte (a run is any byte but the quotes, < > and white
+// space). RE2 finds the leftmost match in time linear in the page, however the page is made.
+RE2::Options byteOptions() {
+  RE2::Options o;
+  o.set_encoding(RE2::Options::EncodingLatin1);
+  o.set_log_errors(false);
+  return o;
 }
 
-// "https?://R/api/tasks/R/download/R" starting at p (R: one or more run characters, greedy);
-// the match's end, or npos.
-size_t absoluteLinkAt(std::string_view s, size_t p) {
-  if (s.substr(p, 4) != "http") return std::string_view::npos;
-  size_t i = p + 4;
-  if (i < s.size() && s[i] == 's' && s.substr(i + 1, 3) == "://") ++i;
-  if (s.substr(i, 3) != "://") return std::string_view::npos;
-  i += 3;
-  size_t end = i;
-  while (end < s.size() && isRunChar(s[end])) ++end;
-  std::string_view run = s.substr(0, end);
-  size_t a = run.find("/api/tasks/", i + 1);
-  if (a == std::string_view::npos) return std::string_view::npos;
-  size_t d = run.find("/download/", a + 11 + 1);
-  if (d == std::string_view::npos || d + 10 >= end) return std::string_view::npos;
-  return end;
+const RE2& absoluteLinkPattern() {
+  static const RE2 re(R"(https?://[^"'<>\s\v]+/api/tasks/[^"'<>\s\v]+/download/[^"'<>\s\v]+)", byteOptions());
+  return re;
+}
+
+// The whole attribute, quotes included: its value is what lies between the first quote and the
+// last byte.
+const RE2& attributeLinkPattern() {
+  static const RE2 re(R"((?:href|data-url)=["'][^"']*?/api/tasks/[^"']*?/download/[^"']+["'])", byteOptions());
+  return re;
+}
+
+std::optional<std::string_view> leftmostMatch(std::string_view text, const RE2& re) {
+  re2::StringPiece found;
+  if (!re.Match(re2::StringPiece(text.data(), text.size()), 0, text.size(), RE2::UNANCHORED, &found, 1))
+    return std::nullopt;
+  return std::string_view(found.data(), found.size());
 }
 
 }  // namespace
@@ -193,10 +209,10 @@ std::string sejdaServerIdInPage(std::string_view page) {
 std::string extractSejdaFileToken(std::string_view reply) {
   const std::string_view t = trimSpace(reply);
   if (t.starts_with('"')) {
-    auto j = json::parse(t, nullptr, false);
+    auto j = parseReplyJSON(t);
     if (j.is_string() && !j.get_ref<const std::string&>().empty()) return j.get<std::string>();
   }
-  auto j = json::parse(reply, nullptr, false);
+  auto j = parseReplyJSON(reply);
   if (!j.is_discarded()) {
     auto token = findJSONString(j, [](std::string_view v) {
       return std::count(v.begin(), v.end(), '-') >= 4 && v.size() >= 32 && v.find("http") == std::string_view::npos;
@@ -224,31 +240,12 @@ std::string sejdaTaskIdIn(std::string_view reply, const json& decoded) {
 }
 
 std::string sejdaDownloadURLInPage(std::string_view rawPage, std::string_view site) {
-  const std::string page = replaceAll(std::string(rawPage), "\\/", "/");
-  const std::string_view s = page;
-  for (size_t p = s.find("http"); p != std::string_view::npos; p = s.find("http", p + 1))
-    if (size_t end = absoluteLinkAt(s, p); end != std::string_view::npos)
-      return replaceAll(std::string(s.substr(p, end - p)), "&amp;", "&");
+  const std::string page = replaceAll(rawPage, "\\/", "/");
+  if (auto link = leftmostMatch(page, absoluteLinkPattern())) return replaceAll(*link, "&amp;", "&");
   // href="..." or data-url='...' holding "/api/tasks/" and then "/download/" and more.
-  auto isQuote = [](char c) { return c == '"' || c == '\''; };
-  for (size_t p = 0; p < s.size(); ++p) {
-    size_t i;
-    if (s.substr(p, 5) == "href=")
-      i = p + 5;
-    else if (s.substr(p, 9) == "data-url=")
-      i = p + 9;
-    else
-      continue;
-    if (i >= s.size() || !isQuote(s[i])) continue;
-    size_t from = ++i;
-    while (i < s.size() && !isQuote(s[i])) ++i;
-    if (i >= s.size()) continue;  // not closed
-    std::string_view value = s.substr(from, i - from);
-    size_t a = value.find("/api/tasks/");
-    if (a == std::string_view::npos) continue;
-    size_t d = value.find("/download/", a + 11);
-    if (d == std::string_view::npos || d + 10 >= value.size()) continue;
-    std::string url = replaceAll(std::string(value), "&amp;", "&");
+  if (auto attribute = leftmostMatch(page, attributeLinkPattern())) {
+    const size_t from = attribute->find_first_of("\"'") + 1;
+    std::string url = replaceAll(attribute->substr(from, attribute->size() - 1 - from), "&amp;", "&");
     if (url.starts_with('/')) url = std::string(site) + url;
     return url;
   }

@@ -40,7 +40,8 @@ int64_t roundHalfAway(double v);
 std::string base36(uint64_t v, bool upper);
 
 // The first text found depth-first that the test accepts ("" when none): lists item by item,
-// objects value by value (keys are not tested); other values give nothing.
+// objects value by value (keys are not tested); other values give nothing. It recurses once
+// per level: replies are decoded through parseReplyJSON, which refuses a deeper one.
 std::string findJSONString(const nlohmann::json& value, const std::function<bool(std::string_view)>& test);
 
 // The server id in a session page: "_s" or "serverId", one or more of " ' \ s : =, then one to
@@ -51,7 +52,7 @@ std::string extractSejdaFileToken(std::string_view reply);
 // The task id of a task reply ("" when none).
 std::string sejdaTaskIdIn(std::string_view reply, const nlohmann::json& decoded);
 // The download address in a result page ("" when none); a value beginning with "/" gets site
-// in front.
+// in front. Linear in the page's length.
 std::string sejdaDownloadURLInPage(std::string_view page, std::string_view site);
 
 // The tests the client applies to reply values.

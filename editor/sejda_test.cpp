@@ -205,6 +205,13 @@ TEST(SejdaReplies, ServerIdTaskIdAndResultPageLinks) {
       {R"(<a href="/api/tasks/T1/download/f.pdf)", ""},  // not closed
       {R"(<a href="/other">x</a> <a href="/api/tasks/T/download/x">)", "https://www.sejda.test/api/tasks/T/download/x"},
       {R"(http:///api/tasks/T/download/x)", ""},
+      // The leftmost whole link: a start broken by a blank gives way to a later one.
+      {R"(http://h/api/tasks/ x "https://h/api/tasks/T/download/f" https://h/api/tasks/U/download/g)",
+       "https://h/api/tasks/T/download/f"},
+      // An absolute link is taken before an attribute that comes earlier.
+      {R"(<a href="/api/tasks/A/download/a"> https://h/api/tasks/B/download/b)", "https://h/api/tasks/B/download/b"},
+      {"https://h/api/tasks/T/download/f\xff\xfe\vrest", "https://h/api/tasks/T/download/f\xff\xfe"},
+      {R"(https://h/api/tasks/T/download/f?a=1&amp;amp;b)", "https://h/api/tasks/T/download/f?a=1&amp;b"},
       {"nothing", ""},
   };
   for (const auto& c : links) EXPECT_EQ(sejdaDownloadURLInPage(c.page, site), c.want) << c.page;
@@ -397,14 +404,71 @@ TEST_F(SejdaRun, DownloadAddressesFromRepliesAndTheFallBack) {
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(mock.paths().back(), "GET /api/tasks/" + std::string(MockSejda::taskId) + "/download");
   }
-  {  // an address on another host gets none of the session's cookies
+  {  // an address on another host is never fetched: the fall-back is used
     mock.readyState = nlohmann::json{{"url", "http://elsewhere.test:" + mock.site().substr(mock.site().rfind(':') + 1) +
                                                  "/api/tasks/" + MockSejda::taskId + "/download/hujjat.pdf"}}
                           .dump();
     auto r = run();
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ(mock.paths().back(), "GET /api/tasks/" + std::string(MockSejda::taskId) + "/download/hujjat.pdf");
-    EXPECT_TRUE(mock.exchanges().back().Cookies.empty());
+    EXPECT_EQ(mock.paths().back(), "GET /api/tasks/" + std::string(MockSejda::taskId) + "/download");
+  }
+}
+
+TEST_F(SejdaRun, OnlyAddressesOnSejdasOwnHostsOverHttpsAreFetched) {
+  auto s = newSejdaClient();
+  ASSERT_TRUE(s) << s.error().message();
+  const std::string port = mock.site().substr(mock.site().rfind(':') + 1);
+  const std::string file = "/api/tasks/" + std::string(MockSejda::taskId) + "/download/hujjat.pdf";
+  const std::string fallBack = "GET /api/tasks/" + std::string(MockSejda::taskId) + "/download";
+  struct Case {
+    std::string address;
+    std::string fetched;  // the one request made
+  } cases[] = {
+      {mock.site() + file, "GET " + file},  // the site itself, a trusted test host
+      {file, "GET " + file},                // relative to the site
+      {"http://elsewhere.test:" + port + file, fallBack},
+      {"http://w3.sejda.test:" + port + file, fallBack},  // Sejda's own domain, but not over https
+      {"http://www.sejda.test.elsewhere.test:" + port + file, fallBack},
+      {"file:///C:/Windows/win.ini#/download/", fallBack},
+  };
+  for (const auto& c : cases) {
+    const size_t before = mock.paths().size();
+    auto r = sejdaDownloadPDF(*s, c.address, MockSejda::taskId);
+    ASSERT_TRUE(r) << c.address << ": " << r.error().message();
+    const auto paths = mock.paths();
+    EXPECT_EQ(std::vector<std::string>(paths.begin() + std::ptrdiff_t(before), paths.end()),
+              std::vector<std::string>{c.fetched})
+        << c.address;
+  }
+}
+
+TEST_F(SejdaRun, AResultThatReachesTheLimitIsAnErrorAndNoFallBack) {
+  mock.pdf = "%PDF-1.7\n" + std::string(4000, 'p') + "\n%%EOF\n";
+  struct Case {
+    const char* name;
+    MockSejda::Download download;
+    size_t limit;
+    bool result;
+  } cases[] = {
+      {"a byte under the limit", MockSejda::Download::PDF, mock.pdf.size() + 1, true},
+      {"exactly the limit", MockSejda::Download::PDF, mock.pdf.size(), false},
+      {"a download without end", MockSejda::Download::Endless, 1 << 20, false},
+  };
+  for (const auto& c : cases) {
+    mock.download = c.download;
+    sejdaEnv().downloadLimit = c.limit;
+    auto r = run();
+    if (c.result) {
+      ASSERT_TRUE(r) << c.name << ": " << r.error().message();
+      EXPECT_EQ(r->data, mock.pdf) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(r) << c.name;
+    EXPECT_EQ(r.error().message(),
+              "Sejda tahrirlangan PDF faylini yuklab bo‘lmadi: javob " + std::to_string(c.limit) + " bayt chegarasiga yetdi")
+        << c.name;
+    EXPECT_TRUE(r.error().is(ErrorKind::Cut)) << c.name;
+    EXPECT_EQ(mock.paths().back(), "GET /api/tasks/" + std::string(MockSejda::taskId) + "/download/hujjat.pdf") << c.name;
   }
 }
 

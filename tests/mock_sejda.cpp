@@ -159,6 +159,12 @@ MockSejda::MockSejda() {
           return true;
         });
         break;
+      case Download::Endless:
+        res.set_chunked_content_provider("application/pdf", [this](size_t offset, httplib::DataSink& sink) {
+          const std::string piece = offset == 0 ? std::string("%PDF-1.7\n") : std::string(65536, '0');
+          return !stopping_ && sink.write(piece.data(), piece.size());
+        });
+        break;
     }
   });
   s.Get(R"(/api/tasks/([^/]+)/download)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -183,13 +189,14 @@ std::string MockSejda::site() const { return "http://" + std::string(host) + ":"
 std::string MockSejda::downloadPath() const { return "/api/tasks/" + std::string(taskId) + "/download/hujjat.pdf"; }
 
 void MockSejda::useMock(std::chrono::milliseconds wait) {
-  setEndpointOverrides({{"sejda.site", site() + "/"}, {"sejda.partner", partner}});
+  setEndpointOverrides({{"sejda.site", site() + "/"}, {"sejda.partner", partner}, {"trusted_hosts", host}});
   SejdaEnv& env = sejdaEnv();
   env = {};
   env.wait = wait;
   env.pollPause = std::chrono::milliseconds(20);
-  env.resolve = {std::string(host) + ":" + std::to_string(mock_.port()) + ":127.0.0.1",
-                 "elsewhere.test:" + std::to_string(mock_.port()) + ":127.0.0.1"};
+  const std::string port = std::to_string(mock_.port());
+  env.resolve = {std::string(host) + ":" + port + ":127.0.0.1", "elsewhere.test:" + port + ":127.0.0.1",
+                 "w3.sejda.test:" + port + ":127.0.0.1"};
 }
 
 int MockSejda::statusOf(Step s) {
@@ -200,8 +207,7 @@ int MockSejda::statusOf(Step s) {
 void MockSejda::record(const httplib::Request& req) {
   std::lock_guard lock(mu_);
   log_.push_back({req.method, req.path, req.target, {}, parseCookies(req.get_header_value("Cookie"))});
-  if (req.get_header_value("Host") != std::string(host) + ":" + std::to_string(mock_.port()) &&
-      req.get_header_value("Host").find("elsewhere.test") != 0)
+  if (req.get_header_value("Host") != std::string(host) + ":" + std::to_string(mock_.port()))
     failures_.push_back(req.path + " Host: " + req.get_header_value("Host"));
 }
 

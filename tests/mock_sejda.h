@@ -1,6 +1,8 @@
 #pragma once
 // A loopback Sejda web editor (plain http, reached as "www.sejda.test" through the client's
-// Resolve entries, so the task's "www" key is built as for the real site). It serves the editor
+// Resolve entries, so the task's "www" key is built as for the real site; "elsewhere.test" and
+// "w3.sejda.test" resolve to it too, so that a request to a host named in a reply arrives and
+// is counted a failure). It serves the editor
 // page, the upload check, the upload, the task, the task state, the result page and the two
 // download addresses; checks what each request carries (headers, cookies, form fields,
 // multipart parts, the task body) and records it; knobs imitate the service's failures.
@@ -21,7 +23,7 @@ class MockSejda {
   static constexpr const char* fileToken = "3f2a9c1e-77b0-4d2e-9a51-c0ffee123456-upl";
   static constexpr const char* partner = "https://search.test/";
   enum class Step { Session, UploadCheck, Upload, Task, Poll, ResultPage, Download, Fallback };
-  enum class Download { PDF, HTML, Stall };
+  enum class Download { PDF, HTML, Stall, Endless };
   struct Exchange {
     std::string Method, Path, Target, Body;
     std::map<std::string, std::string> Cookies;
@@ -29,7 +31,8 @@ class MockSejda {
 
   MockSejda();
   ~MockSejda();
-  // Points the Sejda settings at the mock and shortens the wait (wait: the whole poll time).
+  // Points the Sejda settings at the mock, trusts its host name (reached over plain http) and
+  // shortens the wait (wait: the whole poll time).
   void useMock(std::chrono::milliseconds wait = std::chrono::seconds(20));
   std::string site() const;  // "http://www.sejda.test:PORT"
   std::vector<std::string> paths();     // "METHOD path" of every request, in order
@@ -51,7 +54,8 @@ class MockSejda {
   std::string stateReply;                      // when set: every poll answers this
   bool linkOnResultPage{false};                // the result page names the download address
   std::string resultPage;                      // when set: the result page's body
-  Download download{Download::PDF};            // what the download address gives
+  Download download{Download::PDF};            // what the download address gives (Endless: a
+                                               // PDF's first line, then filler without end)
   std::string pdf{"%PDF-1.7\n% edited by the mock\n%%EOF\n"};
   std::atomic<bool> stalled{false};            // a stalled download is being sent
 

@@ -10,6 +10,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/wording.h"
+#include "editor/sejda.h"
 #include "pdf/services/folvex.h"
 #include "pdf/services/ilove.h"
 #include "pdf/services/mergeapi.h"
@@ -18,6 +19,7 @@
 #include "tests/mock_docservices.h"
 #include "tests/mock_ilove.h"
 #include "tests/mock_mergeapi.h"
+#include "tests/mock_sejda.h"
 #include "tests/mock_services.h"
 #include "tests/test_env.h"
 #include "text/docservice.h"
@@ -47,6 +49,19 @@ std::string outcome(const Result<std::string>& r) { return r ? "ok: " + *r : r.e
 template <class T>
 std::string outcome(const Result<T>& r) {
   return r ? "ok" : r.error().message();
+}
+
+// A whole Sejda run with the reply of one step replaced (the polls wait briefly).
+std::string sejdaRun(const std::string& pdf, void (*use)(MockSejda&, const std::string&), const std::string& reply) {
+  MockSejda mock;
+  mock.useMock(std::chrono::milliseconds(300));
+  use(mock, reply);
+  pdfEditorOperation op;
+  op.Kind = "replace";
+  op.Page = 1;
+  auto got = outcome(runSejdaPDFEdit(pdf, {op}));
+  setEndpointOverrides({});
+  return got;
 }
 
 struct Case {
@@ -150,6 +165,22 @@ TEST(ReplyDepth, EveryClientRefusesADeepReplyInItsOwnWords) {
          return got;
        },
        MockHttpServer::tlsAvailable() ? "server_filename topilmadi: " + compact(arrays) : "skipped"},
+      {"Sejda upload", arrays,
+       [&](const std::string& r) {
+         return sejdaRun(pdf, [](MockSejda& m, const std::string& r) { m.uploadReply = r; }, r);
+       },
+       "Sejda upload javobidan fayl identifikatori topilmadi: " + compact(arrays)},
+      {"Sejda task", arrays,
+       [&](const std::string& r) {
+         return sejdaRun(pdf, [](MockSejda& m, const std::string& r) { m.taskReply = r; }, r);
+       },
+       "Sejda task ID topilmadi: " + compact(arrays)},
+      // A poll that cannot be read is no answer: the wait goes on to its deadline.
+      {"Sejda poll", deepObjects("url"),
+       [&](const std::string& r) {
+         return sejdaRun(pdf, [](MockSejda& m, const std::string& r) { m.stateReply = r; }, r);
+       },
+       "Sejda natija yuklash manzili 4 daqiqada topilmadi. Oxirgi holat: " + compact(deepObjects("url"))},
   };
   for (const auto& c : cases) EXPECT_EQ(c.read(c.reply), c.want) << c.client;
 }
