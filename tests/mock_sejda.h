@@ -2,10 +2,10 @@
 // A loopback Sejda web editor (plain http, reached as "www.sejda.test" through the client's
 // Resolve entries, so the task's "www" key is built as for the real site; "elsewhere.test" and
 // "w3.sejda.test" resolve to it too, so that a request to a host named in a reply arrives and
-// is counted a failure). It serves the editor
-// page, the upload check, the upload, the task, the task state, the result page and the two
-// download addresses; checks what each request carries (headers, cookies, form fields,
-// multipart parts, the task body) and records it; knobs imitate the service's failures.
+// is counted a failure). It serves the editor page, the upload check, the upload, the task,
+// the task state, the result page and the two download addresses; checks what each request
+// carries (headers, cookies, form fields, multipart parts, the task body) and records it;
+// knobs imitate the service's failures.
 #include <atomic>
 #include <map>
 #include <mutex>
