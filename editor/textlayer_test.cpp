@@ -631,35 +631,39 @@ TEST_F(TextLayerFake, TheRunnerGetsTheBrowserAndItsArguments) {
 
 // --- Debian's Chromium and pdf.js on real PDFs ---
 
-// One Chromium for several runs: each run opens its host page in a new tab of it, through the
-// browser's DevTools address, and closes the tab when the run kills its browser. A browser's
-// start is most of a run's time; the tab gets the same page, scripts and PDF from the run.
+// One Chromium for several runs: the first run starts it as a run does, with a DevTools port
+// and a profile that outlive the run; each later run opens its host page in a new tab of it
+// through the DevTools address, and closes the tab when the run kills its browser. A browser's
+// start is most of a run's time; a tab gets the same page, scripts and PDF from its run.
 class SharedChromium {
  public:
-  explicit SharedChromium(const std::string& profile) {
-    // The program's own arguments, and the DevTools port.
-    ProcessRun run{sourcePath("tests/chromium_no_sandbox.sh"), pdfjsBrowserArgs(profile, "about:blank"), 0ms,
-                   stop_.get_token()};
-    run.Args.insert(run.Args.end() - 1, "--remote-debugging-port=0");
-    browser_ = std::thread([run] { (void)runProcess(run); });
-    // The browser writes its DevTools port on the first line of this file once it listens.
-    for (int i = 0; i < 600 && port_ == 0; ++i) {
-      std::ifstream active(toPath(profile) / "DevToolsActivePort");
-      if (!(active >> port_)) port_ = 0;
-      if (port_ == 0) std::this_thread::sleep_for(50ms);
-    }
-  }
+  explicit SharedChromium(std::string profile) : profile_(std::move(profile)) {}
   ~SharedChromium() {
     stop_.request_stop();
-    browser_.join();
+    if (browser_.joinable()) browser_.join();
   }
   SharedChromium(const SharedChromium&) = delete;
   SharedChromium& operator=(const SharedChromium&) = delete;
 
-  bool running() const { return port_ != 0; }
   // In a run's browser's place (TextLayerEnv::run).
   Result<ProcessResult> open(const ProcessRun& r) {
-    httplib::Client devtools("127.0.0.1", port_);
+    if (!browser_.joinable()) {
+      ProcessRun run = r;
+      for (auto& a : run.Args)
+        if (a.starts_with("--user-data-dir=")) a = "--user-data-dir=" + profile_;
+      run.Args.insert(run.Args.end() - 1, "--remote-debugging-port=0");
+      run.Stop = stop_.get_token();
+      browser_ = std::thread([run] { (void)runProcess(run); });
+      return untilKilled(r);
+    }
+    // The browser writes its DevTools port on the first line of this file once it listens.
+    int port = 0;
+    for (int i = 0; i < 200 && port == 0; ++i) {
+      std::ifstream active(toPath(profile_) / "DevToolsActivePort");
+      if (!(active >> port)) port = 0;
+      if (port == 0) std::this_thread::sleep_for(50ms);
+    }
+    httplib::Client devtools("127.0.0.1", port);
     const auto tab = devtools.Put("/json/new?" + r.Args.back());
     if (!tab || tab->status != 200) return fail("DevTools: no new tab");
     const std::string id = nlohmann::json::parse(tab->body, nullptr, false).value("id", "");
@@ -669,9 +673,9 @@ class SharedChromium {
   }
 
  private:
+  std::string profile_;
   std::stop_source stop_;
   std::thread browser_;
-  int port_{0};
 };
 
 class TextLayerChromium : public ::testing::Test {
@@ -683,7 +687,9 @@ class TextLayerChromium : public ::testing::Test {
   // Chromium on Linux keeps its singleton socket in a folder of the temporary folder, which a
   // killed browser leaves behind: here it goes into the test's own folder.
   ScopedEnv tmp{"TMPDIR", dir.path()};
-  TextLayerEnv env() { return TextLayerEnv{sourcePath("tests/chromium_no_sandbox.sh"), {}, 12000ms, dir.path()}; }
+  // A browser's start may take long on a busy machine: the program's 12 s are no part of what is
+  // tested here.
+  TextLayerEnv env() { return TextLayerEnv{sourcePath("tests/chromium_no_sandbox.sh"), {}, 30000ms, dir.path()}; }
 };
 
 TEST_F(TextLayerChromium, ALineOfAPDFMadeByAnOfficeSuite) {
@@ -711,9 +717,8 @@ TEST_F(TextLayerChromium, ALineOfAPDFMadeByAnOfficeSuite) {
 TEST_F(TextLayerChromium, LinesAtKnownPlacesAndAPageWithoutText) {
   const std::string pdf = dir.file("ikki sahifa.pdf");
   ASSERT_TRUE(writeFile(pdf, textPDF({{{72, 700, 24, "O‘zbekiston Respublikasi"}, {300, 100, 10, "Toshkent shahri"}}, {}})));
-  // The three runs in tabs of one browser.
+  // The first run starts the browser, the other two read their pages in tabs of it.
   SharedChromium chromium(dir.file("shared"));
-  ASSERT_TRUE(chromium.running());
   TextLayerEnv tabs = env();
   tabs.run = [&](const ProcessRun& r) { return chromium.open(r); };
   auto r = extractPDFEditorTextLayer(tabs, pdf, 1);
