@@ -146,6 +146,7 @@ class Peer {
   bool connected_{false};
 };
 
+// A request's head with the run's Host; `headers` are whole lines, each ending in CR LF.
 std::string request(const std::string& method, const std::string& path, int port, const std::string& headers) {
   return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers + "\r\n";
 }
