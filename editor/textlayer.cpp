@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -46,14 +47,73 @@ std::string exactly(std::string_view path) {
   return out;
 }
 
-void serveAnyMethod(httplib::Server& server, const std::string& path, const httplib::Server::Handler& handler) {
-  const std::string pattern = exactly(path);
-  server.Get(pattern, handler);
-  server.Post(pattern, handler);
-  server.Put(pattern, handler);
-  server.Delete(pattern, handler);
-  server.Options(pattern, handler);
-  server.Patch(pattern, handler);
+// httplib's server, with one request per connection read through a stream that reads at most
+// a fixed number of bytes and gives up once the run ends: no peer, however slowly it sends or
+// reads, holds a connection (and with it the run) past the end by more than the socket's time-
+// outs, and none makes the server hold more than the limit in memory.
+class LoopbackServer : public httplib::Server {
+ public:
+  static constexpr size_t requestLimit = textLayerBodyLimit + 64 * 1024;  // the result and headers
+
+  LoopbackServer() {
+    // Every wait of a connection on its peer ends within a second.
+    set_read_timeout(1, 0);
+    set_write_timeout(1, 0);
+  }
+  // From now on every connection ends at its next read or write (within a second).
+  void end() { ending_ = true; }
+
+ private:
+  class Stream : public httplib::Stream {
+   public:
+    Stream(socket_t sock, const std::atomic<bool>& ending) : sock_(sock), ending_(ending) {}
+    bool is_readable() const override { return !ending_; }
+    bool is_writable() const override { return !ending_; }
+    ssize_t read(char* ptr, size_t size) override {
+      if (ending_ || left_ == 0) return -1;
+      // The socket's receive time-out (the server's read time-out) bounds the wait.
+      const ssize_t n = httplib::detail::read_socket(sock_, ptr, std::min(size, left_), 0);
+      if (n > 0) left_ -= static_cast<size_t>(n);
+      return n;
+    }
+    ssize_t write(const char* ptr, size_t size) override {
+      if (ending_) return -1;
+      return httplib::detail::send_socket(sock_, ptr, size, 0);
+    }
+    // Nothing of the run reads the addresses.
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { unknownAddress(ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { unknownAddress(ip, port); }
+    socket_t socket() const override { return sock_; }
+
+   private:
+    static void unknownAddress(std::string& ip, int& port) {
+      ip.clear();
+      port = 0;
+    }
+    socket_t sock_;
+    const std::atomic<bool>& ending_;
+    size_t left_{requestLimit};
+  };
+
+  bool process_and_close_socket(socket_t sock) override {
+    Stream stream(sock, ending_);
+    bool closed = false;
+    const bool ok = process_request(stream, true, closed, nullptr);
+    httplib::detail::close_socket(sock);
+    return ok;
+  }
+
+  std::atomic<bool> ending_{false};
+};
+
+// The declared length of a request's body; nullopt when it declares none (or not a number).
+std::optional<uint64_t> declaredLength(const httplib::Request& req) {
+  if (!req.has_header("Content-Length")) return std::nullopt;
+  const std::string v = req.get_header_value("Content-Length");
+  uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc{} || end != v.data() + v.size()) return std::nullopt;
+  return n;
 }
 
 // An HTTP date (IMF-fixdate) of a Unix time in seconds.
@@ -174,7 +234,8 @@ std::string textLayerToken() {
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
   unsigned char random[16];
-  if (sodium_init() < 0) return base36(static_cast<uint64_t>(ns));
+  // Without random bits a token could be guessed: then there is none.
+  if (sodium_init() < 0) return "";
   randombytes_buf(random, sizeof random);
   char hex[2 * sizeof random + 1];
   sodium_bin2hex(hex, sizeof hex, random, sizeof random);
@@ -193,9 +254,19 @@ std::vector<std::string> pdfjsBrowserArgs(std::string_view profileDir, std::stri
           std::string(pageURL)};
 }
 
-std::string textLayerHostPage(std::string_view resultPath, int page) {
+TextLayerPaths textLayerPaths(std::string_view token) {
+  const std::string dir = "/" + std::string(token) + "/";
+  return {dir + "extract.html", dir + "pdf.min.js", dir + "pdf.worker.min.js", dir + "input.pdf", dir + "result"};
+}
+
+std::string textLayerHostPage(const TextLayerPaths& paths, int page) {
   std::string html(asText(embeddedFile("extract.html")));
-  replaceOnce(html, "/*RESULT_PATH*/", nlohmann::json(std::string(resultPath)).dump());
+  // String literals, also the script's address (a quoted attribute: the paths hold no quote).
+  const auto literal = [](const std::string& s) { return nlohmann::json(s).dump(); };
+  replaceOnce(html, "/*SCRIPT_PATH*/", literal(paths.script));
+  replaceOnce(html, "/*WORKER_PATH*/", literal(paths.worker));
+  replaceOnce(html, "/*PDF_PATH*/", literal(paths.pdf));
+  replaceOnce(html, "/*RESULT_PATH*/", literal(paths.result));
   replaceOnce(html, "/*PAGE_NO*/", std::to_string(page));
   // Last, so that nothing in the script is taken for a placeholder.
   replaceOnce(html, "/*TEXTLAYER_BLOCKS*/", asText(embeddedFile("textlayer_blocks.js")));
@@ -217,51 +288,61 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
                                                                   int page) {
   if (env.browser.empty()) return fail("Microsoft Edge yoki Google Chrome topilmadi");
 
-  httplib::Server server;
-  // Short waits for idle and stalled connections bound the shut-down to about a second.
-  server.set_keep_alive_timeout(1);
-  server.set_read_timeout(1, 0);
+  LoopbackServer server;
   const int port = server.bind_to_any_port("127.0.0.1");
   if (port <= 0) return fail(wrapError("PDF.js lokal serveri: %w", Error{"listen tcp 127.0.0.1:0: port ochilmadi"}));
 
   const std::string token = textLayerToken();
-  const std::string resultPath = "/result/" + token;
-  const std::string hostPage = textLayerHostPage(resultPath, page);
+  if (token.empty()) return fail(wrapError("PDF.js lokal serveri: %w", Error{"tasodifiy token olinmadi"}));
+  const TextLayerPaths paths = textLayerPaths(token);
+  const std::string hostPage = textLayerHostPage(paths, page);
   const std::string ownHost = "127.0.0.1:" + std::to_string(port);
   TextLayerReports reports;
 
-  // A page elsewhere can reach the loopback through a name of its own (DNS rebinding); its
-  // requests carry that name, not the listener's address.
-  server.set_pre_routing_handler([ownHost](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_header_value("Host") == ownHost) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 403;
-    return httplib::Server::HandlerResponse::Handled;
+  // Every request is answered here, before httplib reads any body, except a POST of the result
+  // within its limit, which goes on to the result handler below.
+  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
+    using Answer = httplib::Server::HandlerResponse;
+    // A page elsewhere can reach the loopback through a name of its own (DNS rebinding); its
+    // requests carry that name, not the listener's address.
+    if (req.get_header_value("Host") != ownHost) {
+      res.status = 403;
+    } else if (req.path == paths.result) {
+      if (req.method != "POST") {
+        res.status = 405;
+      } else if (const auto n = declaredLength(req); n && *n > textLayerBodyLimit) {
+        reports.error("PDF.js natijasi juda katta");
+        res.status = 413;
+      } else {
+        return Answer::Unhandled;
+      }
+    } else if (req.path == paths.page) {
+      res.set_content(hostPage, "text/html; charset=utf-8");
+    } else if (req.path == paths.script || req.path == paths.worker) {
+      const std::string_view s = asText(embeddedFile(req.path == paths.script ? "pdf.min.js" : "pdf.worker.min.js"));
+      res.set_content(s.data(), s.size(), scriptType);
+    } else if (req.path == paths.pdf) {
+      servePDF(path, req, res);
+    } else {
+      res.status = 404;
+    }
+    return Answer::Handled;
   });
-  serveAnyMethod(server, "/extract.html", [&hostPage](const httplib::Request&, httplib::Response& res) {
-    res.set_content(hostPage, "text/html; charset=utf-8");
-  });
-  serveAnyMethod(server, "/pdf.min.js", [](const httplib::Request&, httplib::Response& res) {
-    const std::string_view s = asText(embeddedFile("pdf.min.js"));
-    res.set_content(s.data(), s.size(), scriptType);
-  });
-  serveAnyMethod(server, "/pdf.worker.min.js", [](const httplib::Request&, httplib::Response& res) {
-    const std::string_view s = asText(embeddedFile("pdf.worker.min.js"));
-    res.set_content(s.data(), s.size(), scriptType);
-  });
-  serveAnyMethod(server, "/input.pdf",
-                 [&path](const httplib::Request& req, httplib::Response& res) { servePDF(path, req, res); });
-  const std::string resultPattern = exactly(resultPath);
-  server.Post(resultPattern, [&reports](const httplib::Request&, httplib::Response& res,
-                                        const httplib::ContentReader& reader) {
+  server.Post(exactly(paths.result), [&reports](const httplib::Request&, httplib::Response& res,
+                                                 const httplib::ContentReader& reader) {
     std::string body;
-    bool cut = false;
+    bool tooLong = false;
     const bool read = reader([&](const char* data, size_t n) {
-      const size_t room = textLayerBodyLimit - body.size();
-      body.append(data, std::min(n, room));
-      cut = n > room;
-      return !cut;
+      tooLong = n > textLayerBodyLimit - body.size();
+      if (!tooLong) body.append(data, n);
+      return !tooLong;
     });
-    if (!read && !cut) {
+    if (tooLong) {
+      reports.error("PDF.js natijasi juda katta");
+      res.status = 413;
+      return;
+    }
+    if (!read) {
       reports.error("PDF.js natijasini o‘qib bo‘lmadi");
       res.status = 400;
       return;
@@ -271,12 +352,6 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
     if (post.blocks) reports.blocks(std::move(*post.blocks));
     res.status = post.status;
   });
-  const auto notAllowed = [](const httplib::Request&, httplib::Response& res) { res.status = 405; };
-  server.Get(resultPattern, notAllowed);
-  server.Put(resultPattern, notAllowed);
-  server.Delete(resultPattern, notAllowed);
-  server.Options(resultPattern, notAllowed);
-  server.Patch(resultPattern, notAllowed);
 
   std::atomic<bool> serverEnded{false};
   std::thread serverThread([&] {
@@ -289,7 +364,7 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
   const fs::path profile = toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela" / "pdfjs_browser" /
                            toPath(token);
   makeFolder(profile);
-  const std::string pageURL = "http://" + ownHost + "/extract.html";
+  const std::string pageURL = "http://" + ownHost + paths.page;
 
   // The browser runs until it ends or is killed (the stop); killing takes what it started along.
   std::stop_source kill;
@@ -311,6 +386,9 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
 
   kill.request_stop();
   watcher.join();
+  // Whatever still talks to the server now is no page of this run: its connections wind down
+  // while the profile folder is removed.
+  server.end();
   removeFolder(profile);
   server.stop();
   serverThread.join();

@@ -1,20 +1,24 @@
 #pragma once
 // The text layer of one PDF page, read by pdf.js in a headless browser (Edge or Chrome): the
 // program runs no JavaScript itself. One call:
-//  1. listens on 127.0.0.1 and a port the system picks, and serves there the host page
-//     "/extract.html", the two pdf.js scripts, the one PDF as "/input.pdf" (nothing else of
-//     the disk) and the result path "/result/<token>";
+//  1. listens on 127.0.0.1 and a port the system picks, and serves there, every path under
+//     "/<token>/", the host page "extract.html", the two pdf.js scripts, the one PDF as
+//     "input.pdf" (nothing else of the disk) and the result path "result";
 //  2. starts the browser without a window, on a fresh profile folder
 //     (Dokvela\pdfjs_browser\<token> in the temporary folder), on the host page, which reads
 //     the page's text items with pdf.js and posts them back as blocks (or an error);
 //  3. waits for the first of: the posted blocks, a posted error, the browser's end, the
 //     time-out (12 s);
 //  4. then, on every way out and in this order: kills the browser and everything it started,
-//     removes the profile folder, stops the server (at most about a second for requests in
-//     progress) and closes the listener. Nothing survives a call.
+//     removes the profile folder, stops the server and closes the listener. Nothing survives a
+//     call, and no peer can hold it: the server lets go of every connection within about a
+//     second of the end, however slowly a peer sends or reads.
 // Safety: the server answers only requests whose Host is its own address (127.0.0.1:<port>),
-// so a web page cannot reach it through a name that points at the loopback; the result path
-// carries a random token, so nothing but the host page can post a result.
+// so a web page cannot reach it through a name that points at the loopback; every path carries
+// a token with 128 random bits and anything else is not found, so another local process that
+// finds the port can neither read the user's PDF nor post a result. A request reads at most
+// the result's limit and its headers; a body is read only for the result, which is refused
+// unread when it says it is longer than the limit.
 // Blocking; runs on the page analysis's background task. Errors are Uzbek texts.
 #include <chrono>
 #include <condition_variable>
@@ -45,10 +49,16 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayerEdge(const std:
 // --- The pieces, for tests ---
 // The browser's arguments, in order.
 std::vector<std::string> pdfjsBrowserArgs(std::string_view profileDir, std::string_view pageURL);
+// The paths of one run, each under "/<token>/".
+struct TextLayerPaths {
+  std::string page, script, worker, pdf, result;
+};
+TextLayerPaths textLayerPaths(std::string_view token);
 // The host page: extract.html with the block mapping (textlayer_blocks.js) inside it, the
-// result path as a string literal and the page number.
-std::string textLayerHostPage(std::string_view resultPath, int page);
-// A new token: the Unix time in nanoseconds in base 36, then 128 random bits in hexadecimal.
+// run's paths and the page number.
+std::string textLayerHostPage(const TextLayerPaths& paths, int page);
+// A new token: the Unix time in nanoseconds in base 36, then 128 random bits in hexadecimal;
+// empty when no random bits can be had.
 std::string textLayerToken();
 // The number in base 36 (digits and lower-case letters).
 std::string base36(uint64_t n);
@@ -62,7 +72,9 @@ struct TextLayerPost {
 };
 TextLayerPost decodeTextLayerPost(std::string_view body);
 
-inline constexpr size_t textLayerBodyLimit = 12582912;  // 12 MiB of posted JSON
+// The longest result body taken: the blocks of one page, some 250 bytes of JSON each, fit many
+// times over. A longer one is refused, not cut.
+inline constexpr size_t textLayerBodyLimit = 4 * 1024 * 1024;
 
 // The one-slot queues between the server's handlers and the waiting task (the page's blocks,
 // the page's error), the browser's end, and the wait for the first of them. A report into a

@@ -1,16 +1,22 @@
 // The text layer: its pieces, every way a run ends against the fake browser of the tests, what
-// a stranger can and cannot reach on its server, and real pages read by Debian's Chromium.
+// a stranger can and cannot reach on its server, peers that send too slowly or too much, and
+// real pages read by Debian's Chromium.
 #include "editor/textlayer.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <thread>
 
 #include "core/base/fs.h"
@@ -68,6 +74,83 @@ bool processGone(int pid) {
   return false;
 }
 
+// The run's address as its browser gets it: the port and the host page's path.
+struct PageAddress {
+  int port{0};
+  std::string token;  // the path's first part
+  TextLayerPaths paths;
+};
+PageAddress pageAddress(const ProcessRun& r) {
+  const std::string url = r.Args.empty() ? "" : r.Args.back();
+  const std::string prefix = "http://127.0.0.1:";
+  PageAddress a;
+  if (url.rfind(prefix, 0) != 0) return a;
+  a.port = std::atoi(url.c_str() + prefix.size());
+  const size_t slash = url.find('/', prefix.size());
+  const size_t next = slash == std::string::npos ? slash : url.find('/', slash + 1);
+  if (next == std::string::npos) return a;
+  a.token = url.substr(slash + 1, next - slash - 1);
+  a.paths = textLayerPaths(a.token);
+  return a;
+}
+
+// What a browser that is no browser does, for runs where the test itself is the peer: it waits
+// until the run kills it.
+Result<ProcessResult> untilKilled(const ProcessRun& r) {
+  while (!r.Stop.stop_requested()) std::this_thread::sleep_for(10ms);
+  return fail(cancelledError());
+}
+
+// A raw connection to the run's server, for peers that no HTTP client would be.
+class Peer {
+ public:
+  explicit Peer(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~Peer() { ::close(fd_); }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  // False once the server has let go of the connection.
+  bool send(std::string_view bytes) {
+    while (connected_ && !bytes.empty()) {
+      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return connected_;
+  }
+  // Whether the server answered or closed the connection within the wait.
+  bool heardWithin(std::chrono::milliseconds wait) {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, static_cast<int>(wait.count())) > 0;
+  }
+  // The status of the server's reply within the wait; 0 when none came.
+  int status(std::chrono::milliseconds wait) {
+    std::string got;
+    char buf[512];
+    while (got.find("\r\n") == std::string::npos && heardWithin(wait)) {
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(got.c_str() + 9) : 0;
+  }
+
+ private:
+  int fd_;
+  bool connected_{false};
+};
+
+// A request's head with the run's Host; `headers` are whole lines, each ending in CR LF.
+std::string request(const std::string& method, const std::string& path, int port, const std::string& headers) {
+  return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers + "\r\n";
+}
+
 class TextLayerFake : public ::testing::Test {
  protected:
   TempDir dir;
@@ -82,13 +165,16 @@ class TextLayerFake : public ::testing::Test {
   // One run with the fake browser in the mode; its log afterwards in `log`.
   // With a mode ending "+exit" the browser ends by itself after its posts and is not killed,
   // so that its log holds the answers to all of them.
+  // With a runner, that runs in the fake browser's place (and may start it).
   Result<std::vector<pdfEditorTextBlock>> run(const std::string& mode, int page = 1,
-                                              std::chrono::milliseconds timeout = 12000ms) {
+                                              std::chrono::milliseconds timeout = 12000ms,
+                                              std::function<Result<ProcessResult>(const ProcessRun&)> runner = {}) {
     ScopedEnv m("DOKVELA_BROWSER_STANDIN", mode);
     ScopedEnv l("DOKVELA_BROWSER_STANDIN_LOG", logPath);
     std::error_code ec;
     fs::remove(logPath, ec);
     TextLayerEnv e = env(timeout);
+    e.run = std::move(runner);
     if (mode.ends_with("+exit"))
       e.run = [](const ProcessRun& r) {
         ProcessRun unkillable = r;
@@ -134,15 +220,26 @@ TEST(TextLayerPieces, BrowserArgumentsInOrder) {
                                       "http://127.0.0.1:4100/extract.html"}));
 }
 
+TEST(TextLayerPieces, EveryPathCarriesTheToken) {
+  const TextLayerPaths p = textLayerPaths("k3x9");
+  EXPECT_EQ(p.page, "/k3x9/extract.html");
+  EXPECT_EQ(p.script, "/k3x9/pdf.min.js");
+  EXPECT_EQ(p.worker, "/k3x9/pdf.worker.min.js");
+  EXPECT_EQ(p.pdf, "/k3x9/input.pdf");
+  EXPECT_EQ(p.result, "/k3x9/result");
+}
+
 TEST(TextLayerPieces, HostPageCarriesItsRunAndTheBlockMapping) {
-  const std::string page = textLayerHostPage("/result/k3x9", 7);
+  const std::string page = textLayerHostPage(textLayerPaths("k3x9"), 7);
   EXPECT_NE(page.find("<title>PDF layer</title>"), std::string::npos);
-  EXPECT_NE(page.find("<script src=\"/pdf.min.js\"></script>"), std::string::npos);
-  EXPECT_NE(page.find("const resultPath = \"/result/k3x9\";"), std::string::npos);
+  EXPECT_NE(page.find("<script src=\"/k3x9/pdf.min.js\"></script>"), std::string::npos);
+  EXPECT_NE(page.find("const resultPath = \"/k3x9/result\";"), std::string::npos);
   EXPECT_NE(page.find("const pageNo = 7;"), std::string::npos);
   EXPECT_NE(page.find("function textBlocks(content, viewport)"), std::string::npos);
-  EXPECT_NE(page.find("workerSrc = \"/pdf.worker.min.js\""), std::string::npos);
-  for (const char* placeholder : {"/*RESULT_PATH*/", "/*PAGE_NO*/", "/*TEXTLAYER_BLOCKS*/"})
+  EXPECT_NE(page.find("workerSrc = \"/k3x9/pdf.worker.min.js\";"), std::string::npos);
+  EXPECT_NE(page.find("url: \"/k3x9/input.pdf\","), std::string::npos);
+  for (const char* placeholder : {"/*SCRIPT_PATH*/", "/*WORKER_PATH*/", "/*PDF_PATH*/", "/*RESULT_PATH*/", "/*PAGE_NO*/",
+                                  "/*TEXTLAYER_BLOCKS*/"})
     EXPECT_EQ(page.find(placeholder), std::string::npos) << placeholder;
   // The mapping sits inside a script element: nothing in it may close that element early.
   const size_t start = page.find("function transformProduct");
@@ -337,19 +434,165 @@ TEST_F(TextLayerFake, WhatTheBrowserStartedDiesWithIt) {
   expectTornDown();
 }
 
-TEST_F(TextLayerFake, StrangersGetNothing) {
-  auto r = run("probe");
-  ASSERT_TRUE(r) << r.error().message();
-  const std::map<std::string, std::string> want{
-      {"probe host localhost", "403"}, {"probe host other", "403"},  {"probe other path", "404"},
-      {"probe near path", "404"},      {"probe other file", "404"},  {"probe other token", "404"},
-      {"probe range", "206"},          {"probe range beyond", "416"}, {"probe not modified", "304"},
+TEST_F(TextLayerFake, StrangersGetNothingAndThePageStillWorks) {
+  struct Probe {
+    std::string what, method, path;
+    httplib::Headers headers;
+    int status;
   };
-  for (const auto& [what, status] : want) EXPECT_EQ(logged(log, what), status) << what;
-  EXPECT_EQ(logged(log, "range body"), "%PDF-");
+  std::vector<std::string> failures;
+  const auto runner = [&](const ProcessRun& r) {
+    const PageAddress a = pageAddress(r);
+    const std::string& t = a.token;
+    const std::string other = t.substr(0, t.size() - 1) + (t.back() == '0' ? '1' : '0');
+    httplib::Client client("127.0.0.1", a.port);
+    client.set_read_timeout(5, 0);
+    const auto pdf = client.Get(a.paths.pdf.c_str());
+    const std::string modified = pdf ? pdf->get_header_value("Last-Modified") : "";
+    const Probe probes[] = {
+        {"another Host", "GET", a.paths.page, {{"Host", "localhost:" + std::to_string(a.port)}}, 403},
+        {"a name for the loopback", "GET", a.paths.pdf, {{"Host", "dokvela.example"}}, 403},
+        {"the old page", "GET", "/extract.html", {}, 404},
+        {"the old script", "GET", "/pdf.min.js", {}, 404},
+        {"the old worker", "GET", "/pdf.worker.min.js", {}, 404},
+        {"the old PDF", "GET", "/input.pdf", {}, 404},
+        {"the old PDF, posted to", "POST", "/input.pdf", {}, 404},
+        {"the old PDF, a range", "GET", "/input.pdf", {{"Range", "bytes=0-4"}}, 404},
+        {"the old result", "POST", "/result/" + t, {}, 404},
+        {"no token", "GET", "//input.pdf", {}, 404},
+        {"another token", "GET", "/" + other + "/input.pdf", {}, 404},
+        {"another token's result", "POST", "/" + other + "/result", {}, 404},
+        {"the token cut short", "GET", "/" + t.substr(0, t.size() - 1) + "/input.pdf", {}, 404},
+        {"the token and more", "GET", "/" + t + "0/input.pdf", {}, 404},
+        {"the token alone", "GET", "/" + t, {}, 404},
+        {"the token's folder", "GET", "/" + t + "/", {}, 404},
+        {"a name near the PDF's", "GET", "/" + t + "/input.pdf.bak", {}, 404},
+        {"out of the folder", "GET", "/" + t + "/../../etc/passwd", {}, 404},
+        // The PDF is served as a static file at its own path only.
+        {"a byte range", "GET", a.paths.pdf, {{"Range", "bytes=0-4"}}, 206},
+        {"a range beyond", "GET", a.paths.pdf, {{"Range", "bytes=999999999-"}}, 416},
+        {"not modified", "GET", a.paths.pdf, {{"If-Modified-Since", modified}}, 304},
+        {"a GET of the result", "GET", a.paths.result, {}, 405},
+    };
+    if (!pdf || pdf->status != 200 || !pdf->body.starts_with("%PDF-")) failures.push_back("the PDF itself");
+    for (const auto& p : probes) {
+      httplib::Request req;
+      req.method = p.method;
+      req.path = p.path;
+      req.headers = p.headers;
+      if (p.method == "POST") {
+        req.body = R"({"blocks":[{"text":"begona"}]})";
+        req.set_header("Content-Type", "application/json");
+      }
+      const auto got = client.send(req);
+      const int status = got ? got->status : -1;
+      const std::string body = got ? got->body : "";
+      const bool rightBody = p.status == 206 ? body == "%PDF-" : body.find("%PDF") == std::string::npos;
+      if (status != p.status || !rightBody) failures.push_back(p.what + ": " + std::to_string(status) + " " + body.substr(0, 20));
+    }
+    // Then the page: the fake browser, unkilled, ends after its post.
+    ProcessRun browser = r;
+    browser.Stop = {};
+    return runProcess(browser);
+  };
+  auto r = run("blocks+exit", 1, 12000ms, runner);
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  ASSERT_TRUE(r) << r.error().message();
   ASSERT_EQ(r->size(), 1u);
-  EXPECT_EQ(r->front().Text, "Sahifa 1");  // the other token's post was not taken
+  EXPECT_EQ(r->front().Text, "Sahifa 1");  // no stranger's post was taken
+  for (const char* what : {"GET /extract.html", "GET /pdf.min.js", "GET /pdf.worker.min.js", "GET /input.pdf"})
+    EXPECT_EQ(logged(log, what), "200") << what;
   expectTornDown();
+}
+
+TEST_F(TextLayerFake, PeersThatTrickleCannotHoldTheRun) {
+  // Each sends a byte every 500 ms, and would go on for 15 s: a stranger's request that never
+  // ends its headers, and a slow post of a result. The server must let go of both once the run
+  // is over, which it notices by the time-out.
+  struct Trickle {
+    std::string start;
+    bool cut{false};  // the server let go before the peer was done
+  };
+  Trickle trickles[2];
+  std::vector<std::thread> peers;
+  const auto runner = [&](const ProcessRun& r) {
+    const PageAddress a = pageAddress(r);
+    trickles[0].start = "GET " + a.paths.pdf + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(a.port) + "\r\nX-Sekin: ";
+    trickles[1].start = request("POST", a.paths.result, a.port, "Content-Length: 100\r\n") + "{";
+    for (Trickle& t : trickles)
+      peers.emplace_back([port = a.port, &t] {
+        Peer peer(port);
+        if (!peer.send(t.start)) return;
+        for (int i = 0; i < 30; ++i) {
+          if (!peer.send("a") || peer.heardWithin(500ms)) {
+            t.cut = true;
+            return;
+          }
+        }
+      });
+    return untilKilled(r);
+  };
+  auto r = run("", 1, 1000ms, runner);
+  for (auto& p : peers) p.join();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
+  EXPECT_TRUE(trickles[0].cut) << "the stranger's request";
+  EXPECT_TRUE(trickles[1].cut) << "the result's post";
+}
+
+TEST_F(TextLayerFake, ABodyIsReadOnlyForTheResultAndWithinItsLimit) {
+  const std::string overLimit = std::to_string(textLayerBodyLimit + 1);
+  // A result of exactly the limit: one block and blanks.
+  std::string atLimit = R"({"blocks":[{"text":"to‘la"}]})";
+  atLimit.resize(textLayerBodyLimit, ' ');
+  const auto chunked = [](size_t size) {
+    std::string body;
+    const std::string chunk = "10000\r\n" + std::string(0x10000, ' ') + "\r\n";
+    for (size_t sent = 0; sent < size; sent += 0x10000) body += chunk;
+    return body;  // never ended: the server must stop reading first
+  };
+  struct Case {
+    const char* what;
+    bool result;  // posted to the result path, else to the host page
+    std::string headers, body;
+    int status;  // 0: not checked (the server may close before its answer is read)
+    const char* error;  // the run's error; nullptr: the one block
+  };
+  const Case cases[] = {
+      {"a length over the limit", true, "Content-Length: " + overLimit + "\r\n", "", 413, "PDF.js natijasi juda katta"},
+      {"a length of 3 GiB", true, "Content-Length: 3221225472\r\n", "", 413, "PDF.js natijasi juda katta"},
+      {"chunks past the limit", true, "Transfer-Encoding: chunked\r\n", chunked(textLayerBodyLimit + 0x10000), 0,
+       "PDF.js natijasi juda katta"},
+      {"exactly the limit", true, "Content-Length: " + std::to_string(atLimit.size()) + "\r\n", atLimit, 204, nullptr},
+      // Anywhere else a body is never read: the answer comes before it.
+      {"chunks to the host page", false, "Transfer-Encoding: chunked\r\n", "", 200, "PDF.js brauzeri natijasiz yopildi"},
+      {"3 GiB to the host page", false, "Content-Length: 3221225472\r\n", "", 200, "PDF.js brauzeri natijasiz yopildi"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int status = -1;
+    const auto runner = [&](const ProcessRun& r) -> Result<ProcessResult> {
+      const PageAddress a = pageAddress(r);
+      Peer peer(a.port);
+      peer.send(request("POST", c.result ? a.paths.result : a.paths.page, a.port, c.headers));
+      peer.send(c.body);
+      status = peer.status(3000ms);
+      if (c.result) return untilKilled(r);
+      return ProcessResult{0, ""};
+    };
+    auto r = run("", 1, 12000ms, runner);
+    if (c.status) {
+      EXPECT_EQ(status, c.status);
+    }
+    if (c.error) {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message(), c.error);
+    } else {
+      ASSERT_TRUE(r) << r.error().message();
+      ASSERT_EQ(r->size(), 1u);
+      EXPECT_EQ(r->front().Text, "to‘la");
+    }
+  }
 }
 
 TEST_F(TextLayerFake, NoBrowserOrOneThatDoesNotStart) {
@@ -380,10 +623,61 @@ TEST_F(TextLayerFake, TheRunnerGetsTheBrowserAndItsArguments) {
   ASSERT_EQ(seen.Args.size(), 9u);
   EXPECT_TRUE(seen.Args[7].starts_with("--user-data-dir=" + pathString(toPath(dir.path()) / "Dokvela" / "pdfjs_browser")));
   EXPECT_TRUE(seen.Args[8].starts_with("http://127.0.0.1:")) << seen.Args[8];
-  EXPECT_TRUE(seen.Args[8].ends_with("/extract.html")) << seen.Args[8];
+  // The page's path carries the run's token, which also names the profile folder.
+  const PageAddress a = pageAddress(seen);
+  EXPECT_GE(a.token.size(), 12u + 32u) << seen.Args[8];
+  EXPECT_TRUE(seen.Args[8].ends_with(":" + std::to_string(a.port) + a.paths.page)) << seen.Args[8];
+  EXPECT_TRUE(seen.Args[7].ends_with(a.token)) << seen.Args[7];
 }
 
 // --- Debian's Chromium and pdf.js on real PDFs ---
+
+// One Chromium for several runs: the first run starts it as a run does, with a DevTools port
+// and a profile that outlive the run; each later run opens its host page in a new tab of it
+// through the DevTools address, and closes the tab when the run kills its browser. A browser's
+// start is most of a run's time; a tab gets the same page, scripts and PDF from its run.
+class SharedChromium {
+ public:
+  explicit SharedChromium(std::string profile) : profile_(std::move(profile)) {}
+  ~SharedChromium() {
+    stop_.request_stop();
+    if (browser_.joinable()) browser_.join();
+  }
+  SharedChromium(const SharedChromium&) = delete;
+  SharedChromium& operator=(const SharedChromium&) = delete;
+
+  // In a run's browser's place (TextLayerEnv::run).
+  Result<ProcessResult> open(const ProcessRun& r) {
+    if (!browser_.joinable()) {
+      ProcessRun run = r;
+      for (auto& a : run.Args)
+        if (a.starts_with("--user-data-dir=")) a = "--user-data-dir=" + profile_;
+      run.Args.insert(run.Args.end() - 1, "--remote-debugging-port=0");
+      run.Stop = stop_.get_token();
+      browser_ = std::thread([run] { (void)runProcess(run); });
+      return untilKilled(r);
+    }
+    // The browser writes its DevTools port on the first line of this file once it listens.
+    int port = 0;
+    for (int i = 0; i < 200 && port == 0; ++i) {
+      std::ifstream active(toPath(profile_) / "DevToolsActivePort");
+      if (!(active >> port)) port = 0;
+      if (port == 0) std::this_thread::sleep_for(50ms);
+    }
+    httplib::Client devtools("127.0.0.1", port);
+    const auto tab = devtools.Put("/json/new?" + r.Args.back());
+    if (!tab || tab->status != 200) return fail("DevTools: no new tab");
+    const std::string id = nlohmann::json::parse(tab->body, nullptr, false).value("id", "");
+    auto killed = untilKilled(r);
+    devtools.Get("/json/close/" + id);
+    return killed;
+  }
+
+ private:
+  std::string profile_;
+  std::stop_source stop_;
+  std::thread browser_;
+};
 
 class TextLayerChromium : public ::testing::Test {
  protected:
@@ -394,7 +688,9 @@ class TextLayerChromium : public ::testing::Test {
   // Chromium on Linux keeps its singleton socket in a folder of the temporary folder, which a
   // killed browser leaves behind: here it goes into the test's own folder.
   ScopedEnv tmp{"TMPDIR", dir.path()};
-  TextLayerEnv env() { return TextLayerEnv{sourcePath("tests/chromium_no_sandbox.sh"), {}, 12000ms, dir.path()}; }
+  // A browser's start may take long on a busy machine: the program's 12 s are no part of what is
+  // tested here.
+  TextLayerEnv env() { return TextLayerEnv{sourcePath("tests/chromium_no_sandbox.sh"), {}, 30000ms, dir.path()}; }
 };
 
 TEST_F(TextLayerChromium, ALineOfAPDFMadeByAnOfficeSuite) {
@@ -422,7 +718,11 @@ TEST_F(TextLayerChromium, ALineOfAPDFMadeByAnOfficeSuite) {
 TEST_F(TextLayerChromium, LinesAtKnownPlacesAndAPageWithoutText) {
   const std::string pdf = dir.file("ikki sahifa.pdf");
   ASSERT_TRUE(writeFile(pdf, textPDF({{{72, 700, 24, "O‘zbekiston Respublikasi"}, {300, 100, 10, "Toshkent shahri"}}, {}})));
-  auto r = extractPDFEditorTextLayer(env(), pdf, 1);
+  // The first run starts the browser, the other two read their pages in tabs of it.
+  SharedChromium chromium(dir.file("shared"));
+  TextLayerEnv tabs = env();
+  tabs.run = [&](const ProcessRun& r) { return chromium.open(r); };
+  auto r = extractPDFEditorTextLayer(tabs, pdf, 1);
   ASSERT_TRUE(r) << r.error().message();
   ASSERT_EQ(r->size(), 2u);
   const pdfEditorTextBlock& a = (*r)[0];
@@ -439,11 +739,11 @@ TEST_F(TextLayerChromium, LinesAtKnownPlacesAndAPageWithoutText) {
   EXPECT_NEAR(t.X, 300.0 / 612, 1e-4);
   EXPECT_NEAR(t.Y, (692 - 10 * textPDFAscent) / 792, 1e-3);
 
-  auto blank = extractPDFEditorTextLayer(env(), pdf, 2);
+  auto blank = extractPDFEditorTextLayer(tabs, pdf, 2);
   ASSERT_TRUE(blank) << blank.error().message();
   EXPECT_TRUE(blank->empty());
 
-  auto beyond = extractPDFEditorTextLayer(env(), pdf, 3);
+  auto beyond = extractPDFEditorTextLayer(tabs, pdf, 3);
   ASSERT_FALSE(beyond);
   EXPECT_EQ(beyond.error().message(), "Invalid page request.");
 }

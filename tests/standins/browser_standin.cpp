@@ -3,9 +3,9 @@
 // Windows tests put where the program looks for Chrome.
 //
 // Like the real browser it takes the program's arguments (a --user-data-dir=<folder> and the
-// host page's address last), writes into its profile folder, fetches the host page, the two
-// scripts and the PDF from the loopback server, and then does what the environment variable
-// DOKVELA_BROWSER_STANDIN says (inherited from the test):
+// host page's address last), writes into its profile folder, fetches the host page, then the
+// two scripts and the PDF at the addresses the page names, from the loopback server, and then
+// does what the environment variable DOKVELA_BROWSER_STANDIN says (inherited from the test):
 //   unset or "blocks"  posts one block per line of DOKVELA_BROWSER_STANDIN_TEXT (default: one
 //                      line "Sahifa <page>"), then waits to be killed, as a browser stays open;
 //   "empty"            posts an empty block list, then waits;
@@ -14,14 +14,13 @@
 //   "notjson"          posts a body that is not JSON, then waits;
 //   "get"              GETs the result path, then posts blocks, then waits;
 //   "twice"            posts blocks "birinchi", then blocks "ikkinchi", then waits;
-//   "probe"            tries what a stranger would (other Host names, other paths, another
-//                      token) and a byte range and a conditional request, then posts blocks;
 //   "exit0" / "exit3"  ends with that exit code without a report;
 //   "hang"             waits to be killed without a report;
 //   "child"            (POSIX) starts a child that sleeps, logs its pid, waits to be killed.
 // A mode followed by "+exit" ends the program (exit code 0) after its posts instead of waiting.
 // With DOKVELA_BROWSER_STANDIN_LOG set, it appends what it saw to that file, one line each:
-// "pid <its pid>", "arg <argument>", then "<what> <HTTP status>" for each request,
+// "pid <its pid>", "arg <argument>", then "<what> <HTTP status>" for each request (the host
+// page, the scripts and the PDF by their names: "GET /extract.html", "GET /input.pdf"...),
 // "page <number>", "child <pid>".
 #include <httplib.h>
 
@@ -161,6 +160,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int port = std::atoi(url.c_str() + prefix.size());
+  const size_t pathStart = url.find('/', prefix.size());
+  const std::string pagePath = pathStart == std::string::npos ? "/" : url.substr(pathStart);
   httplib::Client client("127.0.0.1", port);
   client.set_read_timeout(5, 0);
 
@@ -169,18 +170,18 @@ int main(int argc, char** argv) {
     log(what + " " + std::to_string(r ? r->status : -1));
     return r;
   };
-  auto page = get("GET /extract.html", "/extract.html");
+  auto page = get("GET /extract.html", pagePath);
   if (!page || page->status != 200) return 4;
   const std::string resultPath = between(page->body, "const resultPath = \"", "\"");
   const std::string pageNo = between(page->body, "const pageNo = ", ";");
   log("page " + pageNo);
-  get("GET /pdf.min.js", "/pdf.min.js");
-  get("GET /pdf.worker.min.js", "/pdf.worker.min.js");
-  auto pdf = get("GET /input.pdf", "/input.pdf");
+  get("GET /pdf.min.js", between(page->body, "<script src=\"", "\""));
+  get("GET /pdf.worker.min.js", between(page->body, "workerSrc = \"", "\""));
+  auto pdf = get("GET /input.pdf", between(page->body, "url: \"", "\""));
   if (!pdf || pdf->body.rfind("%PDF", 0) != 0) log("input.pdf is no PDF");
 
-  auto post = [&](const std::string& what, const std::string& body, const std::string& path = "") {
-    auto r = client.Post((path.empty() ? resultPath : path).c_str(), body, "application/json");
+  auto post = [&](const std::string& what, const std::string& body) {
+    auto r = client.Post(resultPath.c_str(), body, "application/json");
     log(what + " " + std::to_string(r ? r->status : -1));
   };
   std::vector<std::string> lines;
@@ -215,20 +216,6 @@ int main(int argc, char** argv) {
   if (mode == "twice") {
     post("POST result", blocksBody({"birinchi"}));
     post("POST result", blocksBody({"ikkinchi"}));
-  }
-  if (mode == "probe") {
-    get("probe host localhost", "/extract.html", {{"Host", "localhost:" + std::to_string(port)}});
-    get("probe host other", "/input.pdf", {{"Host", "dokvela.example"}});
-    get("probe other path", "/../../etc/passwd");
-    get("probe near path", "/extractXhtml");
-    get("probe other file", "/input.pdf.bak");
-    post("probe other token", blocksBody({"begona"}), "/result/0000");
-    auto range = get("probe range", "/input.pdf", {{"Range", "bytes=0-4"}});
-    log("range body " + (range ? range->body : std::string()));
-    get("probe range beyond", "/input.pdf", {{"Range", "bytes=999999999-"}});
-    const std::string modified = pdf ? pdf->get_header_value("Last-Modified") : "";
-    get("probe not modified", "/input.pdf", {{"If-Modified-Since", modified}});
-    post("POST result", blocksBody(lines));
   }
   if (mode == "blocks") post("POST result", blocksBody(lines));
   if (exitAfter) return 0;
