@@ -574,24 +574,13 @@ struct Engine {
           }
         }
         if (e->check) [[unlikely]] {
-          if (e->ts) {
-            // "ts" before "i" and a vowel is ц. A byte beyond ASCII there may lower-case to one
-            // (İ is i): the general path decides.
-            const unsigned i2 = P + 2 < n ? static_cast<unsigned char>(s[P + 2]) : 0;
-            if (i2 >= 0x80) break;
-            if ((i2 | 0x20) == 'i') {
-              const unsigned v = P + 3 < n ? static_cast<unsigned char>(s[P + 3]) : 0;
-              if (v >= 0x80) break;
-              if (tsVowel(v | 0x20)) e = &lt.tsPair[b == 'T'][nb == 'S'];
-            }
-          } else {
-            if (!e->yo) break;
-            // "yo" before an apostrophe is y + o', and before a byte beyond ASCII it may be (a
-            // look-alike): both go to the general path, which keeps this loop small.
-            if (P + 2 < n) {
-              const auto after = static_cast<unsigned char>(s[P + 2]);
-              if (after >= 0x80 || normApostrophe(after) == U'\'') break;
-            }
+          if (!e->yo && !e->ts) break;
+          // "yo" before an apostrophe is y + o', "ts" before "i" may be ц, and before a byte
+          // beyond ASCII either may differ (a look-alike, İ): all go to the general path, which
+          // keeps this loop small.
+          if (P + 2 < n) {
+            const auto after = static_cast<unsigned char>(s[P + 2]);
+            if (after >= 0x80 || (e->yo ? normApostrophe(after) == U'\'' : (after | 0x20) == 'i')) break;
           }
         }
         if constexpr (Trial) {

@@ -68,16 +68,6 @@ void fillPairs(LatinTables& t) {
       e.flags = charFlags(e.width == 2 ? next : c);
     }
   }
-  for (int tUp = 0; tUp < 2; ++tUp) {
-    for (int sUp = 0; sUp < 2; ++sUp) {
-      AsciiPair& e = t.tsPair[tUp][sUp];
-      std::memset(&e, 0, sizeof e);
-      std::memcpy(e.out, t.digraphVal[kDigraphTs].bytes[tUp], 2);
-      e.len = t.digraphVal[kDigraphTs].len[tUp];
-      e.width = 2;
-      e.flags = charFlags(sUp ? U'S' : U's');
-    }
-  }
 }
 
 LatinTables buildLatin() {

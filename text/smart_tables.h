@@ -19,8 +19,8 @@ struct AsciiPair {
   uint8_t width : 2;
   // The pair needs a look before it is taken, so that the loop tests one bit: the digraph "yo"
   // (yo set), whose y stands alone before an apostrophe; the pair "ts" (ts set; out is its t),
-  // which is ц before "i" and a vowel; or else a value that does not fit (the general path
-  // takes it).
+  // which is ц before "i" and a vowel (the general path takes it before "i"); or else a value
+  // that does not fit (the general path takes it).
   uint8_t check : 1;
   // out is the byte as typed; between two letters the hard sign instead (Ъ between two capitals)
   uint8_t apostrophe : 1;
@@ -49,7 +49,6 @@ struct LatinTables {
   int8_t digraph[128][128]; // index into digraphVal by the lower-cased pair, or -1
   Val digraphVal[kDigraphs];
   AsciiPair pairs[128][128];  // by the raw bytes, for positions that are no word start
-  AsciiPair tsPair[2][2];     // "ts" as ц, by whether t and s are capitals
   AsciiPair eStartPair[2];    // "e" and "E" at a word start
   char32_t asciiFold[128];    // each byte normalised and folded, as the rule stage reads it
 };
