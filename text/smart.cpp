@@ -204,6 +204,12 @@ struct Engine {
     ++idx;
   }
 
+  // Whether the code points from byte at are "i" and a vowel of tsVowel, in any letter case.
+  bool beforeIAndVowel(size_t at) const {
+    const Cp i = read(at);
+    return i.lc == U'i' && tsVowel(read(at + i.len).lc);
+  }
+
   // Whether the word at pos could start a rule: its folded hash is a rule's first word.
   bool mayMatch() const {
     uint64_t h = RuleIndex::kSeed;
@@ -568,12 +574,13 @@ struct Engine {
           }
         }
         if (e->check) [[unlikely]] {
-          if (!e->yo) break;
-          // "yo" before an apostrophe is y + o', and before a byte beyond ASCII it may be (a
-          // look-alike): both go to the general path, which keeps this loop small.
+          if (!e->yo && !e->ts) break;
+          // "yo" before an apostrophe is y + o', "ts" before "i" may be ц, and before a byte
+          // beyond ASCII either may differ (a look-alike, İ): all go to the general path, which
+          // keeps this loop small.
           if (P + 2 < n) {
             const auto after = static_cast<unsigned char>(s[P + 2]);
-            if (after >= 0x80 || normApostrophe(after) == U'\'') break;
+            if (after >= 0x80 || (e->yo ? normApostrophe(after) == U'\'' : (after | 0x20) == 'i')) break;
           }
         }
         if constexpr (Trial) {
@@ -679,6 +686,7 @@ struct Engine {
             int d = next.lc < 128 ? lt.digraph[lc][next.lc] : -1;
             // "yo" before an apostrophe: y alone, so that "o'" makes ў.
             if (d == kDigraphYo && read(p + cur.len + next.len).c == U'\'') d = -1;
+            if (d == kDigraphTs && !beforeIAndVowel(p + cur.len + next.len)) d = -1;
             if (d >= 0) {
               putVal(lt.digraphVal[d], isUpper ? 1 : 0);
               endPos();

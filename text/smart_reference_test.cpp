@@ -107,6 +107,10 @@ std::vector<std::string> reference(std::string_view textUTF8, bool lat, const Sm
           if (k[0] == c && k[1] == toLower(t[i + 1])) value = v, width = 2;
       // "yo" before an apostrophe: y alone, then "o'".
       if (value == "ё" && i + 2 < n && t[i + 2] == U'\'') value = "\x01", width = 1;
+      // "ts" before "i" and a vowel: ц.
+      if (c == U't' && i + 3 < n && !prot[i + 1] && toLower(t[i + 1]) == U's' && toLower(t[i + 2]) == U'i' &&
+          std::u32string_view(U"aeouy").find(toLower(t[i + 3])) != std::u32string_view::npos)
+        value = "ц", width = 2;
       if (width == 1) {
         if (c == U'\'') {
           bool between = i > 0 && i + 1 < n && isLetter(t[i - 1]) && isLetter(t[i + 1]);
@@ -140,7 +144,8 @@ TEST(SmartReference, RandomTextsAgree) {
   const std::vector<std::string> alphabet = {"a", "o", "s", "h", "c", "g", "y", "e", "i", "k", "A", "O", "S", "H", "E",
                                              "'", "‘", "ʻ", " ", " ", "-", "1", "_", "ш", "е", "Е", "ъ", "ў", "Ў",
                                              "а", "я", "ь", "@", ".", "www.", "http://", "uz", "\u212A", "\xff",
-                                             "yo", "Yo", "YO", "’", "ʼ", "`", "´"};
+                                             "yo", "Yo", "YO", "’", "ʼ", "`", "´", "t", "T", "ts", "Ts",
+                                             "TS", "tS", "tsi", "TSI", "I", "İ", "u", "U"};
   std::mt19937 rng(3);
   auto randomText = [&](size_t len) {
     std::string s;

@@ -45,10 +45,11 @@ void fillPairs(LatinTables& t) {
         continue;
       }
       const Val* v = nullptr;
-      if (lc < 128 && nlc < 128 && t.digraph[lc][nlc] >= 0) {
-        v = &t.digraphVal[t.digraph[lc][nlc]];
+      const int d = lc < 128 && nlc < 128 ? t.digraph[lc][nlc] : -1;
+      if (d >= 0 && d != kDigraphTs) {
+        v = &t.digraphVal[d];
         e.width = 2;
-        if (t.digraph[lc][nlc] == kDigraphYo) e.check = e.yo = 1;
+        if (d == kDigraphYo) e.check = e.yo = 1;
       } else if (lc < 128 && t.single[lc].len[0]) {
         v = &t.single[lc];
       }
@@ -63,6 +64,7 @@ void fillPairs(LatinTables& t) {
         e.out[0] = static_cast<char>(c);
         e.len = 1;
       }
+      if (d == kDigraphTs) e.check = e.ts = 1;  // its t fits
       e.flags = charFlags(e.width == 2 ? next : c);
     }
   }
@@ -78,12 +80,13 @@ LatinTables buildLatin() {
   for (auto& [lat, cyr] : singles) t.single[static_cast<unsigned char>(lat[0])] = makeVal(cyr);
   t.eStart = makeVal("э");
   t.hardSign = makeVal("ъ");
-  static constexpr std::string_view digraphs[8][2] = {
+  static constexpr std::string_view digraphs[kDigraphs][2] = {
       {"sh", "ш"}, {"ch", "ч"}, {"yo", "ё"}, {"yu", "ю"}, {"ya", "я"}, {"ye", "е"}, {"o'", "ў"}, {"g'", "ғ"},
+      {"ts", "ц"},
   };
-  static_assert(digraphs[kDigraphYo][0] == "yo");
+  static_assert(digraphs[kDigraphYo][0] == "yo" && digraphs[kDigraphTs][0] == "ts");
   std::memset(t.digraph, -1, sizeof t.digraph);
-  for (int d = 0; d < 8; ++d) {
+  for (int d = 0; d < kDigraphs; ++d) {
     t.digraph[static_cast<unsigned char>(digraphs[d][0][0])][static_cast<unsigned char>(digraphs[d][0][1])] =
         static_cast<int8_t>(d);
     t.digraphVal[d] = makeVal(digraphs[d][1]);

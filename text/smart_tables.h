@@ -18,25 +18,36 @@ struct AsciiPair {
   uint8_t len : 2;
   uint8_t width : 2;
   // The pair needs a look before it is taken, so that the loop tests one bit: the digraph "yo"
-  // (yo set), whose y stands alone before an apostrophe, or else a value that does not fit (the
-  // general path takes it).
+  // (yo set), whose y stands alone before an apostrophe; the pair "ts" (ts set; out is its t),
+  // which is ц before "i" and a vowel (the general path takes it before "i"); or else a value
+  // that does not fit (the general path takes it).
   uint8_t check : 1;
   // out is the byte as typed; between two letters the hard sign instead (Ъ between two capitals)
   uint8_t apostrophe : 1;
   uint8_t yo : 1;
+  uint8_t ts : 1;
   uint8_t flags;
 };
 static_assert(sizeof(AsciiPair) == 4);
 
 // The digraph "yo" (ё) gives way to "o'" (ў): before an apostrophe its y stands alone (й).
 inline constexpr int kDigraphYo = 2;
+// "ts" is a digraph (ц) only before "i" and one of tsVowel's letters (operatsiya, sotsial);
+// elsewhere it is t + s (ketsa, ketsin).
+inline constexpr int kDigraphTs = 8;
+inline constexpr int kDigraphs = 9;
+
+// The lower-case letters after "tsi" that make "ts" ц.
+constexpr bool tsVowel(char32_t lc) {
+  return lc == U'a' || lc == U'e' || lc == U'o' || lc == U'u' || lc == U'y';
+}
 
 struct LatinTables {
   Val single[128];          // by lower-case ASCII letter; len[0] == 0: no entry (c, w, others)
   Val eStart;               // "e" at a word start
   Val hardSign;             // the apostrophe between two letters; [1] between two capitals
   int8_t digraph[128][128]; // index into digraphVal by the lower-cased pair, or -1
-  Val digraphVal[8];
+  Val digraphVal[kDigraphs];
   AsciiPair pairs[128][128];  // by the raw bytes, for positions that are no word start
   AsciiPair eStartPair[2];    // "e" and "E" at a word start
   char32_t asciiFold[128];    // each byte normalised and folded, as the rule stage reads it

@@ -161,6 +161,46 @@ TEST(SmartText, ApostropheLookAlikesOnEveryPath) {
   }
 }
 
+TEST(SmartText, TsBeforeIAndVowelOnEveryPath) {
+  // "ts" is ц before "i" and a vowel, else t + s: on the pair table, the general path (capitals
+  // at a word start, a code point beyond ASCII ahead), and in trial words ("o", "a", "t", "b"
+  // start default rules).
+  const std::vector<Case> cases = {
+      {"operatsiya", "операция"},
+      {"Animatsiyalarni", "Анимацияларни"},
+      {"OPERATSIYA", "ОПЕРАЦИЯ"},
+      {"ratsional", "рационал"},
+      {"sotsial", "социал"},
+      {"Tsiolkovskiy", "Циолковский"},
+      {"TSIOLKOVSKIY", "ЦИОЛКОВСКИЙ"},
+      {"tsiu tsie", "циу цие"},
+      {"OperaTSiya opera-tsIYA", "ОпераЦия опера-цИЯ"},  // the case of the t, as for the digraphs
+      {"TSiya", "Ция"},                                  // two capitals, no whole word: converted
+      {"TSIYAlar", "ЦИЯлар"},
+      {"ketsa otsiz ketsin litsenziya", "кетса отсиз кетсин литсензия"},
+      {"tsi ts tsia", "тси тс циа"},
+      {"tsix atsi.", "тсих атси."},
+      {"tsʻiya ts-iya tsi'a", "тсъия тс-ия тсиъа"},  // nothing may stand between
+      {"tsİya", "цИя"},                              // İ lower-cases to i
+      {"tsiё tsiя", "тсиё тсия"},
+      {"Bahrivon operatsiyasi, Tovmir natsiya", "Баҳривон операцияси, Товмир нация"},
+  };
+  const SmartOptions options[] = {opts(), opts(false, false), opts(true, true, defaults()), opts(true, false, defaults())};
+  for (size_t k = 0; k < std::size(options); ++k) {
+    SCOPED_TRACE("options " + std::to_string(k));
+    runTable(dirLatToCyr, options[k], cases);
+  }
+  runTable(dirLatToCyr, opts(), {{"TSIYA TSİYA", "TSIYA TSİYA"}, {"operatsiya: www.operatsiya.uz", "операция: www.operatsiya.uz"}});
+  runTable(dirLatToCyr, opts(false, false), {{"TSIYA TSİYA", "ЦИЯ ЦИЯ"}, {"www.operatsiya.uz", "www.операция.уз"}});
+  // A rule still wins as a whole word; its suffixed forms go letter by letter.
+  const std::vector<Exception> rules = {{"Natsiya", "НАТСИЯ", ""}, {"operatsiya markazi", "ОМ", ""}};
+  runTable(dirLatToCyr, opts(true, true, rules),
+           {{"Natsiya natsiyalar", "НАТСИЯ нациялар"},
+            {"operatsiya markazi", "ОМ"},
+            {"operatsiya markazida", "операция марказида"}});
+  runTable(dirCyrToLat, opts(), {{"операция Циолковский", "operatsiya Tsiolkovskiy"}, {"ЦИОЛКОВСКИЙ", "TSIOLKOVSKIY"}});
+}
+
 TEST(SmartText, CapitalsProtection) {
   runTable(dirLatToCyr, opts(),
            {
@@ -300,12 +340,21 @@ TEST(SmartChunks, PositionsAndConsumedEntries) {
       {"yoʻl", {"й", "ў", "", "л"}},
       {"Yo‘", {"Й", "ў", ""}},
       {"MAʼNO", {"М", "А", "Ъ", "Н", "О"}},
+      {"Tsia", {"Ц", "", "и", "а"}},
+      {"ketsa", {"к", "е", "т", "с", "а"}},
   };
   for (const auto& [in, want] : entries) {
     SmartChunkList got = smartChunks(in, dirLatToCyr, opts());
     ASSERT_EQ(got.size(), want.size()) << in;
     for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << in << " position " << k;
   }
+
+  // Split into runs anywhere around "ts", each share still reads as ц: the s holds nothing.
+  SmartChunkList ts = smartChunks("operatsiya", dirLatToCyr, opts());
+  ASSERT_EQ(ts.size(), 10u);
+  EXPECT_EQ(ts.span(0, 6), "операц");
+  EXPECT_EQ(ts.span(6, 7), "");
+  EXPECT_EQ(ts.span(7, 10), "ия");
 
   SmartChunkList e = smartChunks("", dirCyrToLat, opts());
   EXPECT_TRUE(e.empty());
