@@ -161,6 +161,7 @@ TEST_F(OCRTool, AnExceptionInTheJobEndsItAsAFailure) {
     EXPECT_FALSE(workState);
   }
   window.onPost = nullptr;
+  mock.reply("token", MockReply{200, R"({"id_token":"ocr-id-token","refresh_token":"refresh-1"})", {}, {}});
   startOCR();
   settle();
   EXPECT_EQ(ocrStatus, "1 / 1 fayldan matn olindi.");
