@@ -10,6 +10,7 @@
 #include "core/base/json_decode.h"
 #include "core/base/uitask.h"
 #include "core/base/window.h"
+#include "core/base/work.h"
 #include "core/messages.h"
 #include "core/wording.h"
 #include "editor/textlayer.h"
@@ -93,6 +94,29 @@ Status runEditorScript(const EditorScript& s, const std::string& pdfPath, const 
 
 std::string inFolder(const std::string& dir, std::string_view name) { return pathString(toPath(dir) / toPath(name)); }
 
+// ocr.json of one page holds a few hundred lines; anything near this is no OCR result.
+constexpr size_t ocrLayerLimit = size_t(4) << 20;
+
+// Removes the work folder on every way out of an analysis.
+struct WorkFolder {
+  fs::path dir;
+  ~WorkFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+// An analysis that ended by an exception: no blocks, the reason stored like a failed step's,
+// and the page free to be analysed again.
+void analysisThrew(const std::string& key, const Error& err) {
+  {
+    std::unique_lock lock(editorMu);
+    editorAnalysisErrors[key] = "PDF matn qatlami topilmadi. " + err.message();
+    editorAnalysisPending.erase(key);
+  }
+  postWindowMessage(msgRenderDone, 0);
+}
+
 void setTextBlockDefaults(std::vector<pdfEditorTextBlock>& blocks) {
   for (auto& b : blocks) {
     if (b.Font.empty()) b.Font = "Liberation Serif";
@@ -147,7 +171,13 @@ void queueEditorPageAnalysis(const std::string& path, int page) {
     editorAnalysisPending[key] = true;
     editorAnalysisErrors.erase(key);
   }
-  runBackground([path, page, key] { runEditorPageAnalysis(path, page, key); });
+  runBackground([path, page, key] {
+    try {
+      runEditorPageAnalysis(path, page, key);
+    } catch (...) {
+      analysisThrew(key, exceptionError(std::current_exception()));
+    }
+  });
 }
 
 EditorBitmap getEditorPreviewBitmap(const std::string& path, int page) {
@@ -178,9 +208,9 @@ std::string getEditorAnalysisError(const std::string& path, int page) {
 void runEditorPageAnalysis(const std::string& path, int page, const std::string& key) {
   std::lock_guard render(renderMu);
   const EditorAnalysisEnv env = currentEnv();
-  const fs::path work = dokvelaFolder(env) / "editor_previews" / std::to_string(unixNanos());
-  makeFolder(work);  // a failure shows in the steps that need the folder
-  const std::string workDir = pathString(work);
+  const WorkFolder work{dokvelaFolder(env) / "editor_previews" / std::to_string(unixNanos())};
+  makeFolder(work.dir);  // a failure shows in the steps that need the folder
+  const std::string workDir = pathString(work.dir);
 
   auto layer = env.textLayer ? env.textLayer(path, page) : extractPDFEditorTextLayerEdge(path, page);
   std::optional<std::vector<pdfEditorTextBlock>> blocks;
@@ -195,10 +225,13 @@ void runEditorPageAnalysis(const std::string& path, int page, const std::string&
     auto ocr = renderPDFEditorPageOCRPowerShell(path, workDir, page);
     if (!ocr) {
       ocrError = ocr.error();
-    } else if (auto bytes = readFile(ocr->second)) {
+    } else if (auto bytes = readFile(ocr->second, ocrLayerLimit)) {
       if (auto decoded = decodeOCRLayer(std::move(*bytes))) blocks = std::move(*decoded);
     }
   }
+
+  // Positions from outside: fractions of the page from here on.
+  if (blocks) fitTextBlocksToPage(*blocks);
 
   EditorBitmap replaced = nullptr;
   {
@@ -224,6 +257,4 @@ void runEditorPageAnalysis(const std::string& path, int page, const std::string&
   if (replaced && replaced != bitmap) postUITask([replaced] { releaseEditorPageBitmap(replaced); });
 
   postWindowMessage(msgRenderDone, 0);
-  std::error_code ec;
-  fs::remove_all(work, ec);
 }

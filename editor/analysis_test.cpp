@@ -1,12 +1,17 @@
 // Page analysis with the text layer and PowerShell replaced by doubles: the queueing rules,
 // what is cached, when OCR runs, ocr.json, every part of the stored error, the script runs'
-// arguments and files, and the render lock.
+// arguments and files, the render lock, and what crafted positions and pictures come to.
 #include "editor/analysis.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <thread>
 
 #include "core/base/embedded.h"
@@ -14,6 +19,8 @@
 #include "core/base/picture.h"
 #include "core/base/uitask.h"
 #include "core/messages.h"
+#include "editor/geometry.h"
+#include "editor/textlayer.h"
 #include "pdf/preview_key.h"
 #include "pdf/render_lock.h"
 #include "tests/fake_window.h"
@@ -375,4 +382,113 @@ TEST(OCRLayer, Decoding) {
   EXPECT_TRUE(decodeOCRLayer("{}") && decodeOCRLayer("{}")->empty());
   for (const char* bad : {"", "\xEF\xBB\xBF", "[{\"text\":\"a\"}]", "{\"blocks\":["})
     EXPECT_FALSE(decodeOCRLayer(bad)) << bad;
+}
+
+// Positions from outside (the text layer's report, ocr.json) reach the editor only as fractions
+// of the page: each crafted block is cut to the page, so the screen arithmetic stays on the page
+// drawn; a block with a number that is not finite is left out.
+TEST_F(Analysis, CraftedPositionsAreCutToThePage) {
+  struct Case {
+    const char* name;
+    std::string block;            // one block's JSON
+    std::array<double, 4> want;   // X, Y, W, H
+  };
+  const Case cases[] = {
+      {"on the page", R"({"x":0.1,"y":0.2,"w":0.3,"h":0.02})", {0.1, 0.2, 0.3, 0.02}},
+      {"huge", R"({"x":1e308,"y":1e308,"w":1e308,"h":1e308})", {1, 1, 0, 0}},
+      {"huge both ways", R"({"x":-1e308,"y":-1.7e308,"w":1e308,"h":1.7e308})", {0, 0, 0, 0}},
+      {"a far end", R"({"x":0.5,"y":0.5,"w":1.7e308,"h":1.7e308})", {0.5, 0.5, 0.5, 0.5}},
+      {"off the right and the bottom", R"({"x":0.75,"y":0.5,"w":0.5,"h":2})", {0.75, 0.5, 0.25, 0.5}},
+      {"left of and above the page", R"({"x":-0.25,"y":-1,"w":0.5,"h":1.5})", {0, 0, 0.25, 0.5}},
+      {"negative sizes", R"({"x":0.5,"y":0.5,"w":-0.1,"h":-1e308})", {0.5, 0.5, 0, 0}},
+      {"past the far edge", R"({"x":3,"y":0.5,"w":0.1,"h":0.1})", {1, 0.5, 0, 0.1}},
+  };
+  const Rect page{0, 0, 1800, 2329};
+  for (const bool ocr : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (ocr ? " in ocr.json" : " in the text layer's report"));
+      clearCaches();
+      const std::string json = R"({"blocks":[)" + c.block + "]}";
+      if (ocr) {
+        layer = Blocks{};
+        ocrScript.ocrJson = json;
+      } else {
+        layer = decodeTextLayerPost(json).blocks.value();
+      }
+      analyse();
+      const Blocks got = getEditorTextBlocks(pdf, 1);
+      ASSERT_EQ(got.size(), 1u);
+      EXPECT_NEAR(got[0].X, c.want[0], 1e-12);
+      EXPECT_NEAR(got[0].Y, c.want[1], 1e-12);
+      EXPECT_NEAR(got[0].W, c.want[2], 1e-12);
+      EXPECT_NEAR(got[0].H, c.want[3], 1e-12);
+      const Rect r = textBlockScreenRect(page, got[0]);
+      EXPECT_TRUE(r.X >= 0 && r.Y >= 0 && r.X + r.W <= page.W + 2 && r.Y + r.H <= page.H + 2) << r.X << " " << r.Y;
+    }
+  }
+  // JSON carries no infinity, but a text layer might: such blocks are left out, the others kept.
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  Blocks crafted(5, block("a"));
+  crafted[0].X = inf;
+  crafted[1].H = -inf;
+  crafted[2].W = nan;
+  crafted[3].FontSize = inf;
+  crafted[4].Text = "qoldi";
+  clearCaches();
+  layer = crafted;
+  analyse();
+  EXPECT_EQ(getEditorTextBlocks(pdf, 1), Blocks{block("qoldi")});
+}
+
+// ocr.json is read to a limit: a file beyond it is no OCR result (a page's lines are a few KiB).
+TEST_F(Analysis, AnOversizedOCRFileGivesNoBlocks) {
+  for (const bool over : {false, true}) {
+    clearCaches();
+    const std::string head = R"({"blocks":[{"text":")", tail = R"("}]})";
+    ocrScript.ocrJson = head + std::string((size_t(4) << 20) - head.size() - tail.size() + over, 'a') + tail;
+    analyse();
+    EXPECT_EQ(getEditorTextBlocks(pdf, 1).size(), over ? 0u : 1u) << (over ? "one byte over" : "at the limit");
+  }
+}
+
+// An analysis that ends by an exception ends like a failed one: its error is stored, the page is
+// free to be analysed again, the render lock and the work folder are let go.
+TEST_F(Analysis, AnAnalysisThatThrowsEndsLikeAFailedOne) {
+  EditorAnalysisEnv env;
+  env.textLayer = [](const std::string&, int) -> Result<Blocks> { throw std::bad_alloc(); };
+  env.run = [this](const ProcessRun& r) { return powerShell(r); };
+  env.tempDir = dir.path();
+  setEditorAnalysisEnv(env);
+  analyse();
+  EXPECT_EQ(renderDonePosts(), 1);
+  EXPECT_EQ(getEditorAnalysisError(pdf, 1),
+            "PDF matn qatlami topilmadi. Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta "
+            "urinib ko‘ring.");
+  {
+    std::shared_lock lock(editorMu);
+    EXPECT_FALSE(editorAnalysisPending.count(editorAnalysisKey(pdf, 1)));
+  }
+  EXPECT_TRUE(renderMu.try_lock());
+  renderMu.unlock();
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_empty(toPath(dir.path()) / "Dokvela" / "editor_previews", ec));
+}
+
+// The native BMP reader: a top-down picture (negative height) is read; a height of INT32_MIN,
+// which has no positive counterpart, is refused.
+TEST(PageBitmap, CraftedHeights) {
+  TempDir dir;
+  const std::string path = dir.file("editor_page.bmp");
+  Picture p{6, 8, std::vector<uint8_t>(6 * 8 * 4, 0xFF)};
+  std::string bmp = bmp24Bytes(p);
+  const auto height = [&](int32_t h) {
+    for (int i = 0; i < 4; ++i) bmp[22 + size_t(i)] = char((uint32_t(h) >> (8 * i)) & 0xFF);
+    EXPECT_TRUE(writeFile(path, bmp));
+    return loadEditorPageBitmap(path);
+  };
+  EditorBitmap topDown = height(-8);
+  ASSERT_NE(topDown, nullptr);
+  EXPECT_EQ(editorBitmapInfo(topDown).height, 8);
+  releaseEditorPageBitmap(topDown);
+  EXPECT_EQ(height(std::numeric_limits<int32_t>::min()), nullptr);
 }

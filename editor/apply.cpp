@@ -32,6 +32,10 @@ void startPDFEditorApply() {
   }
   editorResult.clear();
   if (!startWork("PDF: " + pdfTool, jobInputs())) return;
+  // A click still waiting for a page analysis would open the edit prompt after the job has
+  // taken the edit list (as late as its save dialog): it is dropped.
+  editorPendingClickX = editorPendingClickY = 0;
+  editorOpenAfterAnalysis = false;
   pdfBusy = true;
   pdfProgress = 8;
   pdfStep = 1;
@@ -39,16 +43,16 @@ void startPDFEditorApply() {
   spinnerFrame = 0;
   setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
   repaintWindow();
-  auto body = [path = editorPath, ops = editorOps] {
-    auto r = runSejdaPDFEdit(path, ops);
-    if (!r) {
-      {
-        std::lock_guard lock(workerMu);
-        workerMessage = "PDF tahrirlash bajarilmadi:\n\n" + r.error().message();
-      }
-      postWindowMessage(msgPDFFailed);
-      return;
+  auto failed = [](const Error& e) {
+    {
+      std::lock_guard lock(workerMu);
+      workerMessage = "PDF tahrirlash bajarilmadi:\n\n" + e.message();
     }
+    postWindowMessage(msgPDFFailed);
+  };
+  auto body = [path = editorPath, ops = editorOps, failed] {
+    auto r = runSejdaPDFEdit(path, ops);
+    if (!r) return failed(r.error());
     {
       std::lock_guard lock(workerMu);
       workerResult = std::string(r->data.data(), r->data.size());
@@ -56,7 +60,7 @@ void startPDFEditorApply() {
     }
     postWindowMessage(msgPDFDone);
   };
-  runBackground(std::move(body));
+  runWork(std::move(body), failed);
 }
 
 void editorApplyDone(std::string data, std::string name) {

@@ -163,7 +163,13 @@ TEST_F(EditorApply, ASuccessOpensTheSaveDialogAtOnceAndKeepsTheResult) {
   editorResult = "stale";
   const std::string target = out.file("natija.pdf");
   answers = {target};
+  // A double click still waiting for the page's text is dropped: it would open the prompt after
+  // the job has taken the edit list (its save dialog's loop delivers the analysis' end).
+  editorPendingClickX = editorPendingClickY = 300;
+  editorOpenAfterAnalysis = true;
   startPDFEditorApply();
+  EXPECT_EQ(editorPendingClickX, 0);
+  EXPECT_FALSE(editorOpenAfterAnalysis);
   EXPECT_TRUE(atStart.busy);
   EXPECT_TRUE(atStart.spinner);
   EXPECT_EQ(atStart.progress, 8);

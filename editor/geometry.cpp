@@ -1,5 +1,6 @@
 #include "editor/geometry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -50,7 +51,8 @@ PageSize pick(const std::vector<PageSize>& boxes, int page) {
   if (boxes.empty()) return {};
   const size_t i = page >= 1 && size_t(page) <= boxes.size() ? size_t(page - 1) : 0;
   const PageSize s = boxes[i];
-  if (s.width < 10 || s.height < 10) return {};
+  // Corners far apart (hundreds of digits) make a side infinite.
+  if (!std::isfinite(s.width) || !std::isfinite(s.height) || s.width < 10 || s.height < 10) return {};
   return s;
 }
 
@@ -62,7 +64,13 @@ struct BoxCache {
 std::mutex boxCacheMu;
 std::optional<BoxCache> boxCache;  // the last file asked for; the editor has one open
 
-int32_t roundPx(double v) { return int32_t(std::lround(v)); }
+// Whole pixels within ±2^29, so that a rectangle's edge plus a margin still fits in 32 bits
+// whatever the fractions (a page drawn with its blocks is a few thousand pixels).
+int32_t roundPx(double v) {
+  constexpr double limit = 1 << 29;
+  if (std::isnan(v)) return 0;
+  return int32_t(std::lround(std::clamp(v, -limit, limit)));
+}
 
 }  // namespace
 

@@ -24,9 +24,9 @@ struct PageSize {
 
 // A page's size in points from the raw bytes: the page-th "/MediaBox [a b c d]" in file order
 // (the first when there is no such match), width |c − a|, height |d − b|; a number that does
-// not parse counts as 0. No match, or a side under 10: 595 × 842. The page tree is not walked,
-// so inherited or reordered boxes give the size of another box; boxes inside compressed object
-// streams are not seen.
+// not parse counts as 0. No match, or a side under 10 or not finite: 595 × 842. The page tree
+// is not walked, so inherited or reordered boxes give the size of another box; boxes inside
+// compressed object streams are not seen.
 PageSize estimatePDFPageDimensionsOf(std::string_view bytes, int page);
 // The same for a file; an unreadable file gives 595 × 842. The boxes of one version of a file
 // (path, size, modification time) are read once and kept, so that the view can ask on every
@@ -34,7 +34,8 @@ PageSize estimatePDFPageDimensionsOf(std::string_view bytes, int page);
 PageSize estimatePDFPageDimensions(const std::string& path, int page);
 
 // A block's rectangle on the page drawn at `page`: x = page.X + round(page.W × X), likewise y;
-// w and h rounded and at least 2 (rounding half away from zero).
+// w and h rounded and at least 2 (rounding half away from zero). Each product is held within
+// ±2^29 pixels, so no block, however placed, overflows the arithmetic of the hit test.
 Rect textBlockScreenRect(const Rect& page, const pdfEditorTextBlock& b);
 // ... on editorPageRect.
 Rect editorTextBlockScreenRect(const pdfEditorTextBlock& b);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/base/fs.h"
@@ -19,6 +20,8 @@ TEST(PageDimensions, FromBytes) {
     PageSize want;
   };
   const std::string three = "/MediaBox [0 0 300 400] x /MediaBox [0 0 500 600] y /MediaBox[0 0 612 792]";
+  // Corners 2·10^308 apart: a side that is no finite number.
+  const std::string far = "1" + std::string(308, '0');
   const Case cases[] = {
       {"no box", "%PDF-1.4 /Type /Page", 1, {595, 842}},
       {"too narrow", "/MediaBox [0 0 5 800]", 1, {595, 842}},
@@ -35,6 +38,9 @@ TEST(PageDimensions, FromBytes) {
       {"page 0", three, 0, {300, 400}},
       {"three numbers only", "/MediaBox [0 0 612]", 1, {595, 842}},
       {"a small box of the page asked for", "/MediaBox [0 0 612 792] /MediaBox [0 0 8 8]", 2, {595, 842}},
+      {"an infinite width", "/MediaBox [-" + far + " 0 " + far + " 792]", 1, {595, 842}},
+      {"an infinite height", "/MediaBox [0 -" + far + " 612 " + far + "]", 1, {595, 842}},
+      {"too many digits count as 0", "/MediaBox [0 0 612 " + far + far + "]", 1, {595, 842}},
   };
   for (const Case& c : cases) EXPECT_EQ(estimatePDFPageDimensionsOf(c.bytes, c.page), c.want) << c.name;
 
@@ -93,6 +99,12 @@ TEST(BlockScreenRect, RoundsHalfAwayAndKeepsTwoPixels) {
   editorPageRect = page;
   EXPECT_EQ(editorTextBlockScreenRect(block(0.1, 0.5, 0.25, 0.02)), (Rect{190, 680, 225, 25}));
   editorPageRect = {};
+  // Fractions that are no fractions (a block that did not come through the page analysis) stay
+  // within 32-bit arithmetic: far off the page, never found, and nothing overflows.
+  const pdfEditorTextBlock huge = block(1e300, -1e300, 1e300, 1e300);
+  EXPECT_EQ(textBlockScreenRect(page, huge), (Rect{100 + (1 << 29), 50 - (1 << 29), 1 << 29, 1 << 29}));
+  EXPECT_EQ(textBlockScreenRect(page, block(std::nan(""), 0, std::nan(""), 0)), (Rect{100, 50, 2, 2}));
+  EXPECT_EQ(textBlockAtPoint(page, page, {block(1e300, 1e300, 1e300, 1e300)}, 500, 500), -1);
 }
 
 TEST(BlockAt, BothPasses) {

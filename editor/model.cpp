@@ -392,6 +392,12 @@ void editorCanvasClick(int32_t x, int32_t y) {
 void editorRenderDone() {
   if (currentPage != "pdf" || pdfTool != "edit" || editorPath.empty() || !pendingClick()) return;
   if (editorPromptOpen) return;  // resolved once the prompt has closed
+  // A PDF job runs: an apply sends the edit list it started with, so an edit typed now would be
+  // missing from its result. The click belongs to the time before the job; it is dropped.
+  if (pdfBusy) {
+    clearPendingClick();
+    return;
+  }
   const std::vector<pdfEditorTextBlock> blocks = currentEditorBlocks();
   if (!blocks.empty()) {
     const int hit = editorTextBlockAt(editorPendingClickX, editorPendingClickY);

@@ -103,7 +103,8 @@ bool editorWheel(int32_t x, int32_t y, int delta, bool ctrl);
 // A click on the canvas (a PDF open, the point on it).
 void editorCanvasClick(int32_t x, int32_t y);
 // msgRenderDone: resolves a waiting click once the shown page's text is known. Never opens a
-// prompt while one is open: the click then waits until the prompt has closed.
+// prompt while one is open: the click then waits until the prompt has closed. While a PDF job
+// runs the click is dropped.
 void editorRenderDone();
 
 // --- Helpers the view and the apply job share ---

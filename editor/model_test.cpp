@@ -572,6 +572,36 @@ TEST_F(Editor, AWaitingClickMeetsAnErrorOrAnotherPage) {
   EXPECT_EQ(editorPendingClickX, 950);
 }
 
+// An apply job sends the edit list it started with: a waiting double click never opens the
+// prompt while a job runs (an edit typed there would be missing from the result). It is dropped,
+// and the job's status line stays.
+TEST_F(Editor, AWaitingClickNeverOpensThePromptDuringAJob) {
+  open();
+  for (bool withBlocks : {true, false}) {
+    SCOPED_TRACE(withBlocks ? "the blocks come" : "the analysis fails");
+    click({314, 186}, 10s);
+    click({314, 186}, 100ms);
+    ASSERT_TRUE(editorOpenAfterAnalysis);
+    pdfBusy = true;
+    setPDFStatus("PDF Sejda editoriga yuborilmoqda...", "working");
+    if (withBlocks) pageBlocks[1] = {block("topildi", 0.3, 0.1, 0.2, 0.02)};
+    else pageErrors[1] = "PDF matn qatlami topilmadi.";
+    typeInto("yangi");
+    editorRenderDone();
+    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(editorOps.empty());
+    EXPECT_EQ(editorPendingClickX, 0);
+    EXPECT_FALSE(editorOpenAfterAnalysis);
+    EXPECT_EQ(pdfStatus, "PDF Sejda editoriga yuborilmoqda...");
+    EXPECT_EQ(pdfStatusKind, "working");
+    pdfBusy = false;  // the job ends: nothing is left to open
+    editorRenderDone();
+    EXPECT_TRUE(prompts.empty());
+    pageBlocks[1].clear();
+    pageErrors.clear();
+  }
+}
+
 // A waiting click is never resolved into a second prompt while one is open; it is resolved
 // once the prompt has closed. The edit keeps the style of its own block.
 TEST_F(Editor, NothingChangesUnderAnOpenPrompt) {

@@ -27,9 +27,10 @@ EditorBitmap loadEditorPageBitmap(const std::string& path) {
   if (!file || file->size() < 54 || file->compare(0, 2, "BM") != 0 || le32(*file, 14) < 40 ||
       le32(*file, 10) >= file->size())
     return nullptr;
-  const int width = static_cast<int32_t>(le32(*file, 18));
-  const int height = static_cast<int32_t>(le32(*file, 22));
-  if (width <= 0 || height == 0) return nullptr;
+  const int32_t width = static_cast<int32_t>(le32(*file, 18));
+  const int32_t height = static_cast<int32_t>(le32(*file, 22));
+  // A negative height is a top-down picture; INT32_MIN has no positive counterpart.
+  if (width <= 0 || height == 0 || height == INT32_MIN) return nullptr;
   return new PosixBitmap{width, height < 0 ? -height : height, std::move(*file)};
 }
 

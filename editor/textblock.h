@@ -26,3 +26,9 @@ struct pdfEditorTextBlock {
 // Decodes one block object over the block's current values (core/base/json_decode.h rules:
 // keys without regard to case, missing or mistyped keys leave the field as it is).
 void decodeRecordJSON(const nlohmann::json& v, pdfEditorTextBlock& b);
+
+// The blocks as the editor may trust them, for blocks that come from outside (the text layer's
+// report, ocr.json): a block with a position, size or font size that is not finite is left out;
+// the others are cut to the page, X and Y within 0..1 and W and H within what the page has left
+// from there (a negative size becomes 0).
+void fitTextBlocksToPage(std::vector<pdfEditorTextBlock>& blocks);

@@ -44,7 +44,14 @@ void launch(const std::string& startText, std::function<void()> body) {
   setPDFStatus(startText, "working");
   setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
   repaintWindow();
-  runBackground(std::move(body));
+  runWork(std::move(body), [](const Error& e) {
+    clearPDFHandOff();  // nothing half-handed-over outlives the job
+    {
+      std::lock_guard lock(workerMu);
+      workerMessage = e.message();
+    }
+    postWindowMessage(msgPDFFailed);
+  });
 }
 
 void failed(const std::string& heading, const Error& e) {

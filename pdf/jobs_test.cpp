@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
 #include "core/dialogs.h"
 #include "core/messages.h"
@@ -185,6 +186,24 @@ TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
   EXPECT_EQ(boxes[0].text, "PDF → Excel bajarilmadi:\n\nKitob.pdf → Excel bajarilmadi: Excel yo‘q");
   EXPECT_EQ(boxes[0].caption, "Dokvela");
   EXPECT_TRUE(boxes[0].flags & mbIconError);
+}
+
+// A worker that runs out of memory ends its job as a failure that says so; nothing stays busy.
+TEST_F(PDFJobs, AnExceptionInTheWorkerEndsTheJobAsAFailure) {
+  convertFiles = {input("Kitob.pdf")};
+  pdfServices.toWord = [](const std::string&) -> Result<std::string> { throw std::bad_alloc(); };
+  pdfTool = "convert";
+  pdfConvertTarget = "word";
+  startPDFFormatConversion();
+  ASSERT_EQ(h.posted.back(), msgPDFFailed);
+  endJob();
+  EXPECT_FALSE(pdfBusy);
+  EXPECT_FALSE(h.window.timerRunning(timerPDFSpinner));
+  EXPECT_EQ(pdfStatus, "PDF → Word vaqtida xatolik yuz berdi.");
+  EXPECT_EQ(pdfStatusKind, "error");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring.");
+  EXPECT_TRUE(offered.empty());
 }
 
 TEST_F(PDFJobs, SeveralResultsGoIntoOneFolderUnderUniqueNames) {

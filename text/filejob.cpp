@@ -60,18 +60,19 @@ struct Snapshot {
   std::vector<Exception> rules;
 };
 
+void workerFailed(const Error& e) {
+  {
+    std::lock_guard lock(workerMu);
+    workerMessage = "O‘girish bajarilmadi:\n\n" + e.message();
+  }
+  postWindowMessage(msgTextFailed);
+}
+
 void runWorker(Snapshot s) {
   auto bytes = runTranslation(s.path, s.direction, s.smart, s.protectLinks, s.protectCaps, s.rules);
   // An empty file converts to nothing, and nothing cannot be saved: say so instead of "ready".
   if (bytes && bytes->empty()) bytes = std::unexpected(Error{"o‘girilgan fayl bo‘sh: faylda matn yo‘q"});
-  if (!bytes) {
-    {
-      std::lock_guard lock(workerMu);
-      workerMessage = "O‘girish bajarilmadi:\n\n" + bytes.error().message();
-    }
-    postWindowMessage(msgTextFailed);
-    return;
-  }
+  if (!bytes) return workerFailed(bytes.error());
   {
     std::lock_guard lock(workerMu);
     workerResult = std::move(*bytes);
@@ -172,7 +173,7 @@ void startConversion() {
   SmartSnapshot engine = smartSnapshot();
   Snapshot s{selectedFile, direction, engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
              std::move(engine.Options.Rules)};
-  runBackground([s = std::move(s)]() mutable { runWorker(std::move(s)); });
+  runWork([s = std::move(s)]() mutable { runWorker(std::move(s)); }, workerFailed);
 }
 
 void textJobProgress() {

@@ -46,16 +46,19 @@ void sessionFailed(const Error& err) {
   repaintWindow();
 }
 
+// The job's body ended by an exception: the job fails with the error's own wording.
+void jobFailed(const Error& err) {
+  ocrBusy = false;
+  finishWork(&err);
+  ocrStatus = err.message();
+  repaintWindow();
+}
+
 void finished(std::stop_token ctx, const OCRJobOutcome& out) {
   ocrBusy = false;
   const bool cancelled = ctx.stop_requested();
-  std::function<void()> cancel;
-  {
-    std::lock_guard lock(workMu);
-    if (workState) cancel = std::move(workState->cancel);
-    workState.reset();
-  }
-  if (cancel) cancel();
+  // A normal end aborts nothing: thumbnail requests made under the job go on.
+  finishWork();
   ocrProgress = 100;
   ocrText = ocrFinalText(out.Blocks);
   setOutput(ocrText);
@@ -119,10 +122,11 @@ void startOCR() {
   };
   ev.SessionFailed = sessionFailed;
   ev.Finished = [ctx](const OCRJobOutcome& out) { finished(ctx, out); };
-  runBackground([client = std::move(client), ctx, refresh = std::move(refresh), files = ocrFiles,
-                 ev = std::move(ev)]() mutable {
-    runOCRJob(std::move(client), ctx, std::move(refresh), std::move(files), ev);
-  });
+  runWork(
+      [client = std::move(client), ctx, refresh = std::move(refresh), files = ocrFiles, ev = std::move(ev)]() mutable {
+        runOCRJob(std::move(client), ctx, std::move(refresh), std::move(files), ev);
+      },
+      [](const Error& err) { postUITask([err] { jobFailed(err); }); });
 }
 
 void saveOCR() {

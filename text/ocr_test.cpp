@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <utility>
 
 #include "core/base/endpoints.h"
 #include "core/base/uitask.h"
@@ -13,6 +15,7 @@
 #include "core/window_state.h"
 #include "core/settings_test_env.h"
 #include "tests/fake_window.h"
+#include "tests/mock_http.h"
 #include "tests/mock_services.h"
 #include "text/stores.h"
 #include "text/workspace.h"
@@ -118,6 +121,50 @@ TEST_F(OCRTool, AFailedSessionShowsItsWordingAndEndsTheJob) {
   EXPECT_EQ(mock.count("ocr"), 0u);
   std::lock_guard lock(workMu);
   EXPECT_FALSE(workState);
+}
+
+// A normal end aborts nothing: a request made under the job (a page thumbnail) still goes out.
+TEST_F(OCRTool, ANormalEndLeavesTheJobsRequestsAlive) {
+  MockHttpServer thumbnails;
+  thumbnails.server().Get("/sahifa-1", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("rasm", "image/png");
+  });
+  thumbnails.start();
+  selectOCR({pdfA});
+  startOCR();
+  auto req = workRequest("GET", thumbnails.url("/sahifa-1"), std::nullopt);  // bound to the job
+  ASSERT_TRUE(req);
+  settle();
+  EXPECT_EQ(ocrStatus, "1 / 1 fayldan matn olindi.");
+  EXPECT_FALSE(req->Stop.stop_requested());
+  auto got = httpSend({}, *req);
+  ASSERT_TRUE(got) << got.error().message();
+  EXPECT_EQ(got->Body, "rasm");
+}
+
+// The job's body fails an allocation (here the post of its first UI task): the job ends as a
+// failure that says so, nothing is left busy or registered, and the next job runs.
+TEST_F(OCRTool, AnExceptionInTheJobEndsItAsAFailure) {
+  selectOCR({pdfA});
+  bool thrown = false;
+  window.onPost = [&](uint32_t m, uintptr_t) {
+    if (m == msgUITask && !std::exchange(thrown, true)) throw std::bad_alloc();
+  };
+  startOCR();
+  settle();
+  ASSERT_TRUE(thrown);
+  EXPECT_FALSE(ocrBusy);
+  EXPECT_EQ(ocrStatus, "Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring.");
+  EXPECT_EQ(ocrText, "");
+  {
+    std::lock_guard lock(workMu);
+    EXPECT_FALSE(workState);
+  }
+  window.onPost = nullptr;
+  mock.reply("token", MockReply{200, R"({"id_token":"ocr-id-token","refresh_token":"refresh-1"})", {}, {}});
+  startOCR();
+  settle();
+  EXPECT_EQ(ocrStatus, "1 / 1 fayldan matn olindi.");
 }
 
 TEST_F(OCRTool, SavedTextIsUTF8WithoutBOMWithCRLF) {

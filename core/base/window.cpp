@@ -37,10 +37,19 @@ void killWindowTimer(uintptr_t timer) {
   if (const auto f = current(&WindowSeam::killTimer)) f(timer);
 }
 
-void runBackground(std::function<void()> task) {
-  if (const auto f = current(&WindowSeam::runBackground)) {
-    f(std::move(task));
-    return;
+bool runBackground(std::function<void()> task) {
+  try {
+    // The task's edge: whatever escapes it stops here, on its own thread.
+    std::function<void()> guarded = [task = std::move(task)] {
+      try {
+        task();
+      } catch (...) {
+      }
+    };
+    if (const auto f = current(&WindowSeam::runBackground)) f(std::move(guarded));
+    else std::thread(std::move(guarded)).detach();
+  } catch (...) {
+    return false;  // no memory for the task, or no thread to be had (std::system_error)
   }
-  std::thread(std::move(task)).detach();
+  return true;
 }

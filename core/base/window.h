@@ -8,6 +8,9 @@
 // Any thread may call these; the seam is copied under a lock, so a worker that posts while a
 // test swaps the seam sees one seam or the other, whole.
 //
+// An exception that escapes a background task ends that task, never the process; a job's body
+// goes through runWork (core/base/work.h), which turns it into the job's failure.
+//
 // Message boxes and the open and save dialogs are reached through core/dialogs.h, which has
 // its own seam for what the dialogs answer.
 #include <cstdint>
@@ -27,4 +30,5 @@ bool postWindowMessage(uint32_t message, uintptr_t wParam = 0);
 void repaintWindow();
 void setWindowTimer(uintptr_t timer, unsigned ms);
 void killWindowTimer(uintptr_t timer);
-void runBackground(std::function<void()> task);
+// False when the task could not be started (no thread to be had); it is then dropped.
+bool runBackground(std::function<void()> task);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "tests/fake_window.h"
@@ -38,4 +41,28 @@ TEST(WindowSeam, TheDoubleRecordsAndPutsThePreviousSeamBack) {
   repaintWindow();
   EXPECT_EQ(outer.repaints, 1);
   EXPECT_TRUE(outer.posted.empty());
+}
+
+// An exception stops at the task's edge: the task's thread ends normally (its captures are
+// freed) and the process goes on; a task with no thread to run on is reported, not thrown.
+TEST(WindowSeam, AnExceptionEndsOnlyItsTask) {
+  WindowSeam saved = setWindowSeam({});
+  auto freed = std::make_shared<std::promise<void>>();
+  auto ended = freed->get_future();
+  {
+    std::shared_ptr<void> captured(nullptr, [freed](void*) { freed->set_value(); });
+    EXPECT_TRUE(runBackground([captured] { throw std::bad_alloc(); }));
+  }
+  EXPECT_EQ(ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+  WindowSeam noThreads;
+  noThreads.runBackground = [](std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  setWindowSeam(std::move(noThreads));
+  EXPECT_FALSE(runBackground([] {}));
+  setWindowSeam(std::move(saved));
+
+  FakeWindow inlined(true);
+  EXPECT_TRUE(runBackground([] { throw 7; }));
 }

@@ -1,6 +1,7 @@
 #include "core/base/work.h"
 
 #include <condition_variable>
+#include <new>
 #include <thread>
 
 #include "core/base/window.h"
@@ -92,4 +93,29 @@ bool finishWork(const Error* /*err*/) {
   // last stop_source copy frees the token's state once those requests are done.
   if (cancelled && w->cancel) w->cancel();
   return cancelled;
+}
+
+Error exceptionError(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::bad_alloc&) {
+    return Error{"Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring."};
+  } catch (const std::exception& x) {
+    return Error{std::string("Dasturda kutilmagan xatolik yuz berdi: ") + x.what()};
+  } catch (...) {
+  }
+  return Error{"Dasturda kutilmagan xatolik yuz berdi."};
+}
+
+void runWork(std::function<void()> body, std::function<void(const Error&)> failed) {
+  const bool started = runBackground([body = std::move(body), failed] {
+    // The body's state is unwound (its memory given back) before the message is made; should
+    // `failed` throw as well, runBackground's own edge stops it.
+    try {
+      body();
+    } catch (...) {
+      failed(exceptionError(std::current_exception()));
+    }
+  });
+  if (!started) failed(Error{"Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi."});
 }

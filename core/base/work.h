@@ -6,6 +6,7 @@
 // A job that ends normally is unregistered without cancelling its token, so requests still
 // running under it (page thumbnails) go on; only a cancelled job's requests are aborted.
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,15 @@ void stopWork();
 // Unregisters the job. True when it had been cancelled before it finished, false otherwise
 // (also without a job). The token is cancelled only in the first case. err is for the record.
 bool finishWork(const Error* err = nullptr);
+
+// Runs the registered job's body off the UI thread. When the body ends by an exception (a failed
+// allocation, say) instead of returning, or no task can be started at all, `failed` gets the
+// error to tell the user and must end the job as a failure, the way the body reports its own
+// errors (its failure message or UI task). It runs on the worker once the body's own state has
+// been unwound, or on the calling thread when nothing could start.
+void runWork(std::function<void()> body, std::function<void(const Error&)> failed);
+// The user's wording of an exception that ended a task.
+Error exceptionError(std::exception_ptr e);
 
 // What the controller reaches in the features above it; set once at start-up (tests set their
 // own). An unset hook is skipped (pdfTool: an empty mode).

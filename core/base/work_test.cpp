@@ -1,10 +1,14 @@
-// The work controller: registration, cancellation of requests, pauses and checkpoints.
+// The work controller: registration, cancellation of requests, pauses and checkpoints, and the
+// edge of a job's body.
 #include "core/base/work.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "tests/fake_window.h"
@@ -175,4 +179,67 @@ TEST_F(WorkTest, NormalEndDoesNotAbortRequestsStillRunning) {
   auto got = thumb.get();
   ASSERT_TRUE(got) << got.error().message();
   EXPECT_EQ(got->Body, "xy");
+}
+
+// Whatever escapes a job's body becomes the job's failure, on the worker, with a message the user
+// can read; a body that returns ends as it says. The job's own end message is the caller's.
+TEST_F(WorkTest, AnExceptionInTheBodyBecomesTheJobsFailure) {
+  const std::string noMemory =
+      "Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring.";
+  struct Case {
+    const char* name;
+    std::function<void()> body;
+    std::optional<std::string> failure;  // none: failed is not called
+  };
+  const Case cases[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }, noMemory},
+      {"a std::exception", [] { throw std::runtime_error("json.exception"); },
+       "Dasturda kutilmagan xatolik yuz berdi: json.exception"},
+      {"not a std::exception", [] { throw 42; }, "Dasturda kutilmagan xatolik yuz berdi."},
+      {"no exception", [] {}, std::nullopt},
+  };
+  for (bool ownThread : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (ownThread ? ", on a thread" : ", under the double"));
+      std::optional<FakeWindow> window;
+      WindowSeam saved;
+      if (ownThread) saved = setWindowSeam({});  // a real detached thread, as on Windows
+      else window.emplace(true);
+      // Shared with the task, which may outlive this iteration on its own thread.
+      auto end = std::make_shared<std::promise<std::optional<std::string>>>();
+      auto ran = std::make_shared<std::atomic<bool>>(false);
+      runWork(
+          [end, ran, body = c.body] {
+            *ran = true;
+            body();
+            end->set_value(std::nullopt);
+          },
+          [end](const Error& e) { end->set_value(e.message()); });
+      auto got = end->get_future();
+      ASSERT_EQ(got.wait_for(5s), std::future_status::ready);
+      EXPECT_TRUE(*ran);
+      EXPECT_EQ(got.get(), c.failure);
+      if (ownThread) setWindowSeam(std::move(saved));
+    }
+  }
+}
+
+TEST_F(WorkTest, ATaskThatCannotStartFailsOnTheCallersThread) {
+  WindowSeam s;
+  s.runBackground = [](std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  WindowSeam saved = setWindowSeam(std::move(s));
+  bool ran = false;
+  std::optional<std::thread::id> failedOn;
+  std::string message;
+  runWork([&] { ran = true; },
+          [&](const Error& e) {
+            failedOn = std::this_thread::get_id();
+            message = e.message();
+          });
+  setWindowSeam(std::move(saved));
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(failedOn, std::this_thread::get_id());
+  EXPECT_EQ(message, "Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
 }
