@@ -11,7 +11,7 @@ if(DOKVELA_WINDOWS)
     message(FATAL_ERROR "DOKVELA_WIN_DEPS must name the staged Windows libraries (tools/build-windows-deps.sh)")
   endif()
   set(dep "${DOKVELA_WIN_DEPS}")
-  foreach(lib curl re2 utf8proc zip sodium)
+  foreach(lib curl re2 utf8proc zip sodium turbojpeg)
     find_library(DOKVELA_LIB_${lib} NAMES ${lib} lib${lib} PATHS "${dep}/lib" NO_DEFAULT_PATH REQUIRED)
   endforeach()
   # The static archive by its full name: "z" alone finds the import library of zlib1.dll, a DLL
@@ -21,6 +21,7 @@ if(DOKVELA_WINDOWS)
   target_compile_definitions(dokvela_deps INTERFACE CURL_STATICLIB UTF8PROC_STATIC SODIUM_STATIC)
   target_link_libraries(dokvela_deps INTERFACE
     ${DOKVELA_LIB_curl} ${DOKVELA_LIB_re2} ${DOKVELA_LIB_utf8proc} ${DOKVELA_LIB_zip} ${DOKVELA_LIB_sodium}
+    ${DOKVELA_LIB_turbojpeg}
     ${DOKVELA_LIB_zlib_static} ws2_32 crypt32 bcrypt secur32 wldap32 normaliz advapi32 iphlpapi Threads::Threads)
   set(DOKVELA_GTEST_ROOT "${dep}")
 else()
@@ -31,11 +32,12 @@ else()
   pkg_check_modules(DK_ZIP REQUIRED IMPORTED_TARGET libzip)
   pkg_check_modules(DK_SODIUM REQUIRED IMPORTED_TARGET libsodium)
   pkg_check_modules(DK_ZLIB REQUIRED IMPORTED_TARGET zlib)
+  pkg_check_modules(DK_TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
   find_package(nlohmann_json 3 REQUIRED)
   find_package(OpenSSL REQUIRED)
   target_include_directories(dokvela_deps SYSTEM INTERFACE /usr/include/stb)
   target_link_libraries(dokvela_deps INTERFACE PkgConfig::DK_CURL PkgConfig::DK_RE2 PkgConfig::DK_UTF8PROC
-    PkgConfig::DK_ZIP PkgConfig::DK_SODIUM PkgConfig::DK_ZLIB nlohmann_json::nlohmann_json
+    PkgConfig::DK_ZIP PkgConfig::DK_SODIUM PkgConfig::DK_ZLIB PkgConfig::DK_TURBOJPEG nlohmann_json::nlohmann_json
     Threads::Threads)
 endif()
 

@@ -41,7 +41,7 @@
 #include "pdf/previews.h"
 #include "pdf/previews_win.h"
 #include "text/workspace_win.h"
-#include "tests/test_png.h"
+#include "tests/test_jpeg.h"
 #include "tests/main_window_win.h"
 #include "tests/mock_ilove.h"
 #include "tests/mock_png2pdf.h"
@@ -553,7 +553,7 @@ TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
     ilove.download = MockILove::Download::Zip;
     for (int n : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) {
       std::vector<uint8_t> px(size_t(n) * 4, 200);
-      ilove.zipEntries.push_back({"page-" + std::to_string(n) + ".png", makeTestPNG(n, 1, px)});
+      ilove.zipEntries.push_back({"page-" + std::to_string(n) + ".jpg", makeTestJPEG(n, 1, px)});
     }
     useEndpoints({{"trusted_hosts", "127.0.0.1"},
                   {"ilove.api", ilove.url("")},

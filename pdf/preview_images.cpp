@@ -7,6 +7,7 @@
 
 #include "core/base/image_decode.h"
 #include "core/base/strings.h"
+#include "pdf/services/ilove_zip.h"
 
 int64_t lastNumberInString(std::string_view text) {
   size_t end = text.size();
@@ -37,7 +38,7 @@ bool isPictureName(std::string_view name) {
   return n.ends_with(".jpg") || n.ends_with(".jpeg") || n.ends_with(".png");
 }
 
-Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t entryLimit) {
+Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t pages, size_t entryLimit) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = archive.empty() ? nullptr : zip_source_buffer_create(archive.data(), archive.size(), 0, &err);
@@ -50,7 +51,11 @@ Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t e
     return fail(msg);
   }
   zip_error_fini(&err);
-  std::vector<namedImage> out;
+  struct Entry {
+    std::string name;
+    zip_uint64_t index;
+  };
+  std::vector<Entry> entries;
   const zip_int64_t count = zip_get_num_entries(za, 0);
   for (zip_int64_t k = 0; k < count; ++k) {
     const auto index = static_cast<zip_uint64_t>(k);
@@ -58,31 +63,43 @@ Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t e
     if (!name || !isPictureName(name)) continue;
     zip_stat_t st;
     if (zip_stat_index(za, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > entryLimit) continue;
-    zip_file_t* f = zip_fopen_index(za, index, 0);
-    if (!f) continue;
-    std::string data(st.size, '\0');
-    const zip_int64_t got = data.empty() ? 0 : zip_fread(f, data.data(), data.size());
-    zip_fclose(f);
-    if (got < 0 || static_cast<zip_uint64_t>(got) != st.size) continue;
-    out.push_back({name, std::move(data)});
+    entries.push_back({name, index});
   }
-  zip_discard(za);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const namedImage& a, const namedImage& b) { return naturalPageLess(a.name, b.name); });
+  // Page order from the names alone; then only the pages needed are inflated.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return naturalPageLess(a.name, b.name); });
+  ZipEntryReader reader(za, entryLimit);
+  std::vector<zip_uint64_t> needed;
+  for (size_t k = 0; k < entries.size() && k < pages; ++k) needed.push_back(entries[k].index);
+  std::vector<namedImage> out;
+  if (auto declared = reader.checkDeclared(needed); !declared) {
+    zip_discard(za);
+    return fail(declared.error());
+  }
+  for (const Entry& e : entries) {
+    if (out.size() >= pages) break;
+    auto data = reader.read(e.index);
+    if (!data) {
+      zip_discard(za);
+      return fail(data.error());
+    }
+    if (*data) out.push_back({e.name, std::move(**data)});
+  }
+  zip_discard(za);  // read only; also frees the source
   return out;
 }
 
 }  // namespace
 
 Result<std::vector<namedImage>> previewImagesFromReply(const std::string& body, std::string_view contentType,
-                                                       size_t entryLimit) {
+                                                       size_t pages, size_t entryLimit) {
   if (asciiTrim(body).starts_with("PK") || asciiLower(contentType).find("zip") != std::string::npos)
-    return zipPictures(body, entryLimit);
+    return zipPictures(body, pages, entryLimit);
   std::vector<namedImage> one;
-  if (!body.empty()) one.push_back({"preview", body});
+  if (!body.empty() && pages > 0) one.push_back({"preview", body});
   return one;
 }
 
 Result<Picture> decodePreviewPicture(std::string_view bytes, int maxSide, int64_t maxPixels) {
-  return decodeImageBounded({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, maxSide, maxPixels);
+  return decodeJPEG({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, maxSide, maxPixels);
 }

@@ -2,6 +2,8 @@
 // 1240 x 1754 opened, each page decoded, scaled to 360 wide and written as a BMP; beside it,
 // djpeg (libjpeg-turbo) decoding the same 200 files, one process per page as a shell loop
 // starts them. Both on one core.
+// BM_ThumbnailsFromCraftedZip: a 1.4 MB reply of 48 entries of 30 MiB each (zeros) for a PDF
+// of 4 pages; its peak memory is the figure (/usr/bin/time -v with this filter).
 #include <benchmark/benchmark.h>
 
 #include <zip.h>
@@ -94,7 +96,7 @@ void BM_ThumbnailsFromZip(benchmark::State& state) {
   Pages& p = pages();
   const std::string out = pathString(p.dir / "thumb.bmp");
   for (auto _ : state) {
-    auto images = previewImagesFromReply(p.zip, "application/zip");
+    auto images = previewImagesFromReply(p.zip, "application/zip", pageCount);
     if (!images || images->size() != size_t(pageCount)) state.SkipWithError("the ZIP did not open");
     for (const auto& img : *images) {
       auto picture = decodePreviewPicture(img.data);
@@ -121,5 +123,35 @@ void BM_DjpegSamePages(benchmark::State& state) {
   state.counters["pages"] = pageCount;
 }
 BENCHMARK(BM_DjpegSamePages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ThumbnailsFromCraftedZip(benchmark::State& state) {
+  static const std::string zip = [] {
+    const std::string zeros(30u << 20, '\0');
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+    zip_source_keep(src);
+    zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
+    for (int n = 1; n <= 48; ++n)
+      zip_file_add(za, ("page-" + std::to_string(n) + ".jpg").c_str(), zip_source_buffer(za, zeros.data(), zeros.size(), 0),
+                   ZIP_FL_ENC_UTF_8);
+    zip_close(za);
+    std::string out;
+    zip_source_open(src);
+    char buf[65536];
+    for (zip_int64_t got; (got = zip_source_read(src, buf, sizeof buf)) > 0;) out.append(buf, size_t(got));
+    zip_source_close(src);
+    zip_source_free(src);
+    zip_error_fini(&err);
+    return out;
+  }();
+  for (auto _ : state) {
+    auto images = previewImagesFromReply(zip, "application/zip", 4);
+    if (!images || images->size() != 4) state.SkipWithError("the pages were not read");
+    benchmark::DoNotOptimize(images);
+  }
+  state.counters["reply_MB"] = double(zip.size()) / 1e6;
+}
+BENCHMARK(BM_ThumbnailsFromCraftedZip)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

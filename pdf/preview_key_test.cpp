@@ -40,4 +40,5 @@ TEST(PreviewKey, AFileThatCannotBeExaminedIsItsPath) {
   TempDir dir;
   EXPECT_EQ(pdfPreviewFileKey(dir.file("yoq.pdf")), dir.file("yoq.pdf"));
   EXPECT_EQ(pdfPreviewFileKey(""), "");
+  EXPECT_EQ(pdfPreviewFileKey(dir.path()), dir.path());  // a folder
 }

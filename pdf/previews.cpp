@@ -193,7 +193,7 @@ Result<std::map<int, PreviewBitmap>> renderPDFPreviewsILove(const std::string& p
   if (auto ok = iloveProcessTask(client, t->Server, t->Task, body); !ok) return fail(ok.error());
   auto raw = iloveDownloadRawPreview(client, t->Server, t->Task);
   if (!raw) return fail(raw.error());
-  auto images = previewImagesFromReply(raw->Data, raw->ContentType);
+  auto images = previewImagesFromReply(raw->Data, raw->ContentType, size_t(std::max(pages, 0)));
   if (!images) return fail(images.error());
   if (images->empty()) return fail("PDF->JPG natijasida rasm kelmadi");
 

@@ -17,7 +17,7 @@
 #include "tests/fake_window.h"
 #include "tests/mock_ilove.h"
 #include "tests/test_env.h"
-#include "tests/test_png.h"
+#include "tests/test_jpeg.h"
 
 namespace fs = std::filesystem;
 
@@ -253,7 +253,7 @@ TEST_F(Previews, ILovePicturesLandInPageOrder) {
   // Archive order 1, 10, 11, 12, 2, ...; page n's picture is n pixels wide, page 5's is broken.
   for (int n : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) {
     std::vector<uint8_t> px(size_t(n) * 4, 255);
-    mock.zipEntries.push_back({"x_page_" + std::to_string(n) + ".jpg", n == 5 ? "broken" : makeTestPNG(n, 1, px)});
+    mock.zipEntries.push_back({"x_page_" + std::to_string(n) + ".jpg", n == 5 ? "broken" : makeTestJPEG(n, 1, px)});
   }
   std::map<PreviewBitmap, int> widths;
   previewEnv().loadBitmap = [&](const std::string& path) -> PreviewBitmap {

@@ -16,7 +16,7 @@
 #include "tests/mock_ilove.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
-#include "tests/test_png.h"
+#include "tests/test_jpeg.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_F(PreviewsWin, FailingPowerShellFallsBackToILoveInPageOrder) {
   mock.download = MockILove::Download::Zip;
   for (int n : {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9}) {
     std::vector<uint8_t> px(size_t(n) * 4, 200);
-    mock.zipEntries.push_back({"page-" + std::to_string(n) + ".png", makeTestPNG(n, 1, px)});
+    mock.zipEntries.push_back({"page-" + std::to_string(n) + ".jpg", makeTestJPEG(n, 1, px)});
   }
   const std::string pdf = fixture("libreoffice-12.pdf");
   renderPDFPreviews(pdf, 12);

@@ -6,7 +6,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
-versions="curl=7.88.1 re2=20220601 utf8proc=2.8.0 libzip=1.7.3 libsodium=1.0.18 cpp-httplib=0.11.4 googletest=system"
+versions="curl=7.88.1 re2=20220601 utf8proc=2.8.0 libzip=1.7.3 libsodium=1.0.18 libjpeg-turbo=2.1.5 cpp-httplib=0.11.4 googletest=system"
 key=$( (echo "$versions"; cat "$here/build-windows-deps.sh" "$here/../cmake/mingw-toolchain.cmake") | sha256sum | cut -c1-16)
 cache=${DOKVELA_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dokvela-deps}
 prefix="$cache/win64-$key"
@@ -96,6 +96,15 @@ build_sodium() {
      || { say "libsodium failed"; tail -n 40 "$log" >&2; exit 1; }
 }
 
+build_libjpeg_turbo() {
+  say "libjpeg-turbo"
+  fetch libjpeg-turbo
+  local src; src=$(find "$work" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
+  # The TurboJPEG library with its SIMD code (NASM, as Debian builds it).
+  cmake_lib "$src" "$work/libjpeg-turbo-build" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=ON \
+    -DWITH_JAVA=OFF -DREQUIRE_SIMD=ON
+}
+
 build_gtest() {
   say "googletest"
   test -d /usr/src/googletest || { say "googletest sources are missing"; exit 1; }
@@ -119,6 +128,7 @@ build_utf8proc
 build_libzip
 build_curl
 build_sodium
+build_libjpeg_turbo
 build_gtest
 touch "$prefix/.complete"
 rm -rf "$work"
