@@ -4,6 +4,7 @@
 // and starts the new build (a stand-in that leaves a marker). Then the helper's refusals with the
 // target held open and with a download changed after the check.
 #include <windows.h>
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
@@ -246,8 +247,27 @@ TEST_F(UpdateProgram, WithoutAnAddressTheCheckButtonSaysUpdatesAreNotSetUp) {
   ASSERT_TRUE(writeFile(target, original));
   Process program;
   ASSERT_TRUE(program.start(target, {}));
-  HWND window = nullptr;
-  for (int i = 0; i < 1000 && !(window = FindWindowW(L"QorvanexNativeWindowV7", L"Dokvela (Zentrova)")); ++i) Sleep(20);
+  // The program's own main window (this test process may have one of the same class).
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{program.pi.dwProcessId, nullptr};
+  for (int i = 0; i < 1000 && !search.found; ++i) {
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          wchar_t cls[64] = {};
+          GetClassNameW(w, cls, 64);
+          if (owner != s->pid || std::wstring(cls) != L"QorvanexNativeWindowV7") return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        LPARAM(&search));
+    if (!search.found) Sleep(20);
+  }
+  HWND window = search.found;
   ASSERT_TRUE(window);
   for (int i = 0; i < 100 && !IsZoomed(window); ++i) Sleep(20);
   Sleep(500);
@@ -359,8 +379,34 @@ bool isReparsePoint(const std::string& path) {
 }
 bool missing(const std::string& path) { return GetFileAttributesW(wideText(path).c_str()) == INVALID_FILE_ATTRIBUTES; }
 
-// Junctions and symbolic links named like a download's folder, or inside one, lead to the user's
-// own files: the clean-up removes the links and leaves what they point to.
+// A link at `at` (in an existing folder) to the folder target: a junction where the system
+// makes one. Wine makes none, but shows a Unix symbolic link as a reparse point, so there one
+// is made with ln.
+enum class LinkKind { None, Junction, UnixLink };
+LinkKind makeLink(const std::string& at, const std::string& target) {
+  if (makeJunction(at, target)) return LinkKind::Junction;
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return LinkKind::None;
+  auto unixPath = [&](const std::string& windowsPath) {
+    char* n = unixName(wideText(windowsPath).c_str());
+    std::string out = n ? n : "";
+    if (n) HeapFree(GetProcessHeap(), 0, n);
+    return out;
+  };
+  const std::string from = unixPath(target), folder = unixPath(pathFolder(at));
+  Process ln;
+  if (from.empty() || folder.empty() || !ln.start("Z:\\bin\\ln", {"-s", from, folder + "/" + pathBaseName(at)}))
+    return LinkKind::None;
+  // Wine's handle of a Unix process may signal before the program has run.
+  for (int i = 0; i < 250 && !isReparsePoint(at); ++i) Sleep(20);
+  return isReparsePoint(at) ? LinkKind::UnixLink : LinkKind::None;
+}
+
+// Links named like a download's folder, or inside one, lead to the user's own files: the
+// clean-up never removes what they lead to (the C++ library's remove_all of this build follows
+// them and empties and removes that folder), and removes a junction itself.
 TEST(UpdateCleanUp, RemovesJunctionsAndLinksNotWhatTheyLeadTo) {
   TempDir temp, outside;
   ASSERT_TRUE(writeFile(outside.file("keep.txt"), "mine"));
@@ -368,24 +414,25 @@ TEST(UpdateCleanUp, RemovesJunctionsAndLinksNotWhatTheyLeadTo) {
   ASSERT_TRUE(writeFile(outside.file("sub\\deep.txt"), "mine too"));
   const std::string stale = temp.file("DokvelaUpdate-9");
   std::filesystem::create_directories(toPath(stale));
-  std::vector<std::string> links;
-  for (const std::string& at : {temp.file("DokvelaUpdate-junction"), stale + "\\junction"})
-    if (makeJunction(at, outside.path())) links.push_back(at);
-  for (const std::string& at : {temp.file("DokvelaUpdate-symlink"), stale + "\\symlink"})
-    if (CreateSymbolicLinkW(wideText(at).c_str(), wideText(outside.path()).c_str(),
-                            SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
-      links.push_back(at);
-  if (links.empty()) GTEST_SKIP() << "this system makes neither junctions nor symbolic links";
+  ASSERT_TRUE(writeFile(stale + "\\Dokvela.exe", "old"));
+  const std::string links[] = {temp.file("DokvelaUpdate-linked"), stale + "\\linked"};
+  LinkKind kind = LinkKind::None;
   for (const auto& l : links) {
-    ASSERT_TRUE(isReparsePoint(l)) << l;
-    ASSERT_EQ(readFile(l + "\\keep.txt"), std::string("mine")) << "the link leads to the folder: " << l;
+    kind = makeLink(l, outside.path());
+    if (kind == LinkKind::None) GTEST_SKIP() << "this system makes no junction or link here: " << l;
+    ASSERT_EQ(readFile(l + "\\keep.txt").value_or("(none)"), "mine") << "the link leads to the folder: " << l;
   }
 
   removeStaleUpdateFolders(temp.path());
-  for (const auto& l : links) EXPECT_TRUE(missing(l)) << l;
-  EXPECT_TRUE(missing(stale));
-  EXPECT_EQ(readFile(outside.file("keep.txt")), std::string("mine"));
-  EXPECT_EQ(readFile(outside.file("sub\\deep.txt")), std::string("mine too"));
+  EXPECT_EQ(readFile(outside.file("keep.txt")).value_or("(removed)"), "mine");
+  EXPECT_EQ(readFile(outside.file("sub\\deep.txt")).value_or("(removed)"), "mine too");
+  EXPECT_TRUE(missing(stale + "\\Dokvela.exe"));
+  if (kind == LinkKind::Junction) {
+    for (const auto& l : links) EXPECT_TRUE(missing(l)) << l;
+    EXPECT_TRUE(missing(stale));
+  }
+  // Wine 8 cannot remove a Unix link to a folder that holds files (it reports the folder as not
+  // empty): there the link stays, and nothing behind it is touched.
 }
 
 }  // namespace
