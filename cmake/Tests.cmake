@@ -41,6 +41,7 @@ foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
     dokvela_collect_suffix(own "${folder}" wintest)
   else()
     dokvela_collect_suffix(own "${folder}" test)
+    list(FILTER own EXCLUDE REGEX "_release_test\\.cpp$")  # built with the release settings below
   endif()
   set(all ${own} ${any})
   if(NOT all)
@@ -119,6 +120,16 @@ if(NOT DOKVELA_WINDOWS)
     add_dependencies(test_core dokvela_sign)
     target_compile_definitions(test_core PRIVATE DOKVELA_SIGN_TOOL="$<TARGET_FILE:dokvela_sign>")
   endif()
+
+  # The endpoint settings as the release build compiles them (DOKVELA_RELEASE), with their test.
+  add_executable(test_endpoints_release core/base/endpoints_release_test.cpp core/base/endpoints.cpp
+                 core/base/endpoints_table.cpp core/base/fs.cpp core/base/fs_posix.cpp core/base/error.cpp
+                 core/base/strings.cpp core/base/utf.cpp tests/test_env.cpp)
+  target_include_directories(test_endpoints_release PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(test_endpoints_release PRIVATE DOKVELA_RELEASE_BUILD)
+  target_link_libraries(test_endpoints_release PRIVATE dokvela::deps GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(test_endpoints_release DISCOVERY_TIMEOUT 120 TEST_PREFIX "release." PROPERTIES TIMEOUT 300)
 
   # The block mapping of the text layer's host page, with node's own test runner.
   find_program(DOKVELA_NODE NAMES node nodejs)

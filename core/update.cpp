@@ -46,10 +46,19 @@ UpdateSource defaultUpdateSource() {
   return s;
 }
 
+std::string updateTabStatus() {
+  if (!updateStatus.empty()) return updateStatus;
+  return std::string(asciiTrim(proSettings.UpdateURL).empty() ? updateNotConfiguredText : updateReadyText);
+}
+
 void checkUpdate(bool atStartup) {
   if (updateBusy) return;
   UpdateSource source = currentSource();
-  if (source.URL.empty()) return;  // no address: no update check, and nothing to say
+  if (source.URL.empty()) {  // this build has no update address: nothing to download
+    updateStatus = std::string(updateFailedPrefix) + std::string(updateNotConfiguredError);
+    repaintWindow();
+    return;
+  }
   updateBusy = true;
   if (!updatePath.empty()) forgetKeptDownload();
   updateStatus = std::string(updateCheckingText);

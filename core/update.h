@@ -8,7 +8,7 @@
 // download a third time (digest, form, signature), keeps the old executable as ".bak", moves the
 // new one over it through ".update-new" and starts it. Nothing unverified is ever installed.
 //
-// The address is `UpdateURL` of proSettings (empty: no check at all); the maker's public key is
+// The address is `UpdateURL` of proSettings (empty: no check, and the tab says so); the maker's public key is
 // the setting "update.public_key". The operating system is reached through `updateHooks()`: the
 // Windows side installs the real calls (core/wiring_win.cpp), tests their own.
 #include <chrono>
@@ -26,7 +26,13 @@
 inline bool updateBusy = false;  // a check runs
 inline std::string updatePath;   // a kept download that differs from the running program
 inline std::string updateHash;   // its SHA-256, lower-case hexadecimal
-inline std::string updateStatus = "Yangilanish manzili avtomatik ulangan. Tekshirish tugmasini bosing.";
+inline std::string updateStatus;   // the last check's outcome; empty before the first one
+
+// The status line before any check: with an address, or without one (the build has none).
+inline constexpr std::string_view updateReadyText = "Yangilanish manzili avtomatik ulangan. Tekshirish tugmasini bosing.";
+inline constexpr std::string_view updateNotConfiguredText = "Yangilanish manzili dasturning ushbu versiyasida sozlanmagan.";
+// A check's error in a build without an address.
+inline constexpr std::string_view updateNotConfiguredError = "Yangilanish manzili dasturning ushbu versiyasida sozlanmagan";
 
 inline constexpr std::string_view updateCheckingText = "Serverdagi dastur tekshirilmoqda...";
 inline constexpr std::string_view updateFailedPrefix = "Tekshirish bajarilmadi: ";
@@ -65,8 +71,13 @@ UpdateHooks& updateHooks();
 // folder, 180 s, 250 MiB.
 UpdateSource defaultUpdateSource();
 
-// Starts a check (UI thread): nothing while one runs or when the address is empty. atStartup
-// makes a differing build also show the information box.
+// The update tab's status line: updateStatus, or before any check updateReadyText, or
+// updateNotConfiguredText when there is no address.
+std::string updateTabStatus();
+
+// Starts a check (UI thread): nothing while one runs; without an address the status says that
+// updates are not set up in this build. atStartup makes a differing build also show the
+// information box.
 void checkUpdate(bool atStartup);
 // The start-up form: a check when AutoUpdate is on and the address is not empty.
 void checkUpdateAtStartup();

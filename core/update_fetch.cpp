@@ -156,8 +156,7 @@ void removeUpdateFolder(std::string_view downloadPath) {
   if (downloadPath.empty()) return;
   const std::string folder = pathFolder(downloadPath);
   if (!pathBaseName(folder).starts_with(updateFolderPrefix)) return;
-  std::error_code ec;
-  std::filesystem::remove_all(toPath(folder), ec);
+  (void)removeTree(folder);
 }
 
 void removeStaleUpdateFolders(std::string_view tempDir) {
@@ -165,9 +164,11 @@ void removeStaleUpdateFolders(std::string_view tempDir) {
   std::error_code ec;
   std::filesystem::directory_iterator it(toPath(tempDir), ec), end;
   for (; !ec && it != end; it.increment(ec)) {
+    // A link of that name may point anywhere: it is removed itself, never what it points to.
     std::error_code kind;
-    if (it->is_directory(kind) && pathString(it->path().filename()).starts_with(updateFolderPrefix))
+    if ((it->is_directory(kind) || it->is_symlink(kind)) &&
+        pathString(it->path().filename()).starts_with(updateFolderPrefix))
       stale.push_back(it->path());
   }
-  for (const auto& folder : stale) std::filesystem::remove_all(folder, ec);
+  for (const auto& folder : stale) (void)removeTree(pathString(folder));
 }

@@ -52,5 +52,6 @@ Result<UpdateDownload> fetchDirectProgram(const UpdateSource& source);
 // The folder of a download (the folder holding path) is removed with everything in it, only
 // when its name begins with "DokvelaUpdate-"; nothing for an empty path. Errors are ignored.
 void removeUpdateFolder(std::string_view downloadPath);
-// Removes every "DokvelaUpdate-*" folder left in the temporary folder by earlier checks.
+// Removes every "DokvelaUpdate-*" folder left in the temporary folder by earlier checks. Neither
+// removal follows a link or junction out of the folder: a link is removed itself.
 void removeStaleUpdateFolders(std::string_view tempDir);

@@ -68,13 +68,16 @@ bool runUpdateHelper(const std::vector<std::string>& args) {
     return true;
   }
 
+  // Both copies reach the disk before the swap (written beside, flushed, then moved into
+  // place): a full disk leaves no partial file, and a power loss after the swap leaves a whole
+  // program, new or old.
   const std::string fresh = target + ".update-new";
-  if (auto ok = writeFile(fresh, *bytes); !ok) {
+  if (auto ok = writeFileAtomic(fresh, *bytes, 0700); !ok) {
     showError(ok.error());
     return true;
   }
   auto old = readFile(target);
-  Status kept = old ? writeFile(target + ".bak", *old) : Status(fail(old.error()));
+  Status kept = old ? writeFileAtomic(target + ".bak", *old, 0700) : Status(fail(old.error()));
   if (!kept) {
     showError(kept.error());
     removeFile(fresh);

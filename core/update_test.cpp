@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "core/base/endpoints.h"
@@ -353,13 +356,58 @@ TEST_F(Update, SameBuildEmptyAddressStaleFoldersAndAnUnreadableProgram) {
   EXPECT_EQ(updateStatus.rfind("Tekshirish bajarilmadi: faylni ochib bo‘lmadi: ", 0), 0u) << updateStatus;
   EXPECT_TRUE(updateFolders().empty());
 
-  // No address: the check is skipped quietly.
-  updateStatus = "before";
+}
+
+// A build without an update address (the default) never says that an address is connected, and
+// its check button says why nothing can be checked.
+TEST_F(Update, WithoutAnAddressTheTabSaysUpdatesAreNotSetUp) {
+  proSettings.UpdateURL = "https://updates.example/Dokvela.exe";
+  EXPECT_EQ(updateTabStatus(), "Yangilanish manzili avtomatik ulangan. Tekshirish tugmasini bosing.");
+  proSettings.UpdateURL = " ";
+  EXPECT_EQ(updateTabStatus(), "Yangilanish manzili dasturning ushbu versiyasida sozlanmagan.");
+
   sys.source.URL = "";
+  const int repaints = window.repaints;
   checkUpdate(false);
   EXPECT_FALSE(updateBusy);
-  EXPECT_TRUE(window.background.empty());
-  EXPECT_EQ(updateStatus, "before");
+  EXPECT_TRUE(window.background.empty()) << "nothing is downloaded";
+  EXPECT_EQ(updateTabStatus(), "Tekshirish bajarilmadi: Yangilanish manzili dasturning ushbu versiyasida sozlanmagan");
+  EXPECT_GT(window.repaints, repaints);
+}
+
+// Links named like a download's folder, or lying inside one, lead to the user's own files: the
+// clean-up removes the links themselves and leaves what they point to.
+TEST_F(Update, CleanUpRemovesLinksNotWhatTheyPointTo) {
+  namespace fs = std::filesystem;
+  ScopedDialogSeam d(recorder());
+  TempDir outside;
+  ASSERT_TRUE(writeFile(outside.file("keep.txt"), "mine"));
+  fs::create_directories(toPath(outside.file("sub")));
+  ASSERT_TRUE(writeFile(outside.file("sub/deep.txt"), "mine too"));
+  const std::string linked = temp.file("DokvelaUpdate-linked");
+  const std::string stale = temp.file("DokvelaUpdate-9");
+  fs::create_directory_symlink(toPath(outside.path()), toPath(linked));
+  fs::create_directories(toPath(stale));
+  fs::create_directory_symlink(toPath(outside.path()), toPath(stale + "/folder"));
+  fs::create_symlink(toPath(outside.file("keep.txt")), toPath(stale + "/file"));
+  auto gone = [](const std::string& p) { return fs::symlink_status(toPath(p)).type() == fs::file_type::not_found; };
+  auto outsideIntact = [&] {
+    return readFile(outside.file("keep.txt")) == std::string("mine") &&
+           readFile(outside.file("sub/deep.txt")) == std::string("mine too");
+  };
+
+  ASSERT_TRUE(writeFile(sys.exe, newBuild));  // the same build: the check keeps nothing
+  check();
+  EXPECT_EQ(updateStatus, "Sizdagi fayl serverdagi nusxa bilan bir xil.");
+  EXPECT_TRUE(gone(linked));
+  EXPECT_TRUE(gone(stale));
+  EXPECT_TRUE(outsideIntact());
+
+  // A kept download whose folder has become a link: forgetting it removes only the link.
+  fs::create_directory_symlink(toPath(outside.path()), toPath(linked));
+  removeUpdateFolder(linked + "/Dokvela.exe");
+  EXPECT_TRUE(gone(linked));
+  EXPECT_TRUE(outsideIntact());
 }
 
 TEST_F(Update, InstallStartsTheHelperWithFiveArgumentsAndCloses) {
@@ -548,6 +596,40 @@ TEST_F(UpdateHelper, TenFailedSwapsLeaveTheOldProgramAndTheNewFile) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(*readFile(sys.exe), newBuild);
   EXPECT_EQ(sys.started.size(), 1u);
+}
+
+// The disk fills up while the helper writes its two copies: the error is shown, no partial copy
+// is left beside the program (not even its temporary file) and the program is untouched. A file
+// size limit of the process stands in for the full disk.
+TEST_F(UpdateHelper, AFullDiskLeavesNoPartialCopy) {
+  ASSERT_LT(newBuild.size(), running.size());
+  struct Case {
+    const char* what;
+    rlim_t limit;  // bytes a file may grow to
+  };
+  const Case cases[] = {
+      {"the new program does not fit", rlim_t(newBuild.size() / 2)},
+      {"the old program's copy does not fit", rlim_t((newBuild.size() + running.size()) / 2)},
+  };
+  for (const auto& c : cases) {
+    ScopedDialogSeam d(recorder());
+    boxes.clear();
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = c.limit;
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_TRUE(helper(line(sha256Hex(newBuild))));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes[0].text.find("faylni yozib bo‘lmadi: "), std::string::npos) << c.what << ": " << boxes[0].text;
+    expectUntouched();
+    for (const auto& e : std::filesystem::directory_iterator(toPath(pathFolder(sys.exe))))
+      EXPECT_EQ(pathString(e.path().filename()), "Dokvela.exe") << c.what;
+  }
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // and starts the new build (a stand-in that leaves a marker). Then the helper's refusals with the
 // target held open and with a download changed after the check.
 #include <windows.h>
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "core/base/fs.h"
 #include "core/base/path.h"
@@ -21,6 +24,7 @@
 #include "core/update.h"
 #include "paint/layout.h"
 #include "tests/mock_update.h"
+#include "tests/screen_capture_win.h"
 #include "tests/test_env.h"
 
 namespace {
@@ -225,6 +229,68 @@ TEST_F(UpdateProgram, FindsASignedBuildAndTheInstallButtonReplacesIt) {
   EXPECT_FALSE(std::filesystem::exists(toPath(target + ".update-new")));
 }
 
+// The window's client rectangle r as it is on the screen.
+Picture onScreen(HWND w, const Rect& r) {
+  POINT at{r.X, r.Y};
+  ClientToScreen(w, &at);
+  HDC screen = GetDC(nullptr);
+  Picture p = capturePicture(screen, at.x, at.y, r.W, r.H);
+  ReleaseDC(nullptr, screen);
+  return p;
+}
+
+// A build without an update address (the default: no endpoints.json sets one) says on the
+// update tab that updates are not set up, and its check button says so again instead of doing
+// nothing. The tab before and after the click is written to the screenshots.
+TEST_F(UpdateProgram, WithoutAnAddressTheCheckButtonSaysUpdatesAreNotSetUp) {
+  ASSERT_TRUE(writeFile(root.file("config\\Qorvanex\\endpoints.json"), "{}"));
+  ASSERT_TRUE(writeFile(target, original));
+  Process program;
+  ASSERT_TRUE(program.start(target, {}));
+  // The program's own main window (this test process may have one of the same class).
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{program.pi.dwProcessId, nullptr};
+  for (int i = 0; i < 1000 && !search.found; ++i) {
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          wchar_t cls[64] = {};
+          GetClassNameW(w, cls, 64);
+          if (owner != s->pid || std::wstring(cls) != L"QorvanexNativeWindowV7") return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        LPARAM(&search));
+    if (!search.found) Sleep(20);
+  }
+  HWND window = search.found;
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 100 && !IsZoomed(window); ++i) Sleep(20);
+  Sleep(500);
+  RECT rc;
+  GetClientRect(window, &rc);
+  const FrameGeometry g = frameGeometry(rc.right, rc.bottom);
+  clickAt(window, sidebarItemRect(3, g.margin, g.margin, sidebarWidth, g.compact));
+  clickAt(window, settingsTabRect(4, g.page.X, g.page.Y, g.page.W));
+  const Rect body = settingsBodyRect(g.page.X, g.page.Y, g.page.W, g.page.H);
+  const UpdateTabLayout tab = updateTabLayout(body.X, body.Y, body.W, body.H);
+  const Rect whole{0, 0, rc.right, rc.bottom};
+  EXPECT_TRUE(writeScreenshot("update-tab-no-address", onScreen(window, whole)));
+  const Picture before = onScreen(window, tab.status);
+
+  clickAt(window, tab.check);
+  EXPECT_TRUE(writeScreenshot("update-tab-no-address-checked", onScreen(window, whole)));
+  EXPECT_NE(onScreen(window, tab.status).rgba, before.rgba) << "the check button changed nothing on the tab";
+  EXPECT_FALSE(boxOf(program.pi.dwProcessId));
+  EXPECT_TRUE(downloads().empty());
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(program.waitEnd(20000));
+}
+
 TEST_F(UpdateProgram, HelperRefusesAChangedDownloadAndKeepsTheNewFileWhenTheSwapFails) {
   const std::string old = tinyWindowsPE(4096, 'o');
   ASSERT_TRUE(writeFile(target, old));
@@ -276,6 +342,97 @@ TEST_F(UpdateProgram, HelperRefusesAChangedDownloadAndKeepsTheNewFileWhenTheSwap
     EXPECT_FALSE(std::filesystem::exists(toPath(target + ".update-new")));
     EXPECT_FALSE(std::filesystem::exists(toPath(target + ".started")));
   }
+}
+
+// A junction (mount point) at link leading to the folder target; false when the system makes
+// none. The reparse data: tag, length, reserved, then the two names' offsets and lengths and the
+// names themselves, each ended by a NUL.
+bool makeJunction(const std::string& link, const std::string& target) {
+  const std::wstring w = wideText(link);
+  if (!CreateDirectoryW(w.c_str(), nullptr)) return false;
+  const std::wstring sub = L"\\??\\" + wideText(target), print = wideText(target);
+  const size_t names = (sub.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+  std::vector<BYTE> buf(16 + names);
+  auto put16 = [&](size_t at, size_t v) { WORD x = WORD(v); memcpy(&buf[at], &x, 2); };
+  const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+  memcpy(&buf[0], &tag, 4);
+  put16(4, 8 + names);
+  put16(8, 0);
+  put16(10, sub.size() * sizeof(wchar_t));
+  put16(12, (sub.size() + 1) * sizeof(wchar_t));
+  put16(14, print.size() * sizeof(wchar_t));
+  memcpy(&buf[16], sub.c_str(), (sub.size() + 1) * sizeof(wchar_t));
+  memcpy(&buf[16 + (sub.size() + 1) * sizeof(wchar_t)], print.c_str(), (print.size() + 1) * sizeof(wchar_t));
+  HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  DWORD got = 0;
+  const bool ok = h != INVALID_HANDLE_VALUE &&
+                  DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buf.data(), DWORD(buf.size()), nullptr, 0, &got, nullptr);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (!ok) RemoveDirectoryW(w.c_str());
+  return ok;
+}
+
+bool isReparsePoint(const std::string& path) {
+  const DWORD a = GetFileAttributesW(wideText(path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+bool missing(const std::string& path) { return GetFileAttributesW(wideText(path).c_str()) == INVALID_FILE_ATTRIBUTES; }
+
+// A link at `at` (in an existing folder) to the folder target: a junction where the system
+// makes one. Wine makes none, but shows a Unix symbolic link as a reparse point, so there one
+// is made with ln.
+enum class LinkKind { None, Junction, UnixLink };
+LinkKind makeLink(const std::string& at, const std::string& target) {
+  if (makeJunction(at, target)) return LinkKind::Junction;
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return LinkKind::None;
+  auto unixPath = [&](const std::string& windowsPath) {
+    char* n = unixName(wideText(windowsPath).c_str());
+    std::string out = n ? n : "";
+    if (n) HeapFree(GetProcessHeap(), 0, n);
+    return out;
+  };
+  const std::string from = unixPath(target), folder = unixPath(pathFolder(at));
+  Process ln;
+  if (from.empty() || folder.empty() || !ln.start("Z:\\bin\\ln", {"-s", from, folder + "/" + pathBaseName(at)}))
+    return LinkKind::None;
+  // Wine's handle of a Unix process may signal before the program has run.
+  for (int i = 0; i < 250 && !isReparsePoint(at); ++i) Sleep(20);
+  return isReparsePoint(at) ? LinkKind::UnixLink : LinkKind::None;
+}
+
+// Links named like a download's folder, or inside one, lead to the user's own files: the
+// clean-up never removes what they lead to (the C++ library's remove_all of this build follows
+// them and empties and removes that folder), and removes a junction itself.
+TEST(UpdateCleanUp, RemovesJunctionsAndLinksNotWhatTheyLeadTo) {
+  TempDir temp, outside;
+  ASSERT_TRUE(writeFile(outside.file("keep.txt"), "mine"));
+  std::filesystem::create_directories(toPath(outside.file("sub")));
+  ASSERT_TRUE(writeFile(outside.file("sub\\deep.txt"), "mine too"));
+  const std::string stale = temp.file("DokvelaUpdate-9");
+  std::filesystem::create_directories(toPath(stale));
+  ASSERT_TRUE(writeFile(stale + "\\Dokvela.exe", "old"));
+  const std::string links[] = {temp.file("DokvelaUpdate-linked"), stale + "\\linked"};
+  LinkKind kind = LinkKind::None;
+  for (const auto& l : links) {
+    kind = makeLink(l, outside.path());
+    if (kind == LinkKind::None) GTEST_SKIP() << "this system makes no junction or link here: " << l;
+    ASSERT_EQ(readFile(l + "\\keep.txt").value_or("(none)"), "mine") << "the link leads to the folder: " << l;
+  }
+
+  removeStaleUpdateFolders(temp.path());
+  EXPECT_EQ(readFile(outside.file("keep.txt")).value_or("(removed)"), "mine");
+  EXPECT_EQ(readFile(outside.file("sub\\deep.txt")).value_or("(removed)"), "mine too");
+  EXPECT_TRUE(missing(stale + "\\Dokvela.exe"));
+  if (kind == LinkKind::Junction) {
+    for (const auto& l : links) EXPECT_TRUE(missing(l)) << l;
+    EXPECT_TRUE(missing(stale));
+  }
+  // Wine 8 cannot remove a Unix link to a folder that holds files (it reports the folder as not
+  // empty): there the link stays, and nothing behind it is touched.
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ void wireSelfUpdate() {
   auto& page = settingsPageHooks();
   page.updateBusy = [] { return updateBusy; };
   page.updatePath = [] { return updatePath; };
-  page.updateStatus = [] { return updateStatus; };
+  page.updateStatus = updateTabStatus;
   page.checkUpdate = checkUpdate;
   page.downloadUpdate = downloadUpdate;
 }

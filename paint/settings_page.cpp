@@ -171,6 +171,11 @@ UpdateTabLayout updateTabLayout(int x, int y, int w, int h) {
   return l;
 }
 
+std::string updateAddressLine(std::string_view address) {
+  address = asciiTrim(address);
+  return std::string(address.empty() ? updateAddressMissingText : address);
+}
+
 UpdateButtons updateButtons(bool available, bool busy, std::string_view path) {
   if (!available) return {};
   return {!busy, !busy && !path.empty()};

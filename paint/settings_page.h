@@ -134,6 +134,9 @@ UpdateTabLayout updateTabLayout(int x, int y, int w, int h);
 inline constexpr Color updateCardBorder = rgb(214, 226, 242);
 inline constexpr Color updateAddressColour = rgb(70, 105, 163);
 inline constexpr Color updateStatusColour = rgb(50, 77, 120);
+// The line under "Yangilanish manzili": the address, or that this build has none.
+inline constexpr std::string_view updateAddressMissingText = "Sozlanmagan";
+std::string updateAddressLine(std::string_view address);
 struct UpdateButtons {
   bool check{false};
   bool install{false};

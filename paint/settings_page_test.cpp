@@ -149,6 +149,8 @@ TEST(SettingsPageLayout, AppearanceAndUpdateTabs) {
   EXPECT_EQ(u.install, (Rect{518, 380, 472, 46}));
   EXPECT_EQ(u.status, (Rect{30, 450, 960, 120}));
   EXPECT_EQ(updateTabLayout(0, 0, 1000, 400).status.H, 60);
+  EXPECT_EQ(updateAddressLine(" https://u.example/Dokvela.exe "), "https://u.example/Dokvela.exe");
+  EXPECT_EQ(updateAddressLine(" "), "Sozlanmagan") << "a build without an address says so";
 
   struct Buttons {
     bool available, busy;

@@ -127,7 +127,7 @@ void drawUpdateSettings(HDC hdc, int x, int y, int w, int h) {
                  "Joriy versiya: v1.1");
   check(hdc, l.autoUpdate, "Dastur ochilganda avtomatik tekshirish", proSettings.AutoUpdate, toggleAutoUpdate);
   label(hdc, "Yangilanish manzili", l.addressLabel);
-  drawText(hdc, proSettings.UpdateURL, l.address.X, l.address.Y, l.address.W, l.address.H, fontBody,
+  drawText(hdc, updateAddressLine(proSettings.UpdateURL), l.address.X, l.address.Y, l.address.W, l.address.H, fontBody,
            updateAddressColour, textWrap);
   // The two buttons call into self-update; without it they stay disabled (no click target).
   const UpdateButtons on = currentUpdateButtons();

@@ -1,15 +1,56 @@
 #include "core/base/endpoints.h"
 
+#include <cctype>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 
 namespace {
 std::mutex overridesMu;
 std::map<std::string, std::string, std::less<>> overrides;
+
+#ifdef DOKVELA_RELEASE_BUILD
+constexpr bool releaseBuild = true;
+#else
+constexpr bool releaseBuild = false;
+#endif
+
+bool builtInOnly(std::string_view key) {
+  for (std::string_view k : builtInOnlyEndpoints)
+    if (key == k) return true;
+  return false;
+}
+
+// Every address in the value (alone or in a list) is https: no "scheme://" but https, and no
+// "http:" in any form.
+bool onlyHttpsAddresses(std::string_view value) {
+  auto schemeChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+  };
+  for (size_t colon = value.find(':'); colon != std::string_view::npos; colon = value.find(':', colon + 1)) {
+    size_t start = colon;
+    while (start > 0 && schemeChar(value[start - 1])) --start;
+    const std::string scheme = asciiLower(value.substr(start, colon - start));
+    if (scheme == "http") return false;
+    if (value.substr(colon + 1, 2) == "//" && scheme != "https") return false;
+  }
+  return true;
+}
 }  // namespace
+
+bool releaseEndpointRules() { return releaseBuild; }
+
+std::vector<std::pair<std::string, std::string>> keptEndpointOverrides(
+    const std::vector<std::pair<std::string, std::string>>& values, bool release) {
+  if (!release) return values;
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const auto& [k, v] : values)
+    if (!builtInOnly(k) && onlyHttpsAddresses(v)) kept.emplace_back(k, v);
+  return kept;
+}
 
 std::string endpoint(std::string_view key) {
   {
@@ -36,7 +77,7 @@ std::string endpointRoot(std::string_view key) {
 void setEndpointOverrides(const std::vector<std::pair<std::string, std::string>>& values) {
   std::lock_guard lock(overridesMu);
   overrides.clear();
-  for (const auto& [k, v] : values) overrides[k] = v;
+  for (const auto& [k, v] : keptEndpointOverrides(values, releaseBuild)) overrides[k] = v;
 }
 
 Status loadEndpointOverrides(std::string_view path) {

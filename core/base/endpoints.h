@@ -4,6 +4,12 @@
 // endpoints.json in the configuration folder (a flat JSON object of strings, keys as in the
 // table) overrides them, so the whole program can be driven against local mock services.
 // An empty value means "not configured": the feature that needs it fails with a clear message.
+//
+// The release build (compiled with DOKVELA_RELEASE_BUILD, set by the windows-release preset)
+// takes the update address, its public key and the trusted hosts only from the built-in table,
+// and any other override only when every address in it is https: no file the user can write
+// may make the program install a build that is not the maker's, or send anything over plain
+// http. Test builds keep every override.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +33,19 @@ std::string withoutTrailingSlashes(std::string_view address);
 // A site or host setting: trimmed of blanks and of trailing slashes.
 std::string endpointRoot(std::string_view key);
 
+// The settings that a release build never takes from endpoints.json.
+inline constexpr std::string_view builtInOnlyEndpoints[] = {"update.url", "update.public_key", "trusted_hosts"};
+// True in the release build.
+bool releaseEndpointRules();
+// The overrides that a build keeps, in their order: all of them in a test build; in a release
+// build none of builtInOnlyEndpoints and none with an address ("scheme://") that is not https.
+std::vector<std::pair<std::string, std::string>> keptEndpointOverrides(
+    const std::vector<std::pair<std::string, std::string>>& values, bool release);
+
 // Loads overrides from a JSON file; a missing file is no error (and clears earlier overrides).
 // Keys not in the table are kept too ("trusted_hosts" is read by the host checks).
 Status loadEndpointOverrides(std::string_view path);
-// Replaces the overrides (tests).
+// Replaces the overrides (tests); the build's rules above apply.
 void setEndpointOverrides(const std::vector<std::pair<std::string, std::string>>& values);
 
 // Hosts that the safety checks accept besides a service's own hosts (tests put the loopback

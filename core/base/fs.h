@@ -32,3 +32,7 @@ Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned
 std::string tempNameBeside(std::string_view path);
 // Moves from over to, replacing it; with writeThrough the move is flushed before returning.
 Status replaceFile(std::string_view from, std::string_view to, bool writeThrough);
+// Removes path with everything in it, never following a link: a symbolic link or a junction
+// (any reparse point on Windows), at the top or inside, is removed itself and what it points to
+// is left alone. A missing path is no error; on an error the rest is still removed.
+Status removeTree(std::string_view path);

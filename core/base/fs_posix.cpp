@@ -35,6 +35,14 @@ Status replaceFile(std::string_view from, std::string_view to, bool writeThrough
   return {};
 }
 
+Status removeTree(std::string_view path) {
+  // The library removes a symbolic link itself and never descends through one.
+  std::error_code ec;
+  std::filesystem::remove_all(toPath(path), ec);
+  if (ec) return fail("papkani o‘chirib bo‘lmadi: " + std::string(path) + ": " + ec.message());
+  return {};
+}
+
 namespace {
 
 // Writes bytes into tmp (opened with the extra flags), flushes them and moves tmp over path.

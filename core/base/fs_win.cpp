@@ -32,6 +32,46 @@ Status replaceFile(std::string_view from, std::string_view to, bool writeThrough
 
 namespace {
 
+// Removes p, whose attributes are attrs, and what lies in it. A reparse point (a junction or a
+// symbolic link) is removed itself: the C++ library's remove_all would follow a junction here
+// and empty the folder it points to. Returns the first failure's code, 0 when none.
+DWORD removeTreeW(const std::wstring& p, DWORD attrs) {
+  DWORD code = 0;
+  const bool folder = attrs & FILE_ATTRIBUTE_DIRECTORY;
+  if (folder && !(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((p + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (DWORD c = removeTreeW(p + L"\\" + name, fd.dwFileAttributes); c && !code) code = c;
+      } while (FindNextFileW(h, &fd));
+      FindClose(h);
+    }
+  }
+  if (!(folder ? RemoveDirectoryW(p.c_str()) : DeleteFileW(p.c_str())) && !code) code = GetLastError();
+  return code;
+}
+
+}  // namespace
+
+Status removeTree(std::string_view path) {
+  const std::wstring w = wideText(path);
+  const DWORD attrs = GetFileAttributesW(w.c_str());
+  DWORD code = 0;
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+  } else {
+    code = removeTreeW(w, attrs);
+  }
+  if (code) return fail("papkani o‘chirib bo‘lmadi: " + std::string(path) + ": " + systemErrorText(code));
+  return {};
+}
+
+namespace {
+
 // Writes bytes into tmp (created with disposition), flushes them and moves tmp over path with
 // MoveFileExW (replace, write-through). Every failure removes tmp when this call made it and
 // leaves path as it was. nameTaken tells that tmp existed already (only with CREATE_NEW).
