@@ -78,9 +78,8 @@ Result<std::vector<namedImage>> previewImagesFromReply(const std::string& body, 
                                                        size_t entryLimit) {
   if (asciiTrim(body).starts_with("PK") || asciiLower(contentType).find("zip") != std::string::npos)
     return zipPictures(body, entryLimit);
-  std::vector<namedImage> one;
-  if (!body.empty()) one.push_back({"preview", body});
-  return one;
+  // An empty reply too: a picture that does not decode, so no bitmap comes of it.
+  return std::vector<namedImage>{{"preview", body}};
 }
 
 Result<Picture> decodePreviewPicture(std::string_view bytes, int maxSide, int64_t maxPixels) {
