@@ -2,6 +2,8 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include "core/prompt_win.h"
 #include "core/window_state_win.h"
@@ -18,6 +20,16 @@ static_assert(mbIconError == MB_ICONERROR && mbIconInformation == MB_ICONINFORMA
 namespace {
 LPCWSTR wide(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
+// The user's Documents folder; empty when the system does not name one.
+std::u16string documentsFolder() {
+  PWSTR path = nullptr;
+  std::u16string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &path)) && path)
+    folder = reinterpret_cast<const char16_t*>(path);
+  CoTaskMemFree(path);
+  return folder;
+}
+
 int showMessageBox(const MessageBoxRequest& r) {
   std::u16string text = toUTF16(r.text), caption = toUTF16(r.caption);
   return MessageBoxW(hwndMain, wide(text), wide(caption), r.flags);
@@ -27,6 +39,8 @@ FileDialogReply showFileDialog(const FileDialogRequest& r) {
   std::u16string buffer(r.bufferUnits, u'\0');
   buffer.replace(0, std::min(r.fileName.size(), buffer.size() - 1), r.fileName, 0, buffer.size() - 1);
   std::u16string title = toUTF16(r.title), folder = toUTF16(r.initialFolder), ext = toUTF16(r.defaultExt);
+  // With no folder to start in, Windows would pick the process's working folder.
+  if (folder.empty()) folder = documentsFolder();
   OPENFILENAMEW ofn{};
   static_assert(sizeof(OPENFILENAMEW) == 152);
   ofn.lStructSize = sizeof ofn;

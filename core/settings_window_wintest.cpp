@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/fs.h"
+#include "core/base/system_error_win.h"
 #include "core/base/utf.h"
 #include "core/base/utf_win.h"
 #include "core/base/work.h"
@@ -530,7 +531,7 @@ TEST_F(SettingsWindow, ReopenHistoryEntries) {
   ASSERT_EQ(l.rows.size(), 3u);
   click(l.rows[2].reopen);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, files.file("yoq.docx") + ": fayl topilmadi");
+  EXPECT_EQ(boxes[0].text, files.file("yoq.docx") + ": " + systemErrorText(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(currentPage, "settings");
 
   click(l.rows[0].reopen);

@@ -52,6 +52,7 @@ namespace {
 void wireCore() {
   settingsHooks().applyWindowsStartup = applyWindowsStartup;
   settingsPageHooks().setExplorer = setExplorer;
+  settingsPageHooks().checkPath = statPath;
   linkHooks().open = openExternalURL;
   resultHooks() = {
       .startExplorer =

@@ -428,6 +428,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case msgRenderDone:
       editorRenderDone();
+      editorReportPageLack();
       invalidate();
       return 0;
     default:

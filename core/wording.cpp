@@ -76,7 +76,7 @@ std::string friendlyServiceError(const Error& err) {
 
 std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts) {
   auto m = asciiLower(text);
-  bool technical = containsAny(m, {"http://", "https://", "api token", "pdf24", "sejda"});
+  bool technical = containsAny(m, {"http://", "https://", "api token", "pdf24", "sejda", notConfiguredMark});
   for (size_t i = 0; !technical && i < hosts.size(); ++i) {
     // A blank host (a service without an address) is in every text; it marks nothing.
     auto h = asciiLower(trimSpace(hosts[i]));
@@ -84,6 +84,11 @@ std::string safeSystemError(std::string_view text, const std::vector<std::string
   }
   if (!technical) return std::string(text);
   return friendlyServiceError(Error{std::string(text)});
+}
+
+std::string failureStatus(std::string_view generic, std::string_view message) {
+  if (contains(asciiLower(message), notConfiguredMark)) return std::string(notConfiguredSentence);
+  return std::string(generic);
 }
 
 std::string safeSystemError(std::string_view text) {

@@ -41,10 +41,15 @@ std::string friendlyServiceError(const std::expected<T, Error>& r) {
 }
 
 // text, or friendlyServiceError of it when it mentions "http://", "https://", "api token",
-// "pdf24", "sejda" or one of the host names (lower-cased; blank host names are skipped).
+// "pdf24", "sejda" or one of the host names (lower-cased; blank host names are skipped), or
+// when it is the error of a service that is not set up (notConfiguredMark).
 std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts);
 // As above with the hosts of the spelling, grammar and Tavrexa services from the hook.
 std::string safeSystemError(std::string_view text);
+
+// The status line of a job that failed with message: generic, or notConfiguredSentence when the
+// job failed because a service is not set up in this build.
+std::string failureStatus(std::string_view generic, std::string_view message);
 
 // What the wording reaches in the settings; set at start-up.
 struct WordingHooks {

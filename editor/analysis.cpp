@@ -25,6 +25,7 @@ std::map<std::string, EditorBitmap> editorPreviewBitmaps;
 std::map<std::string, std::vector<pdfEditorTextBlock>> editorTextBlocks;
 std::map<std::string, bool> editorAnalysisPending;
 std::map<std::string, std::string> editorAnalysisErrors;
+std::map<std::string, EditorPageOutcome> editorPageOutcomes;
 
 namespace {
 
@@ -205,6 +206,14 @@ std::string getEditorAnalysisError(const std::string& path, int page) {
   return it == editorAnalysisErrors.end() ? std::string() : it->second;
 }
 
+EditorPageOutcome getEditorPageOutcome(const std::string& path, int page) {
+  const std::string key = editorAnalysisKey(path, page);
+  std::shared_lock lock(editorMu);
+  if (auto p = editorAnalysisPending.find(key); p != editorAnalysisPending.end() && p->second) return {};
+  auto it = editorPageOutcomes.find(key);
+  return it == editorPageOutcomes.end() ? EditorPageOutcome{} : it->second;
+}
+
 void runEditorPageAnalysis(const std::string& path, int page, const std::string& key) {
   std::lock_guard render(renderMu);
   const EditorAnalysisEnv env = currentEnv();
@@ -242,6 +251,8 @@ void runEditorPageAnalysis(const std::string& path, int page, const std::string&
       slot = bitmap;
     }
     if (blocks) editorTextBlocks[key] = *blocks;
+    EditorPageOutcome outcome{true, {}, {}};
+    if (!bitmap) outcome.pictureError = bitmapRun ? "editor_page.bmp ochilmadi" : bitmapRun.error().message();
     if (blocks && !blocks->empty()) {
       editorAnalysisErrors.erase(key);
     } else {
@@ -250,7 +261,12 @@ void runEditorPageAnalysis(const std::string& path, int page, const std::string&
       if (ocrError) error += " OCR: " + ocrError->message();
       if (!bitmapRun) error += " Preview: " + bitmapRun.error().message();
       editorAnalysisErrors[key] = error;
+      std::string why;
+      if (!layer) why = "PDF.js: " + layer.error().message();
+      if (ocrError) why += (why.empty() ? "" : "; ") + ("OCR: " + ocrError->message());
+      outcome.textError = why.empty() ? "sahifada tanib olinadigan matn yo‘q" : why;
     }
+    editorPageOutcomes[key] = outcome;
     editorAnalysisPending.erase(key);
   }
   // The UI thread may still draw the old picture in the paint under way: freed after it.

@@ -40,6 +40,14 @@ void queueEditorPageAnalysis(const std::string& path, int page);
 EditorBitmap getEditorPreviewBitmap(const std::string& path, int page);
 std::vector<pdfEditorTextBlock> getEditorTextBlocks(const std::string& path, int page);
 std::string getEditorAnalysisError(const std::string& path, int page);
+// What the last ended analysis of a page could not make, in words for the status line: why it
+// made no picture of its own, why it found no text; both empty when it made both. ended is
+// false while none has ended or one runs.
+struct EditorPageOutcome {
+  bool ended{false};
+  std::string pictureError, textError;
+};
+EditorPageOutcome getEditorPageOutcome(const std::string& path, int page);
 
 // The caches, by analysis key, guarded by editorMu. Pictures stay for the life of the process;
 // one replaced by a later analysis of its key is freed on the UI thread.
@@ -48,6 +56,7 @@ extern std::map<std::string, EditorBitmap> editorPreviewBitmaps;
 extern std::map<std::string, std::vector<pdfEditorTextBlock>> editorTextBlocks;
 extern std::map<std::string, bool> editorAnalysisPending;
 extern std::map<std::string, std::string> editorAnalysisErrors;
+extern std::map<std::string, EditorPageOutcome> editorPageOutcomes;
 
 // What an analysis calls. Empty members: the program's own.
 struct EditorAnalysisEnv {

@@ -76,6 +76,7 @@ class Analysis : public ::testing::Test {
     editorTextBlocks.clear();
     editorAnalysisPending.clear();
     editorAnalysisErrors.clear();
+    editorPageOutcomes.clear();
   }
 
   static std::string arg(const ProcessRun& r, const std::string& name) {
@@ -308,6 +309,44 @@ TEST_F(Analysis, TheStoredErrorNamesEachFailedStep) {
     EXPECT_EQ(getEditorAnalysisError(pdf, 1), "");
     EXPECT_EQ(window.background.size(), 1u);
     window.background.clear();
+  }
+}
+
+// What an ended analysis could not make, for the editor's status line: the picture's reason
+// and the text's, apart; nothing while an analysis runs.
+TEST_F(Analysis, TheOutcomeSaysWhyThePictureOrTheTextIsMissing) {
+  const std::string noBrowser = "Microsoft Edge yoki Google Chrome topilmadi";
+  const std::string noPicture = "PDF preview xatosi: exit status 1 - Exception calling \"RenderToStreamAsync\"";
+  struct Case {
+    const char* name;
+    Result<Blocks> layer;
+    ScriptDouble bitmap, ocr;
+    std::string picture, text;
+  };
+  const Case cases[] = {
+      {"all made", Blocks{block("Matn")}, {}, {}, "", ""},
+      {"no picture", Blocks{block("Matn")}, {ScriptDouble::Fail}, {}, noPicture, ""},
+      {"no text", fail(noBrowser), {}, {ScriptDouble::Fail}, "",
+       "PDF.js: " + noBrowser + "; OCR: PDF tahrirlash OCR fallback xatosi: exit status 1 - OCR dvigateli yo‘q"},
+      {"neither", Blocks{}, {ScriptDouble::Fail}, {ScriptDouble::Fail}, noPicture,
+       "OCR: PDF tahrirlash OCR fallback xatosi: exit status 1 - OCR dvigateli yo‘q"},
+      {"a page without text", Blocks{}, {}, {ScriptDouble::Ok, R"({"blocks":[]})"}, "",
+       "sahifada tanib olinadigan matn yo‘q"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearCaches();
+    EXPECT_FALSE(getEditorPageOutcome(pdf, 1).ended);
+    layer = c.layer;
+    bitmapScript = c.bitmap;
+    ocrScript = c.ocr;
+    queueEditorPageAnalysis(pdf, 1);
+    EXPECT_FALSE(getEditorPageOutcome(pdf, 1).ended);  // running
+    window.runBackgroundTasks();
+    const EditorPageOutcome o = getEditorPageOutcome(pdf, 1);
+    EXPECT_TRUE(o.ended);
+    EXPECT_EQ(o.pictureError, c.picture);
+    EXPECT_EQ(o.textError, c.text);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/settings.h"
+#include "core/wording.h"
 #include "core/window_state.h"
 #include "editor/analysis.h"
 #include "editor/geometry.h"
@@ -23,6 +24,7 @@
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/pagecount.h"
+#include "pdf/previews.h"
 
 EditorEnv& editorEnv() {
   static EditorEnv env;
@@ -36,7 +38,12 @@ EditorClock::time_point now() {
   return f ? f() : EditorClock::now();
 }
 
+// The page lack last reported, with the page it was on; forgotten whenever an analysis is
+// asked for, so that each analysis that ends with something missing says so once.
+std::string lackReported;
+
 void queueAnalysis(const std::string& path, int page) {
+  lackReported.clear();
   auto& f = editorEnv().queueAnalysis;
   if (f) f(path, page);
   else queueEditorPageAnalysis(path, page);
@@ -416,4 +423,47 @@ void editorRenderDone() {
   setStatus("Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback ishlatiladi; matn "
             "ustiga qayta ikki marta bosib urinishingiz mumkin.",
             "error");
+}
+
+// --- What the shown page lacks ---
+
+namespace {
+EditorPageLack pageLackOf(const std::string& path, int page) {
+  if (auto& f = editorEnv().pageLack) return f(path, page);
+  const EditorPageOutcome o = getEditorPageOutcome(path, page);
+  if (!o.ended) return {};
+  EditorPageLack lack{{}, o.textError};
+  // The page's thumbnail stands in for its picture: missing only once its render has ended too.
+  if (!o.pictureError.empty() && !getEditorPreviewBitmap(path, page) && !getPDFPreviewError(path).empty())
+    lack.picture = o.pictureError;
+  return lack;
+}
+}  // namespace
+
+namespace {
+// One line; a script's failure text ends in " - " when the script printed nothing.
+std::string reason(std::string_view why) {
+  std::string r = compact(why);
+  if (r.ends_with(" -")) r.resize(r.size() - 2);
+  return r;
+}
+}  // namespace
+
+std::string editorPageLackStatus(const EditorPageLack& lack) {
+  const bool picture = !lack.picture.empty(), text = !lack.text.empty();
+  if (picture && text)
+    return "Sahifa rasmi ham, matni ham tayyorlanmadi. Rasm: " + reason(lack.picture) + "; matn: " + reason(lack.text);
+  if (picture) return "Sahifa rasmini yaratib bo‘lmadi, shuning uchun sahifa ko‘rinmaydi. Sabab: " + reason(lack.picture);
+  if (text) return "Sahifadagi matnni aniqlab bo‘lmadi, tahrirlanadigan matn yo‘q. Sabab: " + reason(lack.text);
+  return {};
+}
+
+void editorReportPageLack() {
+  if (!onEditTool() || editorPath.empty()) return;
+  const std::string status = editorPageLackStatus(pageLackOf(editorPath, editorPage));
+  if (status.empty()) return;
+  const std::string mark = std::to_string(editorPage) + "|" + status;
+  if (mark == lackReported) return;
+  lackReported = mark;
+  setStatus(status, "error");
 }

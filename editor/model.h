@@ -59,6 +59,13 @@ inline bool editorOpenAfterAnalysis = false;
 // The edit prompt is open (its modal loop still delivers the analysis' messages).
 inline bool editorPromptOpen = false;
 
+// What the shown page lacks once its analysis has ended, each with its reason: a picture (the
+// analysis made none, and the thumbnail's render has ended without one) and its text. Empty
+// texts: nothing missing, or not known yet.
+struct EditorPageLack {
+  std::string picture, text;
+};
+
 // --- What the editor calls outside itself; empty members: the program's own ---
 struct EditorEnv {
   std::function<EditorClock::time_point()> now;
@@ -66,6 +73,8 @@ struct EditorEnv {
   std::function<std::string(const std::string& path, int page)> analysisError;
   std::function<void(const std::string& path, int page)> queueAnalysis;
   std::function<void(const std::string& path, int pages)> queuePreview;  // the page thumbnails
+  // What a page lacks once its analysis has ended (see EditorPageLack).
+  std::function<EditorPageLack(const std::string& path, int page)> pageLack;
 };
 EditorEnv& editorEnv();
 
@@ -106,6 +115,13 @@ void editorCanvasClick(int32_t x, int32_t y);
 // prompt while one is open: the click then waits until the prompt has closed. While a PDF job
 // runs the click is dropped.
 void editorRenderDone();
+
+// The status line that says what is missing and why; empty when nothing is.
+std::string editorPageLackStatus(const EditorPageLack& lack);
+// msgRenderDone, after editorRenderDone: on the edit tool without a PDF job, when the shown
+// page lacks its picture or its text, the status line says so (kind "error"), once for each
+// analysis of the page.
+void editorReportPageLack();
 
 // --- Helpers the view and the apply job share ---
 // The block under a client point on the shown page, or -1 (none with no PDF open).

@@ -243,3 +243,23 @@ TEST_F(EditorWindow, OpenDoubleClickTypeUndoZoomAndPage) {
   // The page's analysis task ends (its folder removed) before the next test starts.
   std::lock_guard lock(renderMu);
 }
+
+// Neither the page's picture nor its text can be made (the renderer fails, the browser ends):
+// the status line says so and why, in place of the hint to click on text that is not shown.
+TEST_F(EditorWindow, APageWithoutPictureOrTextSaysWhy) {
+  ScopedStandIn powerShell("fail");
+  ScopedBrowserStandIn browser("exit3");
+  currentPage = "pdf";
+  paintWindow();
+  click(centre(pdfTabEditRect));
+  setEditorPDF(pdf);
+  ASSERT_TRUE(pumpUntil([] { return pdfStatus.starts_with("Sahifa rasmi ham, matni ham tayyorlanmadi."); }))
+      << pdfStatus;
+  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_NE(pdfStatus.find("RenderToStreamAsync"), std::string::npos) << pdfStatus;  // the picture's reason
+  EXPECT_NE(pdfStatus.find("; matn: PDF.js"), std::string::npos) << pdfStatus;       // and the text's
+  EXPECT_EQ(getEditorPreviewBitmap(pdf, 1), nullptr);
+  paintWindow();
+  shoot("editor-window-no-picture");
+  std::lock_guard lock(renderMu);
+}

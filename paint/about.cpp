@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/base/endpoints.h"
 #include "paint/links.h"
 
 namespace {
@@ -40,10 +39,10 @@ const std::array<AboutContact, 4>& aboutContacts() { return contacts; }
 
 std::string aboutContactValue(int i) {
   switch (i) {
-    case 0: return endpoint("contact.phone_display");
+    case 0: return linkSettingValue("contact.phone_display");
     case 1: return "@Norvelin";
     case 2: return "@Norvelix";
-    default: return endpoint("contact.website");
+    default: return linkSettingValue("contact.website");
   }
 }
 

@@ -25,7 +25,8 @@ struct AboutContact {
   Color accent;
 };
 const std::array<AboutContact, 4>& aboutContacts();
-// The value shown on card i: the phone number and the web site are settings.
+// The value shown on card i: the phone number and the web site are settings, and a card
+// whose setting is empty says that it is not set (linkNotSetValue).
 std::string aboutContactValue(int i);
 
 inline std::array<Rect, 4> aboutContactRects{};

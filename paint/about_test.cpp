@@ -8,7 +8,9 @@
 #include "core/base/endpoints.h"
 #include "core/dialogs.h"
 #include "core/wininteg.h"
+#include "paint/help.h"
 #include "paint/links.h"
+#include "paint/sidebar.h"
 
 namespace {
 
@@ -59,7 +61,8 @@ TEST(AboutClicks, EveryContactOpensItsLinkOrSaysWhichFailed) {
   ASSERT_EQ(boxes.size(), 4u);
   const char* names[] = {"Telefon", "Telegram profil", "Telegram kanal", "Veb sayt"};
   for (int i = 0; i < 4; i++) {
-    EXPECT_EQ(boxes[size_t(i)].text, std::string(names[i]) + " havolasini ochib bo‘lmadi.\n\nhavola bo‘sh");
+    EXPECT_EQ(boxes[size_t(i)].text,
+              std::string(names[i]) + " havolasini ochib bo‘lmadi.\n\n" + std::string(linkNotSetText));
     EXPECT_EQ(boxes[size_t(i)].caption, "Dokvela");
   }
 
@@ -78,6 +81,27 @@ TEST(AboutClicks, EveryContactOpensItsLinkOrSaysWhichFailed) {
   ASSERT_EQ(t.size(), 4u);
   EXPECT_EQ(t[2].id, 332);
   linkHooks() = {};
+  setEndpointOverrides({});
+}
+
+// The maker's values this build does not know are empty: the sidebar and the help page leave
+// the phone out, and the about page's cards say that it and the web site are not set. Values
+// that are set show as they are.
+TEST(MakerValues, UnknownOnesAreLeftOutOrSaidToBeNotSet) {
+  setEndpointOverrides({});  // the built-in table
+  EXPECT_EQ(sidebarPhoneLine(), "");
+  EXPECT_FALSE(helpShowsPhone());
+  EXPECT_EQ(aboutContactValue(0), linkNotSetValue);
+  EXPECT_EQ(aboutContactValue(1), "@Norvelin");
+  EXPECT_EQ(aboutContactValue(2), "@Norvelix");
+  EXPECT_EQ(aboutContactValue(3), linkNotSetValue);
+  setEndpointOverrides(
+      {{"contact.phone_display", " +998 71 123 45 67 "}, {"contact.website", "https://zentrova.example"}});
+  EXPECT_EQ(sidebarPhoneLine(), "Tel: +998 71 123 45 67");
+  EXPECT_TRUE(helpShowsPhone());
+  EXPECT_EQ(helpPhoneCardText(), "Telefon raqami: +998 71 123 45 67");
+  EXPECT_EQ(aboutContactValue(0), "+998 71 123 45 67");
+  EXPECT_EQ(aboutContactValue(3), "https://zentrova.example");
   setEndpointOverrides({});
 }
 

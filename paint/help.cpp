@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/endpoints.h"
+#include "core/base/strings.h"
 #include "core/hover_ids.h"
 #include "paint/links.h"
 #include "paint/wheel.h"
@@ -12,21 +13,23 @@ namespace {
 constexpr Color blueAccent = rgb(37, 99, 235);
 
 const std::array<HelpItem, helpItemCount> items{{
-    {"Matn, imlo, grammatika va OCR", "Matnni tekshirish va PDFdan ajratish",
-     "Matn sahifasida uch rejim bor: transliteratsiya, imlo va grammatika.\n"
-     "Matnni chap maydonga yozing yoki «Qo‘yish» tugmasi bilan qo‘ying. Transliteratsiyada natija "
-     "yozish to‘xtagach o‘zi chiqadi; tekshiruvda tekshirish tugmasini bosing, tuzatishlarni ko‘rib "
-     "qo‘llang va kerak bo‘lsa qaytaring. «Tozalash» ikkala maydonni bo‘shatadi, qoralama esa "
-     "keyingi ochilishda tiklanadi.\n"
-     "OCR: PDF sahifasida OCR vositasini tanlang, PDF qo‘shing va matnni ajrating.\n"
-     "Onlayn amallar matn yoki faylni tashqi xizmatga yuboradi.\n"
+    {"Matn, imlo, grammatika va OCR",
+     "Matnni tekshirish va PDFdan ajratish",
+     "Matn sahifasida uch rejim bor: «O‘girish», «Imlo» va «Grammatika».\n"
+     "Matnni chap maydonga yozing yoki «Qo‘yish» tugmasi bilan qo‘ying. «O‘girish» rejimida natija yozish "
+     "to‘xtagach o‘zi chiqadi. Tekshiruvda «Tekshirish»ni bosing, natijani ko‘rib «Qo‘llash»ni bosing; Ctrl+Z "
+     "uni qaytaradi. «Tozalash» ikkala maydonni bo‘shatadi; matn qoralama sifatida saqlanib, keyingi "
+     "ochilishda tiklanadi.\n"
+     "OCR: «PDFdan matn olish» vositasida «PDF tanlash» bilan PDF qo‘shing va «Matnni olish»ni bosing.\n"
+     "Imlo, grammatika va OCR uchun matn yoki fayl tashqi xizmatga yuboriladi, Internet kerak.\n"
      "Tugmalar: F1 yordam, Ctrl+T matn, Ctrl+Shift+P PDF, Ctrl+O ochish, Ctrl+S saqlash.\n"
      "Matn sahifasida: Ctrl+Enter o‘girish, Ctrl+Shift+C natijani nusxalash, Ctrl+A hammasini "
      "tanlash, Tab maydonlar orasida o‘tish.\n"
      "Global tugmalar: Ctrl+Alt+L buferdagi matnni lotinga, Ctrl+Alt+K kirillga o‘giradi.",
      blueAccent},
-    {"Windows Explorer integratsiyasi", "Fayl ustidagi o‘ng tugma menyusi",
-     "Sozlamalarning Windows bo‘limida Explorer menyusi kalitini yoqing.\n"
+    {"Windows Explorer integratsiyasi",
+     "Fayl ustidagi o‘ng tugma menyusi",
+     "Sozlamalarning «Ko‘rinish» bo‘limida «Fayl ustidagi o‘ng tugma menyusiga qo‘shish» kalitini yoqing.\n"
      "Shundan keyin fayl ustida o‘ng tugmani bosganda quyidagilar chiqadi:\n"
      "• DOCX, XLSX, PPTX va TXT: «Dokvela - Lotinga o‘girish» va «Dokvela - Kirillga o‘girish»;\n"
      "• DOCX, XLSX, PPTX, JPG, JPEG, PNG va BMP: «Dokvela bilan PDF qilish»;\n"
@@ -37,99 +40,112 @@ const std::array<HelpItem, helpItemCount> items{{
      "Dastur faylini boshqa papkaga ko‘chirsangiz, kalitni qayta yoqing: menyu eski joyni "
      "ko‘rsatib qoladi.",
      blueAccent},
-    {"Aqlli matn, tarix va yangilanishlar", "Lug‘at, mavzular va yangi versiya",
-     "Aqlli rejim matnni kompyuterning o‘zida o‘giradi. U havolalar va elektron pochta "
-     "manzillarini o‘zgartirmaydi, qisqartmalar va tutuq belgisini to‘g‘ri yozadi, lug‘atingizdagi "
-     "so‘zlarni siz bergan shaklda qoldiradi.\n"
-     "Sozlamalar sahifasida:\n"
-     "• Lug‘at: o‘z so‘zlaringizni va ularning yozilishini qo‘shing;\n"
-     "• Tarix: saqlangan natijalar va ochilgan fayllar ro‘yxati;\n"
-     "• Mavzular: yorug‘, qorong‘i yoki ko‘k ko‘rinishni tanlang.\n"
-     "Yangilanish: dastur o‘z versiyasini serverdagi eng yangi versiya bilan solishtiradi. "
-     "Yangisi chiqqan bo‘lsa, uni yuklab olib o‘rnatishni taklif qiladi.",
+    {"Aqlli matn, tarix va yangilanishlar",
+     "Lug‘at, mavzular va yangi versiya",
+     "«Aqlli lokal rejim» yoqilganda matn va fayllar kompyuterning o‘zida o‘giriladi: havolalar va pochta "
+     "manzillari o‘zgarmaydi, tutuq belgisi to‘g‘ri yoziladi, lug‘atdagi so‘zlar siz bergan shaklda qoladi. "
+     "O‘chirilganda matn tashqi Tavrexa xizmatiga, fayllar tashqi o‘girish xizmatiga yuboriladi.\n"
+     "Sozlamalar bo‘limlari:\n"
+     "• «Umumiy»: saqlash, standart ish rejimi, «Windows yoqilganda avtomatik ishga tushirish»;\n"
+     "• «Aqlli matn»: rejim kalitlari va istisno lug‘ati;\n"
+     "• «Tarix»: ochilgan va saqlangan fayllar;\n"
+     "• «Ko‘rinish»: rang mavzusi, global tugmalar, Explorer menyusi;\n"
+     "• «Yangilanish»: dastur serverdagi faylni yuklab, imzosini tekshiradi va SHA-256 xeshini "
+     "o‘zinikiga solishtiradi. Versiya raqami solishtirilmaydi: har qanday farq yangilanish hisoblanadi "
+     "va «Yangilanishni o‘rnatish» faylni almashtiradi.",
      blueAccent},
     {"Lotinchadan Kirillchaga yoki Kirillchadan Lotinchaga o‘girish",
      "TXT, Word, Excel va PowerPoint fayllarini transliteratsiya qilish",
      "1. Bosh sahifani oching.\n"
-     "2. Yo‘nalishni tanlang: Lotinchadan Kirillchaga yoki Kirillchadan Lotinchaga.\n"
-     "3. Fayl turini belgilang: TXT, Word, Excel yoki PowerPoint.\n"
-     "4. Faylni tugma orqali tanlang yoki uni oynaga sudrab tashlang. Fayl hajmi "
-     "50 MB dan oshmasligi kerak.\n"
-     "5. O‘girish tugmasini bosing va jarayon tugashini kuting, so‘ng natijani saqlang. Asl fayl "
-     "o‘zgarmaydi.\n"
-     "Ctrl+O bilan ham fayl tanlash, Ctrl+S bilan natijani saqlash mumkin. O‘girish davomida "
-     "boshqa fayl tanlanmaydi.",
+     "2. Yo‘nalishni tanlang: «Lotinchadan Kirillchaga» yoki «Kirillchadan Lotinchaga».\n"
+     "3. «Fayl turi» ostida Matn, Word, Excel yoki PowerPoint kartasini bosing yoki «Fayl tanlash» "
+     "tugmasidan foydalaning; faylni oynaga sudrab tashlash ham mumkin. Fayl hajmi 50 MB dan "
+     "oshmasligi kerak.\n"
+     "4. «Tarjima qilish» tugmasini bosing va jarayon tugashini kuting.\n"
+     "5. «Natijani saqlash» tugmasi bilan natijani saqlang. Asl fayl o‘zgarmaydi.\n"
+     "«Aqlli lokal rejim» yoqilgan bo‘lsa, fayl kompyuterda o‘giriladi, aks holda tashqi o‘girish "
+     "xizmatiga yuboriladi. Ctrl+O bilan ham fayl tanlash, Ctrl+S bilan natijani saqlash mumkin. "
+     "O‘girish davomida boshqa fayl tanlanmaydi.",
      blueAccent},
-    {"Rasmlarni PDF qilish", "JPG, JPEG, PNG va boshqa rasmlardan bitta yoki alohida PDF yaratish",
-     "1. PDF sahifasida rasmlardan PDF vositasini tanlang.\n"
-     "2. Rasmlarni qo‘shing: JPG, JPEG, PNG, BMP va boshqa rasm turlari. Bir martada 20 tagacha "
-     "rasm qo‘shish mumkin.\n"
-     "3. Ro‘yxatdagi tartib PDF sahifalarining tartibi bo‘ladi; keraksiz rasmni ro‘yxatdan olib "
-     "tashlang.\n"
-     "4. Rejimni tanlang: hamma rasmlar bitta PDFga yoki har bir rasm alohida PDFga.\n"
-     "5. Jarayonni boshlang va natijani saqlang: bitta PDF uchun fayl nomini, alohida PDFlar "
-     "uchun papkani tanlang.\n"
-     "Rasmlarni oynaga sudrab tashlash yoki Ctrl+O bilan qo‘shish ham mumkin.",
+    {"Rasmlarni PDF qilish",
+     "JPG, JPEG, PNG va boshqa rasmlardan bitta yoki alohida PDF yaratish",
+     "1. PDF sahifasida «Rasmlar → PDF» vositasini tanlang.\n"
+     "2. «Rasmlarni tanlash» tugmasi bilan PNG, JPG, JPEG, BMP, GIF, WEBP, TIF yoki TIFF rasmlarni "
+     "qo‘shing. Ro‘yxatda 20 tagacha rasm bo‘ladi.\n"
+     "3. Tanlash tartibi PDF sahifalari tartibi bo‘ladi. Bitta rasmni olib tashlab bo‘lmaydi: "
+     "«Tozalash» butun ro‘yxatni bo‘shatadi.\n"
+     "4. Rejimni tanlang: «Bitta umumiy PDF» yoki «Alohida PDF fayllar».\n"
+     "5. «PDF qilish» tugmasini bosing va natijani saqlang. Alohida PDFlarda birinchi fayl uchun joy "
+     "tanlanadi, qolganlari o‘sha papkaga yoziladi.\n"
+     "Rasmlar tashqi PNG2PDF xizmatiga yuboriladi, Internet kerak. Rasmlarni oynaga sudrab tashlash "
+     "yoki Ctrl+O bilan qo‘shish ham mumkin.",
      rgb(13, 148, 136)},
     {"Office fayllarini PDF qilish",
      "Word, Excel va PowerPoint fayllarini umumiy yoki alohida PDFga aylantirish",
-     "1. PDF sahifasida Office fayllaridan PDF vositasini tanlang.\n"
-     "2. Word, Excel yoki PowerPoint fayllarini qo‘shing; ularni oynaga sudrab tashlash ham "
-     "mumkin.\n"
-     "3. Rejimni tanlang: hamma fayllar bitta umumiy PDFga yoki har bir fayl alohida PDFga.\n"
-     "4. Jarayonni boshlang. Aylantirish kompyuteringizdagi Office dasturi orqali bajariladi, "
-     "shuning uchun u o‘rnatilgan bo‘lishi kerak.\n"
-     "5. Tayyor natijani saqlang: umumiy PDF uchun fayl nomini, alohida PDFlar uchun papkani "
-     "tanlang.\n"
+     "1. PDF sahifasida «Office → PDF» vositasini tanlang.\n"
+     "2. «Fayllarni tanlash» tugmasi bilan Word, Excel yoki PowerPoint fayllarini qo‘shing; ularni "
+     "oynaga sudrab tashlash ham mumkin.\n"
+     "3. Rejimni tanlang: «Bitta umumiy PDF» yoki «Alohida PDF fayllar».\n"
+     "4. «PDF qilish» tugmasini bosing. Har bir fayl tashqi PDF24 xizmatiga yuborilib, o‘sha yerda "
+     "PDFga aylantiriladi, shuning uchun Internet kerak; Office o‘rnatilishi shart emas. Umumiy PDF "
+     "uchun PDFlar tashqi birlashtirish xizmatida bitta faylga qo‘shiladi.\n"
+     "5. Natijani saqlang: umumiy PDF uchun fayl nomini tanlang; alohida PDFlarda birinchi fayl uchun "
+     "joy tanlanadi, qolganlari o‘sha papkaga yoziladi.\n"
      "Ctrl+O bilan ham fayl qo‘shish mumkin.",
      blueAccent},
     {"PDF fayllarini birlashtirish",
      "Bir nechta PDFni qo‘shish, sahifalarni ko‘rish va tartibini o‘zgartirish",
-     "1. PDF sahifasida birlashtirish vositasini tanlang.\n"
-     "2. Birlashtiriladigan PDF fayllarni qo‘shing yoki oynaga sudrab tashlang.\n"
-     "3. Fayllar ko‘rinishida fayllarning tartibini o‘zgartiring yoki keraksiz faylni o‘chiring.\n"
-     "4. Sahifalar ko‘rinishiga o‘tib, har bir sahifani ko‘ring: sahifani sichqoncha bilan boshqa "
-     "joyga suring yoki o‘chiring.\n"
-     "5. Birlashtirish tugmasini bosing va yangi PDF uchun fayl nomini tanlang. Asl fayllar "
+     "1. PDF sahifasida «PDF birlashtirish» vositasini tanlang.\n"
+     "2. «+ PDF qo‘shish» tugmasi bilan PDF fayllarni qo‘shing yoki oynaga sudrab tashlang.\n"
+     "3. «Fayllar» ko‘rinishida fayllar tartibini o‘zgartiring yoki keraksiz faylni o‘chiring.\n"
+     "4. «Sahifalar» ko‘rinishida sahifani tanlab, sichqoncha bilan suring yoki «Boshiga», «← Chapga», "
+     "«O‘ngga →», «Oxiriga», «O‘chirish» tugmalarini bosing.\n"
+     "5. «PDFlarni birlashtirish» tugmasini bosing va yangi PDF uchun fayl nomini tanlang. Asl fayllar "
      "o‘zgarmaydi.\n"
-     "Ctrl+O bilan ham PDF qo‘shish, Ctrl+S bilan natijani saqlash mumkin.",
+     "Fayllar tashqi iLovePDF xizmatiga, u ishlamasa Folvex xizmatiga yuboriladi, Internet kerak. "
+     "Sahifa ko‘rinishlari kompyuterda Windows PowerShell orqali yaratiladi; yaratilmasa, PDF iLovePDF "
+     "xizmatiga yuboriladi. Ctrl+S bilan ham natijani saqlash mumkin.",
      rgb(8, 145, 178)},
-    {"PDF hajmini kichraytirish", "Bir yoki bir nechta PDFni sifat va hajm muvozanati bilan siqish",
-     "1. PDF sahifasida siqish vositasini tanlang.\n"
-     "2. Bir yoki bir nechta PDF faylni qo‘shing.\n"
+    {"PDF hajmini kichraytirish",
+     "Bir yoki bir nechta PDFni sifat va hajm muvozanati bilan siqish",
+     "1. PDF sahifasida «PDF siqish» vositasini tanlang.\n"
+     "2. «+ PDF tanlash» tugmasi bilan bir yoki bir nechta PDF faylni qo‘shing.\n"
      "3. Siqish darajasini tanlang:\n"
-     "• yengil: sifat deyarli o‘zgarmaydi, hajm biroz kamayadi;\n"
-     "• tavsiya etilgan: sifat va hajm o‘rtasidagi muvozanat, ko‘p hollarda eng yaxshisi;\n"
-     "• kuchli: hajm eng ko‘p kamayadi, rasmlar sifati pasayadi.\n"
-     "4. Jarayonni boshlang va tugashini kuting.\n"
-     "5. Natijani saqlang. Asl fayllar o‘zgarmaydi.\n"
-     "Rasmlari ko‘p PDFlarda hajm ancha kamayadi, faqat matndan iborat PDFlarda farq kichik.",
+     "• «Yengil»: eng yuqori sifat, kamroq siqish;\n"
+     "• «Tavsiya etilgan»: sifat va hajmning eng yaxshi muvozanati;\n"
+     "• «Maksimal»: eng kichik hajm, sifat biroz pasayishi mumkin.\n"
+     "4. «PDF hajmini kichraytirish» tugmasini bosing va tugashini kuting.\n"
+     "5. Natijalarni saqlang: birinchi fayl uchun joy tanlanadi, qolganlari o‘sha papkaga yoziladi. "
+     "Asl fayllar o‘zgarmaydi.\n"
+     "Fayllar tashqi iLovePDF xizmatiga yuboriladi, Internet kerak. Rasmlari ko‘p PDFlarda hajm ancha "
+     "kamayadi, faqat matndan iborat PDFlarda farq kichik.",
      rgb(234, 88, 12)},
     {"PDFni Office fayllariga o‘tkazish",
      "PDFni JPG, Word, PowerPoint yoki Excel formatiga aylantirish",
-     "1. PDF sahifasida aylantirish vositasini tanlang.\n"
-     "2. Bir yoki bir nechta PDF faylni qo‘shing.\n"
-     "3. Kerakli formatni tanlang: JPG (har bir sahifa alohida rasm), Word, PowerPoint yoki "
-     "Excel.\n"
-     "4. Jarayonni boshlang va tugashini kuting; katta fayllar ko‘proq vaqt oladi.\n"
-     "5. Natijani saqlash joyini tanlang. Skaner qilingan PDFdagi matnni olish uchun OCR "
-     "vositasidan foydalaning.\n"
-     "Aylantirishda fayl tashqi xizmatga yuboriladi, shuning uchun internet aloqasi kerak. "
-     "Ctrl+O bilan ham PDF qo‘shish mumkin.",
+     "1. PDF sahifasida «PDF → Office» vositasini tanlang.\n"
+     "2. «+ PDF tanlash» tugmasi bilan bir yoki bir nechta PDF faylni qo‘shing.\n"
+     "3. Formatni tanlang: JPG (har bir sahifa alohida rasm), Word, PowerPoint yoki Excel.\n"
+     "4. «Word formatiga aylantirish» kabi tugmani bosing va tugashini kuting; katta fayllar "
+     "ko‘proq vaqt oladi.\n"
+     "5. Natijalarni saqlang. Skaner qilingan PDF matni uchun «PDFdan matn olish» vositasi bor.\n"
+     "JPG uchun fayl tashqi iLovePDF xizmatiga yuboriladi, Internet kerak. Word, PowerPoint va Excel "
+     "fayllari kompyuterning o‘zida Windows PowerShell va Microsoft Office orqali yaratiladi: Word "
+     "uchun Word, PowerPoint uchun PowerPoint, Excel uchun Word va Excel o‘rnatilgan bo‘lishi kerak.",
      rgb(124, 58, 237)},
     {"PDFni tahrirlash",
-     "PDF matnini tanlash, almashtirish, uslubini o‘zgartirish va yangi matn qo‘shish",
-     "1. PDF sahifasida tahrirlash vositasini tanlang va PDF faylni oching.\n"
-     "2. Sahifadagi matn bo‘lagini sichqoncha bilan tanlang.\n"
-     "3. Tanlangan matnni yangi matn bilan almashtiring yoki uni o‘chiring. Tahrirlovchi "
-     "sahifada bor matnni o‘zgartiradi; yangi matn qo‘shish va uslubni o‘zgartirish hozircha "
-     "yo‘q.\n"
-     "4. Noto‘g‘ri amalni Ctrl+Z bilan qaytaring.\n"
-     "5. Tahrirlangan PDFni yangi nom bilan saqlang. Asl fayl o‘zgarmaydi.\n"
-     "Ctrl+O bilan ham PDF ochish, Ctrl+S bilan saqlash mumkin.",
+     "PDF matnini tanlash, almashtirish yoki o‘chirish",
+     "1. PDF sahifasida «PDF tahrirlash» vositasini tanlang va «PDF tanlash» bilan PDF oching.\n"
+     "2. Matn ustiga bir marta bosing - tanlanadi, ikki marta bosing - tahrirlash oynasi ochiladi.\n"
+     "3. Yangi matnni yozib «Saqlash»ni bosing; maydon bo‘sh qolsa yoki × bosilsa, matn o‘chiriladi. "
+     "Shrift, o‘lcham va rang matnning o‘zidan olinadi; yangi matn qo‘shish va uslubni o‘zgartirish "
+     "imkoni yo‘q.\n"
+     "4. Oxirgi tahrirni «Bekor» yoki Ctrl+Z, hammasini «Tozalash» bekor qiladi.\n"
+     "5. «O‘zgarishlarni PDFga qo‘llash»ni bosing va PDFni yangi nom bilan saqlang. Asl fayl o‘zgarmaydi.\n"
+     "Qo‘llashda PDF tashqi Sejda xizmatiga yuboriladi, Internet kerak. Sahifa rasmi Windows "
+     "PowerShell, matni Microsoft Edge yoki Google Chrome orqali kompyuterda tayyorlanadi; rasm "
+     "chiqmasa, PDF iLovePDF xizmatiga yuboriladi.",
      rgb(219, 39, 119)},
 }};
-
 }  // namespace
 
 const std::array<HelpItem, helpItemCount>& helpItems() { return items; }
@@ -169,7 +185,7 @@ HelpCardWidths helpCardWidths(int w, int ps) {
 }
 
 HelpLayout helpLayout(int x, int y, int w, int scroll, const std::array<int, helpItemCount>& bodies,
-                      const std::array<bool, helpItemCount>& open, bool compact) {
+                      const std::array<bool, helpItemCount>& open, bool compact, bool phone) {
   HelpMetrics m = helpMetrics(compact);
   HelpLayout l;
   int top = y + m.margin - scroll;
@@ -181,6 +197,10 @@ HelpLayout helpLayout(int x, int y, int w, int scroll, const std::array<int, hel
   l.contact = {x + 2, top, w - 14, m.contact};
   HelpCardWidths c = helpCardWidths(w, m.photo);
   int ct = top + 128;
+  if (!phone) {
+    l.telegram = {x + m.photo + 44, ct, c.telegram, 42};
+    return l;
+  }
   l.phone = {x + m.photo + 44, ct, c.phone, 42};
   l.telegram = {x + m.photo + c.phone + 56, ct, c.telegram, 42};
   return l;
@@ -212,7 +232,9 @@ std::vector<HoverTarget> helpHoverTargets() {
   return t;
 }
 
-std::string helpPhoneCardText() { return "Telefon raqami: " + endpoint("contact.phone_display"); }
+bool helpShowsPhone() { return !trimSpace(endpoint("contact.phone_display")).empty(); }
+
+std::string helpPhoneCardText() { return "Telefon raqami: " + std::string(trimSpace(endpoint("contact.phone_display"))); }
 
 bool helpClickAt(int32_t x, int32_t y) {
   if (!helpViewportRect.contains(x, y)) return false;

@@ -63,8 +63,9 @@ struct HelpLayout {
   Rect contact;  // the contact block
   Rect phone, telegram;
 };
+// Without the phone card (phone false) its rectangle is zero and the Telegram card takes its place.
 HelpLayout helpLayout(int x, int y, int w, int scroll, const std::array<int, helpItemCount>& bodies,
-                      const std::array<bool, helpItemCount>& open, bool compact);
+                      const std::array<bool, helpItemCount>& open, bool compact, bool phone = true);
 
 // The phone and Telegram card widths for the text column beside a photo of size ps.
 struct HelpCardWidths {
@@ -86,6 +87,8 @@ std::array<Point, 3> accordionArrowPoints(int x, int y, int w, int h, bool open)
 // toggles its item and clamps the scroll with the last measured content height; a contact card
 // opens its link, a failure shown in an error box. True when it hit a target.
 bool helpClickAt(int32_t x, int32_t y);
+// The phone card is shown only while the maker's phone number is set.
+bool helpShowsPhone();
 // The text shown on the help page's phone card.
 std::string helpPhoneCardText();
 // The page's targets in hover order: the items, then the Telegram card, then the phone card.

@@ -9,6 +9,9 @@
 #include "core/dialogs.h"
 #include "core/wininteg.h"
 #include "paint/links.h"
+#include "paint/pdfpage.h"
+#include "paint/pdftools.h"
+#include "paint/settings_page.h"
 #include <string_view>
 
 namespace {
@@ -47,6 +50,57 @@ TEST(HelpTexts, StateWhatTheProgramDoes) {
   for (int i = 3; i < helpItemCount; i++)
     for (const char* step : {"1. ", "2. ", "3. ", "4. ", "5. "})
       EXPECT_NE(std::string_view(items[size_t(i)].body).find(step), std::string_view::npos) << i;
+}
+
+// Every item says what the screen says: the tabs, buttons, levels, modes and settings sections by
+// their own names, and where each tool's files go.
+TEST(HelpTexts, NameWhatTheScreenShows) {
+  const auto& items = helpItems();
+  auto has = [&](int item, std::string_view needle) {
+    return std::string_view(items[size_t(item)].body).find(needle) != std::string_view::npos;
+  };
+  auto quoted = [](std::string_view s) { return "«" + std::string(s) + "»"; };
+  struct Tool {
+    int item;
+    std::string_view tool;
+  };
+  for (const Tool& t : {Tool{4, "images"}, Tool{5, "office"}, Tool{6, "merge"}, Tool{7, "compress"},
+                        Tool{8, "convert"}, Tool{9, "edit"}, Tool{0, "ocr"}})
+    for (const PDFToolTab& tab : pdfToolTabTable()) {
+      if (tab.tool != t.tool) continue;
+      EXPECT_TRUE(has(t.item, quoted(tab.title))) << t.item << " " << tab.title;
+    }
+  struct Workspace {
+    int item;
+    PDFWorkspaceKind kind;
+  };
+  for (const Workspace& w : {Workspace{4, PDFWorkspaceKind::Images}, Workspace{5, PDFWorkspaceKind::Office},
+                             Workspace{7, PDFWorkspaceKind::Compress}, Workspace{8, PDFWorkspaceKind::Convert}}) {
+    EXPECT_TRUE(has(w.item, quoted(pdfWorkspaceText(w.kind).addLabel))) << w.item;
+    if (w.kind == PDFWorkspaceKind::Convert) continue;  // the formats are named without quotes
+    for (const PDFChoice& c : pdfWorkspaceChoices(w.kind))
+      EXPECT_TRUE(has(w.item, quoted(c.title))) << w.item << " " << c.title;
+  }
+  EXPECT_FALSE(has(7, "kuchli"));
+  EXPECT_FALSE(has(4, "keraksiz rasm"));  // there is no control that removes one image
+  for (const SettingsTabInfo& tab : settingsTabs) EXPECT_TRUE(has(2, quoted(tab.label))) << tab.label;
+  EXPECT_TRUE(has(1, quoted(settingsTabs[3].label)));  // the Explorer switch's section
+  EXPECT_TRUE(has(2, "SHA-256"));
+  // The editor replaces and deletes text; it adds none and changes no style.
+  for (std::string_view subtitle : {std::string_view(items[9].subtitle), pdfToolTabTable()[5].subtitle}) {
+    EXPECT_EQ(subtitle.find("qo‘shish"), std::string_view::npos) << subtitle;
+    EXPECT_EQ(subtitle.find("uslub"), std::string_view::npos) << subtitle;
+  }
+  // The outside services each tool sends files to, and what runs on the computer.
+  struct Service {
+    int item;
+    std::string_view name;
+  };
+  for (const Service& c : {Service{4, "PNG2PDF"}, Service{5, "PDF24"}, Service{6, "iLovePDF"}, Service{6, "Folvex"},
+                           Service{7, "iLovePDF"}, Service{8, "iLovePDF"}, Service{8, "PowerShell"},
+                           Service{8, "Microsoft Office"}, Service{9, "Sejda"}, Service{2, "Tavrexa"}})
+    EXPECT_TRUE(has(c.item, c.name)) << c.item << " " << c.name;
+  for (int i : {0, 4, 5, 6, 7, 8, 9}) EXPECT_TRUE(has(i, "Internet")) << i;
 }
 
 TEST(HelpGeometry, BodyAndContentHeight) {
@@ -124,6 +178,10 @@ TEST(HelpGeometry, Layout) {
   // 780 wide with a 110-px photo: two cards of 291 px.
   EXPECT_EQ(l.phone, (Rect{354, l.contact.Y + 128, 291, 42}));
   EXPECT_EQ(l.telegram, (Rect{200 + 110 + 291 + 56, l.contact.Y + 128, 291, 42}));
+  // Without the maker's phone number its card is left out and the Telegram card takes its place.
+  HelpLayout np = helpLayout(200, 50, 780, 30, bodies, open, false, false);
+  EXPECT_EQ(np.phone, Rect{});
+  EXPECT_EQ(np.telegram, (Rect{354, l.contact.Y + 128, 291, 42}));
 }
 
 TEST(HelpGeometry, ContactCardWidths) {
@@ -211,8 +269,8 @@ TEST(HelpClicks, TogglesInsideTheViewportAndReportsLinkFailures) {
   EXPECT_TRUE(helpClickAt(l.telegram.X + 5, l.telegram.Y + 5));
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].caption, "Dokvela");
-  EXPECT_EQ(boxes[0].text, "Telefon havolasini ochib bo‘lmadi.\n\nhavola bo‘sh");
-  EXPECT_EQ(boxes[1].text, "Telegram profilini ochib bo‘lmadi.\n\nhavola bo‘sh");
+  EXPECT_EQ(boxes[0].text, "Telefon havolasini ochib bo‘lmadi.\n\n" + std::string(linkNotSetText));
+  EXPECT_EQ(boxes[1].text, "Telegram profilini ochib bo‘lmadi.\n\n" + std::string(linkNotSetText));
   EXPECT_NE(boxes[0].flags & mbIconError, 0u);
   setEndpointOverrides({});
   helpOpen = {};

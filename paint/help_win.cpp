@@ -68,10 +68,13 @@ void drawContactBlock(HDC hdc, const HelpLayout& l, int x, int w, const HelpMetr
   drawText(hdc, "Murojaat uchun", tx, top + 100, 150, 20, fontBody, rgb(74, 98, 140), textLeft);
 
   const Rect& p = l.phone;
-  const bool hp = hoverID == hoverHelpPhone;
-  drawRounded(hdc, p.X, p.Y, p.W, p.H, 11, hp ? rgb(242, 247, 255) : white, hp ? rgb(134, 177, 236) : rgb(208, 224, 247), 1);
-  drawContactIcon(hdc, p.X + 12, p.Y + 9, 24, 24, 0, rgb(30, 107, 220));
-  drawText(hdc, helpPhoneCardText(), p.X + 45, p.Y, p.W - 55, 42, fontBody, rgb(44, 71, 118), textLeftEllipsis);
+  if (p.W > 0) {
+    const bool hp = hoverID == hoverHelpPhone;
+    drawRounded(hdc, p.X, p.Y, p.W, p.H, 11, hp ? rgb(242, 247, 255) : white,
+                hp ? rgb(134, 177, 236) : rgb(208, 224, 247), 1);
+    drawContactIcon(hdc, p.X + 12, p.Y + 9, 24, 24, 0, rgb(30, 107, 220));
+    drawText(hdc, helpPhoneCardText(), p.X + 45, p.Y, p.W - 55, 42, fontBody, rgb(44, 71, 118), textLeftEllipsis);
+  }
   const Rect& t = l.telegram;
   const bool ht = hoverID == hoverHelpTelegram;
   drawRounded(hdc, t.X, t.Y, t.W, t.H, 11, ht ? rgb(239, 249, 255) : white, ht ? rgb(99, 188, 229) : rgb(186, 221, 242), 1);
@@ -139,7 +142,7 @@ void drawHelpPage(HDC hdc, int x, int y, int w, int h) {
         helpBodyHeight(wrappedTextHeight(hdc, helpItems()[size_t(i)].body, helpBodyMeasureWidth(w), fontSmall), compact);
   helpContentHeight = helpContentHeightOf(bodies, helpOpen, compact);
   helpScroll = clampHelpScroll(helpScroll, helpContentHeight, h);
-  const HelpLayout l = helpLayout(x, y, w, helpScroll, bodies, helpOpen, compact);
+  const HelpLayout l = helpLayout(x, y, w, helpScroll, bodies, helpOpen, compact, helpShowsPhone());
 
   const int saved = SaveDC(hdc);
   IntersectClipRect(hdc, x, y, x + w, y + h);

@@ -18,6 +18,7 @@
 #include "paint/frame_win.h"
 #include "paint/about.h"
 #include "paint/help.h"
+#include "paint/layout.h"
 #include "paint/theme_win.h"
 #include "paint/video.h"
 #include "tests/main_window_win.h"
@@ -84,6 +85,9 @@ TEST_F(HelpPaint, TwoItemsOpenAndScrolledInThreeLooks) {
       // accent colour whatever the look (its centre and the tip above it are filled).
       shoot(std::string("help-") + s.name + "-" + look + "-top", 0, 0);
       EXPECT_GT(helpContentHeight, helpViewportRect.H) << look;  // both bodies make it scroll
+      // The maker's phone number is not known: no phone card, the Telegram card in its place.
+      EXPECT_EQ(helpPhoneRect, Rect{}) << look;
+      EXPECT_EQ(helpTelegramRect.X, helpViewportRect.X + helpMetrics(compactUI()).photo + 44) << look;
       const Rect arrow = helpItemRects[0];
       const int cx = arrow.X - 2 + arrow.W + 14 - 64 + 17, cy = arrow.Y + arrow.H / 2;
       EXPECT_EQ(shoot("probe", cx, cy - 2), RGB(37, 99, 235)) << look << " " << s.name;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/base/endpoints.h"
+#include "core/base/strings.h"
 #include "core/dialogs.h"
 
 LinkHooks& linkHooks() {
@@ -11,7 +12,17 @@ LinkHooks& linkHooks() {
 }
 
 void openLinkSetting(std::string_view key, std::string_view failure) {
+  const std::string address = endpoint(key);
+  if (trimSpace(address).empty()) {
+    messageBox(dialogCaption, std::string(failure) + std::string(linkNotSetText), mbIconError);
+    return;
+  }
   const auto& open = linkHooks().open;
-  Status st = open ? open(endpoint(key)) : fail("havolani ochib bo‘lmaydi");
+  Status st = open ? open(address) : fail("havolani ochib bo‘lmaydi");
   if (!st) messageBox(dialogCaption, std::string(failure) + st.error().message(), mbIconError);
+}
+
+std::string linkSettingValue(std::string_view key) {
+  std::string v(trimSpace(endpoint(key)));
+  return v.empty() ? std::string(linkNotSetValue) : v;
 }

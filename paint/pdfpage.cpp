@@ -33,7 +33,7 @@ const std::array<PDFToolTab, pdfTabCount>& pdfToolTabTable() {
        rgb(255, 251, 245), hoverPDFTabCompress, &pdfTabCompressRect},
       {"convert", "PDF → Office", "JPG, Word, PowerPoint, Excel", rgb(124, 58, 237), rgb(245, 243, 255),
        rgb(250, 248, 255), hoverPDFTabConvert, &pdfTabConvertRect},
-      {"edit", "PDF tahrirlash", "Matn qo‘shish va almashtirish", rgb(219, 39, 119), rgb(253, 242, 248),
+      {"edit", "PDF tahrirlash", "Matnni almashtirish va o‘chirish", rgb(219, 39, 119), rgb(253, 242, 248),
        rgb(255, 248, 252), hoverPDFTabEdit, &pdfTabEditRect},
       {"ocr", "PDFdan matn olish", "OCR - matnni ajratish", rgb(79, 70, 229), rgb(238, 242, 255), rgb(248, 250, 255),
        hoverClickRegion, &pdfTabOCRRect},

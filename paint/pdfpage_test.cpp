@@ -130,7 +130,7 @@ TEST(PDFPageLabels, SmallHelpersAndAccents) {
   EXPECT_EQ(tabs[6].tool, "ocr");
   EXPECT_EQ(tabs[6].hoverID, hoverClickRegion);
   EXPECT_EQ(tabs[6].rect, &pdfTabOCRRect);
-  EXPECT_EQ(tabs[5].subtitle, "Matn qo‘shish va almashtirish");
+  EXPECT_EQ(tabs[5].subtitle, "Matnni almashtirish va o‘chirish");
 }
 
 TEST(PDFPageLabels, TitlesAndSteps) {

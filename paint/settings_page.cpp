@@ -292,10 +292,10 @@ void toggleProtectCaps() { flipAndReconvert(proSettings.ProtectCaps); }
 // --- History ---
 
 Status findPath(std::string_view path) {
+  if (const auto& check = settingsPageHooks().checkPath) return check(std::string(path));
   std::error_code ec;
-  const bool there = std::filesystem::exists(toPath(path), ec);
+  (void)std::filesystem::status(toPath(path), ec);  // a missing path is an error too
   if (ec) return fail(std::string(path) + ": " + ec.message());
-  if (!there) return fail(std::string(path) + ": fayl topilmadi");
   return {};
 }
 

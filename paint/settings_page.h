@@ -151,6 +151,9 @@ UpdateButtons updateButtons(bool available, bool busy, std::string_view download
 // nowhere but the page it belongs to.
 struct SettingsPageHooks {
   std::function<void(const std::string& path)> setEditorPDF;  // the PDF editor
+  // The system's answer about a path, its own error text when the path cannot be found;
+  // empty: the portable file system's.
+  std::function<Status(const std::string& path)> checkPath;
   std::function<Status(bool enable)> setExplorer;             // writes or removes the verbs
   // Self-update: the state and the two actions of the update tab.
   std::function<bool()> updateBusy;
@@ -194,7 +197,8 @@ void toggleProtectLinks();
 void toggleProtectCaps();
 
 // --- History ---
-// The file system's answer about a path: an error when it cannot be found.
+// The file system's answer about a path: an error with the system's text when it cannot be
+// found (checkPath).
 Status findPath(std::string_view path);
 // Nothing while a conversion or PDF job runs; a missing file shows its error. Else by the
 // extension: pictures go to the images tool, a PDF to the editor, anything else to the home

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "core/base/fs.h"
 #include "core/dialogs.h"
@@ -444,7 +446,7 @@ TEST_F(SettingsHistory, MissingFilesAndBusyJobs) {
   const std::string gone = files.file("yoq.docx");
   reopenHistory(gone);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, gone + ": fayl topilmadi");
+  EXPECT_EQ(boxes[0].text, gone + ": " + std::generic_category().message(ENOENT));  // the system's words
   EXPECT_EQ(currentPage, "settings");
   showHistoryFolder(gone);
   EXPECT_EQ(boxes.size(), 2u);

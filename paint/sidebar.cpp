@@ -1,5 +1,7 @@
 #include "paint/sidebar.h"
 
+#include "core/base/endpoints.h"
+#include "core/base/strings.h"
 #include "core/hover_ids.h"
 #include "paint/layout.h"
 
@@ -52,4 +54,9 @@ AuthorCardLayout authorCardLayout(int32_t x, int32_t y, int32_t w, int32_t h, bo
   l.secondAuthor = {x + 30, a + 66, w - 60, 22};
   l.phone = {x + 30, y + h - 44, w - 60, 16};
   return l;
+}
+
+std::string sidebarPhoneLine() {
+  const std::string phone(trimSpace(endpoint("contact.phone_display")));
+  return phone.empty() ? std::string() : "Tel: " + phone;
 }

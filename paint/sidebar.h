@@ -2,6 +2,7 @@
 // The sidebar: its seven page items, their rectangles as last painted, and the looks of an
 // item and of the author card at its foot, as plain values. sidebar_win.h draws them.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "paint/colors.h"
@@ -47,6 +48,10 @@ inline constexpr std::string_view sidebarVersionText = "Dastur versiyasi  v1.1";
 inline constexpr std::string_view sidebarAuthorsHeading = "Dastur mualliflari";
 inline constexpr std::string_view sidebarFirstAuthor = "Norvelin";
 inline constexpr std::string_view sidebarSecondAuthor = "Dastrova";
+
+// The author card's last line, "Tel: " and the maker's phone number; empty (no line) while the
+// number is not set.
+std::string sidebarPhoneLine();
 
 // Where the author card's parts go for a sidebar at (x, y, w, h).
 struct AuthorCardLayout {

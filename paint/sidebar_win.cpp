@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/base/endpoints.h"
 #include "core/assets_win.h"
 #include "core/window_state.h"
 #include "paint/kit_win.h"
@@ -34,8 +33,9 @@ void drawAuthorCard(HDC hdc, int x, int y, int w, int h, bool compact) {
   text(sidebarAuthorsHeading, l.heading, fontSmall, rgb(192, 219, 255), textLeftEllipsis);
   text(sidebarFirstAuthor, l.firstAuthor, fontSidebar, colorWhite, textLeftEllipsis);
   text(sidebarSecondAuthor, l.secondAuthor, fontBody, colorWhite, textLeft);
-  // The same number as on the help and about pages (a setting).
-  text("Tel: " + endpoint("contact.phone_display"), l.phone, fontSmall, rgb(183, 214, 255), textLeftEllipsis);
+  // The same number as on the help and about pages (a setting); no line while it is not set.
+  if (const std::string phone = sidebarPhoneLine(); !phone.empty())
+    text(phone, l.phone, fontSmall, rgb(183, 214, 255), textLeftEllipsis);
 }
 }  // namespace
 

@@ -99,9 +99,9 @@ TEST(VideoClicks, EveryLinkReportsItsFailure) {
   EXPECT_TRUE(videoClickAt(l.telegram.X + 5, l.telegram.Y + 5));
   EXPECT_FALSE(videoClickAt(l.youtube.X - 5, l.youtube.Y + 5));
   ASSERT_EQ(boxes.size(), 5u);
-  EXPECT_EQ(boxes[0].text, "Havolani ochib bo‘lmadi.\n\nhavola bo‘sh");
-  EXPECT_EQ(boxes[3].text, "YouTube kanalini ochib bo‘lmadi.\n\nhavola bo‘sh");
-  EXPECT_EQ(boxes[4].text, "Telegram kanalini ochib bo‘lmadi.\n\nhavola bo‘sh");
+  EXPECT_EQ(boxes[0].text, "Havolani ochib bo‘lmadi.\n\n" + std::string(linkNotSetText));
+  EXPECT_EQ(boxes[3].text, "YouTube kanalini ochib bo‘lmadi.\n\n" + std::string(linkNotSetText));
+  EXPECT_EQ(boxes[4].text, "Telegram kanalini ochib bo‘lmadi.\n\n" + std::string(linkNotSetText));
 
   std::vector<std::string> opened;
   linkHooks().open = [&](std::string_view a) -> Status {

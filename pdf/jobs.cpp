@@ -8,6 +8,7 @@
 #include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/dialogs.h"
+#include "core/wording.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "pdf/savers.h"
@@ -289,7 +290,7 @@ void pdfJobFailed() {
     status = "PDF tahrirlash vaqtida xatolik yuz berdi.";
   else
     status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
-  setPDFStatus(status, "error");
+  setPDFStatus(failureStatus(status, message), "error");
   repaintWindow();
   messageBox(dialogCaption, message, mbIconError);
 }

@@ -95,8 +95,9 @@ Result<std::vector<namedImage>> previewImagesFromReply(const std::string& body, 
                                                        size_t pages, size_t entryLimit) {
   if (asciiTrim(body).starts_with("PK") || asciiLower(contentType).find("zip") != std::string::npos)
     return zipPictures(body, pages, entryLimit);
+  // An empty reply too: a picture that does not decode, so no bitmap comes of it.
   std::vector<namedImage> one;
-  if (!body.empty() && pages > 0) one.push_back({"preview", body});
+  if (pages > 0) one.push_back({"preview", body});
   return one;
 }
 

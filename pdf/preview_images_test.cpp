@@ -57,6 +57,11 @@ TEST(PreviewImages, OtherRepliesAreOnePictureAndABrokenZipFails) {
   ASSERT_TRUE(one);
   ASSERT_EQ(one->size(), 1u);
   EXPECT_EQ((*one)[0].data, "\xFF\xD8\xFFjpeg");
+  // An empty reply is one picture as well, which then does not decode (no "no pictures" error).
+  auto empty = previewImagesFromReply("", "image/jpeg", 1);
+  ASSERT_TRUE(empty);
+  ASSERT_EQ(empty->size(), 1u);
+  EXPECT_FALSE(decodePreviewPicture((*empty)[0].data));
   EXPECT_FALSE(previewImagesFromReply("  PK\x03\x04 cut", "image/jpeg", 1));
   EXPECT_FALSE(previewImagesFromReply("junk", "application/x-zip-compressed", 1));
 }

@@ -1,6 +1,6 @@
 // Every service whose address, token or key can be empty in the endpoint table: with the
-// setting empty, the user is told that the service is not set up in this build, in the status
-// line and in an error box alike, never to check the Internet connection.
+// setting empty, the user is told in one sentence that the service is not set up in this build,
+// in the status line and in an error box alike, never to check the Internet connection.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,8 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/wording.h"
+#include "editor/sejda.h"
+#include "pdf/previews.h"
 #include "pdf/services/folvex.h"
 #include "pdf/services/ilove.h"
 #include "pdf/services/mergeapi.h"
@@ -66,12 +68,16 @@ TEST(UnconfiguredServices, SayTheServiceIsNotSetUpNeverBlameTheConnection) {
       {"iLovePDF token", {"ilove.token"},
        [&] { return errorOf(runILoveToolOnPDF(iloveMergeClient(), pdf, {"compress"}, nlohmann::json::object(), false)); }},
       {"iLovePDF address", {"ilove.api"}, [&] { return errorOf(iloveStartTask(iloveMergeClient(), "compress")); }},
+      {"iLovePDF page merge", {"ilove.token"},
+       [&] { return errorOf(runILovePDFPageMerge({{pdf, "hujjat.pdf", 1, 2}}, {{1, pdf, "hujjat.pdf", 2}})); }},
+      {"iLovePDF thumbnails", {"ilove.token"}, [&] { return errorOf(renderPDFPreviewsILove(pdf, 1, dir.path())); }},
       {"Folvex host", {"folvex.host"}, [&] { return errorOf(runFolvexMerge({}, {})); }},
       {"Folvex site", {"folvex.site"}, [&] { return errorOf(runFolvexMerge({}, {})); }},
       {"Folvex form value", {"folvex.uid"}, [&] { return errorOf(runFolvexMerge({}, {})); }},
       {"merge API", {"merge_api.address"}, [&] { return errorOf(mergePDFsTachytelic({"%PDF-1.4 a", "%PDF-1.4 b"})); }},
       {"PDF24", {"pdf24.site_root"}, [&] { return errorOf(pdf24NewSession({})); }},
       {"PNG2PDF", {"png2pdf.site_root"}, [&] { return errorOf(png2pdfNewClient({})); }},
+      {"Sejda", {"sejda.site"}, [&] { return errorOf(newSejdaClient()); }},
   };
   // The hosts that make a text technical: those of the text services, as the program sets them.
   const std::vector<std::string> hosts = {"127.0.0.1", "speller.example.uz"};
@@ -80,12 +86,18 @@ TEST(UnconfiguredServices, SayTheServiceIsNotSetUpNeverBlameTheConnection) {
     const Error e = c.run();
     EXPECT_NE(e.message(), "<no error>") << c.service;
     EXPECT_EQ(friendlyServiceError(e), notConfiguredSentence) << c.service << ": " << e.message();
-    // An error box or a status line: shown as it is, or, when it names a service, the sentence.
-    const std::string shown = safeSystemError(e.message(), hosts);
-    EXPECT_TRUE(shown == e.message() || shown == notConfiguredSentence) << c.service << ": " << shown;
-    EXPECT_NE(shown, internetSentence) << c.service;
-    // The same after a caller wraps it.
+    // An error box and a status line of kind "error" show the sentence, also after a caller has
+    // wrapped the error; a failed job's status line says it in place of its general words.
+    EXPECT_EQ(safeSystemError(e.message(), hosts), notConfiguredSentence) << c.service << ": " << e.message();
+    EXPECT_EQ(safeSystemError("hujjat.pdf siqilmadi: " + e.message(), hosts), notConfiguredSentence) << c.service;
     EXPECT_EQ(safeSystemError("https://example.uz: " + e.message(), hosts), notConfiguredSentence) << c.service;
+    EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", e.message()), notConfiguredSentence)
+        << c.service;
+    EXPECT_NE(safeSystemError(e.message(), hosts), internetSentence) << c.service;
   }
   setEndpointOverrides({});
+  // Any other failure keeps the job's own words, and an error box its own text.
+  EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", "hujjat.pdf siqilmadi: HTTP 500"),
+            "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.");
+  EXPECT_EQ(safeSystemError("hujjat.pdf siqilmadi: HTTP 500", hosts), "hujjat.pdf siqilmadi: HTTP 500");
 }

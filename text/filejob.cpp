@@ -207,7 +207,12 @@ void textJobFailed() {
   converting = false;
   textStep = 0;
   textProgress = 0;
-  setStatus("Tarjima vaqtida xatolik yuz berdi.", "error");
+  std::string message;
+  {
+    std::lock_guard lock(workerMu);
+    message = workerMessage;
+  }
+  setStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", message), "error");
 }
 
 void saveReadyResult() {

@@ -51,9 +51,10 @@ const std::vector<EndpointRow>& endpointTable() {
       {"update.url", ""},
       {"update.public_key", ""},
       // The maker's contacts on the help and about pages: the phone number as shown and as a
-      // "tel:" link, the author's Telegram profile and channel, the web site. Issued by the maker.
-      {"contact.phone_display", "+998 90 000 00 00"},
-      {"contact.phone_link", "tel:+998900000000"},
+      // "tel:" link, the author's Telegram profile and channel (the addresses of the two handles
+      // the pages show), the web site. Issued by the maker; the phone and the site are not known.
+      {"contact.phone_display", ""},
+      {"contact.phone_link", ""},
       {"contact.telegram_profile", "https://t.me/Norvelin"},
       {"contact.telegram_channel", "https://t.me/Norvelix"},
       {"contact.website", ""},
