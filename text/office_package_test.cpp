@@ -129,11 +129,17 @@ TEST(RewritePackage, LimitsCountEntriesInOrder) {
 }
 
 TEST(RewritePackage, DefaultEntryLimitIsOneHundredMebibytes) {
-  const size_t limit = 104'857'600;
-  EXPECT_TRUE(rewritePackage(makeZip({{"big.bin", std::string(limit, '\0'), ZIP_CM_STORE}}), upperXML()));
-  auto over = rewritePackage(makeZip({{"big.bin", std::string(limit + 1, '\0'), ZIP_CM_STORE}}), upperXML());
+  // The limit is checked on the size the header declares before anything is read: a small entry
+  // that claims the limit passes it (and then fails for its length), one byte more does not.
+  const uint32_t limit = 104'857'600;
+  const std::string small = makeZip({{"big.bin", std::string(1000, '\0')}});
+  auto atLimit = rewritePackage(withDeclaredSize(small, limit), upperXML());
+  ASSERT_FALSE(atLimit);
+  EXPECT_EQ(atLimit.error().message(), "Office ichki fayli buzilgan: big.bin");
+  auto over = rewritePackage(withDeclaredSize(small, limit + 1), upperXML());
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "Office ichki fayli juda katta");
+  EXPECT_EQ(PackageRewrite{}.EntryLimit, limit);
   EXPECT_EQ(PackageRewrite{}.TotalLimit, 314'572'800u);
 }
 

@@ -3,8 +3,8 @@
 // anonymous session of its identity provider. Every call runs on a background task and takes
 // the caller's cancellation token; every HTTP reply goes through `request`, which turns it into
 // the body or an error (401/403, 429 as `serviceLimitError` with the delay Retry-After asked
-// for, other statuses, a body over 16 MiB, a transport failure). On error text results are
-// empty. Callers show errors only through friendlyServiceError.
+// for, other statuses, a body over ReplyLimit (16 MiB), a transport failure). On error text
+// results are empty. Callers show errors only through friendlyServiceError.
 //
 // Safety: a token or key goes only to its own service's configured address, over https; a
 // host in extraTrustedHosts() counts as the service's own and may be reached over http (the
@@ -44,6 +44,7 @@ struct ServiceClient {
   std::string OCRURL;       // OCR upload host + "/ocr"
   std::string SpellToken;   // bearer token of the spelling service
   std::string OCRToken;     // ID token of the OCR session; empty until one is opened
+  size_t ReplyLimit{serviceReplyLimit};  // bytes of a reply accepted
 
   // Sends r and returns the body of a 2xx reply; see the header comment for the errors.
   Result<std::string> request(HttpRequest r) const;

@@ -209,13 +209,15 @@ TEST_F(Services, FailuresAndTheirWording) {
 }
 
 TEST_F(Services, ReplySizeLimit) {
-  std::string exact = R"({"text":")" + std::string(serviceReplyLimit - 11, 'a') + R"("})";
-  ASSERT_EQ(exact.size(), serviceReplyLimit);
-  mock.reply("spell", {200, exact});
+  EXPECT_EQ(newServices("").ReplyLimit, size_t(16) << 20);
   auto c = client();
+  c.ReplyLimit = 100'000;  // the same rule on a lower limit
+  std::string exact = R"({"text":")" + std::string(c.ReplyLimit - 11, 'a') + R"("})";
+  ASSERT_EQ(exact.size(), c.ReplyLimit);
+  mock.reply("spell", {200, exact});
   auto ok = c.Spell({}, "matn");
   ASSERT_TRUE(ok) << ok.error().message();
-  EXPECT_EQ(ok->size(), serviceReplyLimit - 11);
+  EXPECT_EQ(ok->size(), c.ReplyLimit - 11);
   for (int status : {200, 500}) {
     mock.reply("spell", {status, exact + " "});
     auto big = c.Spell({}, "matn");
