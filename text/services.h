@@ -45,6 +45,7 @@ struct ServiceClient {
   std::string SpellToken;   // bearer token of the spelling service
   std::string OCRToken;     // ID token of the OCR session; empty until one is opened
   size_t ReplyLimit{serviceReplyLimit};  // bytes of a reply accepted
+  uint64_t OCRFileLimit{ocrFileLimit};    // bytes of a PDF sent to OCR
 
   // Sends r and returns the body of a 2xx reply; see the header comment for the errors.
   Result<std::string> request(HttpRequest r) const;
@@ -54,7 +55,7 @@ struct ServiceClient {
                                bool spell) const;
   Result<std::string> Spell(std::stop_token ctx, const std::string& text) const;
   Result<std::string> Grammar(std::stop_token ctx, const std::string& text) const;
-  // Streams the PDF at path (at most 50 MiB, beginning "%PDF-") to the OCR service.
+  // Streams the PDF at path (at most OCRFileLimit, 50 MiB, beginning "%PDF-") to the OCR service.
   Result<std::string> OCR(std::stop_token ctx, const std::string& path) const;
   // Signs up a new anonymous user (empty refresh token) or refreshes the session.
   Result<OCRSessionTokens> OCRSession(std::stop_token ctx, const std::string& refreshToken) const;

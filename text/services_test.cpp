@@ -345,7 +345,14 @@ TEST_F(Services, OCRRefusesBeforeSending) {
   EXPECT_FALSE(c.OCR({}, dir.path() + "/yoq.pdf"));
   EXPECT_EQ(mock.count("ocr"), 0u);
 
-  std::filesystem::resize_file(toPath(big), ocrFileLimit);  // exactly 50 MiB goes out
+  // Exactly the limit goes out (a lowered one: the same rule, less to send).
+  EXPECT_EQ(c.OCRFileLimit, uint64_t(50) << 20);
+  c.OCRFileLimit = 100'000;
+  std::filesystem::resize_file(toPath(big), c.OCRFileLimit + 1);
+  auto over = c.OCR({}, big);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().message(), "OCR uchun fayl 50 MB dan oshmasin");
+  std::filesystem::resize_file(toPath(big), c.OCRFileLimit);
   mock.reply("ocr", {200, R"({"text":"katta"})"});
   auto ok = c.OCR({}, big);
   EXPECT_TRUE(ok) << ok.error().message();
