@@ -42,7 +42,10 @@ else()
 endif()
 
 # cpp-httplib split into a header of declarations and one implementation file, compiled once
-# here rather than in every file that includes the header.
+# here rather than in every file that includes the header. The fuzz targets serve no HTTP.
+if(DOKVELA_FUZZ)
+  return()
+endif()
 if(NOT EXISTS "${DOKVELA_HTTPLIB_DIR}/httplib.cc")
   message(FATAL_ERROR "DOKVELA_HTTPLIB_DIR must hold httplib.h and httplib.cc (tools/fetch-httplib.sh)")
 endif()

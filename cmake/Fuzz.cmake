@@ -1,14 +1,68 @@
 # The coverage-guided build of the fuzz targets (preset "fuzz": clang with libFuzzer, ASan and
 # UBSan): every *_fuzz.cpp becomes a libFuzzer program fuzz_<name> that tools/fuzz.sh runs on a
-# copy of its corpus. The portable code is instrumented for coverage; the tests are not built.
+# copy of its corpus. Only the code the fuzz targets reach is compiled and instrumented for
+# coverage (dokvela_fuzz_sources); the tests, the benchmarks and the program are not built.
 set(DOKVELA_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 add_compile_options(-fsanitize=fuzzer-no-link ${DOKVELA_FUZZ_FLAGS} -Wno-unknown-warning-option -Wno-ignored-attributes)
 add_link_options(${DOKVELA_FUZZ_FLAGS})
 
-function(dokvela_fuzz_targets)
+function(dokvela_fuzz_files out)
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_fuzz.cpp")
   list(FILTER fuzzers EXCLUDE REGEX "/(build|node_modules)/")
   dokvela_filter(fuzzers)
+  set(${out} "${fuzzers}" PARENT_SCOPE)
+endfunction()
+
+# The portable and POSIX sources of every module that the fuzz targets' includes reach, followed
+# through those sources' own includes: a header "dir/name.h" brings dir/name.cpp,
+# dir/name_posix.cpp and every other dir/name_*.cpp without a header of its own (the rest of the
+# module, as endpoints_table.cpp is of endpoints.h). A change of any file read makes CMake look
+# again.
+function(dokvela_fuzz_sources portable posix)
+  dokvela_fuzz_files(todo)
+  set(seen ${todo})
+  set(found_portable "")
+  set(found_posix "")
+  while(todo)
+    list(POP_FRONT todo f)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${f}")
+    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" inc "${line}")
+      set(candidates "${CMAKE_SOURCE_DIR}/${inc}")
+      if(inc MATCHES "^(.+)\\.h$")
+        set(stem "${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1}")
+        list(APPEND candidates "${stem}.cpp" "${stem}_posix.cpp")
+        file(GLOB rest CONFIGURE_DEPENDS "${stem}_*.cpp")
+        foreach(r IN LISTS rest)
+          string(REGEX REPLACE "\\.cpp$" ".h" own "${r}")
+          if(NOT EXISTS "${own}" AND NOT r MATCHES "_(test|wintest|anytest|bench|fuzz|win)\\.cpp$")
+            list(APPEND candidates "${r}")
+          endif()
+        endforeach()
+      endif()
+      foreach(c IN LISTS candidates)
+        if(NOT EXISTS "${c}" OR c IN_LIST seen)
+          continue()
+        endif()
+        list(APPEND seen "${c}")
+        list(APPEND todo "${c}")
+        if(c MATCHES "_posix\\.cpp$")
+          list(APPEND found_posix "${c}")
+        elseif(c MATCHES "\\.cpp$")
+          list(APPEND found_portable "${c}")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  dokvela_filter(found_portable)
+  dokvela_filter(found_posix)
+  set(${portable} "${found_portable}" PARENT_SCOPE)
+  set(${posix} "${found_posix}" PARENT_SCOPE)
+endfunction()
+
+function(dokvela_fuzz_targets)
+  dokvela_fuzz_files(fuzzers)
   set(all "")
   foreach(f IN LISTS fuzzers)
     get_filename_component(n "${f}" NAME_WE)

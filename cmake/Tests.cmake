@@ -137,7 +137,10 @@ if(NOT DOKVELA_WINDOWS)
     add_test(NAME js.textlayer_blocks COMMAND ${DOKVELA_NODE} --test ${CMAKE_SOURCE_DIR}/editor/textlayer_blocks.test.js)
   endif()
 
-  # Fuzz targets: the standalone driver replays a corpus and bounded random mutations.
+  # Fuzz targets: the standalone driver replays a corpus and bounded random mutations. Under the
+  # sanitizers, a target with a minimised corpus (tests/corpus/<target>_min: libFuzzer's -merge=1
+  # of its fuzzing runs and of the driver's mutations) replays that alone: the same coverage in a
+  # few hundred inputs rather than twenty thousand.
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_fuzz.cpp")
   list(FILTER fuzzers EXCLUDE REGEX "/(build|node_modules)/")
   dokvela_filter(fuzzers)
@@ -148,7 +151,11 @@ if(NOT DOKVELA_WINDOWS)
     add_executable(${n} ${f} $<TARGET_OBJECTS:dokvela_fuzz_driver>)
     target_link_libraries(${n} PRIVATE dokvela_platform)
     target_compile_definitions(${n} PRIVATE DOKVELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-    add_test(NAME fuzz.${n} COMMAND ${n} --runs=20000 "${CMAKE_SOURCE_DIR}/tests/corpus/${n}")
+    set(replay --runs=20000 "${CMAKE_SOURCE_DIR}/tests/corpus/${n}")
+    if(DOKVELA_SANITIZE AND IS_DIRECTORY "${CMAKE_SOURCE_DIR}/tests/corpus/${n}_min")
+      set(replay "${CMAKE_SOURCE_DIR}/tests/corpus/${n}_min")
+    endif()
+    add_test(NAME fuzz.${n} COMMAND ${n} ${replay})
     set_tests_properties(fuzz.${n} PROPERTIES TIMEOUT 600)
   endforeach()
 

@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr size_t zipEntryLimit = 125'829'120;  // 120 MiB
-
 Result<int64_t> fileSize(const std::string& path) {
   std::error_code ec;
   const auto n = std::filesystem::file_size(toPath(path), ec);
@@ -152,7 +150,8 @@ std::string pdfFormatLabel(std::string_view target) {
 }
 
 Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip, const std::string& stem,
-                                                           const std::string& pdfPath, std::string_view baseName) {
+                                                           const std::string& pdfPath, std::string_view baseName,
+                                                           size_t pageLimit, size_t totalLimit) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(zip.data(), zip.size(), 0, &err);
@@ -173,7 +172,7 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
     pages.push_back(zip_uint64_t(i));
   }
   // A page past its limit, or pages past the reply's total, fail the whole result.
-  ZipEntryReader reader(z, zipEntryLimit);
+  ZipEntryReader reader(z, pageLimit, totalLimit);
   auto refused = [&](const Error& e) {
     zip_discard(z);
     return fail(wrapPrefixed(baseName, " JPG ZIP natijasi ochilmadi: ", e));

@@ -17,6 +17,7 @@
 #include "pdf/job_items.h"
 #include "pdf/merge_model.h"
 #include "pdf/services/ilove.h"
+#include "pdf/services/ilove_zip.h"
 #include "pdf/services/png2pdf.h"
 
 // Stores message, step and percent under workerMu (pdfStep, pdfProgress, workerMessage),
@@ -80,6 +81,10 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
 // The target a conversion runs with and its label ("JPG", "Word", "PowerPoint", "Excel").
 std::string normalConvertTarget(std::string_view target);
 std::string pdfFormatLabel(std::string_view target);
-// The JPEG pages of a ZIP reply, named "<stem>_page_%03d.jpg" in archive order.
+// The JPEG pages of a ZIP reply, named "<stem>_page_%03d.jpg" in archive order; a page over
+// pageLimit bytes, or pages over totalLimit together, fail the whole result.
+inline constexpr size_t jpegPageLimit = 125'829'120;  // 120 MiB
 Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip, const std::string& stem,
-                                                           const std::string& pdfPath, std::string_view baseName);
+                                                           const std::string& pdfPath, std::string_view baseName,
+                                                           size_t pageLimit = jpegPageLimit,
+                                                           size_t totalLimit = zipTotalLimit);

@@ -60,6 +60,18 @@ std::string zipOfCopies(const std::string& data, int copies) {
   return out;
 }
 
+void putLE32(std::string& s, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) s[at + k] = static_cast<char>(v >> (8 * k));
+}
+
+// The uncompressed size of every entry overwritten in its local and central headers.
+std::string withDeclaredSizes(std::string zip, uint32_t size) {
+  for (auto [header, offset] : {std::pair<std::string_view, size_t>{"PK\x03\x04", 22}, {"PK\x01\x02", 24}}) {
+    for (size_t at = zip.find(header); at != std::string::npos; at = zip.find(header, at + 4)) putLE32(zip, at + offset, size);
+  }
+  return zip;
+}
+
 }  // namespace
 
 TEST(PDFWorkers, StemsAndLabels) {
@@ -265,30 +277,47 @@ TEST(PDFWorkers, ConvertToJPGRefusesAZipThatInflatesPastItsLimits) {
     int entries;
     std::string message;
   };
-  const Case cases[] = {
-      // One page a little over the 120 MiB of an entry: never cut and kept as a page.
-      {"entry over its limit", (130u << 20), 1,
+  // The job's own limits, 120 MiB a page and 512 MiB in all, met by the sizes the archive
+  // declares: small pages that claim to be that large.
+  const Case declared[] = {
+      {"entry over its limit", 125829121, 1,
        "Kitob.pdf JPG ZIP natijasi ochilmadi: page_1.jpg 125829120 bayt chegarasiga yetdi: natija to‘liq yuklab "
        "olinmadi"},
-      // Pages each within the limit, together over what a reply may inflate to.
       {"entries over the total", (110u << 20), 5,
        "Kitob.pdf JPG ZIP natijasi ochilmadi: ZIP ichidagi fayllar jami 536870912 bayt chegarasiga yetdi: natija "
        "to‘liq yuklab olinmadi"},
   };
-  for (const auto& c : cases) {
-    reply = zipOfCopies(std::string(c.entrySize, '\0'), c.entries);
-    EXPECT_LT(reply.size(), size_t(1) << 20) << c.name;  // a small reply
+  for (const auto& c : declared) {
+    reply = withDeclaredSizes(zipOfCopies(jpeg, c.entries), uint32_t(c.entrySize));
     auto r = runPDFFormatConversion({pdf}, "jpg");
+    ASSERT_FALSE(r) << c.name << ": " << r->size() << " pages";
+    EXPECT_EQ(r.error().message(), c.message) << c.name;
+    EXPECT_TRUE(r.error().is(ErrorKind::Cut)) << c.name;
+  }
+  // The same limits, lowered, on pages that really inflate that far.
+  const size_t page = 1 << 20, total = 4 << 20;
+  const Case inflated[] = {
+      // One page a little over the limit of an entry: never cut and kept as a page.
+      {"entry over its limit", page + page / 8, 1,
+       "Kitob.pdf JPG ZIP natijasi ochilmadi: page_1.jpg 1048576 bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi"},
+      // Pages each within the limit, together over what a reply may inflate to.
+      {"entries over the total", page - page / 8, 5,
+       "Kitob.pdf JPG ZIP natijasi ochilmadi: ZIP ichidagi fayllar jami 4194304 bayt chegarasiga yetdi: natija "
+       "to‘liq yuklab olinmadi"},
+  };
+  for (const auto& c : inflated) {
+    const std::string zip = zipOfCopies(std::string(c.entrySize, '\0'), c.entries);
+    EXPECT_LT(zip.size(), c.entrySize / 50) << c.name;  // a small reply
+    auto r = jpegPagesFromZip(zip, "Kitob", pdf, "Kitob.pdf", page, total);
     ASSERT_FALSE(r) << c.name << ": " << r->size() << " pages, the first of " << r->front().Data.size() << " bytes";
     EXPECT_EQ(r.error().message(), c.message) << c.name;
     EXPECT_TRUE(r.error().is(ErrorKind::Cut)) << c.name;
   }
   // A page of exactly the limit is kept whole.
-  reply = zipOfCopies(std::string(125829120, '\0'), 1);
-  auto ok = runPDFFormatConversion({pdf}, "jpg");
+  auto ok = jpegPagesFromZip(zipOfCopies(std::string(page, '\0'), 1), "Kitob", pdf, "Kitob.pdf", page, total);
   ASSERT_TRUE(ok) << ok.error().message();
   ASSERT_EQ(ok->size(), 1u);
-  EXPECT_EQ(ok->front().Data.size(), size_t(125829120));
+  EXPECT_EQ(ok->front().Data.size(), page);
 }
 
 TEST(PDFWorkers, ConvertLocallyToOffice) {

@@ -1,6 +1,10 @@
 // A standalone driver for fuzz targets where the compiler has no libFuzzer: replays every file
 // of the corpus folders given, then --runs=N inputs mutated from them (fixed seed, so a failure
 // repeats). The target aborts on a broken invariant.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
+#ifdef M_TRIM_THRESHOLD
+  // Freed heap stays with the process: a target that takes and frees a few hundred KiB per input
+  // (a deflate stream) would otherwise hand it back and fault it in again every run, which took
+  // most of the time of a run.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
   long runs = 0;
   std::vector<std::string> corpus;
   for (int i = 1; i < argc; ++i) {

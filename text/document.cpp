@@ -38,7 +38,17 @@ Result<std::string> convertText(std::string bytes, std::string_view direction, c
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
                          std::string_view direction, const SmartOptions& options) {
   XMLWellFormedCheck check;
-  SmartXMLStream converter(direction, options, out);
+  // While nothing has changed, the output is the part's own bytes: the package need not pack them.
+  const SmartXMLStream* stream = nullptr;
+  const XMLSink sink = [&](std::string_view piece) {
+    if (stream->changed()) {
+      out(piece);
+    } else {
+      out.Same(piece.size());
+    }
+  };
+  SmartXMLStream converter(direction, options, sink);
+  stream = &converter;
   for (;;) {
     Result<std::string_view> piece = in();
     if (!piece) return fail(piece.error());

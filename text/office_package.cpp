@@ -4,8 +4,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -132,7 +136,9 @@ zip_int64_t packedCallback(void* user, void* data, zip_uint64_t len, zip_source_
 }
 
 // Packs converted bytes as they come (raw deflate, or as they are for a stored entry). Deflate
-// gets its input in blocks of 256 KiB: fed paragraph by paragraph it runs several percent slower.
+// gets its input in blocks of 256 KiB (fed paragraph by paragraph it runs several percent
+// slower), and once an entry fills a block, on a thread of its own: the conversion goes on while
+// the blocks before are compressed, so that a large part takes about as long as its compression.
 class EntryPacker {
  public:
   explicit EntryPacker(bool deflate) : deflate_(deflate) {
@@ -141,7 +147,10 @@ class EntryPacker {
       ok_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
   }
-  ~EntryPacker() { if (deflate_) deflateEnd(&z_); }
+  ~EntryPacker() {
+    stopWorker();
+    if (deflate_) deflateEnd(&z_);
+  }
   EntryPacker(const EntryPacker&) = delete;
   EntryPacker& operator=(const EntryPacker&) = delete;
 
@@ -154,11 +163,15 @@ class EntryPacker {
     }
     if (pending_.empty()) pending_.reserve(deflateBlock);
     pending_.append(piece);
-    if (pending_.size() >= deflateBlock) pumpPending(Z_NO_FLUSH);
+    if (pending_.size() >= deflateBlock) handOver();
   }
 
   Result<std::unique_ptr<PackedEntry>> finish() {
-    if (deflate_) pumpPending(Z_FINISH);
+    if (deflate_) {
+      stopWorker();  // every block handed over is compressed by then
+      pump(pending_, Z_FINISH);
+      pending_.clear();
+    }
     if (!ok_) return fail("Office ichki faylini siqib bo‘lmadi");
     auto p = std::make_unique<PackedEntry>();
     p->Data = std::move(out_);
@@ -171,10 +184,41 @@ class EntryPacker {
 
  private:
   static constexpr size_t deflateBlock = 1 << 18;
+  static constexpr size_t queuedBlocks = 2;  // waiting for the thread, at most
 
-  void pumpPending(int flush) {
-    pump(pending_, flush);
-    pending_.clear();
+  // Gives the full block to the thread (started with the first), waiting while it is behind.
+  void handOver() {
+    std::unique_lock lock(mutex_);
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    room_.wait(lock, [&] { return queue_.size() < queuedBlocks; });
+    queue_.push_back(std::move(pending_));
+    pending_ = std::string();
+    ready_.notify_one();
+  }
+
+  // The thread: compresses the blocks in order until it is stopped and none is left.
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ready_.wait(lock, [&] { return !queue_.empty() || stopping_; });
+      if (queue_.empty()) return;
+      std::string block = std::move(queue_.front());
+      queue_.pop_front();
+      room_.notify_one();
+      lock.unlock();
+      pump(block, Z_NO_FLUSH);
+      lock.lock();
+    }
+  }
+
+  void stopWorker() {
+    if (!worker_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_one();
+    worker_.join();
   }
 
   void pump(std::string_view in, int flush) {
@@ -193,12 +237,17 @@ class EntryPacker {
   }
 
   bool deflate_;
-  bool ok_{true};
+  bool ok_{true};         // the stream, its output and ok_ belong to the thread while it runs
   z_stream z_{};
+  std::string out_;
   uLong crc_{crc32_z(0, nullptr, 0)};
   uint64_t size_{0};
   std::string pending_;
-  std::string out_;
+  std::mutex mutex_;
+  std::condition_variable ready_, room_;
+  std::deque<std::string> queue_;
+  bool stopping_{false};
+  std::thread worker_;
 };
 
 // Reads one entry in pieces, counted: the content must be exactly as long as the header says
@@ -238,6 +287,35 @@ class EntryReader {
   bool done_{false};
   std::string error_;
   char buf_[1 << 16];
+};
+
+// The entry's own bytes, read once more from its start as far as they are wanted, for the
+// stretches that a conversion gave as unchanged (PartSink::Same). Stretches come in order.
+class EntryCopy {
+ public:
+  EntryCopy(zip_t* za, zip_uint64_t index, const char* name) : za_(za), index_(index), name_(name) {}
+
+  // Packs the bytes [at, at + n).
+  Status copy(uint64_t at, uint64_t n, EntryPacker& packer) {
+    if (!zf_) zf_.reset(zip_fopen_index(za_, index_, 0));
+    if (!zf_) return fail(zip_error_strerror(zip_get_error(za_)));
+    char buf[1 << 16];
+    while (pos_ < at + n) {
+      const zip_int64_t got = zip_fread(zf_.get(), buf, std::min<uint64_t>(sizeof buf, at + n - pos_));
+      if (got <= 0) return fail(std::string("Office ichki fayli buzilgan: ") + name_);
+      const uint64_t skip = pos_ < at ? std::min<uint64_t>(static_cast<uint64_t>(got), at - pos_) : 0;
+      packer.add(std::string_view(buf + skip, static_cast<size_t>(static_cast<uint64_t>(got) - skip)));
+      pos_ += static_cast<uint64_t>(got);
+    }
+    return {};
+  }
+
+ private:
+  zip_t* za_;
+  zip_uint64_t index_;
+  const char* name_;
+  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf_{nullptr, zip_fclose};
+  uint64_t pos_{0};
 };
 
 Status replaceEntry(zip_t* za, zip_uint64_t index, std::unique_ptr<PackedEntry> packed) {
@@ -286,11 +364,31 @@ Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_
     return EntryOutcome{};
   }
   EntryPacker packer(st.comp_method != ZIP_CM_STORE);
-  Result<bool> changed =
-      how.Convert(st.name, [&] { return reader.next(); }, [&](std::string_view piece) { packer.add(piece); });
+  // Unchanged stretches are packed only when bytes of another kind follow, or when the entry
+  // turns out to be replaced.
+  EntryCopy own(za, index, st.name);
+  uint64_t written = 0, sameFrom = 0, sameSize = 0;
+  Status copied;
+  auto packSame = [&] {
+    if (sameSize > 0 && copied) copied = own.copy(sameFrom, sameSize, packer);
+    sameSize = 0;
+  };
+  const PartSink sink{[&](std::string_view piece) {
+                        packSame();
+                        packer.add(piece);
+                        written += piece.size();
+                      },
+                      [&](uint64_t n) {
+                        if (sameSize == 0) sameFrom = written;
+                        sameSize += n;
+                        written += n;
+                      }};
+  Result<bool> changed = how.Convert(st.name, [&] { return reader.next(); }, sink);
   if (auto s = reader.drain(); !s) return fail(s.error());
   if (!changed) return fail(changed.error());
   if (!*changed) return EntryOutcome{};  // keep the stored bytes as they are
+  packSame();
+  if (!copied) return fail(copied.error());
   Result<std::unique_ptr<PackedEntry>> packed = packer.finish();
   if (!packed) return fail(packed.error());
   (*packed)->MTime = st.mtime;

@@ -27,8 +27,15 @@ using Checkpoint = std::function<Status()>;
 // Gives the content of one selected entry piece by piece, in order; an empty piece at its end.
 using PartReader = std::function<Result<std::string_view>()>;
 
-// Receives one converted entry piece by piece.
-using PartSink = std::function<void(std::string_view)>;
+// Receives one converted entry piece by piece: out(piece) gives the next bytes; out.Same(n) says
+// that the next n bytes are the entry's own at the same offset, which the converter need not hand
+// over: they are read again from the package only if the entry is replaced (a converter that has
+// changed nothing yet costs no compression when nothing changes at all).
+struct PartSink {
+  std::function<void(std::string_view)> Put;
+  std::function<void(uint64_t)> Same;
+  void operator()(std::string_view piece) const { Put(piece); }
+};
 
 struct PackageRewrite {
   std::function<bool(std::string_view name)> Selects;

@@ -129,11 +129,17 @@ TEST(RewritePackage, LimitsCountEntriesInOrder) {
 }
 
 TEST(RewritePackage, DefaultEntryLimitIsOneHundredMebibytes) {
-  const size_t limit = 104'857'600;
-  EXPECT_TRUE(rewritePackage(makeZip({{"big.bin", std::string(limit, '\0'), ZIP_CM_STORE}}), upperXML()));
-  auto over = rewritePackage(makeZip({{"big.bin", std::string(limit + 1, '\0'), ZIP_CM_STORE}}), upperXML());
+  // The limit is checked on the size the header declares before anything is read: a small entry
+  // that claims the limit passes it (and then fails for its length), one byte more does not.
+  const uint32_t limit = 104'857'600;
+  const std::string small = makeZip({{"big.bin", std::string(1000, '\0')}});
+  auto atLimit = rewritePackage(withDeclaredSize(small, limit), upperXML());
+  ASSERT_FALSE(atLimit);
+  EXPECT_EQ(atLimit.error().message(), "Office ichki fayli buzilgan: big.bin");
+  auto over = rewritePackage(withDeclaredSize(small, limit + 1), upperXML());
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "Office ichki fayli juda katta");
+  EXPECT_EQ(PackageRewrite{}.EntryLimit, limit);
   EXPECT_EQ(PackageRewrite{}.TotalLimit, 314'572'800u);
 }
 
@@ -176,6 +182,57 @@ TEST(RewritePackage, DamagedArchivesAreErrors) {
   auto r = rewritePackage(badXML, early);
   ASSERT_FALSE(r);
   EXPECT_FALSE(r.error().message().empty());
+}
+
+// A conversion that gives stretches of the entry as unchanged gets them from the package, at the
+// offset the output has reached: in a replaced entry they are packed, otherwise nothing is.
+TEST(RewritePackage, UnchangedStretchesComeFromThePackage) {
+  std::string text;
+  for (int k = 0; text.size() < 300000; ++k) text += "<p n=\"" + std::to_string(k) + "\">qator</p>";
+  struct Step {
+    uint64_t Same;    // a stretch given as unchanged, or
+    std::string Put;  // bytes given
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Step> Steps;
+    bool Changed;
+    std::string Want;  // the entry's content; "!" an error
+  };
+  const size_t n = text.size();
+  const Case cases[] = {
+      {"all unchanged", {{n, ""}}, false, text},
+      {"a new end", {{100000, ""}, {0, "END"}}, true, text.substr(0, 100000) + "END"},
+      {"one byte changed",
+       {{150000, ""}, {0, "Q"}, {n - 150001, ""}},
+       true,
+       text.substr(0, 150000) + "Q" + text.substr(150001)},
+      {"only unchanged, yet replaced", {{70000, ""}, {80000, ""}}, true, text.substr(0, 150000)},
+      {"past the end", {{n - 10, ""}, {0, "x"}, {10, ""}}, true, "!"},
+  };
+  const std::string zip = makeZip({{"a.xml", text}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PackageRewrite how = upperXML();
+    how.Convert = [&](std::string_view, const PartReader& in, const PartSink& out) -> Result<bool> {
+      for (const Step& s : c.Steps) {
+        if (s.Put.empty()) out.Same(s.Same); else out(s.Put);
+      }
+      for (Result<std::string_view> piece = in(); piece && !piece->empty(); piece = in()) {}
+      return c.Changed;
+    };
+    auto r = rewritePackage(zip, how);
+    if (c.Want == "!") {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message(), "Office ichki fayli buzilgan: a.xml");
+      continue;
+    }
+    ASSERT_TRUE(r) << r.error().message();
+    if (!c.Changed) EXPECT_EQ(*r, zip);
+    auto entries = readZip(*r);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ((*entries)[0].Content, c.Want);
+  }
 }
 
 TEST(RewritePackage, RequiredEntriesAndConversionErrors) {

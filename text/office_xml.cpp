@@ -156,6 +156,27 @@ class PatternScan {
   NextLiteral closeP_{s_, {"</w:p>", "</a:p>"}}, closeSi_{s_, {"</si>"}}, closeIs_{s_, {"</is>"}};
 };
 
+// Where the first text-run match in s may start: at a '<' that opens a text element, or at one
+// that the bytes of s cannot yet tell (more may follow); s.size() when there is none. Every
+// byte before it is copied as it is, whatever comes after.
+size_t firstTextRunStart(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t p = s.find('<'); p != npos; p = s.find('<', p + 1)) {
+    size_t k = p + 1;
+    while (k < n && prefixChar(s[k])) ++k;
+    if (k >= n) return p;
+    size_t nameEnd = npos;  // as PatternScan::textNameEnd: "prefix:t" first, then "t"
+    if (k > p + 1 && s[k] == ':') {
+      if (k + 1 >= n) return p;
+      if (s[k + 1] == 't') nameEnd = k + 2;
+    }
+    if (nameEnd == npos && s[p + 1] == 't') nameEnd = p + 2;
+    if (nameEnd == npos) continue;
+    if (nameEnd >= n || s[nameEnd] == '>' || reSpace(s[nameEnd])) return p;
+  }
+  return n;
+}
+
 const RE2& regexOf(XMLPattern pattern) {
   return pattern == XMLPattern::Paragraph ? xmlParagraphPattern() : xmlTextPattern();
 }
@@ -349,6 +370,9 @@ std::string smartXML(std::string_view part, std::string_view direction, const Sm
 
 // The window holds the bytes from the first not written; the walk starts again from the paragraph
 // it stopped at once as many bytes again have come, so that a long one is not read over and over.
+// Before the first paragraph, the bytes before the first text element go out as they are: the
+// part converted whole copies them, and so does a part of paragraphs (a sheet of numbers keeps
+// no copy of itself).
 struct SmartXMLStream::State {
   ParagraphConverter Converter;
   const XMLSink& Sink;
@@ -362,6 +386,14 @@ struct SmartXMLStream::State {
     Window.erase(0, W.Written);
     W.ScanFrom -= W.Written;
     W.Written = 0;
+    if (!W.Any) {
+      const size_t plain = firstTextRunStart(std::string_view(Window).substr(0, W.ScanFrom));
+      if (plain > 0) {
+        Sink(std::string_view(Window).substr(0, plain));
+        Window.erase(0, plain);
+        W.ScanFrom -= plain;
+      }
+    }
     RetryAt = 2 * Window.size() - W.ScanFrom;
   }
 };

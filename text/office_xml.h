@@ -41,8 +41,11 @@ void smartXMLTo(std::string_view part, std::string_view direction, const SmartOp
 // sink gets what smartXMLTo gives for the whole part when the part is valid UTF-8 of XML
 // characters, as every part that passes the well-formedness check is; for other bytes its output
 // is to be dropped. Only the bytes from the paragraph being read on are kept (before the first
-// paragraph, all of them: a part without any is converted whole). The options and the sink must
-// outlive the stream. changed() tells whether the output differs from the part.
+// paragraph, those from the first text element on: a part without any is converted whole). The
+// options and the sink must outlive the stream. changed() tells whether the output differs from
+// the part; when the sink gets a piece, it counts every paragraph before that piece and the
+// paragraph the piece belongs to, so while it is false, all output so far is the part's own
+// bytes, in order.
 class SmartXMLStream {
  public:
   SmartXMLStream(std::string_view direction, const SmartOptions& options, const XMLSink& sink);

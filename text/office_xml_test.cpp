@@ -163,6 +163,9 @@ TEST(SmartXMLStream, InPiecesAsWhole) {
                         "<w:r><w:t>Tosh</w:t></w:r><w:r><w:t>kent</w:t></w:r></w:p></w:tbl><w:p/><w:p>yer</w:p>"
                         "<w:sectPr/></w:body></w:document>");
   parts.emplace_back(L, "<sst count=\"2\"><si><t>ko'l</t></si><si><r><t>o</t></r><r><t>'g'il</t></r></si></sst>");
+  // No paragraph: converted whole, the text elements (and names that only begin like them) late.
+  parts.emplace_back(L, "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>"
+                        "<table/><tx/><t:x/><x:tab/><x:t>sha</x:t><c/><t a=\"1\">har</t></worksheet>");
   std::mt19937 rng(9);
   for (const auto& [direction, part] : parts) {
     SCOPED_TRACE(part);
@@ -181,6 +184,25 @@ TEST(SmartXMLStream, InPiecesAsWhole) {
       ASSERT_EQ(streamInPieces(part, direction, cuts).Out, whole);
     }
   }
+}
+
+// A part without paragraphs goes out as it comes up to its first text element: a sheet of
+// numbers is not held whole.
+TEST(SmartXMLStream, APartWithoutParagraphsStreamsUpToItsFirstText) {
+  std::string sheet = "<worksheet><sheetData>";
+  for (int k = 0; k < 2000; ++k) sheet += "<row r=\"" + std::to_string(k + 1) + "\"><c t=\"s\"><v>" + std::to_string(k) + "</v></c></row>";
+  const std::string tail = "</sheetData><x:t>shahar</x:t></worksheet>";
+  std::string out;
+  XMLSink sink = [&](std::string_view piece) { out.append(piece); };
+  SmartOptions options;
+  SmartXMLStream stream(L, options, sink);
+  for (size_t at = 0; at < sheet.size(); at += 1000) stream.add(std::string_view(sheet).substr(at, 1000));
+  EXPECT_GT(out.size(), sheet.size() - 100);
+  EXPECT_EQ(out, sheet.substr(0, out.size()));
+  stream.add(tail);
+  stream.finish();
+  EXPECT_EQ(out, smartXML(sheet + tail, L, options));
+  EXPECT_TRUE(stream.changed());
 }
 
 }  // namespace

@@ -97,10 +97,10 @@ ServiceClient newServices(const std::string& spellToken) {
 }
 
 Result<std::string> ServiceClient::request(HttpRequest r) const {
-  r.Limit = serviceReplyLimit + 1;
+  r.Limit = ReplyLimit + 1;
   auto resp = httpSend(HTTP, r);
   if (!resp) return fail(wrapError("Xizmatga ulanish imkonsiz: %w", resp.error()));
-  if (resp->Body.size() > serviceReplyLimit) return fail("Xizmat javobi juda katta");
+  if (resp->Body.size() > ReplyLimit) return fail("Xizmat javobi juda katta");
   long status = resp->Status;
   if (is2xx(status)) return std::move(resp->Body);
   if (status == 401 || status == 403)

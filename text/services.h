@@ -3,8 +3,8 @@
 // anonymous session of its identity provider. Every call runs on a background task and takes
 // the caller's cancellation token; every HTTP reply goes through `request`, which turns it into
 // the body or an error (401/403, 429 as `serviceLimitError` with the delay Retry-After asked
-// for, other statuses, a body over 16 MiB, a transport failure). On error text results are
-// empty. Callers show errors only through friendlyServiceError.
+// for, other statuses, a body over ReplyLimit (16 MiB), a transport failure). On error text
+// results are empty. Callers show errors only through friendlyServiceError.
 //
 // Safety: a token or key goes only to its own service's configured address, over https; a
 // host in extraTrustedHosts() counts as the service's own and may be reached over http (the
@@ -44,6 +44,8 @@ struct ServiceClient {
   std::string OCRURL;       // OCR upload host + "/ocr"
   std::string SpellToken;   // bearer token of the spelling service
   std::string OCRToken;     // ID token of the OCR session; empty until one is opened
+  size_t ReplyLimit{serviceReplyLimit};  // bytes of a reply accepted
+  uint64_t OCRFileLimit{ocrFileLimit};    // bytes of a PDF sent to OCR
 
   // Sends r and returns the body of a 2xx reply; see the header comment for the errors.
   Result<std::string> request(HttpRequest r) const;
@@ -53,7 +55,7 @@ struct ServiceClient {
                                bool spell) const;
   Result<std::string> Spell(std::stop_token ctx, const std::string& text) const;
   Result<std::string> Grammar(std::stop_token ctx, const std::string& text) const;
-  // Streams the PDF at path (at most 50 MiB, beginning "%PDF-") to the OCR service.
+  // Streams the PDF at path (at most OCRFileLimit, 50 MiB, beginning "%PDF-") to the OCR service.
   Result<std::string> OCR(std::stop_token ctx, const std::string& path) const;
   // Signs up a new anonymous user (empty refresh token) or refreshes the session.
   Result<OCRSessionTokens> OCRSession(std::stop_token ctx, const std::string& refreshToken) const;

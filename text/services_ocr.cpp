@@ -134,7 +134,7 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
   std::error_code ec;
   auto size = std::filesystem::file_size(toPath(path), ec);
   if (ec) return fail("Fayl hajmini o‘qib bo‘lmadi: " + path);
-  if (size > ocrFileLimit) return fail("OCR uchun fayl 50 MB dan oshmasin");
+  if (size > OCRFileLimit) return fail("OCR uchun fayl 50 MB dan oshmasin");
   char magic[5] = {};
   if (!file.read(magic, 5) || std::string_view(magic, 5) != "%PDF-") return fail("OCR uchun haqiqiy PDF faylini tanlang");
   file.seekg(0);

@@ -209,13 +209,15 @@ TEST_F(Services, FailuresAndTheirWording) {
 }
 
 TEST_F(Services, ReplySizeLimit) {
-  std::string exact = R"({"text":")" + std::string(serviceReplyLimit - 11, 'a') + R"("})";
-  ASSERT_EQ(exact.size(), serviceReplyLimit);
-  mock.reply("spell", {200, exact});
+  EXPECT_EQ(newServices("").ReplyLimit, size_t(16) << 20);
   auto c = client();
+  c.ReplyLimit = 100'000;  // the same rule on a lower limit
+  std::string exact = R"({"text":")" + std::string(c.ReplyLimit - 11, 'a') + R"("})";
+  ASSERT_EQ(exact.size(), c.ReplyLimit);
+  mock.reply("spell", {200, exact});
   auto ok = c.Spell({}, "matn");
   ASSERT_TRUE(ok) << ok.error().message();
-  EXPECT_EQ(ok->size(), serviceReplyLimit - 11);
+  EXPECT_EQ(ok->size(), c.ReplyLimit - 11);
   for (int status : {200, 500}) {
     mock.reply("spell", {status, exact + " "});
     auto big = c.Spell({}, "matn");
@@ -343,7 +345,14 @@ TEST_F(Services, OCRRefusesBeforeSending) {
   EXPECT_FALSE(c.OCR({}, dir.path() + "/yoq.pdf"));
   EXPECT_EQ(mock.count("ocr"), 0u);
 
-  std::filesystem::resize_file(toPath(big), ocrFileLimit);  // exactly 50 MiB goes out
+  // Exactly the limit goes out (a lowered one: the same rule, less to send).
+  EXPECT_EQ(c.OCRFileLimit, uint64_t(50) << 20);
+  c.OCRFileLimit = 100'000;
+  std::filesystem::resize_file(toPath(big), c.OCRFileLimit + 1);
+  auto over = c.OCR({}, big);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().message(), "OCR uchun fayl 50 MB dan oshmasin");
+  std::filesystem::resize_file(toPath(big), c.OCRFileLimit);
   mock.reply("ocr", {200, R"({"text":"katta"})"});
   auto ok = c.OCR({}, big);
   EXPECT_TRUE(ok) << ok.error().message();

@@ -3,8 +3,8 @@
 # builds the "fuzz" preset and runs every fuzz target (or the ones named) for SECONDS each.
 #   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 office_fuzz
 # Each target grows its own corpus in build/fuzz/corpus/<target>, seeded from tests/corpus/<target>
-# (and the PDF fixtures for the page count); a crash or a hang leaves its input in
-# build/fuzz/artifacts/<target>/ and fails the run. Replay one: build/fuzz/fuzz_<target> FILE.
+# and tests/corpus/<target>_min (and the PDF fixtures for the page count); a crash or a hang
+# leaves its input in build/fuzz/artifacts/<target>/ and fails the run. Replay one: build/fuzz/fuzz_<target> FILE.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 cd "$DOKVELA_ROOT"
@@ -25,6 +25,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   seeds=()
   [ -d "tests/corpus/$t" ] && seeds+=("tests/corpus/$t")
+  [ -d "tests/corpus/${t}_min" ] && seeds+=("tests/corpus/${t}_min")
   [ "$t" = pagecount_fuzz ] && seeds+=(tests/fixtures/pdf)
   echo "== fuzz: $t for ${seconds}s"
   if ! "build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=65536 \

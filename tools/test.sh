@@ -1,38 +1,61 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds both builds (and the sanitizer variant of
-# the native one) and runs every test: native, ASan+UBSan, and the Windows side under Wine.
+# The test command: installs what is missing, builds and runs every test, stage by stage:
+#   native   the native build and its tests
+#   asan     the native build with AddressSanitizer and UndefinedBehaviorSanitizer, its tests
+#   windows  the Windows build and its tests, under Wine on a (virtual) display
+#   fuzz     every libFuzzer target for a few seconds (tools/fuzz.sh)
+# tools/test.sh [STAGE]: one stage; no stage, all four in this order.
 set -euo pipefail
+stages=(native asan windows fuzz)
+if [ $# -gt 0 ]; then
+  case "$1" in
+    native | asan | windows | fuzz) stages=("$1") ;;
+    *) echo "usage: tools/test.sh [native|asan|windows|fuzz]" >&2; exit 2 ;;
+  esac
+fi
 source "$(dirname "$0")/env.sh"
 source "$DOKVELA_ROOT/tools/xvfb.sh"
 cd "$DOKVELA_ROOT"
-dokvela_windows_deps
 dokvela_pdfjs
 jobs=$(nproc)
 
-start=$SECONDS
-for preset in native native-asan windows; do
-  echo "== build: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
-echo "== builds took $((SECONDS - start)) s"
-
-dokvela_display
-bash tools/wine-prefix.sh build/windows >/dev/null
-export DOKVELA_TEST_DISPLAY=$DISPLAY
+build() {
+  echo "== build: $1"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
 
 status=0
-echo "== tests: native"
-ctest --test-dir build/native -j "$jobs" --output-on-failure || status=1
-echo "== tests: native with AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/native-asan -j "$jobs" --output-on-failure || status=1
-echo "== tests: windows, under Wine"
-ctest --test-dir build/windows -j "$jobs" --output-on-failure || status=1
+stage_native() {
+  build native
+  echo "== tests: native"
+  ctest --test-dir build/native -j "$jobs" --output-on-failure || status=1
+}
+stage_asan() {
+  build native-asan
+  echo "== tests: native with AddressSanitizer and UndefinedBehaviorSanitizer"
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build/native-asan -j "$jobs" --output-on-failure || status=1
+}
+stage_windows() {
+  dokvela_windows_deps
+  build windows
+  dokvela_display
+  bash tools/wine-prefix.sh build/windows >/dev/null
+  echo "== tests: windows, under Wine"
+  ctest --test-dir build/windows -j "$jobs" --output-on-failure || status=1
+}
+stage_fuzz() {
+  # Coverage-guided fuzzing (clang, libFuzzer): every fuzz target for a few seconds.
+  echo "== fuzz: libFuzzer, 6 s per target"
+  DOKVELA_JOBS=$jobs bash tools/fuzz.sh 6 || status=1
+}
 
-# Coverage-guided fuzzing (clang, libFuzzer): every fuzz target for a few seconds.
-echo "== fuzz: libFuzzer, 6 s per target"
-bash tools/fuzz.sh 6 || status=1
+for stage in "${stages[@]}"; do
+  start=$SECONDS
+  "stage_$stage"
+  echo "== stage $stage took $((SECONDS - start)) s"
+done
 
 [ -n "${DOKVELA_XVFB_PID:-}" ] && kill "$DOKVELA_XVFB_PID" 2>/dev/null || true
 echo "== took $SECONDS s in all"

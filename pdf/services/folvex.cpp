@@ -134,19 +134,20 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
   const size_t size = bytes->size();
   const std::string name = pathBaseName(path);
   const std::string id = folvexFileID(size, name);
-  const size_t chunks = std::max<size_t>(1, (size + folvexChunkSize - 1) / folvexChunkSize);
+  const size_t chunk = env.chunkSize;
+  const size_t chunks = std::max<size_t>(1, (size + chunk - 1) / chunk);
   const std::string url = processingHost() + "/pdf/upload/flow/";
   HttpClient c = guarded(client);
   std::string last;
   for (size_t j = 1; j <= chunks; ++j) {
-    size_t from = (j - 1) * folvexChunkSize, to = std::min(j * folvexChunkSize, size);
+    size_t from = (j - 1) * chunk, to = std::min(j * chunk, size);
     auto req = request("POST", url, std::nullopt, env.uploadReplyLimit);
     if (!req) return fail(req.error());
     req->Mime = {{"app_id", "merge"},
                  {"uid", setting("folvex.uid")},
                  {"checkPdfPassword", "false"},
                  {"flowChunkNumber", std::to_string(j)},
-                 {"flowChunkSize", std::to_string(folvexChunkSize)},
+                 {"flowChunkSize", std::to_string(chunk)},
                  {"flowCurrentChunkSize", std::to_string(to - from)},
                  {"flowTotalSize", std::to_string(size)},
                  {"flowIdentifier", id},

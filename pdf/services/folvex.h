@@ -28,6 +28,7 @@ struct FolvexEnv {
   std::string caFile;  // the merge's client; empty: the system's trust store
   size_t uploadReplyLimit{folvexUploadReplyLimit};
   size_t replyLimit{folvexReplyLimit};
+  size_t chunkSize{folvexChunkSize};
 };
 
 struct folvexUploaded {

@@ -78,25 +78,28 @@ TEST_F(Folvex, PagesInUserOrderAndEachFileOnce) {
 }
 
 TEST_F(Folvex, LargeFileGoesInThreeChunks) {
+  EXPECT_EQ(FolvexEnv{}.chunkSize, 10485760u);
+  env.chunkSize = 100'000;  // the same split on smaller chunks
   mock->tmpAsPath = true;
-  std::string big = "%PDF-" + std::string(25000000 - 5, 'x');
+  std::string big = "%PDF-" + std::string(250000 - 5, 'x');
   auto path = dir.file("big.pdf");
   ASSERT_TRUE(writeFile(path, big));
   HttpClient c = folvexMergeClient(env);
   auto up = folvexUploadPDF(c, path, env);
   ASSERT_TRUE(up) << up.error().message();
-  EXPECT_EQ(up->FileID, "25000000-bigpdf");
+  EXPECT_EQ(up->FileID, "250000-bigpdf");
   EXPECT_EQ(up->TmpName, "s10abc.pdf");
   auto chunks = mock->chunks();
   ASSERT_EQ(chunks.size(), 3u);
   std::vector<size_t> sizes;
   for (const auto& ch : chunks) {
     sizes.push_back(ch.Bytes);
+    EXPECT_EQ(ch.Fields[4], (std::pair<std::string, std::string>{"flowChunkSize", "100000"}));
     EXPECT_EQ(ch.Fields[10], (std::pair<std::string, std::string>{"flowTotalChunks", "3"}));
-    EXPECT_EQ(ch.Fields[7].second, "25000000-bigpdf");
+    EXPECT_EQ(ch.Fields[7].second, "250000-bigpdf");
   }
-  EXPECT_EQ(sizes, (std::vector<size_t>{10485760, 10485760, 4028480}));
-  EXPECT_EQ(chunks[2].Fields[5].second, "4028480");
+  EXPECT_EQ(sizes, (std::vector<size_t>{100000, 100000, 50000}));
+  EXPECT_EQ(chunks[2].Fields[5].second, "50000");
 }
 
 TEST_F(Folvex, ResultFoundThroughThePublicName) {

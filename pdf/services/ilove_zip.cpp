@@ -13,9 +13,9 @@ Error entryTooLarge(const char* name, size_t limit) {
                ErrorKind::Cut, {}, nullptr};
 }
 
-Error totalTooLarge() {
+Error totalTooLarge(size_t limit) {
   return Error{printfText("ZIP ichidagi fayllar jami %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi",
-                          zipTotalLimit),
+                          limit),
                ErrorKind::Cut, {}, nullptr};
 }
 
@@ -28,7 +28,7 @@ Status ZipEntryReader::checkDeclared(const std::vector<zip_uint64_t>& indexes) c
     if (zip_stat_index(archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
     if (st.size > entryLimit_) return fail(entryTooLarge(zip_get_name(archive_, index, 0), entryLimit_));
     total += size_t(st.size);
-    if (total > zipTotalLimit) return fail(totalTooLarge());
+    if (total > totalLimit_) return fail(totalTooLarge(totalLimit_));
   }
   return {};
 }
@@ -36,7 +36,7 @@ Status ZipEntryReader::checkDeclared(const std::vector<zip_uint64_t>& indexes) c
 Result<std::optional<std::string>> ZipEntryReader::read(zip_uint64_t index) {
   const char* name = zip_get_name(archive_, index, 0);
   // The declared size may lie: the bytes read are what counts, one past the bound shows more.
-  const size_t room = std::min(entryLimit_, zipTotalLimit - used_);
+  const size_t room = std::min(entryLimit_, totalLimit_ - used_);
   zip_file_t* f = zip_fopen_index(archive_, index, 0);
   if (!f) return std::optional<std::string>();
   std::string bytes;
@@ -51,7 +51,7 @@ Result<std::optional<std::string>> ZipEntryReader::read(zip_uint64_t index) {
   zip_fclose(f);
   if (bytes.size() > room) {
     if (room == entryLimit_) return fail(entryTooLarge(name, entryLimit_));
-    return fail(totalTooLarge());
+    return fail(totalTooLarge(totalLimit_));
   }
   used_ += bytes.size();
   if (!ok) return std::optional<std::string>();

@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto pdf24Timeout = 180s;
-constexpr auto pdf24WaitLimit = 180s;
 constexpr auto pdf24PollPause = 1200ms;
 
 
@@ -257,7 +256,7 @@ Result<std::optional<std::string>> pdf24TryDownloadJobResult(const Pdf24Session&
 Result<std::string> pdf24WaitAndDownload(const Pdf24Session& s, const std::string& jobHost, const std::string& jobID,
                                          const std::string& path, int k, int n) {
   const std::string name = pathBaseName(path);
-  const auto deadline = s.env.now() + pdf24WaitLimit;
+  const auto deadline = s.env.now() + s.env.waitLimit;
   for (int poll = 0; s.env.now() < deadline; ++poll) {
     auto status = pdf24GetJobStatus(s, jobHost, jobID);
     // Once the job is cancelled every request fails at once: end now, not at the deadline.

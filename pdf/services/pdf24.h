@@ -31,6 +31,8 @@ inline constexpr size_t pdf24SessionLimit = 262'144;
 inline constexpr size_t pdf24UploadLimit = 5'242'880;
 inline constexpr size_t pdf24StatusLimit = 2'097'152;
 inline constexpr size_t pdf24DownloadLimit = 104'857'600;
+// How long a conversion job is waited for.
+inline constexpr std::chrono::milliseconds pdf24WaitLimit = std::chrono::seconds(180);
 
 // The seams of one conversion. Defaults: the steady clock, workSleep, the system's trust
 // store, the settings "pdf24.site_root" and "pdf24.upload_hosts". Progress goes through
@@ -42,6 +44,7 @@ struct Pdf24Env {
   std::optional<std::string> siteRoot;                  // none: the setting
   std::optional<std::vector<std::string>> uploadHosts;  // none: the setting (comma-separated)
   size_t downloadLimit{pdf24DownloadLimit};
+  std::chrono::milliseconds waitLimit{pdf24WaitLimit};  // its message names the default's 3 minutes
 };
 
 // One Office file (its index k from 0 of n files in the job) to PDF bytes.

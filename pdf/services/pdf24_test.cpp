@@ -144,11 +144,14 @@ TEST_F(Pdf24Fixture, AJobThatNeverFinishesEndsAtTheDeadline) {
   mock.statusReplies = {R"({"status":"working"})"};
   mock.notReadyDownloads = 1 << 30;
   mock.start();
-  auto r = pdf24ConvertOne(office("a.docx"), 0, 1, env());
+  Pdf24Env e = env();
+  e.waitLimit = 6s;
+  auto r = pdf24ConvertOne(office("a.docx"), 0, 1, e);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "PDF24 konvertatsiyasi 3 daqiqa ichida yakunlanmadi");
-  EXPECT_EQ(of("getStatus").size(), 150u);  // 180 s of 1.2 s pauses
-  EXPECT_EQ(of("downloadJobResult").size(), 149u);
+  EXPECT_EQ(of("getStatus").size(), 5u);  // 6 s of 1.2 s pauses
+  EXPECT_EQ(of("downloadJobResult").size(), 4u);
+  EXPECT_EQ(Pdf24Env{}.waitLimit, 180s);
 }
 
 TEST_F(Pdf24Fixture, DownloadsThatAreNoPDFOrCutAreErrors) {

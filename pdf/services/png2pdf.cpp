@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto png2pdfTimeout = 300s;
-constexpr auto png2pdfWaitLimit = 240s;
 constexpr auto png2pdfRetryPause = 900ms;
 constexpr auto png2pdfPollPause = 850ms;
 
@@ -183,7 +182,7 @@ Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, co
                         int count, const std::string& displayName) {
   static const std::vector<std::string> doneStates = {"done", "ready", "success", "complete", "finished", "completed"};
   static const std::vector<std::string> failStates = {"error", "failed", "failure", "canceled", "cancelled"};
-  const auto deadline = c.env.now() + png2pdfWaitLimit;
+  const auto deadline = c.env.now() + c.env.waitLimit;
   for (int poll = 0;; ++poll) {
     if (c.env.now() > deadline) return fail("PDF tayyorlanishini kutish vaqti tugadi");
     auto st = png2pdfGetStatus(c, sessionID, fileID);

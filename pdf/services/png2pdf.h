@@ -33,6 +33,8 @@ struct png2pdfStatus {
 // Read limits, in bytes.
 inline constexpr size_t png2pdfReplyLimit = 2'097'152;
 inline constexpr size_t png2pdfDownloadLimit = 262'144'000;
+// How long the status of one image is waited for.
+inline constexpr std::chrono::milliseconds png2pdfWaitLimit = std::chrono::seconds(240);
 
 struct Png2pdfEnv {
   std::function<std::chrono::steady_clock::time_point()> now;  // default: the steady clock
@@ -40,6 +42,7 @@ struct Png2pdfEnv {
   std::string caFile;                                          // empty: the system's store
   std::optional<std::string> siteRoot;                         // none: the setting
   size_t downloadLimit{png2pdfDownloadLimit};
+  std::chrono::milliseconds waitLimit{png2pdfWaitLimit};
 };
 
 // The job's client: 300 s per request, a cookie jar, the site root checked.

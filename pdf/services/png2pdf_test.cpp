@@ -27,7 +27,8 @@ struct Png2pdfFixture : ::testing::Test {
     finishWork();
   }
   // A client on virtual time: a pause moves the clock on at once.
-  Png2pdfClient client(MockPng2pdf& m, size_t downloadLimit = png2pdfDownloadLimit) {
+  Png2pdfClient client(MockPng2pdf& m, size_t downloadLimit = png2pdfDownloadLimit,
+                       std::chrono::milliseconds waitLimit = png2pdfWaitLimit) {
     Png2pdfEnv e;
     e.now = [this] { return clock; };
     e.sleep = [this](std::chrono::milliseconds d) {
@@ -37,6 +38,7 @@ struct Png2pdfFixture : ::testing::Test {
     e.caFile = m.http.caFile();
     e.siteRoot = m.siteRoot() + "/";
     e.downloadLimit = downloadLimit;
+    e.waitLimit = waitLimit;
     auto c = png2pdfNewClient(e);
     EXPECT_TRUE(c) << c.error().message();
     return *c;
@@ -124,7 +126,8 @@ TEST_F(Png2pdfFixture, WaitingForAConversion) {
            Case{{{200, R"({"status":"failed","error":"bad image","errorCode":415})"}}, "server xatosi: bad image (kod: 415)", 1},
            Case{{{200, R"({"status":"ERROR","error":null})"}}, "server PDF yaratishda xatolik qaytardi", 1},
            Case{{{200, R"({"status":"cancelled","errorCode":"E1"})"}}, "server PDF yaratishda xatolik qaytardi (kod: E1)", 1},
-           Case{{{200, R"({"status":"completed","progress":0,"result":" "})"}}, "PDF tayyorlanishini kutish vaqti tugadi", 283},
+           // Polls at 0, 0.85, ..., 3.4 s; past the 4 s deadline the wait ends.
+           Case{{{200, R"({"status":"completed","progress":0,"result":" "})"}}, "PDF tayyorlanishini kutish vaqti tugadi", 5},
            Case{{{200, R"({"status":"ready","progress":7,"result":"x.pdf"})"}}, "", 1},
            Case{{{200, R"({"status":"queued","progress":-5})"}, {502, "gateway"}, {200, R"({"status":"done","progress":140})"}}, "", 3},
            Case{{{500, "oops"}}, "status HTTP 500: oops", 4},
@@ -135,7 +138,7 @@ TEST_F(Png2pdfFixture, WaitingForAConversion) {
     MockPng2pdf mock;
     mock.statusReplies = c.replies;
     mock.start();
-    auto cl = client(mock);
+    auto cl = client(mock, png2pdfDownloadLimit, 4s);
     auto r = png2pdfWaitReady(cl, "0123456789abcdef", "a0b0c0d0", 0, 1, "a.png");
     if (c.error.empty()) {
       EXPECT_TRUE(r) << r.error().message();
@@ -145,6 +148,7 @@ TEST_F(Png2pdfFixture, WaitingForAConversion) {
     }
     EXPECT_EQ(mock.seen().size(), c.polls) << c.replies[0].body;
   }
+  EXPECT_EQ(Png2pdfEnv{}.waitLimit, 240s);
 }
 
 TEST_F(Png2pdfFixture, DownloadsMustBeWholePDFs) {
