@@ -1,7 +1,9 @@
 // The real message boxes and open dialogs under Wine, answered from inside their loops.
-#include <gtest/gtest.h>
-
+#include <windows.h>
+#include <commdlg.h>
 #include <shlobj.h>
+
+#include <gtest/gtest.h>
 
 #include "core/dialogs_win.h"
 #include "core/base/strings.h"

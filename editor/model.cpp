@@ -458,6 +458,12 @@ std::string editorPageLackStatus(const EditorPageLack& lack) {
   return {};
 }
 
+std::string editorMissingPictureText() {
+  if (editorPath.empty()) return {};
+  const EditorPageLack lack = pageLackOf(editorPath, editorPage);
+  return lack.picture.empty() ? std::string() : editorPageLackStatus(lack);
+}
+
 void editorReportPageLack() {
   if (!onEditTool() || editorPath.empty()) return;
   const std::string status = editorPageLackStatus(pageLackOf(editorPath, editorPage));

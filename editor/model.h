@@ -118,6 +118,9 @@ void editorRenderDone();
 
 // The status line that says what is missing and why; empty when nothing is.
 std::string editorPageLackStatus(const EditorPageLack& lack);
+// While the shown page's picture is known to be missing: that status, for the page area in place
+// of "PDF sahifasi tayyorlanmoqda…"; else empty.
+std::string editorMissingPictureText();
 // msgRenderDone, after editorRenderDone: on the edit tool without a PDF job, when the shown
 // page lacks its picture or its text, the status line says so (kind "error"), once for each
 // analysis of the page.

@@ -46,10 +46,12 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "xat.pdf ochildi.");
 
+  EXPECT_EQ(editorMissingPictureText(), "");  // the page area still says it is being prepared
   lacks[1].picture = noPowerShell;
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "Sahifa rasmini yaratib bo‘lmadi, shuning uchun sahifa ko‘rinmaydi. Sabab: " + noPowerShell);
   EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(editorMissingPictureText(), pdfStatus);  // and the page area says so too
   // Said once: a later end of another render leaves what the user did since alone.
   pdfStatus = "Matn tanlandi.";
   editorReportPageLack();
@@ -66,6 +68,7 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   editorReportPageLack();
   EXPECT_EQ(pdfStatus,
             "Sahifadagi matnni aniqlab bo‘lmadi, tahrirlanadigan matn yo‘q. Sabab: sahifada tanib olinadigan matn yo‘q");
+  EXPECT_EQ(editorMissingPictureText(), "");  // the picture is there
   // Back on page 1, its analysis runs again and ends as before: said again.
   showPrevEditorPage();
   editorReportPageLack();

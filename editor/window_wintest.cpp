@@ -259,6 +259,7 @@ TEST_F(EditorWindow, APageWithoutPictureOrTextSaysWhy) {
   EXPECT_NE(pdfStatus.find("RenderToStreamAsync"), std::string::npos) << pdfStatus;  // the picture's reason
   EXPECT_NE(pdfStatus.find("; matn: PDF.js"), std::string::npos) << pdfStatus;       // and the text's
   EXPECT_EQ(getEditorPreviewBitmap(pdf, 1), nullptr);
+  EXPECT_EQ(editorMissingPictureText(), pdfStatus);  // the empty page says it too
   paintWindow();
   shoot("editor-window-no-picture");
   std::lock_guard lock(renderMu);

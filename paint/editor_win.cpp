@@ -164,8 +164,12 @@ void drawPage(HDC hdc, const EditorViewLayout& l) {
     const Rect r = editorPlaceholderRect(c);
     editorPageRect = r;
     drawRounded(hdc, r.X, r.Y, r.W, r.H, 6, colorWhite, rgb(206, 217, 233), 1);
-    drawText(hdc, "PDF sahifasi tayyorlanmoqda…", r.X + 20, r.Y + r.H / 2 - 18, r.W - 40, 36, fontBody,
-             rgb(102, 126, 163), textCentre);
+    // Once the picture is known to be missing, the page says why instead of "being prepared".
+    if (const std::string lack = editorMissingPictureText(); !lack.empty())
+      drawText(hdc, lack, r.X + 20, r.Y + r.H / 2 - 60, r.W - 40, 120, fontBody, rgb(190, 55, 55), textWrapCentre);
+    else
+      drawText(hdc, "PDF sahifasi tayyorlanmoqda…", r.X + 20, r.Y + r.H / 2 - 18, r.W - 40, 36, fontBody,
+               rgb(102, 126, 163), textCentre);
   }
 
   editorPrevPageRect = l.prev;
