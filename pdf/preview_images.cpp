@@ -71,11 +71,11 @@ Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t p
   ZipEntryReader reader(za, entryLimit);
   std::vector<zip_uint64_t> needed;
   for (size_t k = 0; k < entries.size() && k < pages; ++k) needed.push_back(entries[k].index);
-  std::vector<namedImage> out;
   if (auto declared = reader.checkDeclared(needed); !declared) {
     zip_discard(za);
     return fail(declared.error());
   }
+  std::vector<namedImage> out;
   for (const Entry& e : entries) {
     if (out.size() >= pages) break;
     auto data = reader.read(e.index);
