@@ -8,9 +8,9 @@
 // download a third time (digest, form, signature), keeps the old executable as ".bak", moves the
 // new one over it through ".update-new" and starts it. Nothing unverified is ever installed.
 //
-// The address is `UpdateURL` of proSettings (empty: no check, and the tab says so); the maker's public key is
-// the setting "update.public_key". The operating system is reached through `updateHooks()`: the
-// Windows side installs the real calls (core/wiring_win.cpp), tests their own.
+// The address is `UpdateURL` of proSettings (empty: no check, and the tab says so); the maker's
+// public key is the setting "update.public_key". The operating system is reached through
+// `updateHooks()`: the Windows side installs the real calls (core/wiring_win.cpp), tests their own.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,7 @@
 inline bool updateBusy = false;  // a check runs
 inline std::string updatePath;   // a kept download that differs from the running program
 inline std::string updateHash;   // its SHA-256, lower-case hexadecimal
-inline std::string updateStatus;   // the last check's outcome; empty before the first one
+inline std::string updateStatus;  // the last check's outcome; empty before the first one
 
 // The status line before any check: with an address, or without one (the build has none).
 inline constexpr std::string_view updateReadyText = "Yangilanish manzili avtomatik ulangan. Tekshirish tugmasini bosing.";
