@@ -16,7 +16,9 @@ std::string makeTestZip(const std::vector<std::pair<std::string, std::string>>& 
   zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
   for (const auto& [name, data] : entries) {
     zip_source_t* entry = zip_source_buffer(za, data.data(), data.size(), 0);
-    zip_file_add(za, name.c_str(), entry, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = zip_file_add(za, name.c_str(), entry, ZIP_FL_ENC_UTF_8);
+    // A fixed time: two packages of the same entries are the same bytes, whenever they are made.
+    if (index >= 0) zip_file_set_mtime(za, static_cast<zip_uint64_t>(index), 1700000000, 0);
   }
   zip_close(za);
   zip_source_open(src);
