@@ -118,7 +118,10 @@ if(NOT DOKVELA_WINDOWS)
   target_link_libraries(dokvela_sign PRIVATE dokvela::deps)
   if(TARGET test_core)
     add_dependencies(test_core dokvela_sign)
-    target_compile_definitions(test_core PRIVATE DOKVELA_SIGN_TOOL="$<TARGET_FILE:dokvela_sign>")
+    # On the one file that needs it: a path on every test file's command line would make another
+    # clone's compilations miss the compiler cache.
+    set_source_files_properties(core/update_sign_test.cpp PROPERTIES COMPILE_DEFINITIONS
+      "DOKVELA_SIGN_TOOL=\"$<TARGET_FILE:dokvela_sign>\"")
   endif()
 
   # The endpoint settings as the release build compiles them (DOKVELA_RELEASE), with their test.
