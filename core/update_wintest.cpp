@@ -58,26 +58,31 @@ std::string boxText(HWND box) {
   return found;
 }
 
-// The message box captioned "Dokvela" of one process, if it shows one.
-HWND boxOf(DWORD pid) {
+// A top-level window of one process by its class (and caption, when one is given), if it shows one.
+HWND windowOf(DWORD pid, std::wstring_view cls, std::string_view caption = {}) {
   struct Search {
     DWORD pid;
+    std::wstring_view cls;
+    std::string_view caption;
     HWND found;
-  } search{pid, nullptr};
+  } search{pid, cls, caption, nullptr};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
-        wchar_t cls[32] = {};
-        GetClassNameW(w, cls, 32);
-        if (owner != s->pid || std::wstring(cls) != L"#32770" || textOf(w) != "Dokvela") return TRUE;
+        wchar_t name[64] = {};
+        GetClassNameW(w, name, 64);
+        if (owner != s->pid || s->cls != name || (!s->caption.empty() && textOf(w) != s->caption)) return TRUE;
         s->found = w;
         return FALSE;
       },
       LPARAM(&search));
   return search.found;
 }
+
+// The message box captioned "Dokvela" of one process, if it shows one.
+HWND boxOf(DWORD pid) { return windowOf(pid, L"#32770", "Dokvela"); }
 
 // Waits for that box, reads it and presses OK.
 std::optional<std::string> takeBox(DWORD pid, int ms) {
@@ -248,26 +253,8 @@ TEST_F(UpdateProgram, WithoutAnAddressTheCheckButtonSaysUpdatesAreNotSetUp) {
   Process program;
   ASSERT_TRUE(program.start(target, {}));
   // The program's own main window (this test process may have one of the same class).
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{program.pi.dwProcessId, nullptr};
-  for (int i = 0; i < 1000 && !search.found; ++i) {
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          wchar_t cls[64] = {};
-          GetClassNameW(w, cls, 64);
-          if (owner != s->pid || std::wstring(cls) != L"QorvanexNativeWindowV7") return TRUE;
-          s->found = w;
-          return FALSE;
-        },
-        LPARAM(&search));
-    if (!search.found) Sleep(20);
-  }
-  HWND window = search.found;
+  HWND window = nullptr;
+  for (int i = 0; i < 1000 && !(window = windowOf(program.pi.dwProcessId, L"QorvanexNativeWindowV7")); ++i) Sleep(20);
   ASSERT_TRUE(window);
   for (int i = 0; i < 100 && !IsZoomed(window); ++i) Sleep(20);
   Sleep(500);

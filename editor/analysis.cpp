@@ -107,8 +107,8 @@ struct WorkFolder {
   }
 };
 
-// An analysis that ended by an exception: no blocks, the reason stored like a failed step's,
-// and the page free to be analysed again.
+// An analysis that ended by an exception (or could not start): no blocks, the reason stored like
+// a failed step's, and the page free to be analysed again.
 void analysisThrew(const std::string& key, const Error& err) {
   {
     std::unique_lock lock(editorMu);
@@ -172,13 +172,8 @@ void queueEditorPageAnalysis(const std::string& path, int page) {
     editorAnalysisPending[key] = true;
     editorAnalysisErrors.erase(key);
   }
-  runBackground([path, page, key] {
-    try {
-      runEditorPageAnalysis(path, page, key);
-    } catch (...) {
-      analysisThrew(key, exceptionError(std::current_exception()));
-    }
-  });
+  runWork([path, page, key] { runEditorPageAnalysis(path, page, key); },
+          [key](const Error& err) { analysisThrew(key, err); });
 }
 
 EditorBitmap getEditorPreviewBitmap(const std::string& path, int page) {

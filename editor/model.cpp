@@ -438,9 +438,7 @@ EditorPageLack pageLackOf(const std::string& path, int page) {
     lack.picture = o.pictureError;
   return lack;
 }
-}  // namespace
 
-namespace {
 // One line; a script's failure text ends in " - " when the script printed nothing.
 std::string reason(std::string_view why) {
   std::string r = compact(why);

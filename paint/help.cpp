@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/base/endpoints.h"
 #include "core/base/strings.h"
 #include "core/hover_ids.h"
 #include "paint/links.h"
@@ -232,9 +231,9 @@ std::vector<HoverTarget> helpHoverTargets() {
   return t;
 }
 
-bool helpShowsPhone() { return !trimSpace(endpoint("contact.phone_display")).empty(); }
+bool helpShowsPhone() { return !linkSetting("contact.phone_display").empty(); }
 
-std::string helpPhoneCardText() { return "Telefon raqami: " + std::string(trimSpace(endpoint("contact.phone_display"))); }
+std::string helpPhoneCardText() { return "Telefon raqami: " + linkSetting("contact.phone_display"); }
 
 bool helpClickAt(int32_t x, int32_t y) {
   if (!helpViewportRect.contains(x, y)) return false;

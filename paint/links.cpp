@@ -13,7 +13,7 @@ LinkHooks& linkHooks() {
 
 void openLinkSetting(std::string_view key, std::string_view failure) {
   const std::string address = endpoint(key);
-  if (trimSpace(address).empty()) {
+  if (linkSetting(key).empty()) {
     messageBox(dialogCaption, std::string(failure) + std::string(linkNotSetText), mbIconError);
     return;
   }
@@ -22,7 +22,9 @@ void openLinkSetting(std::string_view key, std::string_view failure) {
   if (!st) messageBox(dialogCaption, std::string(failure) + st.error().message(), mbIconError);
 }
 
+std::string linkSetting(std::string_view key) { return std::string(trimSpace(endpoint(key))); }
+
 std::string linkSettingValue(std::string_view key) {
-  std::string v(trimSpace(endpoint(key)));
+  std::string v = linkSetting(key);
   return v.empty() ? std::string(linkNotSetValue) : v;
 }

@@ -22,5 +22,7 @@ inline constexpr std::string_view linkNotSetValue = "Ko‘rsatilmagan";
 // Opens the address held by the endpoint setting key; a failure is shown in an error box as
 // failure followed by the error's message, or by linkNotSetText when the address is empty.
 void openLinkSetting(std::string_view key, std::string_view failure);
+// The setting's value, trimmed of blanks; empty while this build does not know it.
+std::string linkSetting(std::string_view key);
 // The setting's value, or linkNotSetValue when it is blank: a card never shows an empty line.
 std::string linkSettingValue(std::string_view key);

@@ -1,9 +1,8 @@
 #include "paint/sidebar.h"
 
-#include "core/base/endpoints.h"
-#include "core/base/strings.h"
 #include "core/hover_ids.h"
 #include "paint/layout.h"
+#include "paint/links.h"
 
 const std::array<SidebarItem, 7>& sidebarItems() {
   static const std::array<SidebarItem, 7> items{{
@@ -57,6 +56,6 @@ AuthorCardLayout authorCardLayout(int32_t x, int32_t y, int32_t w, int32_t h, bo
 }
 
 std::string sidebarPhoneLine() {
-  const std::string phone(trimSpace(endpoint("contact.phone_display")));
+  const std::string phone = linkSetting("contact.phone_display");
   return phone.empty() ? std::string() : "Tel: " + phone;
 }

@@ -228,7 +228,9 @@ TEST(RewritePackage, UnchangedStretchesComeFromThePackage) {
       continue;
     }
     ASSERT_TRUE(r) << r.error().message();
-    if (!c.Changed) EXPECT_EQ(*r, zip);
+    if (!c.Changed) {
+      EXPECT_EQ(*r, zip);
+    }
     auto entries = readZip(*r);
     ASSERT_TRUE(entries);
     EXPECT_EQ((*entries)[0].Content, c.Want);

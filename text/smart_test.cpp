@@ -48,6 +48,16 @@ void runTable(std::string_view dir, const SmartOptions& o, const std::vector<Cas
   }
 }
 
+// Latin to Cyrillic with and without links and capitals, with and without the default rules: the
+// pair table, the general path and the trial of rule words each see the cases.
+void runTableOnEveryPath(const std::vector<Case>& cases) {
+  const SmartOptions options[] = {opts(), opts(false, false), opts(true, true, defaults()), opts(true, false, defaults())};
+  for (size_t k = 0; k < std::size(options); ++k) {
+    SCOPED_TRACE("options " + std::to_string(k));
+    runTable(dirLatToCyr, options[k], cases);
+  }
+}
+
 TEST(SmartText, LatinToCyrillicExamples) {
   runTable(dirLatToCyr, opts(),
            {
@@ -154,11 +164,7 @@ TEST(SmartText, ApostropheLookAlikesOnEveryPath) {
       {"yo yo' yoq", "ё йў ёқ"},
       {"BOYO'G'LI SAN'ATI", "БОЙЎҒЛИ САНЪАТИ"},
   };
-  const SmartOptions options[] = {opts(), opts(false, false), opts(true, true, defaults()), opts(true, false, defaults())};
-  for (size_t k = 0; k < std::size(options); ++k) {
-    SCOPED_TRACE("options " + std::to_string(k));
-    runTable(dirLatToCyr, options[k], cases);
-  }
+  runTableOnEveryPath(cases);
 }
 
 TEST(SmartText, TsBeforeIAndVowelOnEveryPath) {
@@ -185,11 +191,7 @@ TEST(SmartText, TsBeforeIAndVowelOnEveryPath) {
       {"tsiё tsiя", "тсиё тсия"},
       {"Bahrivon operatsiyasi, Tovmir natsiya", "Баҳривон операцияси, Товмир нация"},
   };
-  const SmartOptions options[] = {opts(), opts(false, false), opts(true, true, defaults()), opts(true, false, defaults())};
-  for (size_t k = 0; k < std::size(options); ++k) {
-    SCOPED_TRACE("options " + std::to_string(k));
-    runTable(dirLatToCyr, options[k], cases);
-  }
+  runTableOnEveryPath(cases);
   runTable(dirLatToCyr, opts(), {{"TSIYA TSİYA", "TSIYA TSİYA"}, {"operatsiya: www.operatsiya.uz", "операция: www.operatsiya.uz"}});
   runTable(dirLatToCyr, opts(false, false), {{"TSIYA TSİYA", "ЦИЯ ЦИЯ"}, {"www.operatsiya.uz", "www.операция.уз"}});
   // A rule still wins as a whole word; its suffixed forms go letter by letter.

@@ -51,11 +51,11 @@ void stopWork();
 // (also without a job). The token is cancelled only in the first case. err is for the record.
 bool finishWork(const Error* err = nullptr);
 
-// Runs the registered job's body off the UI thread. When the body ends by an exception (a failed
-// allocation, say) instead of returning, or no task can be started at all, `failed` gets the
-// error to tell the user and must end the job as a failure, the way the body reports its own
-// errors (its failure message or UI task). It runs on the worker once the body's own state has
-// been unwound, or on the calling thread when nothing could start.
+// Runs a job's body (or any other background work) off the UI thread. When the body ends by an
+// exception (a failed allocation, say) instead of returning, or no task can be started at all,
+// `failed` gets the error to tell the user and must end the work as a failure, the way the body
+// reports its own errors (its failure message or UI task). It runs on the worker once the body's
+// own state has been unwound, or on the calling thread when nothing could start.
 void runWork(std::function<void()> body, std::function<void(const Error&)> failed);
 // The user's wording of an exception that ended a task.
 Error exceptionError(std::exception_ptr e);
