@@ -1,36 +1,65 @@
 # Checks the layers of the tree by their includes; run by the build (cmake -P) before compiling.
 #
-#   core/base    the shared base (errors, UTF-8, files, HTTP, processes, tasks, work control,
-#                geometry, pictures, path and string helpers, the window seam): includes only
-#                core/base and the libraries.
-#   features     paint, text, pdf, pdf/services, editor: include the base, one another, and of
-#                core/ only the shared records below.
-#   shared records of core/: the window's state and messages (window_state, window_state_win,
-#                messages, hover_ids), the settings and history, the dialogs and the prompt,
-#                the result helpers and wording, the embedded assets.
-#   window glue  the rest of core/ (start-up, window procedures, click and hover routing, the
-#                window seam's Windows side, the wiring of the hooks, Windows integration): on
-#                top; no feature and no record includes it.
-# Tests (*_test, *_wintest, *_anytest, *_bench, *_fuzz and the *_test_env / *_test_recorder
-# helpers beside them) may also include tests/; a feature's tests also any core/ header, since
-# they drive the whole window; a base test stays in the base.
-#
-# No two modules (a name with its .h, .cpp, _win and _posix files) include each other, directly
-# or through others; tests are left out of that.
+# The folders are the layers, bottom to top:
+#   1  core/base                the shared base: errors, UTF-8, files, HTTP, processes, tasks, work
+#                               control, the window seam and the policies every client shares
+#   2  paint/kit, text/engine   the drawing kit; the transliteration engine and the documents (no
+#                               window, no network)
+#   3  core/shared              the records the features share with the window: its state and
+#                               messages, settings and history, dialogs and the prompt, wording
+#   4  paint, text, pdf, pdf/services, editor
+#                               the features
+#   5  core                     the window glue: start-up, window procedures, routing, wiring
+# A file includes its own folder and the folders of lower layers; the features also include one
+# another, but no two folders include each other, directly or through others. No two modules (a
+# name with its .h, .cpp, _win and _posix files) include each other either.
+# Tests (*_test, *_wintest, *_anytest, *_bench, *_fuzz and *_test_<what>.h helpers) may also
+# include tests/, and a feature's tests the window glue, since they drive the whole window.
 cmake_minimum_required(VERSION 3.25)  # in script mode too: IN_LIST
 
-set(features "paint|text|pdf|pdf/services|editor")
-set(records "window_state|window_state_win|messages|hover_ids|settings|history|dialogs|prompt|prompt_win|results|wording|assets|assets_win")
+set(rank_core_base 1)
+set(rank_paint_kit 2)
+set(rank_text_engine 2)
+set(rank_core_shared 3)
+set(rank_paint 4)
+set(rank_text 4)
+set(rank_pdf 4)
+set(rank_pdf_services 4)
+set(rank_editor 4)
+set(rank_core 5)
+set(folders core/base paint/kit text/engine core/shared paint text pdf pdf/services editor core)
+set(features_rank 4)
 
-set(folders core/base core paint text pdf pdf/services editor)
 set(files "")
 foreach(folder IN LISTS folders)
   file(GLOB found "${SOURCE_DIR}/${folder}/*.cpp" "${SOURCE_DIR}/${folder}/*.h")
   list(APPEND files ${found})
 endforeach()
 
+# Whether a file in folder `from` (a test or not) may include a file in folder `to`.
+function(may_include from to test out)
+  string(MAKE_C_IDENTIFIER "${from}" f)
+  string(MAKE_C_IDENTIFIER "${to}" t)
+  set(ok OFF)
+  if(to STREQUAL from)
+    set(ok ON)
+  elseif(DEFINED rank_${t})
+    if(rank_${t} LESS rank_${f})
+      set(ok ON)
+    elseif(rank_${f} EQUAL features_rank AND rank_${t} EQUAL features_rank)
+      set(ok ON)
+    elseif(test AND rank_${f} EQUAL features_rank)
+      set(ok ON)  # a feature's tests drive the whole window
+    endif()
+  elseif(test AND to MATCHES "^tests(/|$)")
+    set(ok ON)
+  endif()
+  set(${out} ${ok} PARENT_SCOPE)
+endfunction()
+
 set(bad "")
 set(modules "")
+set(folder_nodes "")
 foreach(f IN LISTS files)
   file(RELATIVE_PATH rel "${SOURCE_DIR}" "${f}")
   get_filename_component(folder "${rel}" DIRECTORY)
@@ -39,50 +68,41 @@ foreach(f IN LISTS files)
   if(name MATCHES "_(test|anytest|wintest|bench|fuzz)\\.cpp$" OR name MATCHES "_test_[a-z]+\\.h$")
     set(test ON)
   endif()
-  if(folder STREQUAL "core/base")
-    set(allowed "^core/base/")
-    if(test)
-      set(allowed "^(core/base/|tests/)")
-    endif()
-  elseif(folder MATCHES "^(${features})$")
-    set(allowed "^(core/base/|(${features})/[^/]+$|core/(${records})\\.h$)")
-    if(test)
-      set(allowed "^(core/|(${features})/[^/]+$|tests/)")
-    endif()
-  elseif(name MATCHES "^(${records})\\.(h|cpp)$")
-    set(allowed "^(core/base/|(${features})/[^/]+$|core/(${records})\\.h$)")
-  else()
-    set(allowed "")  # the window glue: anything
-  endif()
 
   string(REGEX REPLACE "(_win|_posix)?\\.(h|cpp)$" "" module "${rel}")
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" inc "${line}")
-    if(allowed AND NOT inc MATCHES "${allowed}")
+    get_filename_component(to_folder "${inc}" DIRECTORY)
+    may_include("${folder}" "${to_folder}" ${test} ok)
+    if(NOT ok)
       string(APPEND bad "  ${rel} includes \"${inc}\"\n")
     endif()
     if(NOT test AND NOT inc MATCHES "^tests/")
       string(REGEX REPLACE "(_win|_posix)?\\.(h|cpp)$" "" to "${inc}")
       if(NOT to STREQUAL module)
         string(MAKE_C_IDENTIFIER "${module}" id)
-        list(APPEND out_${id} "${to}")
+        list(APPEND module_out_${id} "${to}")
         list(APPEND modules "${module}" "${to}")
+      endif()
+      if(NOT to_folder STREQUAL folder)
+        string(MAKE_C_IDENTIFIER "${folder}" id)
+        list(APPEND folder_out_${id} "${to_folder}")
+        list(APPEND folder_nodes "${folder}" "${to_folder}")
       endif()
     endif()
   endforeach()
 endforeach()
 if(bad)
-  message(FATAL_ERROR "Includes across the layers that the layers do not allow (cmake/CheckLayers.cmake):\n${bad}")
+  message(FATAL_ERROR "Includes against the order of the layers (cmake/CheckLayers.cmake):\n${bad}")
 endif()
 
-# Cycles: take away every module that includes nothing left, until none is left; what stays
-# includes, through others, itself.
-# The modules that m includes and that are still in `left`.
+# The nodes of a graph (<graph>_out_<node> lists its arrows) that lie on a cycle: take away every node
+# that includes nothing left, and every node that nothing left includes, until neither is left.
 function(included_left m out)
   string(MAKE_C_IDENTIFIER "${m}" id)
   set(found "")
-  foreach(to IN LISTS out_${id})
+  foreach(to IN LISTS ${graph}_out_${id})
     if(to IN_LIST left)
       list(APPEND found "${to}")
     endif()
@@ -91,48 +111,45 @@ function(included_left m out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-list(REMOVE_DUPLICATES modules)
-set(left ${modules})
-set(changed ON)
-while(changed)
-  set(changed OFF)
-  set(next "")
-  foreach(m IN LISTS left)
-    included_left("${m}" targets)
-    if(targets)
-      list(APPEND next "${m}")
-    else()
-      set(changed ON)
-    endif()
-  endforeach()
-  set(left ${next})
-endwhile()
-# ... and every module that nothing left includes: what stays lies on a cycle.
-set(changed ON)
-while(changed)
-  set(changed OFF)
-  set(reached "")
-  foreach(m IN LISTS left)
-    included_left("${m}" targets)
-    list(APPEND reached ${targets})
-  endforeach()
-  set(next "")
-  foreach(m IN LISTS left)
-    if(m IN_LIST reached)
-      list(APPEND next "${m}")
-    else()
-      set(changed ON)
-    endif()
-  endforeach()
-  set(left ${next})
-endwhile()
-if(left)
-  set(report "")
-  foreach(m IN LISTS left)
-    included_left("${m}" targets)
-    list(JOIN targets ", " targets)
-    string(APPEND report "  ${m} -> ${targets}\n")
-  endforeach()
-  message(FATAL_ERROR "Modules that include each other (cmake/CheckLayers.cmake):\n${report}")
-endif()
+function(report_cycles graph nodes what)
+  list(REMOVE_DUPLICATES nodes)
+  set(left ${nodes})
+  set(changed ON)
+  while(changed)
+    set(changed OFF)
+    set(next "")
+    set(reached "")
+    foreach(m IN LISTS left)
+      included_left("${m}" targets)
+      if(targets)
+        list(APPEND next "${m}")
+        list(APPEND reached ${targets})
+      else()
+        set(changed ON)
+      endif()
+    endforeach()
+    set(left ${next})
+    set(next "")
+    foreach(m IN LISTS left)
+      if(m IN_LIST reached)
+        list(APPEND next "${m}")
+      else()
+        set(changed ON)
+      endif()
+    endforeach()
+    set(left ${next})
+  endwhile()
+  if(left)
+    set(report "")
+    foreach(m IN LISTS left)
+      included_left("${m}" targets)
+      list(JOIN targets ", " targets)
+      string(APPEND report "  ${m} -> ${targets}\n")
+    endforeach()
+    message(FATAL_ERROR "${what} that include each other (cmake/CheckLayers.cmake):\n${report}")
+  endif()
+endfunction()
+
+report_cycles(module "${modules}" "Modules")
+report_cycles(folder "${folder_nodes}" "Folders")
 file(WRITE "${STAMP}" "ok\n")

@@ -1,8 +1,8 @@
 #include "core/hover.h"
 
-#include "core/settings.h"
+#include "core/shared/settings.h"
 #include "paint/settings_page.h"
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "paint/general.h"
 #include "paint/about.h"
 #include "paint/help.h"

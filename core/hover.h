@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/base/geometry.h"
-#include "core/hover_ids.h"
+#include "core/shared/hover_ids.h"
 
 // The layout and state that hover and click routing read, as of the last paint.
 struct LayoutSnapshot {

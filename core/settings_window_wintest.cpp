@@ -16,22 +16,22 @@
 #include "core/base/utf.h"
 #include "core/base/utf_win.h"
 #include "core/base/work.h"
-#include "core/dialogs.h"
-#include "core/dialogs_win.h"
-#include "core/prompt_win.h"
-#include "core/results.h"
-#include "core/settings.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/dialogs_win.h"
+#include "core/shared/prompt_win.h"
+#include "core/shared/results.h"
+#include "core/shared/settings.h"
 #include "paint/settings_page.h"
 #include "core/startup_win.h"
-#include "core/window_state.h"
-#include "core/window_state_win.h"
+#include "core/shared/window_state.h"
+#include "core/shared/window_state_win.h"
 #include "core/wininteg.h"
 #include "paint/general.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/layout.h"
 #include "paint/sidebar.h"
-#include "paint/theme.h"
-#include "paint/theme_win.h"
+#include "paint/kit/theme.h"
+#include "paint/kit/theme_win.h"
 #include "pdf/inputs.h"
 #include "core/wiring_win.h"
 #include "tests/main_window_win.h"
@@ -120,6 +120,7 @@ class SettingsWindow : public ::testing::Test {
     wireModules();
     useSystemDialogs();
     DialogSeam s = systemDialogs();
+    s.dictionary = runDictionaryDialog;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
       return r.flags == mbYesNoQuestion ? answerYes : 1;

@@ -4,11 +4,11 @@
 
 #include "core/base/fs.h"
 #include "core/base/window.h"
-#include "core/dialogs.h"
-#include "core/history.h"
-#include "core/results.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/history.h"
+#include "core/shared/results.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "editor/apply.h"
 #include "text/ocr.h"
 #include "pdf/inputs.h"
@@ -16,7 +16,7 @@
 #include "pdf/merge_model.h"
 #include "pdf/savers.h"
 #include "text/filejob.h"
-#include "text/txt_encoding.h"
+#include "text/engine/txt_encoding.h"
 #include "text/workspace.h"
 
 ShortcutAction shortcutAction(const ShortcutInput& in) {

@@ -7,9 +7,9 @@
 
 #include "core/base/fs.h"
 #include "core/base/utf.h"
-#include "core/dialogs.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "text/workspace_test_env.h"
 
 namespace {

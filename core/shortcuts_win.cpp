@@ -1,9 +1,9 @@
 #include "core/shortcuts_win.h"
 
 #include "core/shortcuts.h"
-#include "core/settings.h"
-#include "core/window_state.h"
-#include "core/window_state_win.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
+#include "core/shared/window_state_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
 

@@ -6,9 +6,9 @@
 #include "core/base/strings.h"
 #include "core/base/uitask.h"
 #include "core/base/window.h"
-#include "core/dialogs.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 
 namespace {
 

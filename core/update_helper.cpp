@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "core/base/fs.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/update.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/base/window.h"
-#include "core/window_state_win.h"
+#include "core/shared/window_state_win.h"
 
 void installWindowSeam() {
   WindowSeam s;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/base/window.h"
-#include "core/window_state_win.h"
+#include "core/shared/window_state_win.h"
 
 namespace {
 std::vector<UINT> seen;  // the messages of interest, in order

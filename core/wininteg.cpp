@@ -4,7 +4,7 @@
 
 #include "core/base/strings.h"
 #include "core/base/window.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "pdf/inputs.h"
 
 namespace {

@@ -66,7 +66,7 @@ struct ExplorerArgs {
 std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& argv);
 
 // What carrying out an action reaches in the pages; start-up points these at them. Every hook
-// starts as a no-op. A failed check is shown in an error box (core/dialogs.h); the window is
+// starts as a no-op. A failed check is shown in an error box (core/shared/dialogs.h); the window is
 // repainted at the end.
 struct ExplorerActionHooks {
   using PathHook = std::function<void(const std::string& path)>;

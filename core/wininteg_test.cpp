@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "tests/fake_window.h"
 
 namespace {

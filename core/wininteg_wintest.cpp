@@ -6,7 +6,7 @@
 #include "core/base/fs.h"
 #include "core/base/process.h"
 #include "core/base/system_error_win.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "tests/test_env.h"
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"

@@ -7,20 +7,20 @@
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
-#include "core/dialogs_win.h"
-#include "core/history.h"
-#include "core/messages.h"
-#include "core/results.h"
-#include "core/settings.h"
+#include "core/shared/dialogs_win.h"
+#include "core/shared/history.h"
+#include "core/shared/messages.h"
+#include "core/shared/results.h"
+#include "core/shared/settings.h"
 #include "core/shortcuts.h"
 #include "core/update.h"
 #include "core/update_fetch.h"
 #include "core/update_win.h"
 #include "core/window_seam_win.h"
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "editor/analysis.h"
 #include "paint/links.h"
 #include "editor/model.h"
@@ -37,6 +37,7 @@
 #include "text/check_win.h"
 #include "text/clipboard.h"
 #include "text/clipboard_win.h"
+#include "text/dictionary_win.h"
 #include "text/docservice.h"
 #include "text/filejob.h"
 #include "text/ocr.h"
@@ -212,6 +213,7 @@ void wireSelfUpdate() {
 void wireModules() {
   installWindowSeam();
   useSystemDialogs();
+  dialogSeam().dictionary = runDictionaryDialog;
   clipboardHooks() = systemClipboard();
   winIntegrationHooks() = systemWinIntegration();
   wireCore();

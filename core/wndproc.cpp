@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/messages.h"
+#include "core/shared/messages.h"
 
 Point pointFromLParam(int64_t lParam) {
   const auto lo = int16_t(uint16_t(uint64_t(lParam) & 0xFFFF));

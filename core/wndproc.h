@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "paint/kit.h"
-#include "paint/wheel.h"
+#include "paint/kit/kit.h"
+#include "paint/kit/wheel.h"
 
 // --- Message arguments ---
 // Client point of a mouse message: the signed 16-bit low and high words.
 Point pointFromLParam(int64_t lParam);
-// Wheel delta: the signed high word of wParam (paint/wheel.h turns it into notches).
+// Wheel delta: the signed high word of wParam (paint/kit/wheel.h turns it into notches).
 int wheelDelta(uint64_t wParam);
 
 // --- Dropped files ---

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
+#include "core/shared/messages.h"
 
 TEST(WndProcArgs, SignedWordsOfMouseAndWheelMessages) {
   EXPECT_EQ(pointFromLParam(0x00C8'0064), (Point{100, 200}));

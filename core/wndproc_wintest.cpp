@@ -11,20 +11,20 @@
 #include <cstring>
 #include <string>
 
-#include "core/assets_win.h"
-#include "core/dialogs.h"
-#include "core/messages.h"
-#include "core/settings.h"
+#include "core/shared/assets_win.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings.h"
 #include "core/startup_win.h"
-#include "core/window_state.h"
-#include "core/window_state_win.h"
+#include "core/shared/window_state.h"
+#include "core/shared/window_state_win.h"
 #include "core/wndproc.h"
 #include "core/wndproc_win.h"
 #include "core/base/work.h"
 #include "paint/frame_win.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/sidebar.h"
-#include "paint/theme.h"
+#include "paint/kit/theme.h"
 #include "tests/main_window_win.h"
 
 namespace {

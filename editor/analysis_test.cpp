@@ -18,7 +18,7 @@
 #include "core/base/fs.h"
 #include "core/base/picture.h"
 #include "core/base/uitask.h"
-#include "core/messages.h"
+#include "core/shared/messages.h"
 #include "editor/geometry.h"
 #include "editor/textlayer.h"
 #include "pdf/preview_key.h"

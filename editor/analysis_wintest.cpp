@@ -14,7 +14,7 @@
 
 #include "core/base/fs.h"
 #include "core/base/utf_win.h"
-#include "core/messages.h"
+#include "core/shared/messages.h"
 #include "editor/analysis.h"
 #include "editor/browser.h"
 #include "editor/textlayer.h"

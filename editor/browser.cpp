@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/fs.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 
 namespace fs = std::filesystem;
 

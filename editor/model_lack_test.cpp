@@ -6,8 +6,8 @@
 
 #include <map>
 
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "tests/fake_window.h"
 
 namespace {

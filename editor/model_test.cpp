@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <map>
 
-#include "core/dialogs.h"
-#include "core/messages.h"
-#include "core/settings.h"
-#include "core/settings_test_env.h"
-#include "core/window_state.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings.h"
+#include "core/shared/settings_test_env.h"
+#include "core/shared/window_state.h"
 #include "editor/geometry.h"
 #include "tests/fake_window.h"
 #include "tests/test_env.h"

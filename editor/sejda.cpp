@@ -8,7 +8,7 @@
 #include "core/base/path.h"
 #include "core/base/strings.h"
 #include "core/base/work.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "editor/geometry.h"
 #include "editor/sejda_task.h"
 #include "pdf/services/pdf24_hosts.h"

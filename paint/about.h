@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/base/geometry.h"
-#include "core/hover_ids.h"
-#include "paint/colors.h"
+#include "core/shared/hover_ids.h"
+#include "paint/kit/colors.h"
 
 struct AboutFeature {
   const char* title;

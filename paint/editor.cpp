@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/base/picture.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "editor/model.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hover_ids.h"
+#include "core/shared/hover_ids.h"
 #include "editor/geometry.h"
 #include "editor/operation.h"
 

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "core/base/picture.h"
-#include "core/assets_win.h"
-#include "core/window_state.h"
+#include "core/shared/assets_win.h"
+#include "core/shared/window_state.h"
 #include "editor/analysis.h"
 #include "editor/model.h"
 #include "paint/editor.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "core/base/picture_win.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "paint/frame.h"
 
-#include "core/window_state.h"
-#include "core/wording.h"
+#include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 
 void sanitizeStatusLines() {
   if (homeStatusKind == "error") homeStatus = safeSystemError(homeStatus);

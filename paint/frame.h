@@ -1,7 +1,7 @@
 #pragma once
 // The frame painted around every page: the colours of the background and the card, and the
 // one state change the frame makes, sanitising the two status lines before they are shown.
-#include "paint/colors.h"
+#include "paint/kit/colors.h"
 
 inline constexpr Color backgroundTop = rgb(238, 245, 255);
 inline constexpr Color backgroundBottom = rgb(226, 237, 252);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 
 TEST(Frame, OnlyErrorStatusLinesAreSanitised) {
   homeStatus = "Yuklash https://example.test/upload bajarilmadi";

@@ -1,9 +1,9 @@
 #include "paint/frame_win.h"
 
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "paint/frame.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/layout.h"
 #include "paint/general.h"
 #include "paint/about_win.h"

@@ -3,7 +3,7 @@
 // card, sidebar, the current page, the reset dialog) and copied to the window in one step.
 #include <windows.h>
 
-#include "paint/colors.h"
+#include "paint/kit/colors.h"
 
 void paintUI(HWND hwnd);
 // The two layers, drawn into any device context of clientWidth × clientHeight.

@@ -7,16 +7,16 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/assets_win.h"
+#include "core/shared/assets_win.h"
 #include "core/startup_win.h"
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "paint/frame.h"
 #include "paint/frame_win.h"
 #include "paint/video.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/layout.h"
 #include "paint/sidebar.h"
-#include "paint/theme.h"
+#include "paint/kit/theme.h"
 
 namespace {
 struct Canvas {

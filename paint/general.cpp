@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/dialogs.h"
-#include "core/settings.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/settings.h"
 
 // --- Scroll wrapper ---
 

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover_ids.h"
-#include "paint/colors.h"
-#include "paint/kit.h"
-#include "paint/kit_looks.h"
+#include "core/shared/hover_ids.h"
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
+#include "paint/kit/kit_looks.h"
 
 // --- State ---
 inline int settingsScroll = 0;     // scroll offset of the general tab

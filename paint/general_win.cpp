@@ -1,11 +1,11 @@
 #include "paint/general_win.h"
 
-#include "core/assets_win.h"
+#include "core/shared/assets_win.h"
 #include "core/base/utf_win.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "paint/general.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 
 namespace {
 constexpr Color titleColour = rgb(20, 56, 118);

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "paint/colors.h"
+#include "paint/kit/colors.h"
 
 // The tab body with its scroll: the page clipped to the body, then the wheel hint.
 void drawRestoredGeneral(HDC hdc, int x, int y, int w, int h);

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/base/strings.h"
-#include "core/hover_ids.h"
+#include "core/shared/hover_ids.h"
 #include "paint/links.h"
-#include "paint/wheel.h"
+#include "paint/kit/wheel.h"
 
 namespace {
 

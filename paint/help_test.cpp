@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/endpoints.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/wininteg.h"
 #include "paint/links.h"
 #include "paint/pdfpage.h"

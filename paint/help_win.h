@@ -3,7 +3,7 @@
 // about pages share. UI thread only.
 #include <windows.h>
 
-#include "paint/colors.h"
+#include "paint/kit/colors.h"
 
 // Paints the help page into the page area and stores its hot rectangles (paint/help.h).
 void drawHelpPage(HDC hdc, int x, int y, int w, int h);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/base/path.h"
-#include "core/settings.h"
-#include "core/window_state.h"
-#include "core/wording.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 #include "text/filejob.h"
 
 Color homeDirectionAccent(std::string_view dir) {

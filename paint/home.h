@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover_ids.h"
-#include "paint/colors.h"
-#include "paint/kit.h"
+#include "core/shared/hover_ids.h"
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
 
 // --- Hot rectangles, written on every paint of the page ---
 inline Rect homeDirLatToCyrRect;

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "core/assets_win.h"
+#include "core/shared/assets_win.h"
 #include "core/base/path.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "paint/home.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "text/filejob.h"
 
 namespace {

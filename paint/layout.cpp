@@ -1,6 +1,6 @@
 #include "paint/layout.h"
 
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 
 bool compactUI(int32_t width, int32_t height) { return height < 820 || width < 1280; }
 bool veryCompactUI(int32_t width, int32_t height) { return height < 700 || width < 1050; }

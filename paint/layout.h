@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "paint/colors.h"
-#include "paint/kit.h"
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
 
 // Compact: height under 820 or width under 1280. Tight: height under 700 or width under 1050
 // (tight implies compact).

@@ -4,7 +4,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/strings.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 
 LinkHooks& linkHooks() {
   static LinkHooks hooks;

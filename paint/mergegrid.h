@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/base/geometry.h"
-#include "core/hover_ids.h"
+#include "core/shared/hover_ids.h"
 
 struct MergeGridInput {
   int x{0}, y{0}, w{0}, h{0};  // the workspace

@@ -92,8 +92,8 @@ TEST(MergeGrid, Keys) {
 }
 
 // The tool on the window: targets, clicks, drag and keys over the model's lists.
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "pdf/merge_model.h"
 #include "tests/fake_window.h"
 

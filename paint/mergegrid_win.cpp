@@ -4,10 +4,10 @@
 #include <string>
 #include <tuple>
 
-#include "core/assets_win.h"
+#include "core/shared/assets_win.h"
 #include "core/base/picture_win.h"
-#include "core/window_state.h"
-#include "paint/kit_win.h"
+#include "core/shared/window_state.h"
+#include "paint/kit/kit_win.h"
 #include "paint/mergegrid.h"
 #include "paint/pdftools_win.h"
 #include "pdf/merge_model.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "paint/colors.h"
-#include "paint/kit.h"
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
 
 struct OCRLayout {
   Rect left;         // radius 16

@@ -1,7 +1,7 @@
 #include "paint/ocr_win.h"
 
-#include "core/assets_win.h"
-#include "paint/kit_win.h"
+#include "core/shared/assets_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/ocr.h"
 #include "text/ocr.h"
 #include "text/ocr_win.h"

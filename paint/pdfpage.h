@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover_ids.h"
-#include "paint/colors.h"
+#include "core/shared/hover_ids.h"
+#include "paint/kit/colors.h"
 #include "paint/editor.h"
-#include "paint/kit.h"
+#include "paint/kit/kit.h"
 
 // --- Hot rectangles, written on every paint of the page ---
 inline Rect pdfTabImagesRect, pdfTabOfficeRect, pdfTabMergeRect, pdfTabCompressRect, pdfTabConvertRect,

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "core/assets_win.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/assets_win.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "paint/editor_win.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/mergegrid_win.h"
 #include "paint/ocr_win.h"
 #include "paint/pdfpage.h"

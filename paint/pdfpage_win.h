@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "paint/colors.h"
+#include "paint/kit/colors.h"
 
 void drawPDFPage(HDC hdc, int x, int y, int w, int h);
 void drawPDFToolTab(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, HICON icon, Color accent,

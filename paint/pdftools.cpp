@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/base/window.h"
-#include "core/dialogs.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
 #include "pdf/services/pdfreply.h"

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hover_ids.h"
-#include "paint/colors.h"
-#include "paint/kit.h"
-#include "paint/kit_looks.h"
+#include "core/shared/hover_ids.h"
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
+#include "paint/kit/kit_looks.h"
 
 // "Yengil" for "low", "Maksimal" for "extreme", else "Tavsiya etilgan".
 std::string compressionLevelLabel(std::string_view level);

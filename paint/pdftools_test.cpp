@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/base/utf.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/base/path.h"
-#include "core/settings.h"
-#include "core/settings_test_env.h"
-#include "core/window_state.h"
+#include "core/shared/settings.h"
+#include "core/shared/settings_test_env.h"
+#include "core/shared/window_state.h"
 #include "paint/home.h"
 #include "paint/pdfpage.h"
 #include "pdf/inputs.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "paint/colors.h"
+#include "paint/kit/colors.h"
 
 void drawPDFWorkspace(HDC hdc, int x, int y, int w, int h);
 void drawOfficePDFWorkspace(HDC hdc, int x, int y, int w, int h);

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "core/base/error.h"
-#include "core/history.h"
-#include "paint/colors.h"
+#include "core/shared/history.h"
+#include "paint/kit/colors.h"
 #include "paint/general.h"
-#include "paint/kit.h"
-#include "text/smart.h"
+#include "paint/kit/kit.h"
+#include "text/engine/smart.h"
 
 // --- State ---
 inline int settingsTab = 0;        // 0..4; survives leaving the page

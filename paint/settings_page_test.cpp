@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "core/base/fs.h"
-#include "core/dialogs.h"
-#include "core/messages.h"
-#include "core/settings.h"
-#include "core/window_state.h"
-#include "core/results.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
+#include "core/shared/results.h"
 #include "core/wininteg.h"
 #include "pdf/inputs.h"
 #include "tests/fake_window.h"

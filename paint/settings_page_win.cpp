@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "core/assets_win.h"
-#include "core/settings.h"
+#include "core/shared/assets_win.h"
+#include "core/shared/settings.h"
 #include "paint/settings_page.h"
 #include "paint/general_win.h"
-#include "paint/kit_win.h"
-#include "paint/theme_win.h"
+#include "paint/kit/kit_win.h"
+#include "paint/kit/theme_win.h"
 
 namespace {
 // The page's own single-line formats: top-aligned, unlike the kit's vertically centred ones.

@@ -11,18 +11,18 @@
 #include "core/base/fs.h"
 #include "core/base/picture.h"
 #include "core/base/utf_win.h"
-#include "core/dialogs_win.h"
-#include "core/settings.h"
+#include "core/shared/dialogs_win.h"
+#include "core/shared/settings.h"
 #include "paint/settings_page.h"
 #include "core/startup_win.h"
-#include "core/window_state.h"
-#include "core/window_state_win.h"
+#include "core/shared/window_state.h"
+#include "core/shared/window_state_win.h"
 #include "paint/frame_win.h"
 #include "paint/general.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/layout.h"
-#include "paint/theme.h"
-#include "paint/theme_win.h"
+#include "paint/kit/theme.h"
+#include "paint/kit/theme_win.h"
 #include "tests/main_window_win.h"
 #include "tests/screen_capture_win.h"
 #include "tests/test_env.h"
@@ -47,6 +47,7 @@ class SettingsPaint : public ::testing::Test {
   }
   void SetUp() override {
     useSystemDialogs();
+    dialogSeam().dictionary = runDictionaryDialog;
     proSettings = ProSettings{};
     proSettings.UpdateURL = "https://yangilanish.dokvela.uz/releases/Dokvela.exe";
     for (int i = 0; i < 9; ++i)

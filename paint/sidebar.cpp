@@ -1,6 +1,6 @@
 #include "paint/sidebar.h"
 
-#include "core/hover_ids.h"
+#include "core/shared/hover_ids.h"
 #include "paint/layout.h"
 #include "paint/links.h"
 

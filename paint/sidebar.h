@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "paint/colors.h"
-#include "paint/kit.h"
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
 
 // The sidebar's own colours: its gradient and the line along its right edge.
 inline constexpr Color sidebarTop = rgb(20, 73, 162);

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/assets_win.h"
-#include "core/window_state.h"
-#include "paint/kit_win.h"
+#include "core/shared/assets_win.h"
+#include "core/shared/window_state.h"
+#include "paint/kit/kit_win.h"
 #include "paint/layout.h"
 #include "paint/sidebar.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/assets_win.h"
-#include "paint/kit_win.h"
+#include "core/shared/assets_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/textpage.h"
-#include "paint/theme.h"
-#include "paint/theme_win.h"
+#include "paint/kit/theme.h"
+#include "paint/kit/theme_win.h"
 #include "text/check_win.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"

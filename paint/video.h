@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/base/geometry.h"
-#include "core/hover_ids.h"
-#include "paint/colors.h"
-#include "paint/kit.h"
+#include "core/shared/hover_ids.h"
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
 
 struct VideoCourse {
   const char* title;

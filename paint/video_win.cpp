@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/assets_win.h"
+#include "core/shared/assets_win.h"
 #include "core/base/strings.h"
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "paint/help_win.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "paint/layout.h"
 
 namespace {

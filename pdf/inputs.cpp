@@ -10,7 +10,7 @@
 #include "core/base/path.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "pdf/inputs_hooks.h"
 
 PDFInputHooks& pdfInputHooks() {

@@ -3,7 +3,7 @@
 // folder memory, the PDF page's status line and progress, the finished results of the images
 // and Office tools (pdf/jobs.h, which is built on the lists), and the thumbnails. Start-up sets
 // them; every hook starts as a no-op, so the lists also work (and are tested) on their own.
-// Message boxes go through core/dialogs.h, repaints through core/base/window.h.
+// Message boxes go through core/shared/dialogs.h, repaints through core/base/window.h.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/fs.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "pdf/inputs_hooks.h"
 #include "tests/fake_window.h"
 

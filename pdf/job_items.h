@@ -1,6 +1,6 @@
 #pragma once
 // The records that carry the results of the PDF jobs, and the hand-off of their lists from a
-// job's background task to the UI thread (under `workerMu`, core/window_state.h, beside
+// job's background task to the UI thread (under `workerMu`, core/shared/window_state.h, beside
 // `workerMessage`, `workerResult` and `workerResultName`).
 #include <cstdint>
 #include <string>

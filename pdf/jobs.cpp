@@ -2,19 +2,18 @@
 
 #include <mutex>
 
-#include "core/messages.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
-#include "core/dialogs.h"
-#include "core/wording.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/wording.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "pdf/savers.h"
 #include "core/base/strings.h"
 #include "pdf/workers.h"
-#include "text/filejob.h"
 
 namespace {
 
@@ -83,10 +82,6 @@ PDFJobHooks& pdfJobHooks() {
 }
 
 std::vector<std::string> jobInputs() {
-  if (currentPage != "pdf") {
-    if (selectedFile.empty()) return {};
-    return {selectedFile};
-  }
   if (pdfTool == "images") return imageFiles;
   if (pdfTool == "office") return officeFiles;
   if (pdfTool == "compress") return compressFiles;

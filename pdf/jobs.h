@@ -28,7 +28,7 @@ void startMergePDFConversion();
 void startCompressPDFConversion();
 void startPDFFormatConversion();
 
-// The paths the work controller records as the job's inputs.
+// The paths the work controller records as the current PDF tool's inputs.
 std::vector<std::string> jobInputs();
 
 // The end of a job that was not cancelled (after the window's frame has restored pdfTool and

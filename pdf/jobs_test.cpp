@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <new>
 
-#include "core/dialogs.h"
-#include "core/messages.h"
-#include "core/settings_test_env.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings_test_env.h"
 #include "core/base/utf.h"
 #include "core/base/work.h"
 #include "pdf/inputs.h"

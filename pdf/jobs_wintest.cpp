@@ -11,16 +11,16 @@
 #include <chrono>
 #include <filesystem>
 
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/base/fs.h"
-#include "core/messages.h"
-#include "core/results.h"
-#include "core/settings.h"
+#include "core/shared/messages.h"
+#include "core/shared/results.h"
+#include "core/shared/settings.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "core/base/work.h"
-#include "core/window_state_win.h"
+#include "core/shared/window_state_win.h"
 #include "pdf/inputs.h"
 #include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"

@@ -4,7 +4,7 @@
 
 #include "core/base/path.h"
 #include "core/base/window.h"
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
 #include "pdf/pagecount.h"

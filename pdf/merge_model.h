@@ -8,23 +8,10 @@
 // operation whose starting index is not valid does nothing at all (no status, no repaint).
 // No operation copies a page: a page of a file (FileKey, Page) occurs at most once, though the
 // same path may be listed twice under two keys.
-#include <cstdint>
 #include <string>
 #include <vector>
 
-struct mergePDFFile {
-  std::string Path;
-  std::string Name;     // base name of Path
-  int64_t Key{0};       // unique within mergeFiles, never 0
-  int64_t PageCount{1};
-};
-
-struct mergePDFPage {
-  int64_t FileKey{0};   // Key of the file the page comes from
-  std::string Path;
-  std::string Name;
-  int64_t Page{1};      // within that file, from 1
-};
+#include "pdf/services/merge_records.h"
 
 extern std::vector<mergePDFFile> mergeFiles;  // file order
 extern std::vector<mergePDFPage> mergePages;  // output order

@@ -14,7 +14,7 @@
 #include "core/base/process.h"
 #include "core/base/strings.h"
 #include "core/base/window.h"
-#include "core/messages.h"
+#include "core/shared/messages.h"
 #include "pdf/localoffice.h"
 #include "pdf/preview_images.h"
 #include "pdf/preview_key.h"

@@ -12,7 +12,7 @@
 #include "core/base/fs.h"
 #include "core/base/picture.h"
 #include "core/base/work.h"
-#include "core/messages.h"
+#include "core/shared/messages.h"
 #include "pdf/render_lock.h"
 #include "tests/fake_window.h"
 #include "tests/mock_ilove.h"

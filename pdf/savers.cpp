@@ -2,13 +2,13 @@
 
 #include <filesystem>
 
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/window.h"
-#include "core/results.h"
-#include "core/settings.h"
-#include "core/window_state.h"
+#include "core/shared/results.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "pdf/inputs.h"
 #include "pdf/merge_model.h"
 #include "core/base/strings.h"

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "core/assets_win.h"
+#include "core/shared/assets_win.h"
 #include "core/startup_win.h"
 #include "core/wiring_win.h"
 #include "core/window_seam_win.h"
-#include "core/window_state_win.h"
-#include "paint/kit_win.h"
+#include "core/shared/window_state_win.h"
+#include "paint/kit/kit_win.h"
 
 bool createTestMainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -11,7 +11,7 @@
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "text/docservice.h"
-#include "text/document.h"
+#include "text/engine/document.h"
 
 namespace {
 

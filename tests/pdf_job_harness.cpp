@@ -1,6 +1,6 @@
 #include "tests/pdf_job_harness.h"
 
-#include "core/messages.h"
+#include "core/shared/messages.h"
 #include "pdf/services/pdfreply.h"
 
 WorkerHarness::WorkerHarness() {

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "tests/fake_window.h"
 #include "pdf/jobs.h"
 #include "pdf/workers.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/base/fs.h"
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "paint/frame_win.h"
 #include "tests/test_env.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "editor/sejda.h"
 #include "pdf/previews.h"
 #include "pdf/services/folvex.h"

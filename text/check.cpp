@@ -4,7 +4,7 @@
 
 #include "core/base/uitask.h"
 #include "core/base/window.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 
 std::map<std::string, TextCheck> checkCache;
 std::map<std::string, CheckClock::time_point> checkBlockedUntil;

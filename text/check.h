@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "core/base/geometry.h"
-#include "paint/colors.h"
+#include "paint/kit/colors.h"
 #include "text/services.h"
 
 struct TextCheck {

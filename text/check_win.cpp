@@ -1,7 +1,7 @@
 #include "text/check_win.h"
 
 #include "core/base/utf.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "text/check.h"
 
 void drawCheckToolbar(HDC hdc, int x, int y, int w, int /*h*/) {

@@ -3,7 +3,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/utf.h"
-#include "paint/kit_win.h"
+#include "paint/kit/kit_win.h"
 #include "tests/fake_window.h"
 #include "tests/mock_services.h"
 #include "text/check.h"

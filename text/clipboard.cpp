@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/dialogs.h"
-#include "core/messages.h"
-#include "core/settings.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
-#include "core/settings.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings.h"
 #include "text/workspace_test_env.h"
 
 TEST(ClipboardBlock, TextUpToTheFirstNulAndTheSizeLimit) {

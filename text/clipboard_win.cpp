@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/window_state_win.h"
+#include "core/shared/window_state_win.h"
 #include "text/clipboard.h"
 
 namespace {

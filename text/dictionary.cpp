@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/base/strings.h"
+#include "core/shared/dialogs.h"
 
 Rect dictionaryLabelRect(int i) { return {38, 99 + 78 * i, 530, 22}; }
 Rect dictionaryFrameRect(int i) { return {34, 126 + 78 * i, 548, 40}; }
@@ -40,4 +41,14 @@ std::optional<std::vector<std::string>> dictionaryAccept(std::string_view latin,
   std::string_view l = trimSpace(latin), c = trimSpace(cyrillic);
   if (l.empty() || c.empty()) return std::nullopt;
   return std::vector<std::string>{std::string(l), std::string(c), std::string(category)};
+}
+
+PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
+                                    std::string_view category) {
+  auto& show = dialogSeam().dictionary;
+  if (!show) return {};
+  PromptRequest request{std::string(title),
+                        {dictionaryFieldLabels.begin(), dictionaryFieldLabels.end()},
+                        {std::string(latin), std::string(cyrillic), std::string(category)}};
+  return show(request);
 }

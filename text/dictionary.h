@@ -4,7 +4,7 @@
 // spellings are given and returns the three values; the settings page tests duplicates, stores
 // the rule and reconverts (paint/settings_page.h).
 //
-// The call is core/dialogs.h's promptDictionaryFields, through `dialogSeam().dictionary` (the
+// The call is promptDictionaryFields, through `dialogSeam().dictionary` (core/shared/dialogs.h; the
 // Windows side is text/dictionary_win.h, tests answer for it). Here: the dialog's rules as plain values: its
 // fixed layout in client pixels, the category list, the Tab order, the hover test of its two
 // buttons and what Save accepts. UI thread only.
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/prompt.h"
-#include "paint/kit.h"
+#include "core/shared/prompt.h"
+#include "paint/kit/kit.h"
 
 inline constexpr std::array<std::string_view, 3> dictionaryFieldLabels{"Lotincha yozilishi", "Kirillcha yozilishi",
                                                                        "Lug‘at turi"};
@@ -25,6 +25,12 @@ inline constexpr std::string_view dictionarySubtitle = "So‘zning ikki yozilish
 inline constexpr std::string_view dictionaryKeysHint = "Enter - saqlash     Esc - bekor qilish";
 inline constexpr std::string_view dictionaryBlankText = "Lotincha va Kirillcha yozilishini kiriting.";
 inline constexpr std::string_view dictionaryBoxCaption = "Istisno lug‘ati";
+
+// Shows the dialog with the three initial values; on Save the Latin and Cyrillic spellings
+// trimmed and the category as chosen, with accepted true. Cancelled, not shown (another prompt
+// or dialog is open) or not created: no values, not accepted.
+PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,
+                                    std::string_view category);
 
 // The window, its controls and buttons (client pixels).
 inline constexpr int dictionaryWindowW = 636, dictionaryWindowH = 480;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/assets_win.h"
+#include "core/shared/assets_win.h"
 #include "core/base/utf.h"
-#include "core/prompt_win.h"
-#include "core/window_state_win.h"
-#include "paint/kit_win.h"
-#include "paint/theme.h"
-#include "paint/theme_win.h"
+#include "core/shared/prompt_win.h"
+#include "core/shared/window_state_win.h"
+#include "paint/kit/kit_win.h"
+#include "paint/kit/theme.h"
+#include "paint/kit/theme_win.h"
 #include "text/dictionary.h"
 
 namespace {

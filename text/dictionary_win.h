@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/prompt.h"
+#include "core/shared/prompt.h"
 
 inline HWND hwndDictionary = nullptr;  // the loop runs while it is set
 inline std::array<HWND, 3> hwndDictionaryFields{};  // Latin, Cyrillic, category

@@ -13,9 +13,9 @@
 #include "core/base/http.h"
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "core/base/work.h"
-#include "text/document.h"
+#include "text/engine/document.h"
 #include "text/filejob_progress.h"
 
 namespace {

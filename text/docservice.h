@@ -21,7 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/error.h"
-#include "text/smart.h"
+#include "text/engine/smart.h"
 
 // Endpoint settings (core/base/endpoints.h).
 inline constexpr std::string_view docServiceAPIHostKey = "docservice.api_host";

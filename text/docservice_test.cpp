@@ -6,13 +6,13 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
-#include "core/messages.h"
-#include "core/window_state.h"
+#include "core/shared/messages.h"
+#include "core/shared/window_state.h"
 #include "core/base/work.h"
 #include "tests/fake_window.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "tests/mock_docservices.h"
-#include "text/document.h"
+#include "text/engine/document.h"
 #include "text/filejob.h"
 
 namespace {

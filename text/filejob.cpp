@@ -4,16 +4,16 @@
 #include <mutex>
 #include <vector>
 
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/window.h"
-#include "core/history.h"
-#include "core/messages.h"
-#include "core/results.h"
-#include "core/settings.h"
-#include "core/window_state.h"
-#include "core/wording.h"
+#include "core/shared/history.h"
+#include "core/shared/messages.h"
+#include "core/shared/results.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 #include "core/base/work.h"
 #include "text/translate.h"
 #include "text/docservice.h"

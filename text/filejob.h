@@ -6,7 +6,7 @@
 // the save dialog says, with a history entry. A result whose save was cancelled or failed waits
 // for the main button or the save shortcut. The source file is only read.
 // UI thread only, except updateWorker and the worker body, which touch only their snapshot and
-// the hand-off under workerMu (core/window_state.h).
+// the hand-off under workerMu (core/shared/window_state.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +15,8 @@
 
 inline constexpr uint64_t documentSizeLimit = 52'428'800;  // "50 MB"
 
-// The page's document state (the direction is `direction` of core/settings.h; the busy flag,
-// progress and status line are in core/window_state.h).
+// The page's document state (the direction is `direction` of core/shared/settings.h; the busy flag,
+// progress and status line are in core/shared/window_state.h).
 inline std::string selectedFile;
 inline std::string readyResult;      // the converted file waiting to be saved; empty = none
 inline std::string readyResultName;  // its suggested name

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "core/base/window.h"
-#include "core/messages.h"
-#include "core/window_state.h"
+#include "core/shared/messages.h"
+#include "core/shared/window_state.h"
 
 int progressForStep(int step, int current) {
   switch (step) {

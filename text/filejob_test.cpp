@@ -4,17 +4,17 @@
 
 #include <filesystem>
 
-#include "core/dialogs.h"
+#include "core/shared/dialogs.h"
 #include "core/base/endpoints.h"
-#include "core/messages.h"
-#include "core/settings_test_env.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings_test_env.h"
 #include "core/base/utf.h"
-#include "core/window_state.h"
+#include "core/shared/window_state.h"
 #include "core/base/work.h"
 #include "tests/fake_window.h"
 #include "tests/mock_docservices.h"
 #include "text/docservice.h"
-#include "text/document.h"
+#include "text/engine/document.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // WM_HOTKEY of the main window: the two clipboard conversions.
-#include "core/messages.h"
-#include "core/prompt_win.h"
+#include "core/shared/messages.h"
+#include "core/shared/prompt_win.h"
 #include "text/clipboard.h"
 #include "text/clipboard_win.h"
 

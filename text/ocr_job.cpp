@@ -2,7 +2,7 @@
 
 #include "core/base/path.h"
 #include "core/base/strings.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 
 int ocrFileProgress(size_t i, size_t n) {
   if (n == 0) return 10;

@@ -1,10 +1,10 @@
 #include "text/ocr_win.h"
 
-#include "core/messages.h"
-#include "core/window_state_win.h"
-#include "paint/kit_win.h"
-#include "paint/theme.h"
-#include "paint/theme_win.h"
+#include "core/shared/messages.h"
+#include "core/shared/window_state_win.h"
+#include "paint/kit/kit_win.h"
+#include "paint/kit/theme.h"
+#include "paint/kit/theme_win.h"
 #include "text/workspace_win.h"
 
 void createOCROutput() {

@@ -8,7 +8,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/json_decode.h"
 #include "core/base/utf.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "text/services_settings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "text/docservice.h"
 #include "text/services.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "tests/mock_services.h"
 #include "tests/test_env.h"
 

@@ -6,7 +6,7 @@
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
 #include "core/base/protect.h"
-#include "core/settings.h"
+#include "core/shared/settings.h"
 
 EnhancedSettings enhancedSettings;
 

@@ -1,6 +1,6 @@
 #include "text/translate.h"
 
-#include "core/settings.h"
+#include "core/shared/settings.h"
 
 TranslateHooks& translateHooks() {
   static TranslateHooks hooks;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/base/error.h"
-#include "text/smart.h"
+#include "text/engine/smart.h"
 
 using TranslateFn = std::function<Result<std::string>(std::stop_token ctx, std::string_view text,
                                                       std::string_view direction, bool smart, bool protectLinks,

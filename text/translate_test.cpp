@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "core/shared/settings.h"
 
 TEST(SmartSnapshot, CopiesTheSwitchesAndRulesAsTheyAreNow) {
   const ProSettings saved = proSettings;

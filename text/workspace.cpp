@@ -3,13 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "core/dialogs.h"
-#include "core/messages.h"
-#include "core/settings.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/messages.h"
+#include "core/shared/settings.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "text/check.h"
 #include "text/clipboard.h"
 #include "text/translate.h"

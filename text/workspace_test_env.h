@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dialogs.h"
-#include "core/settings_test_env.h"
+#include "core/shared/dialogs.h"
+#include "core/shared/settings_test_env.h"
 #include "tests/fake_window.h"
 #include "text/check.h"
 #include "text/clipboard.h"

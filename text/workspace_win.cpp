@@ -1,9 +1,9 @@
 #include "text/workspace_win.h"
 
 #include "core/base/utf.h"
-#include "core/messages.h"
-#include "core/window_state_win.h"
-#include "paint/kit_win.h"
+#include "core/shared/messages.h"
+#include "core/shared/window_state_win.h"
+#include "paint/kit/kit_win.h"
 #include "text/workspace.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // An exception that escapes a background task ends that task, never the process; a job's body
 // goes through runWork (core/base/work.h), which turns it into the job's failure.
 //
-// Message boxes and the open and save dialogs are reached through core/dialogs.h, which has
+// Message boxes and the open and save dialogs are reached through core/shared/dialogs.h, which has
 // its own seam for what the dialogs answer.
 #include <cstdint>
 #include <functional>

@@ -18,7 +18,7 @@
 
 #include "core/base/error.h"
 #include "core/base/http.h"
-#include "pdf/merge_model.h"
+#include "pdf/services/merge_records.h"
 
 inline constexpr size_t folvexChunkSize = 10'485'760;
 inline constexpr size_t folvexUploadReplyLimit = 5'242'880;

@@ -19,7 +19,7 @@
 
 #include "core/base/error.h"
 #include "core/base/http.h"
-#include "pdf/merge_model.h"
+#include "pdf/services/merge_records.h"
 
 inline constexpr size_t iloveStartLimit = 2'097'152;
 inline constexpr size_t iloveReplyLimit = 8'388'608;         // upload and process

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "pdf/services/pdfreply.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/http.h"
 #include "core/base/json_decode.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 #include "core/base/work.h"
 #include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"

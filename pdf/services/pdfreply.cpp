@@ -7,7 +7,7 @@
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
-#include "core/wording.h"
+#include "core/shared/wording.h"
 
 PDFServiceHooks& pdfServiceHooks() {
   static PDFServiceHooks hooks;

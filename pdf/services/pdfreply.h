@@ -17,7 +17,7 @@
 
 #include "core/base/error.h"
 #include "core/base/strings.h"  // printfText, for the clients' messages
-#include "pdf/merge_model.h"
+#include "pdf/services/merge_records.h"
 
 // True when bytes, without surrounding white space, begin "%PDF-"; otherwise true when the
 // lower-cased content type contains "application/pdf" and there are more than 16 bytes.

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+#include <re2/re2.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "core/shared/history.h"
+#include "core/shared/settings_test_env.h"
+
+namespace {
+
+std::vector<HistoryItem> entries(int n, const char* action = "Ochilgan") {
+  std::vector<HistoryItem> list;
+  for (int i = 0; i < n; ++i) list.push_back({"/f/" + std::to_string(i), action, "2025-01-01 00:00"});
+  return list;
+}
+
+std::string describe(const std::vector<HistoryItem>& list) {
+  std::string s;
+  for (const auto& h : list) s += h.Path + "|" + h.Action + "|" + h.At + ";";
+  return s;
+}
+
+}  // namespace
+
+TEST(HistoryRules, NewEntryFirstDuplicatesDroppedListCut) {
+  struct Case {
+    const char* name;
+    std::vector<HistoryItem> old;
+    HistoryItem item;
+    std::string expected;
+  } cases[] = {
+      {"into empty", {}, {"/a", "Ochilgan", "t2"}, "/a|Ochilgan|t2;"},
+      {"same path and action moves to top with new time",
+       {{"/b", "Ochilgan", "t1"}, {"/a", "Ochilgan", "t0"}},
+       {"/a", "Ochilgan", "t2"},
+       "/a|Ochilgan|t2;/b|Ochilgan|t1;"},
+      {"same path, other action is another entry",
+       {{"/a", "Ochilgan", "t1"}},
+       {"/a", "PDF OCR", "t2"},
+       "/a|PDF OCR|t2;/a|Ochilgan|t1;"},
+      {"path compared case-sensitively",
+       {{"/A", "Ochilgan", "t1"}},
+       {"/a", "Ochilgan", "t2"},
+       "/a|Ochilgan|t2;/A|Ochilgan|t1;"},
+      {"every duplicate goes",
+       {{"/a", "Ochilgan", "t1"}, {"/b", "Ochilgan", "t1"}, {"/a", "Ochilgan", "t0"}},
+       {"/a", "Ochilgan", "t2"},
+       "/a|Ochilgan|t2;/b|Ochilgan|t1;"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(withHistoryEntry(c.old, c.item)), c.expected) << c.name;
+}
+
+TEST(HistoryRules, LimitOfTwoHundred) {
+  auto full = entries(200);
+  auto after = withHistoryEntry(full, {"/new", "Ochilgan", "t"});
+  ASSERT_EQ(after.size(), 200u);
+  EXPECT_EQ(after.front().Path, "/new");
+  EXPECT_EQ(after.back().Path, "/f/198");  // the oldest, /f/199, is dropped
+
+  // A duplicate inside a full list frees its own place: nothing else is dropped.
+  after = withHistoryEntry(full, {"/f/50", "Ochilgan", "t"});
+  ASSERT_EQ(after.size(), 200u);
+  EXPECT_EQ(after.back().Path, "/f/199");
+
+  EXPECT_EQ(withHistoryEntry(entries(250), {"/new", "Ochilgan", "t"}).size(), 200u);
+}
+
+TEST_F(SettingsFolderTest, AddHistoryRecordsAbsolutePathWithTimeAndSaves) {
+  addHistory("", "Ochilgan");
+  EXPECT_TRUE(proSettings.History.empty());
+  EXPECT_FALSE(std::filesystem::exists(toPath(proPath())));
+
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(toPath(dir_.path()));
+  addHistory("hisobot.docx", "Transliteratsiya");
+  std::filesystem::current_path(cwd);
+
+  ASSERT_EQ(proSettings.History.size(), 1u);
+  EXPECT_EQ(proSettings.History[0].Path, dir_.file("hisobot.docx"));
+  EXPECT_EQ(proSettings.History[0].Action, "Transliteratsiya");
+  EXPECT_TRUE(RE2::FullMatch(proSettings.History[0].At, R"(\d{4}-\d\d-\d\d \d\d:\d\d)")) << proSettings.History[0].At;
+  auto file = decodePro(read(proPath()));
+  EXPECT_EQ(describe(file.History), describe(proSettings.History));
+}
+
+TEST_F(SettingsFolderTest, FileWithMoreThanTheLimitLoadsWhole) {
+  ProSettings p;
+  p.History = entries(230);
+  p.HistoryRecorded = true;
+  write(proPath(), encodePro(p));
+  loadPro();
+  EXPECT_EQ(proSettings.History.size(), 230u);
+  addHistory("/x.pdf", "PDF birlashtirish");
+  EXPECT_EQ(proSettings.History.size(), 200u);
+  EXPECT_EQ(decodePro(read(proPath())).History.size(), 200u);
+}
+
+TEST_F(SettingsFolderTest, EveryEntryRemovedIsWrittenAsEmptyList) {
+  addHistory("/a.pdf", "PDF OCR");
+  proSettings.History.clear();
+  savePro();
+  EXPECT_NE(read(proPath()).find("\"history\": []"), std::string::npos);
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include "core/shared/results.h"
+#include "core/shared/settings_test_env.h"
+
+namespace {
+const std::string S(downloadSuffix);
+}
+
+TEST(ResultNames, BrandedDownloadName) {
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"hisobot.pdf", "hisobot" + S + ".pdf"},
+      {"hujjat.docx", "hujjat" + S + ".docx"},
+      {"arxiv.tar.gz", "arxiv.tar" + S + ".gz"},
+      {"README", "README" + S},
+      {"  hisobot.pdf \n", "hisobot" + S + ".pdf"},
+      {"C:\\Users\\u\\Desktop\\hisobot.pdf", "hisobot" + S + ".pdf"},
+      {"/home/u/papka.v2/xat.txt", "xat" + S + ".txt"},
+      {"C:\\papka\\", "papka" + S},
+      {"hisobot" + S + ".pdf", "hisobot" + S + ".pdf"},
+      {"C:\\d\\a" + S + " (2).pdf", "a" + S + " (2).pdf"},
+      // names from services lose what Windows forbids
+      {"bad:na*me?.pdf", "badname" + S + ".pdf"},
+      {"CON.pdf", "_CON" + S + ".pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(brandedDownloadName(c.in), c.out) << c.in;
+}
+
+TEST(ResultNames, SafeFileName) {
+  struct Case {
+    std::string in;
+    const char* out;
+  } cases[] = {
+      {"hisobot.pdf", "hisobot.pdf"},
+      {"Ўзбекистон ‘xat’.docx", "Ўзбекистон ‘xat’.docx"},
+      {"a\\b/c:d*e?f\"g<h>i|j.pdf", "abcdefghij.pdf"},
+      {"../../etc/passwd", "....etcpasswd"},
+      {std::string("tab\there\nnul") + '\0' + "x\x7f.pdf", "tabherenulx.pdf"},
+      {"trailing. . .", "trailing"},
+      {"con", "_con"},
+      {"NUL.txt", "_NUL.txt"},
+      {"aux .tar.gz", "_aux .tar.gz"},
+      {"COM1.pdf", "_COM1.pdf"},
+      {"lpt9", "_lpt9"},
+      {"COM0.pdf", "COM0.pdf"},
+      {"CONSOLE.pdf", "CONSOLE.pdf"},
+      {"COM10", "COM10"},
+      {"LPT¹.pdf", "_LPT¹.pdf"},
+      {"???", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(safeFileName(c.in), c.out) << c.in;
+  EXPECT_EQ(safeFileName("***", "natija.pdf"), "natija.pdf");
+  EXPECT_EQ(safeFileName("", "na:tija.pdf"), "natija.pdf");
+}
+
+TEST(UniquePath, FirstFreeVariant) {
+  TempDir d;
+  EXPECT_EQ(uniquePath(d.file("a.pdf")).value(), d.file("a.pdf"));
+  ASSERT_TRUE(writeFile(d.file("a.pdf"), "1"));
+  EXPECT_EQ(uniquePath(d.file("a.pdf")).value(), d.file("a (1).pdf"));
+  ASSERT_TRUE(writeFile(d.file("a (1).pdf"), "2"));
+  EXPECT_EQ(uniquePath(d.file("a.pdf")).value(), d.file("a (2).pdf"));
+
+  std::filesystem::create_directory(toPath(d.file("papka.v2")));
+  std::string noExt = d.file("papka.v2") + "/hisobot";
+  ASSERT_TRUE(writeFile(noExt, "x"));
+  EXPECT_EQ(uniquePath(noExt).value(), noExt + " (1)");
+
+  // A dangling link is taken too: writing there would create its target.
+  std::filesystem::create_symlink(toPath(d.file("nowhere")), toPath(d.file("link.pdf")));
+  EXPECT_EQ(uniquePath(d.file("link.pdf")).value(), d.file("link (1).pdf"));
+}
+
+TEST(UniquePath, AllNamesTakenIsAnErrorAndNothingIsOverwritten) {
+  TempDir d;
+  ASSERT_TRUE(writeFile(d.file("b.pdf"), "original"));
+  for (int n = 1; n <= 999; ++n) ASSERT_TRUE(writeFile(d.file("b (" + std::to_string(n) + ").pdf"), std::to_string(n)));
+  auto r = uniquePath(d.file("b.pdf"));
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message().find("b.pdf"), std::string::npos);
+  EXPECT_EQ(readFile(d.file("b.pdf")).value(), "original");
+  EXPECT_EQ(readFile(d.file("b (999).pdf")).value(), "999");
+
+  std::filesystem::remove(toPath(d.file("b (999).pdf")));
+  EXPECT_EQ(uniquePath(d.file("b.pdf")).value(), d.file("b (999).pdf"));
+}
+
+TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
+  struct Case {
+    std::optional<std::string_view> action;
+    bool pdfPage;
+    const char* tool;
+    const char* recorded;
+  } cases[] = {
+      {std::nullopt, true, "compress", "PDF: compress"},
+      {std::nullopt, false, "compress", "Transliteratsiya"},
+      {"Rasm → PDF", true, "images", "Rasm → PDF"},
+      {"PDF OCR", false, "images", "PDF OCR"},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    resultHooks().pdfPageShown = [&] { return c.pdfPage; };
+    pdfTool = c.tool;
+    std::string path = dir_.file("natija" + std::to_string(i++) + ".pdf");
+    ASSERT_TRUE(writeUserResult(path, "%PDF-1.7 body", c.action));
+    EXPECT_EQ(read(path), "%PDF-1.7 body");
+    ASSERT_FALSE(proSettings.History.empty());
+    EXPECT_EQ(proSettings.History[0].Path, path);
+    EXPECT_EQ(proSettings.History[0].Action, c.recorded);
+  }
+  EXPECT_EQ(decodePro(read(proPath())).History.size(), 4u);
+
+  // A failed write returns the write's error and records nothing.
+  auto before = proSettings.History.size();
+  auto r = writeUserResult(dir_.file("missing/folder/x.pdf"), "x", "PDF OCR");
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().message().find("missing/folder/x.pdf"), std::string::npos);
+  EXPECT_EQ(proSettings.History.size(), before);
+}
+
+// The files in folder, by name, with their contents.
+static std::map<std::string, std::string> filesIn(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(folder)))
+    files[pathString(e.path().filename())] = readFile(pathString(e.path())).value_or("<unreadable>");
+  return files;
+}
+
+TEST_F(SettingsFolderTest, ResultOverAnExistingFileReplacesItOnlyWhenComplete) {
+  const std::string folder = dir_.file("natijalar");
+  std::filesystem::create_directory(toPath(folder));
+  const std::string target = folder + "/hisobot.pdf";
+  const std::string old = "%PDF-1.4 the user's earlier result";
+  ASSERT_TRUE(writeFile(target, old));
+  ASSERT_TRUE(writeFile(target + ".tmp", "the user's own file"));  // never taken for scratch
+  const std::string big(64 * 1024, 'x');
+
+  // Killed in the middle of the write (a crash, a power cut): the old file is whole.
+  // Then the disk is full (the write fails): an error, the old file whole, no scratch left.
+  for (bool killed : {true, false}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (!killed) std::signal(SIGXFSZ, SIG_IGN);
+      rlimit lim{4096, 4096};
+      setrlimit(RLIMIT_FSIZE, &lim);
+      auto r = writeUserResult(target, big, "PDF vositalari");
+      _exit(r ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (killed)
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    else
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+    auto files = filesIn(folder);
+    EXPECT_EQ(files[pathString(toPath(target).filename())], old) << killed;
+    if (!killed) {
+      EXPECT_EQ(files, (std::map<std::string, std::string>{{"hisobot.pdf", old}, {"hisobot.pdf.tmp", "the user's own file"}}));
+    }
+    // A killed process leaves its scratch file; nothing else does.
+    for (const auto& [name, bytes] : files)
+      if (name != "hisobot.pdf" && name != "hisobot.pdf.tmp") std::filesystem::remove(toPath(folder + "/" + name));
+  }
+
+  // A complete write replaces it; only the target changed.
+  ASSERT_TRUE(writeUserResult(target, big, "PDF vositalari"));
+  EXPECT_EQ(filesIn(folder), (std::map<std::string, std::string>{{"hisobot.pdf", big}, {"hisobot.pdf.tmp", "the user's own file"}}));
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(OpenInExplorer, PassesSelectAndThePathAsTwoArguments) {
+  std::vector<std::vector<std::string>> started;
+  resultHooks().startExplorer = [&](const std::vector<std::string>& args) { started.push_back(args); };
+  openInExplorer("C:\\Hujjatlar\\a b & \"c\".pdf");
+  resultHooks().startExplorer = nullptr;
+  openInExplorer("C:\\x.pdf");  // nothing to start it with: ignored
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (std::vector<std::string>{"/select,", "C:\\Hujjatlar\\a b & \"c\".pdf"}));
+}

@@ -1,0 +1,269 @@
+#include "core/shared/settings.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <utility>
+#include <nlohmann/json.hpp>
+
+#include "core/base/fs.h"
+#include "core/base/strings.h"
+#include "core/base/json_decode.h"
+
+using ojson = nlohmann::ordered_json;
+
+AppSettings appSettings;
+ProSettings proSettings;
+std::mutex proMu;
+std::string direction{"lattocyr"};
+std::string pdfTool{"images"};
+std::string imagePDFMode{"combined"};
+std::string officePDFMode{"combined"};
+std::string compressionLevel{"recommended"};
+std::string pdfConvertTarget{"jpg"};
+std::string updateAddressSetting;
+SettingsHooks& settingsHooks() {
+  static SettingsHooks hooks;
+  return hooks;
+}
+
+std::vector<Exception> defaultRules() {
+  return {
+      {"Tovmir", "Товмир", "Ism-familiya"},
+      {"Zarvon", "Зарвон", "Ism-familiya"},
+      {"Chorvil", "Чорвил", "Ism-familiya"},
+      {"Bahrivon", "Баҳривон", "Ism-familiya"},
+      {"O‘zbekiston", "Ўзбекистон", "Tashkilot / joy"},
+      {"BMT", "БМТ", "Qisqartma"},
+      {"AI", "СИ", "Qisqartma"},
+  };
+}
+
+AppSettings defaultSettings() { return AppSettings{}; }
+
+namespace {
+
+// Keeps value when it is one of allowed (exact, case-sensitive), else sets fallback.
+void keepOneOf(std::string& value, std::initializer_list<std::string_view> allowed, std::string_view fallback) {
+  for (auto a : allowed)
+    if (value == a) return;
+  value = std::string(fallback);
+}
+
+std::string dump(const ojson& j) {
+  // Invalid UTF-8 in a text (a path, say) becomes U+FFFD rather than failing the whole save.
+  return j.dump(2, ' ', false, ojson::error_handler_t::replace);
+}
+
+ojson parseObject(std::string_view bytes) {
+  auto j = ojson::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return ojson::object();
+  return j;
+}
+
+bool isJSONObject(std::string_view bytes) {
+  auto j = ojson::parse(bytes.begin(), bytes.end(), nullptr, false);
+  return !j.is_discarded() && j.is_object();
+}
+
+// professional.json could not be read or parsed and is not yet moved aside (under proMu).
+bool proBroken = false;
+// What to tell the user about it, once.
+std::string proNotice;
+
+std::string brokenStamp() {
+  return localTimeText("%Y%m%d-%H%M%S");
+}
+
+// Moves the damaged file aside; false (and it stays pending) when that fails.
+bool rescueBrokenPro(const std::string& path) {
+  const std::string aside = brokenProPath(path, brokenStamp());
+  std::error_code ec;
+  std::filesystem::rename(toPath(path), toPath(aside), ec);
+  if (ec && std::filesystem::symlink_status(toPath(path), ec).type() != std::filesystem::file_type::not_found) {
+    proNotice = "Sozlamalar fayli o‘qilmadi: " + path + ". U o‘zgarmasligi uchun sozlamalar va tarix hozircha saqlanmaydi.";
+    return false;
+  }
+  proBroken = false;
+  proNotice = "Sozlamalar fayli o‘qilmadi va " + aside + " nomi bilan saqlab qo‘yildi. Dastur standart sozlamalar bilan ishlaydi.";
+  return true;
+}
+
+}  // namespace
+
+static void decodeRecordJSON(const ojson& v, Exception& e) {
+  decodeField(v, "latin", e.Latin);
+  decodeField(v, "cyrillic", e.Cyrillic);
+  decodeField(v, "category", e.Category);
+}
+
+static void decodeRecordJSON(const ojson& v, HistoryItem& h) {
+  decodeField(v, "path", h.Path);
+  decodeField(v, "action", h.Action);
+  decodeField(v, "at", h.At);
+}
+
+void validateSettings(AppSettings& s) {
+  keepOneOf(s.DefaultDirection, {"lattocyr", "cyrtolat"}, "lattocyr");
+  s.AddTelegramSuffix = true;
+  keepOneOf(s.DefaultPDFTool, {"images", "office", "merge", "compress", "convert", "edit"}, "images");
+  keepOneOf(s.ImagePDFMode, {"combined", "separate"}, "combined");
+  keepOneOf(s.OfficePDFMode, {"combined", "separate"}, "combined");
+  keepOneOf(s.CompressionLevel, {"low", "recommended", "extreme"}, "recommended");
+  keepOneOf(s.PDFConvertTarget, {"jpg", "word", "powerpoint", "excel"}, "jpg");
+}
+
+AppSettings decodeSettings(std::string_view bytes) {
+  AppSettings s = defaultSettings();
+  ojson j = parseObject(bytes);
+  decodeField(j, "default_direction", s.DefaultDirection);
+  decodeField(j, "auto_save", s.AutoSave);
+  decodeField(j, "open_folder_after_save", s.OpenFolderAfterSave);
+  decodeField(j, "remember_last_folder", s.RememberLastFolder);
+  decodeField(j, "add_telegram_suffix", s.AddTelegramSuffix);
+  decodeField(j, "launch_at_windows_startup", s.LaunchAtWindowsStartup);
+  decodeField(j, "default_pdf_tool", s.DefaultPDFTool);
+  decodeField(j, "image_pdf_mode", s.ImagePDFMode);
+  decodeField(j, "office_pdf_mode", s.OfficePDFMode);
+  decodeField(j, "compression_level", s.CompressionLevel);
+  decodeField(j, "pdf_convert_target", s.PDFConvertTarget);
+  decodeField(j, "last_folder", s.LastFolder);
+  validateSettings(s);
+  return s;
+}
+
+std::string encodeSettings(const AppSettings& s) {
+  ojson j = ojson::object();
+  j["default_direction"] = s.DefaultDirection;
+  j["auto_save"] = s.AutoSave;
+  j["open_folder_after_save"] = s.OpenFolderAfterSave;
+  j["remember_last_folder"] = s.RememberLastFolder;
+  j["add_telegram_suffix"] = s.AddTelegramSuffix;
+  j["launch_at_windows_startup"] = s.LaunchAtWindowsStartup;
+  j["default_pdf_tool"] = s.DefaultPDFTool;
+  j["image_pdf_mode"] = s.ImagePDFMode;
+  j["office_pdf_mode"] = s.OfficePDFMode;
+  j["compression_level"] = s.CompressionLevel;
+  j["pdf_convert_target"] = s.PDFConvertTarget;
+  j["last_folder"] = s.LastFolder;
+  return dump(j);
+}
+
+ProSettings decodePro(std::string_view bytes) {
+  ProSettings p;  // a fresh rule list every time
+  ojson j = parseObject(bytes);
+  decodeField(j, "smart", p.Smart);
+  decodeField(j, "protect_links", p.ProtectLinks);
+  decodeField(j, "protect_caps", p.ProtectCaps);
+  decodeField(j, "rules", p.Rules);
+  decodeField(j, "theme", p.Theme);
+  decodeField(j, "hotkeys", p.Hotkeys);
+  p.HotkeysWanted = p.Hotkeys;
+  decodeField(j, "explorer", p.Explorer);
+  decodeField(j, "auto_update", p.AutoUpdate);
+  decodeField(j, "update_url", p.UpdateURL);
+  if (const ojson* h = findJSONKey(j, "history"); h && h->is_array() && decodeJSON(*h, p.History))
+    p.HistoryRecorded = true;
+  return p;
+}
+
+std::string encodePro(const ProSettings& p) {
+  ojson j = ojson::object();
+  j["smart"] = p.Smart;
+  j["protect_links"] = p.ProtectLinks;
+  j["protect_caps"] = p.ProtectCaps;
+  ojson rules = ojson::array();
+  for (const auto& r : p.Rules) rules.push_back(ojson{{"latin", r.Latin}, {"cyrillic", r.Cyrillic}, {"category", r.Category}});
+  j["rules"] = std::move(rules);
+  j["theme"] = p.Theme;
+  j["hotkeys"] = p.Hotkeys || p.HotkeysWanted;
+  j["explorer"] = p.Explorer;
+  j["auto_update"] = p.AutoUpdate;
+  j["update_url"] = p.UpdateURL;
+  if (p.HistoryRecorded || !p.History.empty()) {
+    ojson hist = ojson::array();
+    for (const auto& h : p.History) hist.push_back(ojson{{"path", h.Path}, {"action", h.Action}, {"at", h.At}});
+    j["history"] = std::move(hist);
+  } else {
+    j["history"] = nullptr;
+  }
+  return dump(j);
+}
+
+std::string settingsFolderFor(std::string_view configDir, std::string_view tempDir) {
+  bool blank = configDir.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+  return pathString(toPath(blank ? tempDir : configDir) / "Qorvanex");
+}
+
+std::string settingsPath() {
+  auto folder = toPath(settingsFolderFor(userConfigDir(), userTempDir()));
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return pathString(folder / "settings.json");
+}
+
+std::string proPath() { return pathString(toPath(settingsPath()).parent_path() / "professional.json"); }
+
+void copyRuntimeSettings() {
+  direction = appSettings.DefaultDirection;
+  pdfTool = appSettings.DefaultPDFTool;
+  imagePDFMode = appSettings.ImagePDFMode;
+  officePDFMode = appSettings.OfficePDFMode;
+  compressionLevel = appSettings.CompressionLevel;
+  pdfConvertTarget = appSettings.PDFConvertTarget;
+}
+
+void loadSettings() {
+  auto bytes = readFile(settingsPath());
+  appSettings = decodeSettings(bytes ? std::string_view(*bytes) : std::string_view{});
+  copyRuntimeSettings();
+}
+
+// Like professional.json, replaced whole by a move of a complete, flushed ".tmp" file: a crash
+// or a full disk in the middle of a save leaves the old file.
+void saveSettings() { (void)writeFileAtomic(settingsPath(), encodeSettings(appSettings), 0644); }
+
+std::string brokenProPath(std::string_view path, std::string_view stamp) {
+  const std::string base = std::string(path) + ".broken-" + std::string(stamp);
+  std::string name = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::symlink_status(toPath(name), ec).type() != std::filesystem::file_type::not_found; ++n)
+    name = base + "-" + std::to_string(n);
+  return name;
+}
+
+void loadPro() {
+  const std::string path = proPath();
+  auto bytes = readFile(path);
+  proSettings = decodePro(bytes ? std::string_view(*bytes) : std::string_view{});
+  proSettings.UpdateURL = updateAddressSetting;
+  std::error_code ec;
+  const bool exists = std::filesystem::symlink_status(toPath(path), ec).type() != std::filesystem::file_type::not_found;
+  std::lock_guard lock(proMu);
+  proBroken = exists && (!bytes || !isJSONObject(*bytes));
+  if (proBroken) rescueBrokenPro(path);
+}
+
+std::string takeProRescueNotice() {
+  std::lock_guard lock(proMu);
+  return std::exchange(proNotice, std::string());
+}
+
+Status writeProFile(std::string_view path, const ProSettings& p) {
+  // Only ever replaced by a move of a complete, flushed ".tmp" file: an interrupted save
+  // leaves the old file whole. No in-place fallback, which could leave half a file.
+  return writeFileAtomic(path, encodePro(p));
+}
+
+void savePro() {
+  std::lock_guard lock(proMu);
+  const std::string path = proPath();
+  if (proBroken && !rescueBrokenPro(path)) return;  // never over a file that could not be read
+  (void)writeProFile(path, proSettings);
+}
+
+void resetSettingsToDefaults() {
+  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply) (void)apply(false);
+  appSettings = defaultSettings();
+  copyRuntimeSettings();
+  saveSettings();
+}

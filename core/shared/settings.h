@@ -1,0 +1,121 @@
+#pragma once
+// The program's two settings files in the per-user folder "Qorvanex":
+//   settings.json     - AppSettings, the general settings (validated on load);
+//   professional.json - ProSettings, engine switches, rules, look, switches and the history.
+// Loading never reports: a missing, unreadable or malformed file leaves the defaults, a value of
+// the wrong type leaves that field's default (rules of core/base/json_decode.h); a damaged
+// professional.json is first moved aside, and the user is told once where it went. Saving never
+// reports either; both files are always replaced whole and atomically, so a save that is
+// interrupted leaves the old file (and at most a stale ".tmp" beside it).
+// The records and the runtime copies are owned by the UI thread; proMu serialises savePro.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/error.h"
+#include "text/engine/exception.h"  // one rule, stored as "latin", "cyrillic", "category"
+
+// One entry of the history of opened and saved files (core/shared/history.h keeps the list).
+struct HistoryItem {
+  std::string Path;    // absolute path of the file
+  std::string Action;  // what was done with it, e.g. "Ochilgan", "Office → PDF"
+  std::string At;      // local time "2025-01-31 09:05"
+};
+
+struct AppSettings {
+  std::string DefaultDirection{"lattocyr"};  // "lattocyr" or "cyrtolat"
+  bool AutoSave{false};
+  bool OpenFolderAfterSave{false};
+  bool RememberLastFolder{true};
+  bool AddTelegramSuffix{true};  // read by nothing; always true
+  bool LaunchAtWindowsStartup{false};
+  std::string DefaultPDFTool{"images"};  // images, office, merge, compress, convert, edit
+  std::string ImagePDFMode{"combined"};  // combined, separate
+  std::string OfficePDFMode{"combined"};
+  std::string CompressionLevel{"recommended"};  // low, recommended, extreme
+  std::string PDFConvertTarget{"jpg"};          // jpg, word, powerpoint, excel
+  std::string LastFolder;
+};
+
+std::vector<Exception> defaultRules();
+
+struct ProSettings {
+  bool Smart{true};
+  bool ProtectLinks{true};
+  bool ProtectCaps{true};
+  std::vector<Exception> Rules{defaultRules()};
+  std::string Theme{"Blue"};  // Light, Dark, System, Blue; not validated
+  bool Hotkeys{false};         // in memory: both hotkeys are registered
+  // The user's choice, kept when a registration fails (another running copy may hold the
+  // keys): it is what professional.json stores, so the next start tries again.
+  bool HotkeysWanted{false};
+  bool Explorer{false};
+  bool AutoUpdate{true};
+  std::string UpdateURL;
+  // Written as null while HistoryRecorded is false (nothing recorded yet), else as a list.
+  std::vector<HistoryItem> History;
+  bool HistoryRecorded{false};
+};
+
+AppSettings defaultSettings();
+
+// --- Records and their files (pure) ---
+// Applies the kept-value rules to every field; AddTelegramSuffix becomes true.
+void validateSettings(AppSettings& s);
+// Decodes settings.json's bytes over the defaults and validates; malformed bytes give defaults.
+AppSettings decodeSettings(std::string_view bytes);
+std::string encodeSettings(const AppSettings& s);  // two-space indent, keys in table order
+// Decodes professional.json's bytes over the defaults; nothing is validated.
+ProSettings decodePro(std::string_view bytes);
+std::string encodePro(const ProSettings& p);
+
+// --- The folder ---
+// The folder "Qorvanex" in configDir, or in tempDir when configDir is blank.
+std::string settingsFolderFor(std::string_view configDir, std::string_view tempDir);
+// settings.json in that folder of this user; creates the folder (failures ignored).
+std::string settingsPath();
+std::string proPath();
+
+// --- Process-wide state (UI thread) ---
+extern AppSettings appSettings;
+extern ProSettings proSettings;
+extern std::mutex proMu;
+// Runtime copies of six settings; the tool pages change these, not the record.
+extern std::string direction;
+extern std::string pdfTool;
+extern std::string imagePDFMode;
+extern std::string officePDFMode;
+extern std::string compressionLevel;
+extern std::string pdfConvertTarget;
+void copyRuntimeSettings();
+
+// The update address, put into ProSettings::UpdateURL after every load;
+extern std::string updateAddressSetting;  // set at start-up from the endpoint settings
+
+// What the settings reach in the Windows integration above them; set at start-up. Unset: skipped.
+struct SettingsHooks {
+  std::function<Status(bool enable)> applyWindowsStartup;  // writes or removes the Run entry
+};
+SettingsHooks& settingsHooks();
+
+void loadSettings();  // appSettings and the runtime copies from settings.json
+void saveSettings();  // appSettings into settings.json through a ".tmp" moved over it; failures ignored
+// proSettings from professional.json (the file is not written). A file that exists but cannot
+// be read or parsed is moved aside first (brokenProPath), so that no save overwrites the
+// user's rules and history; until that move has succeeded savePro writes nothing.
+void loadPro();
+// proSettings into professional.json through a ".tmp" file moved over it; failures ignored.
+void savePro();
+// "<path>.broken-<stamp>", or with "-2", "-3", ... appended, the first name under which nothing
+// exists yet, so that an earlier copy is never overwritten.
+std::string brokenProPath(std::string_view path, std::string_view stamp);
+// What became of a damaged professional.json, once (empty when the file was sound or the
+// notice was taken); core/shared/dialogs.h's showProRescueNotice shows it.
+std::string takeProRescueNotice();
+// The steps of savePro for one path; the error says which step failed.
+Status writeProFile(std::string_view path, const ProSettings& p);
+// Removes the Run entry when it was on, then general settings to defaults, runtime copies,
+// save. professional.json is not touched.
+void resetSettingsToDefaults();

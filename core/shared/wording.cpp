@@ -1,0 +1,97 @@
+#include "core/shared/wording.h"
+
+WordingHooks& wordingHooks() {
+  static WordingHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+bool contains(std::string_view hay, std::string_view needle) { return hay.find(needle) != std::string_view::npos; }
+
+bool containsAny(std::string_view hay, std::initializer_list<std::string_view> needles) {
+  for (auto n : needles)
+    if (contains(hay, n)) return true;
+  return false;
+}
+
+template <class Json>
+std::string findIn(const Json& v, const std::vector<std::string>& lowered) {
+  if (v.is_object()) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (!it.value().is_string()) continue;
+      auto key = asciiLower(it.key());
+      for (const auto& n : lowered) {
+        if (key != n) continue;
+        auto t = trimSpace(it.value().template get_ref<const std::string&>());
+        if (!t.empty()) return std::string(t);
+      }
+    }
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (auto s = findIn(it.value(), lowered); !s.empty()) return s;
+  } else if (v.is_array()) {
+    for (const auto& e : v)
+      if (auto s = findIn(e, lowered); !s.empty()) return s;
+  }
+  return {};
+}
+
+template <class Json>
+std::string findStringOf(const Json& v, const std::vector<std::string>& names) {
+  std::vector<std::string> lowered;
+  lowered.reserve(names.size());
+  for (const auto& n : names) lowered.push_back(asciiLower(n));
+  return findIn(v, lowered);
+}
+
+}  // namespace
+
+std::string compact(std::string_view body) {
+  std::string out(trimSpace(body));
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (out.size() > compactLimit) {
+    out.resize(compactLimit);
+    out += "...";
+  }
+  return out;
+}
+
+std::string findString(const nlohmann::json& v, const std::vector<std::string>& names) { return findStringOf(v, names); }
+std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names) {
+  return findStringOf(v, names);
+}
+
+std::string friendlyServiceError(const Error& err) {
+  auto m = asciiLower(err.message());
+  // A service whose address, token or key this build lacks: no connection can mend that.
+  if (contains(m, notConfiguredMark)) return std::string(notConfiguredSentence);
+  if (containsAny(m, {"429", "limit", "quota"})) return "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
+  if (containsAny(m, {"401", "403"})) return "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring.";
+  if (contains(m, "50 mb")) return "Fayl hajmi 50 MB dan oshmasin.";
+  if (contains(m, "pdf faylini")) return "PDF faylini tanlang.";
+  if (containsAny(m, {"certificate", "tls"})) return "Xavfsiz ulanish o‘rnatilmadi. Keyinroq qayta urinib ko‘ring.";
+  return "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
+}
+
+std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts) {
+  auto m = asciiLower(text);
+  bool technical = containsAny(m, {"http://", "https://", "api token", "pdf24", "sejda", notConfiguredMark});
+  for (size_t i = 0; !technical && i < hosts.size(); ++i) {
+    // A blank host (a service without an address) is in every text; it marks nothing.
+    auto h = asciiLower(trimSpace(hosts[i]));
+    technical = !h.empty() && contains(m, h);
+  }
+  if (!technical) return std::string(text);
+  return friendlyServiceError(Error{std::string(text)});
+}
+
+std::string failureStatus(std::string_view generic, std::string_view message) {
+  if (contains(asciiLower(message), notConfiguredMark)) return std::string(notConfiguredSentence);
+  return std::string(generic);
+}
+
+std::string safeSystemError(std::string_view text) {
+  const auto& hosts = wordingHooks().hosts;
+  return safeSystemError(text, hosts ? hosts() : std::vector<std::string>{});
+}

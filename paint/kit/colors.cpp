@@ -1,0 +1,26 @@
+#include "paint/kit/colors.h"
+
+Color blendColor(Color a, Color b, double t) {
+  auto mix = [t](int ca, int cb) { return int(double(cb) * t + double(ca) * (1 - t)) & 0xFF; };
+  return rgb(mix(redOf(a), redOf(b)), mix(greenOf(a), greenOf(b)), mix(blueOf(a), blueOf(b)));
+}
+
+Color darkenColor(Color c, double t) {
+  if (t < 0) t = 0;
+  if (t > 1) t = 1;
+  return blendColor(c, colorBlack, t);
+}
+
+Color statusColor(std::string_view kind) {
+  if (kind == "error") return rgb(191, 73, 73);
+  if (kind == "success") return rgb(26, 122, 78);
+  if (kind == "working") return rgb(26, 103, 221);
+  return rgb(106, 128, 164);
+}
+
+Color formatAccent(std::string_view extension) {
+  if (extension == ".docx") return rgb(45, 101, 202);
+  if (extension == ".pptx") return rgb(211, 84, 52);
+  if (extension == ".xlsx") return rgb(27, 123, 75);
+  return rgb(95, 122, 150);
+}

@@ -1,0 +1,68 @@
+#include "paint/kit/kit_looks.h"
+
+WidgetLook actionButtonLook(Color accent, bool primary, bool enabled, bool hot) {
+  if (!enabled) return {rgb(242, 245, 249), rgb(221, 228, 237), rgb(155, 169, 188), 1};
+  if (primary) {
+    Color c = hot ? blendColor(accent, colorBlack, 0.22) : accent;
+    return {c, c, colorWhite, 1};
+  }
+  if (hot) return {blendColor(accent, colorWhite, 0.92), accent, accent, 1};
+  return {colorWhite, blendColor(accent, colorWhite, 0.66), accent, 1};
+}
+
+Rect actionButtonGlyphRect(int x, int y, int w, int h) { return {x + 13, y + (h - 18) / 2, 18, 18}; }
+
+Rect actionButtonLabelRect(int x, int y, int w, int h, bool withGlyph) {
+  return withGlyph ? Rect{x + 36, y, w - 46, h} : Rect{x + 10, y, w - 20, h};
+}
+
+WidgetLook colorTabLook(Color accent, bool selected, bool hot) {
+  if (selected) return {accent, accent, colorWhite, 1};
+  if (hot) return {blendColor(accent, colorWhite, 0.82), accent, accent, 1};
+  return {blendColor(accent, colorWhite, 0.92), blendColor(accent, colorWhite, 0.64), accent, 1};
+}
+
+ToggleLook toggleLook(int x, int y, int w, int h, bool on, Color accent) {
+  if (on) return {accent, {x + w - 12, y + h / 2}};
+  return {rgb(204, 214, 229), {x + 12, y + h / 2}};
+}
+
+WidgetLook settingCardLook(bool hover) {
+  if (hover) return {rgb(249, 252, 255), rgb(150, 189, 242), rgb(31, 59, 111), 1};
+  return {colorWhite, rgb(224, 232, 244), rgb(31, 59, 111), 1};
+}
+
+WidgetLook flatButtonLook(bool hover, Color fill, Color border, Color text) {
+  if (hover) return {rgb(239, 246, 255), rgb(116, 166, 235), text, 1};
+  return {fill, border, text, 1};
+}
+
+WidgetLook professionalButtonLook(bool hover, Color colour, Color hoverColour) {
+  Color c = hover ? hoverColour : colour;
+  return {c, c, colorWhite, 1};
+}
+
+DirectionCardLook directionCardLook(std::string_view title, bool selected, bool hover) {
+  bool latinToCyrillic = title.find("Kirillchadan") == std::string_view::npos;
+  Color accent = latinToCyrillic ? rgb(13, 148, 136) : rgb(124, 58, 237);
+  DirectionCardLook look{accent, {colorWhite, rgb(214, 226, 242), rgb(34, 61, 109), 1}, rgb(114, 132, 160)};
+  if (selected) {
+    look.card = {latinToCyrillic ? rgb(236, 253, 250) : rgb(245, 243, 255), accent, accent, 2};
+    look.subtitle = blendColor(accent, rgb(94, 112, 145), 0.52);
+  } else if (hover) {
+    look.card = {latinToCyrillic ? rgb(240, 253, 250) : rgb(248, 245, 255), accent, accent, 1};
+  }
+  return look;
+}
+
+Rect directionCardIconRect(int x, int y, int w, int h, bool compact) {
+  int t = compact ? 68 : 84, u = compact ? 4 : 5;
+  return {x + u + 10, y + u + 10, t - 2 * u, h - 2 * u - 20};
+}
+
+Rect directionCardTitleRect(int x, int y, int w, int h, bool compact) {
+  int t = compact ? 68 : 84;
+  return {x + t + 20, y + 14, w - t - 50, 22};
+}
+
+int blockTitleIconSize(bool compact) { return compact ? 44 : 52; }

@@ -1,0 +1,59 @@
+#pragma once
+// The looks of the reusable widgets as plain values: which fill, border, text colour and pen a
+// widget takes in each state, and where its parts go. The Win32 widgets (kit_win.h) draw
+// exactly these; the colours are light-blue ones, themed later by the primitives.
+#include <string_view>
+
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
+
+struct WidgetLook {
+  Color fill{0};
+  Color border{0};
+  Color text{0};
+  int pen{1};
+  bool operator==(const WidgetLook&) const = default;
+};
+
+// `actionButton`: primary (filled with the accent) or secondary, hot when `proHot`; a disabled
+// button has one grey look whatever the other flags.
+WidgetLook actionButtonLook(Color accent, bool primary, bool enabled, bool hot);
+// Where its glyph (18 x 18) and label go.
+Rect actionButtonGlyphRect(int x, int y, int w, int h);
+Rect actionButtonLabelRect(int x, int y, int w, int h, bool withGlyph);
+
+// `drawColorTab`.
+WidgetLook colorTabLook(Color accent, bool selected, bool hot);
+
+// `drawToggle` / `drawToggleAccent`: the track's colour (fill and border) and the knob's
+// centre; the knob is a white circle of radius 9.
+struct ToggleLook {
+  Color track{0};
+  Point knob;
+  bool operator==(const ToggleLook&) const = default;
+};
+inline constexpr Color toggleOnColor = rgb(42, 113, 223);
+ToggleLook toggleLook(int x, int y, int w, int h, bool on, Color accent = toggleOnColor);
+
+// `drawSettingCard` (text colours are fixed: title and subtitle).
+WidgetLook settingCardLook(bool hover);
+// `drawFlatButton`: the given fill and border unless hovered.
+WidgetLook flatButtonLook(bool hover, Color fill, Color border, Color text);
+// `drawProfessionalButton`.
+WidgetLook professionalButtonLook(bool hover, Color colour, Color hoverColour);
+
+// `drawDirectionCard`: the accent follows the title ("Kirillchadan" means Cyrillic to Latin).
+struct DirectionCardLook {
+  Color accent{0};
+  WidgetLook card;  // card.text is the title colour
+  Color subtitle{0};
+  bool operator==(const DirectionCardLook&) const = default;
+};
+DirectionCardLook directionCardLook(std::string_view title, bool selected, bool hover);
+// Where the card's icon goes in the compact or normal layout.
+Rect directionCardIconRect(int x, int y, int w, int h, bool compact);
+// Left edge offset of the title and subtitle (t + 20) and their width.
+Rect directionCardTitleRect(int x, int y, int w, int h, bool compact);
+
+// `drawBlockTitle`: the icon block is 44 pixels in the compact layout, else 52.
+int blockTitleIconSize(bool compact);

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "core/base/fs.h"
+#include "paint/kit/kit.h"
+#include "paint/kit/kit_looks.h"
+#include "tests/test_env.h"
+
+TEST(Kit, RectContainsAndWin) {
+  Rect r{10, 20, 30, 40};
+  struct Case {
+    int x, y;
+    bool in;
+  } cases[] = {{10, 20, true}, {39, 59, true}, {40, 20, false}, {10, 60, false}, {9, 30, false}, {20, 19, false}};
+  for (auto c : cases) EXPECT_EQ(r.contains(c.x, c.y), c.in) << c.x << "," << c.y;
+  EXPECT_FALSE(Rect{}.contains(0, 0));
+  EXPECT_FALSE((Rect{5, 5, 0, 10}.contains(5, 5)));
+  WinRect w = r.win();
+  EXPECT_EQ(w.left, 10);
+  EXPECT_EQ(w.top, 20);
+  EXPECT_EQ(w.right, 40);
+  EXPECT_EQ(w.bottom, 60);
+}
+
+TEST(Kit, ClickRunsFirstTargetFromACopy) {
+  proActions.clear();
+  std::vector<int> ran;
+  addProAction({0, 0, 100, 100}, [&] {
+    ran.push_back(1);
+    // The action repaints: the list is rebuilt while the action runs.
+    proActions.clear();
+    for (int i = 0; i < 50; ++i) addProAction({0, 0, 1, 1}, [] {});
+  });
+  addProAction({0, 0, 100, 100}, [&] { ran.push_back(2); });
+  EXPECT_TRUE(runProActionAt(50, 50));
+  EXPECT_EQ(ran, std::vector<int>{1});
+  EXPECT_EQ(proActions.size(), 50u);
+  EXPECT_FALSE(runProActionAt(500, 500));
+  proActions.clear();
+}
+
+TEST(Kit, HotFollowsMouse) {
+  Point saved = mousePos;
+  mousePos = {-1, -1};
+  EXPECT_FALSE(proHot({0, 0, 10, 10}));
+  EXPECT_TRUE(proHot({-5, -5, 10, 10}));  // (-1, -1) is an ordinary point
+  mousePos = {5, 5};
+  EXPECT_TRUE(proHot({0, 0, 10, 10}));
+  EXPECT_FALSE(proHot({}));
+  mousePos = saved;
+}
+
+TEST(Kit, FileSizeWords) {
+  struct Case {
+    uint64_t n;
+    const char* want;
+  } cases[] = {{0, "0 B"},           {1023, "1023 B"},        {1024, "1 KB"},      {1536, "2 KB"},
+               {1048575, "1024 KB"}, {1048576, "1.0 MB"},     {5767168, "5.5 MB"}};
+  for (auto c : cases) EXPECT_EQ(fileSizeWords(c.n), c.want) << c.n;
+
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.file("a.bin"), std::string(1024, 'x')));
+  EXPECT_EQ(fileMeta(dir.file("a.bin")), "1 KB");
+  EXPECT_EQ(fileMeta(dir.file("missing.bin")), "");
+  EXPECT_EQ(fileMeta(""), "");
+}
+
+TEST(Kit, SpinnerDots) {
+  EXPECT_EQ(spinnerDot(0, 100, 50), (Point{110, 50}));
+  EXPECT_EQ(spinnerDot(3, 100, 50), (Point{100, 60}));  // clockwise on screen: down
+  EXPECT_EQ(spinnerDot(6, 100, 50), (Point{90, 50}));
+  EXPECT_EQ(spinnerDot(9, 100, 50), (Point{100, 40}));
+  EXPECT_EQ(spinnerDot(1, 100, 50), (Point{108, 54}));  // 8.66, 5.0 cut toward zero
+}
+
+TEST(KitLooks, ActionButton) {
+  Color accent = rgb(37, 99, 235);
+  struct Case {
+    bool primary, enabled, hot;
+    WidgetLook want;
+  } cases[] = {
+      {true, true, false, {accent, accent, colorWhite, 1}},
+      {true, true, true, {rgb(28, 77, 183), rgb(28, 77, 183), colorWhite, 1}},
+      {false, true, false, {colorWhite, blendColor(accent, colorWhite, 0.66), accent, 1}},
+      {false, true, true, {blendColor(accent, colorWhite, 0.92), accent, accent, 1}},
+      {true, false, true, {rgb(242, 245, 249), rgb(221, 228, 237), rgb(155, 169, 188), 1}},
+      {false, false, false, {rgb(242, 245, 249), rgb(221, 228, 237), rgb(155, 169, 188), 1}},
+  };
+  for (auto c : cases) EXPECT_EQ(actionButtonLook(accent, c.primary, c.enabled, c.hot), c.want);
+  EXPECT_EQ(actionButtonGlyphRect(100, 10, 200, 40), (Rect{113, 21, 18, 18}));
+  EXPECT_EQ(actionButtonLabelRect(100, 10, 200, 40, true), (Rect{136, 10, 154, 40}));
+  EXPECT_EQ(actionButtonLabelRect(100, 10, 200, 40, false), (Rect{110, 10, 180, 40}));
+}
+
+TEST(KitLooks, TabsTogglesCardsButtons) {
+  Color a = rgb(13, 148, 136);
+  EXPECT_EQ(colorTabLook(a, true, true), (WidgetLook{a, a, colorWhite, 1}));
+  EXPECT_EQ(colorTabLook(a, false, true), (WidgetLook{blendColor(a, colorWhite, 0.82), a, a, 1}));
+  EXPECT_EQ(colorTabLook(a, false, false),
+            (WidgetLook{rgb(235, 246, 245), blendColor(a, colorWhite, 0.64), a, 1}));
+
+  EXPECT_EQ(toggleLook(10, 20, 46, 24, true), (ToggleLook{rgb(42, 113, 223), {44, 32}}));
+  EXPECT_EQ(toggleLook(10, 20, 46, 24, false), (ToggleLook{rgb(204, 214, 229), {22, 32}}));
+  EXPECT_EQ(toggleLook(10, 20, 46, 24, true, a), (ToggleLook{a, {44, 32}}));
+  EXPECT_EQ(toggleLook(10, 20, 46, 24, false, a).track, rgb(204, 214, 229));
+
+  EXPECT_EQ(settingCardLook(true).fill, rgb(249, 252, 255));
+  EXPECT_EQ(settingCardLook(true).border, rgb(150, 189, 242));
+  EXPECT_EQ(settingCardLook(false).border, rgb(224, 232, 244));
+  EXPECT_EQ(flatButtonLook(true, 1, 2, 3), (WidgetLook{rgb(239, 246, 255), rgb(116, 166, 235), 3, 1}));
+  EXPECT_EQ(flatButtonLook(false, 1, 2, 3), (WidgetLook{1, 2, 3, 1}));
+  EXPECT_EQ(professionalButtonLook(true, 1, 2), (WidgetLook{2, 2, colorWhite, 1}));
+  EXPECT_EQ(professionalButtonLook(false, 1, 2), (WidgetLook{1, 1, colorWhite, 1}));
+  EXPECT_EQ(blockTitleIconSize(true), 44);
+  EXPECT_EQ(blockTitleIconSize(false), 52);
+}
+
+TEST(KitLooks, DirectionCard) {
+  Color teal = rgb(13, 148, 136), violet = rgb(124, 58, 237);
+  auto plain = directionCardLook("Lotinchadan kirillchaga", false, false);
+  EXPECT_EQ(plain.accent, teal);
+  EXPECT_EQ(plain.card, (WidgetLook{colorWhite, rgb(214, 226, 242), rgb(34, 61, 109), 1}));
+  EXPECT_EQ(plain.subtitle, rgb(114, 132, 160));
+  auto hover = directionCardLook("Kirillchadan lotinchaga", false, true);
+  EXPECT_EQ(hover.accent, violet);
+  EXPECT_EQ(hover.card, (WidgetLook{rgb(248, 245, 255), violet, violet, 1}));
+  EXPECT_EQ(directionCardLook("Lotin", false, true).card.fill, rgb(240, 253, 250));
+  auto sel = directionCardLook("Kirillchadan", true, true);
+  EXPECT_EQ(sel.card, (WidgetLook{rgb(245, 243, 255), violet, violet, 2}));
+  EXPECT_EQ(sel.subtitle, blendColor(violet, rgb(94, 112, 145), 0.52));
+  EXPECT_EQ(directionCardLook("Lotin", true, false).card.fill, rgb(236, 253, 250));
+  EXPECT_EQ(directionCardIconRect(0, 0, 300, 110, false), (Rect{15, 15, 74, 80}));
+  EXPECT_EQ(directionCardIconRect(0, 0, 300, 90, true), (Rect{14, 14, 60, 62}));
+  EXPECT_EQ(directionCardTitleRect(0, 0, 300, 110, false), (Rect{104, 14, 166, 22}));
+}
+
+TEST(Kit, GradientBands) {
+  const Color top = rgb(20, 73, 162), bottom = rgb(12, 44, 108);
+  auto b30 = gradientBands(5, 30, top, bottom);
+  ASSERT_EQ(b30.size(), 30u);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_EQ(b30[size_t(i)].y, 5 + i);
+    EXPECT_EQ(b30[size_t(i)].h, 1);
+  }
+  auto b200 = gradientBands(0, 200, top, bottom);
+  ASSERT_EQ(b200.size(), 64u);
+  EXPECT_EQ(b200.front().color, top);
+  EXPECT_EQ(b200.back().color, bottom);
+  int covered = 0;
+  for (const auto& b : b200) {
+    EXPECT_EQ(b.y, covered);
+    EXPECT_TRUE(b.h == 3 || b.h == 4) << b.h;
+    covered += b.h;
+  }
+  EXPECT_EQ(covered, 200);
+  EXPECT_TRUE(gradientBands(0, 0, top, bottom).empty());
+  auto one = gradientBands(0, 1, top, bottom);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].color, top);
+}

@@ -1,0 +1,108 @@
+#include "paint/kit/kit_win.h"
+
+#include "core/base/utf.h"
+#include "paint/kit/theme.h"
+
+static_assert(textLeftEllipsis == (DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS));
+static_assert(textCentreEllipsis == (DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS));
+static_assert(textLeft == (DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
+static_assert(textCentre == (DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
+static_assert(textRight == (DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
+static_assert(textRightTop == (DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX));
+static_assert(textWrap == (DT_LEFT | DT_WORDBREAK | DT_NOPREFIX));
+static_assert(textWrapCentre == (DT_CENTER | DT_WORDBREAK | DT_NOPREFIX));
+static_assert(textMeasure == (DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX));
+static_assert(textGlyph == (DT_CENTER | DT_VCENTER | DT_SINGLELINE));
+static_assert(rgb(1, 2, 3) == RGB(1, 2, 3));
+
+RECT toRECT(const Rect& r) { return {r.X, r.Y, r.X + r.W, r.Y + r.H}; }
+
+HFONT createFont(int height, int weight) {
+  return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
+}
+
+void fillRect(HDC hdc, int x, int y, int w, int h, Color c) {
+  HBRUSH brush = CreateSolidBrush(themeSurface(c));
+  RECT r{x, y, x + w, y + h};
+  FillRect(hdc, &r, brush);
+  DeleteObject(brush);
+}
+
+namespace {
+// Draws with a pen and a brush selected for the length of one call.
+template <class F>
+void withPenAndBrush(HDC hdc, HPEN pen, HBRUSH brush, bool ownBrush, F draw) {
+  HGDIOBJ oldPen = SelectObject(hdc, pen);
+  HGDIOBJ oldBrush = SelectObject(hdc, brush);
+  draw();
+  SelectObject(hdc, oldBrush);
+  SelectObject(hdc, oldPen);
+  DeleteObject(pen);
+  if (ownBrush) DeleteObject(brush);
+}
+}  // namespace
+
+void drawRounded(HDC hdc, int x, int y, int w, int h, int radius, Color fill, Color border, int penWidth) {
+  withPenAndBrush(hdc, CreatePen(PS_SOLID, penWidth, themeSurface(border)), CreateSolidBrush(themeSurface(fill)), true,
+                  [&] { RoundRect(hdc, x, y, x + w, y + h, radius, radius); });
+}
+
+void drawRoundedOutline(HDC hdc, int x, int y, int w, int h, int radius, Color colour, int penWidth) {
+  withPenAndBrush(hdc, CreatePen(PS_SOLID, penWidth, themeSurface(colour)), HBRUSH(GetStockObject(NULL_BRUSH)), false,
+                  [&] { RoundRect(hdc, x, y, x + w, y + h, radius, radius); });
+}
+
+void drawCircle(HDC hdc, int cx, int cy, int r, Color fill, Color border) {
+  withPenAndBrush(hdc, CreatePen(PS_SOLID, 1, border), CreateSolidBrush(fill), true,
+                  [&] { Ellipse(hdc, cx - r, cy - r, cx + r, cy + r); });
+}
+
+void drawCircleOutline(HDC hdc, int cx, int cy, int r, Color colour, int penWidth) {
+  withPenAndBrush(hdc, CreatePen(PS_SOLID, penWidth, colour), CreateSolidBrush(RGB(9, 94, 201)), true,
+                  [&] { Ellipse(hdc, cx - r, cy - r, cx + r, cy + r); });
+}
+
+void drawLine(HDC hdc, int x1, int y1, int x2, int y2, Color colour, int penWidth) {
+  HPEN pen = CreatePen(PS_SOLID, penWidth, colour);
+  HGDIOBJ old = SelectObject(hdc, pen);
+  MoveToEx(hdc, x1, y1, nullptr);
+  LineTo(hdc, x2, y2);
+  SelectObject(hdc, old);
+  DeleteObject(pen);
+}
+
+void drawFilledPolygon(HDC hdc, const std::vector<POINT>& points, Color fill, Color border) {
+  if (points.size() < 3) return;
+  withPenAndBrush(hdc, CreatePen(PS_SOLID, 1, border), CreateSolidBrush(fill), true,
+                  [&] { Polygon(hdc, points.data(), int(points.size())); });
+}
+
+void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT font, Color colour, unsigned format) {
+  std::u16string wide = toUTF16(text);
+  // A zero character would only cut the text short; drop it so the rest is drawn.
+  std::erase(wide, u'\0');
+  HGDIOBJ old = SelectObject(hdc, font);
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextColor(hdc, themeText(colour));
+  RECT r{x, y, x + w, y + h};
+  DrawTextW(hdc, reinterpret_cast<LPCWSTR>(wide.c_str()), int(wide.size()), &r, format);
+  SelectObject(hdc, old);
+}
+
+void drawIcon(HDC hdc, int x, int y, HICON icon, int size) {
+  if (!icon) return;
+  DrawIconEx(hdc, x, y, icon, size, size, 0, nullptr, DI_NORMAL);
+}
+
+void drawSpinner(HDC hdc, int cx, int cy, int active) {
+  for (int i = 0; i < 12; ++i) {
+    Point p = spinnerDot(i, cx, cy);
+    Color c = i == active ? RGB(255, 255, 255) : RGB(160, 194, 239);
+    drawCircle(hdc, p.X, p.Y, 2, c, c);
+  }
+}
+
+void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
+  for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The Win32 half of the drawing kit: the icon and fonts that the painters and dialogs share,
+// the drawing primitives and the reusable widgets. Painters pass light-blue colours; fills,
+// borders and texts are themed here (paint/kit/theme.h). Circles, lines, polygons, icons and
+// bitmaps are never themed. Every primitive makes and deletes its own brushes and pens and
+// reports nothing. UI thread only.
+#include <windows.h>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "paint/kit/colors.h"
+#include "paint/kit/kit.h"
+
+// --- Globals of the painters, set by start-up ---
+// The application's 32-pixel icon (small window icon, the prompt's icon).
+inline HICON iconAppSmall = nullptr;
+// The ten "Segoe UI" fonts, made once by start-up with `createFont`.
+inline HFONT fontBanner = nullptr;       // -25, 700
+inline HFONT fontSection = nullptr;      // -18, 650
+inline HFONT fontCardTitle = nullptr;    // -16, 650
+inline HFONT fontButton = nullptr;       // -16, 650
+inline HFONT fontLabel = nullptr;        // -15, 600; also the edit controls' font
+inline HFONT fontSidebar = nullptr;      // -15, 650
+inline HFONT fontPosterTitle = nullptr;  // -14, 750
+inline HFONT fontTileTitle = nullptr;    // -14, 650
+inline HFONT fontBody = nullptr;         // -13, 400
+inline HFONT fontSmall = nullptr;        // -12, 400
+
+RECT toRECT(const Rect& r);
+
+// --- Primitives ---
+HFONT createFont(int height, int weight);
+void fillRect(HDC hdc, int x, int y, int w, int h, Color c);
+void drawRounded(HDC hdc, int x, int y, int w, int h, int radius, Color fill, Color border, int penWidth);
+void drawRoundedOutline(HDC hdc, int x, int y, int w, int h, int radius, Color colour, int penWidth);
+void drawCircle(HDC hdc, int cx, int cy, int r, Color fill, Color border);
+void drawCircleOutline(HDC hdc, int cx, int cy, int r, Color colour, int penWidth);
+void drawLine(HDC hdc, int x1, int y1, int x2, int y2, Color colour, int penWidth);
+void drawFilledPolygon(HDC hdc, const std::vector<POINT>& points, Color fill, Color border);
+void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT font, Color colour, unsigned format);
+void drawIcon(HDC hdc, int x, int y, HICON icon, int size);
+// Bands of fillRect between two colours (gradientBands).
+void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom);
+// Twelve dots; dot `active` is white, the others pale blue (all pale when out of 0..11).
+void drawSpinner(HDC hdc, int cx, int cy, int active);
+
+// --- Widgets ---
+// An empty glyph name draws no glyph. Only an enabled button registers its click target.
+void actionButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::string_view glyph, Color accent,
+                  bool primary, bool enabled, std::function<void()> action);
+// "copy", "paste", "trash"; any other name draws nothing.
+void drawActionGlyph(HDC hdc, int x, int y, int w, int h, std::string_view name, Color colour);
+void drawColorTab(HDC hdc, int x, int y, int w, int h, std::string_view label, bool selected, Color accent);
+void proLabel(HDC hdc, std::string_view text, int x, int y, int w, int h);
+void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action);
+void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action);
+void drawSettingCard(HDC hdc, int x, int y, int w, int h, bool hover, bool on, std::string_view title,
+                     std::string_view subtitle);
+void drawToggle(HDC hdc, int x, int y, int w, int h, bool on);
+void drawToggleAccent(HDC hdc, int x, int y, int w, int h, bool on, Color accent);
+void drawFlatButton(HDC hdc, int x, int y, int w, int h, bool hover, Color fill, Color border, Color textColour,
+                    std::string_view label);
+void drawProfessionalButton(HDC hdc, int x, int y, int w, int h, bool hover, Color colour, Color hoverColour,
+                            std::string_view label);
+// h is not used; the subtitle is left out in the tight layout (`kitLayout`).
+void drawBlockTitle(HDC hdc, int x, int y, int w, int h, HICON icon, std::string_view title, std::string_view subtitle);
+void drawDirectionCard(HDC hdc, int x, int y, int w, int h, bool selected, HICON icon, std::string_view title,
+                       std::string_view subtitle, bool hover);

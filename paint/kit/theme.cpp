@@ -1,0 +1,25 @@
+#include "paint/kit/theme.h"
+
+Color themeSurfaceFor(Color c, std::string_view choice, bool dark) {
+  int r = redOf(c), g = greenOf(c), b = blueOf(c);
+  if (dark && r > 185 && g > 185 && b > 185) {
+    int mean = (r + g + b) / 3;
+    return mean > 242 ? rgb(27, 35, 50) : rgb(38, 49, 68);
+  }
+  if (choice == "Light" && r > 180 && g > 180 && b > 200) return rgb(248, 249, 251);
+  return c;
+}
+
+Color themeTextFor(Color c, bool dark) {
+  if (dark && redOf(c) < 160 && greenOf(c) < 170 && blueOf(c) < 220) return rgb(214, 226, 245);
+  return c;
+}
+
+Color themeSurface(Color c) { return themeSurfaceFor(c, themeChoice, darkTheme); }
+Color themeText(Color c) { return themeTextFor(c, darkTheme); }
+
+bool themeIsDark(std::string_view choice, bool querySucceeded, std::string_view queryOutput) {
+  if (choice == "Dark") return true;
+  if (choice == "System") return querySucceeded && queryOutput.find("0x0") != std::string_view::npos;
+  return false;
+}

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "paint/kit/colors.h"
+#include "paint/kit/theme.h"
+
+TEST(Theme, SurfaceRule) {
+  struct Case {
+    Color in;
+    const char* choice;
+    bool dark;
+    Color want;
+  } cases[] = {
+      {rgb(255, 255, 255), "Dark", true, rgb(27, 35, 50)},
+      {rgb(243, 243, 243), "Dark", true, rgb(27, 35, 50)},
+      {rgb(242, 242, 242), "Dark", true, rgb(38, 49, 68)},  // mean 242 is not above 242
+      {rgb(200, 210, 220), "Dark", true, rgb(38, 49, 68)},
+      {rgb(185, 230, 230), "Dark", true, rgb(185, 230, 230)},  // red not above 185
+      {rgb(37, 99, 235), "Dark", true, rgb(37, 99, 235)},
+      {rgb(255, 255, 255), "System", true, rgb(27, 35, 50)},
+      {rgb(238, 245, 255), "Light", false, rgb(248, 249, 251)},
+      {rgb(200, 200, 200), "Light", false, rgb(200, 200, 200)},  // blue not above 200
+      {rgb(181, 181, 201), "Light", false, rgb(248, 249, 251)},
+      {rgb(180, 181, 201), "Light", false, rgb(180, 181, 201)},
+      {rgb(238, 245, 255), "light", false, rgb(238, 245, 255)},  // the choice is compared exactly
+      {rgb(238, 245, 255), "Blue", false, rgb(238, 245, 255)},
+      {rgb(238, 245, 255), "System", false, rgb(238, 245, 255)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(themeSurfaceFor(c.in, c.choice, c.dark), c.want) << std::hex << c.in << " " << c.choice;
+  }
+}
+
+TEST(Theme, TextRule) {
+  EXPECT_EQ(themeTextFor(rgb(30, 60, 110), true), rgb(214, 226, 245));
+  EXPECT_EQ(themeTextFor(rgb(160, 60, 110), true), rgb(160, 60, 110));
+  EXPECT_EQ(themeTextFor(rgb(30, 170, 110), true), rgb(30, 170, 110));
+  EXPECT_EQ(themeTextFor(rgb(30, 60, 220), true), rgb(30, 60, 220));
+  EXPECT_EQ(themeTextFor(colorWhite, true), colorWhite);
+  EXPECT_EQ(themeTextFor(rgb(30, 60, 110), false), rgb(30, 60, 110));
+}
+
+TEST(Theme, CurrentStateIsUsed) {
+  std::string savedChoice = themeChoice;
+  bool savedDark = darkTheme;
+  themeChoice = "Dark";
+  darkTheme = true;
+  EXPECT_EQ(themeSurface(colorWhite), rgb(27, 35, 50));
+  EXPECT_EQ(themeText(rgb(30, 60, 110)), rgb(214, 226, 245));
+  themeChoice = "Light";
+  darkTheme = false;
+  EXPECT_EQ(themeSurface(colorWhite), rgb(248, 249, 251));
+  themeChoice = savedChoice;
+  darkTheme = savedDark;
+}
+
+TEST(Theme, DarkChoice) {
+  const char* lightOutput = "\r\nHKEY_CURRENT_USER\\...\\Personalize\r\n    AppsUseLightTheme    REG_DWORD    0x1\r\n";
+  const char* darkOutput = "\r\nHKEY_CURRENT_USER\\...\\Personalize\r\n    AppsUseLightTheme    REG_DWORD    0x0\r\n";
+  EXPECT_TRUE(themeIsDark("Dark", false, ""));
+  EXPECT_FALSE(themeIsDark("Light", true, darkOutput));
+  EXPECT_FALSE(themeIsDark("Blue", true, darkOutput));
+  EXPECT_FALSE(themeIsDark("dark", false, ""));
+  EXPECT_TRUE(themeIsDark("System", true, darkOutput));
+  EXPECT_FALSE(themeIsDark("System", true, lightOutput));
+  EXPECT_FALSE(themeIsDark("System", false, darkOutput));  // a failed query means light
+  EXPECT_FALSE(themeIsDark("System", false, "reg: Unable to find the specified registry key"));
+}
+
+TEST(Colors, BlendAndDarken) {
+  EXPECT_EQ(blendColor(rgb(13, 148, 136), colorWhite, 0.92), rgb(235, 246, 245));
+  EXPECT_EQ(blendColor(rgb(13, 148, 136), colorWhite, 0), rgb(13, 148, 136));
+  EXPECT_EQ(blendColor(rgb(13, 148, 136), colorWhite, 1), colorWhite);
+  EXPECT_EQ(blendColor(rgb(37, 99, 235), colorBlack, 0.22), rgb(28, 77, 183));
+  Color c = rgb(37, 99, 235);
+  EXPECT_EQ(darkenColor(c, 1.5), colorBlack);
+  EXPECT_EQ(darkenColor(c, -1), c);
+  EXPECT_EQ(darkenColor(c, 0.5), rgb(18, 49, 117));
+}
+
+TEST(Colors, StatusAndFormat) {
+  EXPECT_EQ(statusColor("error"), rgb(191, 73, 73));
+  EXPECT_EQ(statusColor("success"), rgb(26, 122, 78));
+  EXPECT_EQ(statusColor("working"), rgb(26, 103, 221));
+  EXPECT_EQ(statusColor("info"), rgb(106, 128, 164));
+  EXPECT_EQ(statusColor("normal"), rgb(106, 128, 164));
+  EXPECT_EQ(statusColor("Error"), rgb(106, 128, 164));
+  EXPECT_EQ(formatAccent(".docx"), rgb(45, 101, 202));
+  EXPECT_EQ(formatAccent(".pptx"), rgb(211, 84, 52));
+  EXPECT_EQ(formatAccent(".xlsx"), rgb(27, 123, 75));
+  EXPECT_EQ(formatAccent(".DOCX"), rgb(95, 122, 150));
+  EXPECT_EQ(formatAccent("docx"), rgb(95, 122, 150));
+  EXPECT_EQ(rgb(1, 2, 3), 0x030201u);
+}

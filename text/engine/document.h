@@ -1,0 +1,25 @@
+#pragma once
+// Local conversion of whole files (TXT, DOCX, XLSX, PPTX) with the engine, without network.
+//
+// smartFileChecked reads the file and returns the converted file's content; it writes nothing,
+// and the file itself is never changed. A ".txt" file (in any letter case) keeps its encoding and
+// everything the engine does not convert; any other file is taken as an Office package and
+// rewritten part by part (see officePartRewritten), every other entry copied unchanged. The
+// checkpoint runs before the file is read, before every entry of a package and before the result
+// is returned; its error ends the conversion. Every failure is an error and no bytes: an
+// unreadable file, an undecodable text, a file that is not a ZIP or is damaged, a part over the
+// size limits, a DOCX, XLSX or PPTX without its main part, or a rewritten part that is not
+// well-formed XML.
+#include <string>
+#include <string_view>
+
+#include "core/base/error.h"
+#include "text/engine/office_package.h"
+#include "text/engine/smart.h"
+
+Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
+                                     const SmartOptions& options, const Checkpoint& checkpoint);
+
+// Entries that are converted: names ending in ".xml" under "word/", "ppt/slides/",
+// "ppt/notesSlides/" or "xl/worksheets/", and "xl/sharedStrings.xml" (compared exactly).
+bool officePartRewritten(std::string_view name);

@@ -1,0 +1,278 @@
+#include "text/engine/office_package.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "tests/office_zip_fixture.h"
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::toupper(c); });
+  return out;
+}
+
+// Selects names ending in ".xml" and upper-cases them as they are read.
+PackageRewrite upperXML() {
+  PackageRewrite how;
+  how.Selects = [](std::string_view n) { return n.ends_with(".xml"); };
+  how.Convert = [](std::string_view, const PartReader& in, const PartSink& out) -> Result<bool> {
+    bool changed = false;
+    for (;;) {
+      Result<std::string_view> piece = in();
+      if (!piece) return fail(piece.error());
+      if (piece->empty()) return changed;
+      std::string up = upper(*piece);
+      changed = changed || up != *piece;
+      out(std::string_view(up).substr(0, up.size() / 2));
+      out(std::string_view(up).substr(up.size() / 2));
+    }
+  };
+  return how;
+}
+
+// Reads nothing and claims a change.
+Result<bool> readsNothing(std::string_view, const PartReader&, const PartSink& out) {
+  out("x");
+  return true;
+}
+
+void putLE32(std::string& s, size_t at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) s[at + k] = static_cast<char>(v >> (8 * k));
+}
+
+// Overwrites the uncompressed size in the local and central headers of the only entry.
+std::string withDeclaredSize(std::string zip, uint32_t size) {
+  putLE32(zip, 22, size);
+  size_t central = zip.find("PK\x01\x02");
+  putLE32(zip, central + 24, size);
+  return zip;
+}
+
+TEST(RewritePackage, ConvertsSelectedEntriesAndCopiesTheRest) {
+  std::string picture(50000, '\0');
+  for (size_t k = 0; k < picture.size(); ++k) picture[k] = static_cast<char>((k * 7919) >> 3);
+  const std::vector<ZipFixtureEntry> in = {
+      {"[Content_Types].txt", "types", ZIP_CM_DEFLATE},
+      {"word/document.xml", "<w:t>abc</w:t>", ZIP_CM_DEFLATE, 1600000000, "a comment", 0100600u << 16, "EXTRA"},
+      {"word/media/image1.png", picture, ZIP_CM_STORE},
+      {"word/stored.xml", "<x>stored</x>", ZIP_CM_STORE, 1500000000},
+      {"word/same.xml", "<X>SAME</X>", ZIP_CM_DEFLATE},
+      {"dir/", "", ZIP_CM_STORE},
+      {"word/long.xml", std::string(300000, 'q') + "<end/>", ZIP_CM_DEFLATE},  // read in several pieces
+  };
+  const std::string source = makeZip(in);
+  auto before = readZip(source);
+  ASSERT_TRUE(before);
+
+  auto result = rewritePackage(source, upperXML());
+  ASSERT_TRUE(result) << result.error().message();
+  auto after = readZip(*result);
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->size(), in.size());
+  for (size_t k = 0; k < in.size(); ++k) {
+    const auto& a = (*after)[k];
+    const auto& b = (*before)[k];
+    SCOPED_TRACE(a.Name);
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Method, b.Method);
+    EXPECT_EQ(a.MTime, b.MTime);
+    EXPECT_EQ(a.Comment, b.Comment);
+    EXPECT_EQ(a.Attributes, b.Attributes);
+    EXPECT_EQ(a.Extra, b.Extra);
+    bool converted = a.Name == "word/document.xml" || a.Name == "word/stored.xml" || a.Name == "word/long.xml";
+    EXPECT_EQ(a.Content, converted ? upper(b.Content) : b.Content);
+    if (!converted) {  // copied as stored, not recompressed
+      EXPECT_EQ(a.CompSize, b.CompSize);
+      EXPECT_EQ(a.CRC, b.CRC);
+    }
+  }
+  EXPECT_EQ((*after)[1].Comment, "a comment");
+  EXPECT_EQ((*after)[1].Extra, "EXTRA");
+}
+
+TEST(RewritePackage, NothingChangedGivesTheSameBytes) {
+  const std::string source = makeZip({{"a.xml", "<A/>"}, {"b.bin", "b"}});
+  auto result = rewritePackage(source, upperXML());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(*result, source);
+}
+
+TEST(RewritePackage, LimitsCountEntriesInOrder) {
+  struct Case {
+    std::vector<size_t> Sizes;
+    std::string Error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{100, 100, 50}, ""},
+      {{101}, "Office ichki fayli juda katta"},
+      {{100, 100, 51}, "Office faylining ochilgan hajmi juda katta"},
+      {{100, 100, 51, 101}, "Office faylining ochilgan hajmi juda katta"},  // the crossing entry is refused
+  };
+  for (const auto& c : cases) {
+    std::vector<ZipFixtureEntry> entries;
+    for (size_t k = 0; k < c.Sizes.size(); ++k) entries.push_back({"e" + std::to_string(k) + ".bin", std::string(c.Sizes[k], 'x')});
+    PackageRewrite how = upperXML();
+    how.EntryLimit = 100;
+    how.TotalLimit = 250;
+    auto r = rewritePackage(makeZip(entries), how);
+    if (c.Error.empty()) {
+      EXPECT_TRUE(r) << r.error().message();
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message(), c.Error);
+    }
+  }
+}
+
+TEST(RewritePackage, DefaultEntryLimitIsOneHundredMebibytes) {
+  // The limit is checked on the size the header declares before anything is read: a small entry
+  // that claims the limit passes it (and then fails for its length), one byte more does not.
+  const uint32_t limit = 104'857'600;
+  const std::string small = makeZip({{"big.bin", std::string(1000, '\0')}});
+  auto atLimit = rewritePackage(withDeclaredSize(small, limit), upperXML());
+  ASSERT_FALSE(atLimit);
+  EXPECT_EQ(atLimit.error().message(), "Office ichki fayli buzilgan: big.bin");
+  auto over = rewritePackage(withDeclaredSize(small, limit + 1), upperXML());
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().message(), "Office ichki fayli juda katta");
+  EXPECT_EQ(PackageRewrite{}.EntryLimit, limit);
+  EXPECT_EQ(PackageRewrite{}.TotalLimit, 314'572'800u);
+}
+
+TEST(RewritePackage, ContentOfAnotherLengthThanDeclaredIsRefused) {
+  // A bomb: 1 MiB of zeros that claims 100 bytes; and an entry that claims more than it has.
+  const std::string bomb = withDeclaredSize(makeZip({{"word/document.xml", std::string(1 << 20, '\0')}}), 100);
+  const std::string shortEntry = withDeclaredSize(makeZip({{"a.bin", std::string(1000, 'a')}}), 2000);
+  for (const std::string& zip : {bomb, shortEntry}) {
+    auto r = rewritePackage(zip, upperXML());
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().message().empty());
+  }
+  auto r = rewritePackage(bomb, upperXML());
+  EXPECT_EQ(r.error().message(), "Office ichki fayli buzilgan: word/document.xml");
+  // A conversion that stops early does not spare the entry its checks: the rest is still read.
+  PackageRewrite early = upperXML();
+  early.Convert = readsNothing;
+  auto stopped = rewritePackage(bomb, early);
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().message(), "Office ichki fayli buzilgan: word/document.xml");
+}
+
+TEST(RewritePackage, DamagedArchivesAreErrors) {
+  const std::string good = makeZip({{"a.xml", "<a>" + std::string(5000, 'q') + "</a>"}, {"b.bin", std::string(3000, 'b'), ZIP_CM_STORE}});
+  std::string flipped = good;
+  size_t data = flipped.find(std::string(3000, 'b'));
+  ASSERT_NE(data, std::string::npos);
+  flipped[data + 10] = 'c';  // a stored entry whose CRC no longer fits
+  const std::string cases[] = {"", "not a zip at all", good.substr(0, good.size() / 2), good.substr(0, good.size() - 10), flipped};
+  for (const std::string& zip : cases) {
+    auto r = rewritePackage(zip, upperXML());
+    ASSERT_FALSE(r) << zip.size() << " of " << good.size();
+    EXPECT_FALSE(r.error().message().empty());
+  }
+  // A selected entry whose CRC no longer fits, under a conversion that reads none of it.
+  std::string badXML = makeZip({{"c.xml", std::string(3000, 'x'), ZIP_CM_STORE}});
+  badXML[badXML.find(std::string(3000, 'x')) + 10] = 'y';
+  PackageRewrite early = upperXML();
+  early.Convert = readsNothing;
+  auto r = rewritePackage(badXML, early);
+  ASSERT_FALSE(r);
+  EXPECT_FALSE(r.error().message().empty());
+}
+
+// A conversion that gives stretches of the entry as unchanged gets them from the package, at the
+// offset the output has reached: in a replaced entry they are packed, otherwise nothing is.
+TEST(RewritePackage, UnchangedStretchesComeFromThePackage) {
+  std::string text;
+  for (int k = 0; text.size() < 300000; ++k) text += "<p n=\"" + std::to_string(k) + "\">qator</p>";
+  struct Step {
+    uint64_t Same;    // a stretch given as unchanged, or
+    std::string Put;  // bytes given
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Step> Steps;
+    bool Changed;
+    std::string Want;  // the entry's content; "!" an error
+  };
+  const size_t n = text.size();
+  const Case cases[] = {
+      {"all unchanged", {{n, ""}}, false, text},
+      {"a new end", {{100000, ""}, {0, "END"}}, true, text.substr(0, 100000) + "END"},
+      {"one byte changed",
+       {{150000, ""}, {0, "Q"}, {n - 150001, ""}},
+       true,
+       text.substr(0, 150000) + "Q" + text.substr(150001)},
+      {"only unchanged, yet replaced", {{70000, ""}, {80000, ""}}, true, text.substr(0, 150000)},
+      {"past the end", {{n - 10, ""}, {0, "x"}, {10, ""}}, true, "!"},
+  };
+  const std::string zip = makeZip({{"a.xml", text}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PackageRewrite how = upperXML();
+    how.Convert = [&](std::string_view, const PartReader& in, const PartSink& out) -> Result<bool> {
+      for (const Step& s : c.Steps) {
+        if (s.Put.empty()) out.Same(s.Same); else out(s.Put);
+      }
+      for (Result<std::string_view> piece = in(); piece && !piece->empty(); piece = in()) {}
+      return c.Changed;
+    };
+    auto r = rewritePackage(zip, how);
+    if (c.Want == "!") {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message(), "Office ichki fayli buzilgan: a.xml");
+      continue;
+    }
+    ASSERT_TRUE(r) << r.error().message();
+    if (!c.Changed) {
+      EXPECT_EQ(*r, zip);
+    }
+    auto entries = readZip(*r);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ((*entries)[0].Content, c.Want);
+  }
+}
+
+TEST(RewritePackage, RequiredEntriesAndConversionErrors) {
+  const std::string zip = makeZip({{"[Content_Types].xml", "<Types/>"}});
+  PackageRewrite how = upperXML();
+  how.Required = {"[Content_Types].xml", "word/document.xml"};
+  auto missing = rewritePackage(zip, how);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), "Office faylida kerakli qism yo‘q: word/document.xml");
+
+  how = upperXML();
+  how.Convert = [](std::string_view name, const PartReader&, const PartSink&) -> Result<bool> {
+    return fail("bad " + std::string(name));
+  };
+  auto bad = rewritePackage(zip, how);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message(), "bad [Content_Types].xml");
+}
+
+TEST(RewritePackage, CheckpointRunsBeforeEveryEntryAndTheEnd) {
+  const std::string zip = makeZip({{"a.xml", "<a/>"}, {"b.xml", "<b/>"}, {"c.bin", "c"}});
+  for (int stopAt : {0, 2, 3, -1}) {
+    int calls = 0;
+    PackageRewrite how = upperXML();
+    how.Check = [&]() -> Status {
+      if (calls++ == stopAt) return fail(cancelledError());
+      return {};
+    };
+    auto r = rewritePackage(zip, how);
+    if (stopAt < 0) {
+      EXPECT_TRUE(r);
+      EXPECT_EQ(calls, 4);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
+      EXPECT_EQ(calls, stopAt + 1);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,417 @@
+#include "text/engine/office_xml.h"
+
+#include <initializer_list>
+#include <optional>
+
+#include "text/engine/xml_text.h"
+
+const RE2& xmlParagraphPattern() {
+  static const RE2 re(
+      R"((?s)<(?:w|a):p(?:\s[^>]*)?>.*?</(?:w|a):p>|<si(?:\s[^>]*)?>.*?</si>|<is(?:\s[^>]*)?>.*?</is>)");
+  return re;
+}
+
+const RE2& xmlTextPattern() {
+  static const RE2 re(R"((?s)<(?:[A-Za-z0-9_]+:)?t(?:\s[^>]*)?>[^<]*</(?:[A-Za-z0-9_]+:)?t>)");
+  return re;
+}
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+// RE2's \s.
+bool reSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+bool prefixChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// True when s holds lit at p.
+bool holds(std::string_view s, size_t p, std::string_view lit) {
+  if (p > s.size() || s.size() - p < lit.size()) return false;
+  for (size_t k = 0; k < lit.size(); ++k) {
+    if (s[p + k] != lit[k]) return false;
+  }
+  return true;
+}
+
+// The first occurrence at or after a position of one of a few literals with the same first byte.
+// Queries mostly come in increasing order, and the last answer is reused while it still holds,
+// so no byte is searched twice.
+class NextLiteral {
+ public:
+  NextLiteral(std::string_view text, std::initializer_list<std::string_view> literals) : text_(text) {
+    for (std::string_view lit : literals) literals_[count_++] = lit;
+  }
+
+  // Where the first occurrence starts, npos when there is none; size() is its length.
+  size_t at(size_t pos) {
+    if (pos < from_ || pos > found_) {
+      from_ = pos;
+      found_ = search(pos);
+    }
+    return found_;
+  }
+  size_t size() const { return size_; }
+
+ private:
+  size_t search(size_t pos) {
+    for (size_t p = text_.find(literals_[0][0], pos); p != npos; p = text_.find(literals_[0][0], p + 1)) {
+      for (size_t k = 0; k < count_; ++k) {
+        if (holds(text_, p, literals_[k])) {
+          size_ = literals_[k].size();
+          return p;
+        }
+      }
+    }
+    return npos;
+  }
+
+  std::string_view text_;
+  std::string_view literals_[2];
+  size_t count_{0};
+  size_t from_{npos}, found_{npos}, size_{0};
+};
+
+// The two patterns as a scan of bytes; on valid UTF-8 a match of the scan is a match of RE2.
+//   paragraph: "<w:p", "<a:p", "<si" or "<is", then '>' or \s; the start tag ends at the first
+//     '>' ([^>]* cannot pass one); ".*?" ends at the first closing tag of the same kind.
+//   text run: "<" [prefix ":"] "t", then '>' or \s; the start tag ends at the first '>', the
+//     character data at the first '<' ([^<]*), which must open "</" [prefix ":"] "t>".
+// A start whose match fails is skipped and the scan goes on at the next '<', as RE2 would.
+// Without `last`, more bytes may follow s: a paragraph start that they could still decide stops
+// the scan, and undecided() tells where.
+class PatternScan {
+ public:
+  PatternScan(XMLPattern pattern, std::string_view s, bool last = true) : pattern_(pattern), s_(s), last_(last) {}
+
+  std::optional<std::string_view> next(size_t from) {
+    for (size_t p = s_.find('<', from); p != npos; p = s_.find('<', p + 1)) {
+      size_t end = pattern_ == XMLPattern::Paragraph ? paragraphEnd(p) : textRunEnd(p);
+      if (end == npos) continue;
+      if (end == noMore) return std::nullopt;
+      return s_.substr(p, end - p);
+    }
+    return std::nullopt;
+  }
+
+  size_t undecided() const { return undecided_; }
+
+ private:
+  static constexpr size_t noMore = npos - 1;  // no match at p nor at any later start (yet)
+
+  size_t undecided(size_t p) {
+    undecided_ = p;
+    return noMore;
+  }
+
+  bool startTagEnds(size_t at) const { return at < s_.size() && (s_[at] == '>' || reSpace(s_[at])); }
+
+  // Past "t" or "prefix:t" at s[at] (the prefix tried first, as the greedy "?" does); npos if neither.
+  size_t textNameEnd(size_t at) const {
+    size_t k = at;
+    while (k < s_.size() && prefixChar(s_[k])) ++k;
+    if (k > at && k + 1 < s_.size() && s_[k] == ':' && s_[k + 1] == 't') return k + 2;
+    return at < s_.size() && s_[at] == 't' ? at + 1 : npos;
+  }
+
+  // The end of a paragraph match at p, npos when none starts there.
+  size_t paragraphEnd(size_t p) {
+    if (!last_ && s_.size() - p < 5) return undecided(p);  // "<w:p" and the byte after it
+    if (holds(s_, p + 1, "w:p") || holds(s_, p + 1, "a:p")) return paragraphEnd(p, p + 4, closeP_);
+    if (holds(s_, p + 1, "si")) return paragraphEnd(p, p + 3, closeSi_);
+    if (holds(s_, p + 1, "is")) return paragraphEnd(p, p + 3, closeIs_);
+    return npos;
+  }
+
+  // nameEnd is past the start tag's name; the match ends with the first closing tag after it.
+  size_t paragraphEnd(size_t p, size_t nameEnd, NextLiteral& close) {
+    if (!startTagEnds(nameEnd)) return npos;
+    size_t gt = gt_.at(nameEnd);
+    if (gt == npos) return last_ ? noMore : undecided(p);
+    size_t at = close.at(gt + 1);
+    if (at == npos) return last_ ? npos : undecided(p);
+    return at + close.size();
+  }
+
+  // The end of a text-run match at p, npos when none starts there.
+  size_t textRunEnd(size_t p) {
+    size_t nameEnd = textNameEnd(p + 1);
+    if (nameEnd == npos || !startTagEnds(nameEnd)) return npos;
+    size_t gt = gt_.at(nameEnd);
+    if (gt == npos) return noMore;
+    size_t lt = lt_.at(gt + 1);
+    if (lt == npos) return noMore;
+    if (lt + 1 >= s_.size() || s_[lt + 1] != '/') return npos;
+    size_t closeEnd = textNameEnd(lt + 2);
+    return closeEnd < s_.size() && s_[closeEnd] == '>' ? closeEnd + 1 : npos;
+  }
+
+  XMLPattern pattern_;
+  std::string_view s_;
+  bool last_;
+  size_t undecided_{npos};
+  NextLiteral gt_{s_, {">"}}, lt_{s_, {"<"}};
+  NextLiteral closeP_{s_, {"</w:p>", "</a:p>"}}, closeSi_{s_, {"</si>"}}, closeIs_{s_, {"</is>"}};
+};
+
+// Where the first text-run match in s may start: at a '<' that opens a text element, or at one
+// that the bytes of s cannot yet tell (more may follow); s.size() when there is none. Every
+// byte before it is copied as it is, whatever comes after.
+size_t firstTextRunStart(std::string_view s) {
+  const size_t n = s.size();
+  for (size_t p = s.find('<'); p != npos; p = s.find('<', p + 1)) {
+    size_t k = p + 1;
+    while (k < n && prefixChar(s[k])) ++k;
+    if (k >= n) return p;
+    size_t nameEnd = npos;  // as PatternScan::textNameEnd: "prefix:t" first, then "t"
+    if (k > p + 1 && s[k] == ':') {
+      if (k + 1 >= n) return p;
+      if (s[k + 1] == 't') nameEnd = k + 2;
+    }
+    if (nameEnd == npos && s[p + 1] == 't') nameEnd = p + 2;
+    if (nameEnd == npos) continue;
+    if (nameEnd >= n || s[nameEnd] == '>' || reSpace(s[nameEnd])) return p;
+  }
+  return n;
+}
+
+const RE2& regexOf(XMLPattern pattern) {
+  return pattern == XMLPattern::Paragraph ? xmlParagraphPattern() : xmlTextPattern();
+}
+
+// The matches of one pattern in one text, left to right: by the scan on valid UTF-8, else by RE2
+// (on the whole text only: `last` is for the scan).
+class Matches {
+ public:
+  Matches(XMLPattern pattern, std::string_view text, bool validUTF8, bool last = true)
+      : text_(text), regex_(validUTF8 ? nullptr : &regexOf(pattern)), scan_(pattern, text, last) {}
+
+  std::optional<std::string_view> next(size_t from) {
+    if (!regex_) return scan_.next(from);
+    re2::StringPiece found;
+    if (from >= text_.size() ||
+        !regex_->Match(re2::StringPiece(text_.data(), text_.size()), from, text_.size(), RE2::UNANCHORED, &found, 1)) {
+      return std::nullopt;
+    }
+    return std::string_view(found.data(), found.size());
+  }
+
+  size_t undecided() const { return regex_ ? npos : scan_.undecided(); }
+
+ private:
+  std::string_view text_;
+  const RE2* regex_;
+  PatternScan scan_;
+};
+
+bool validText(std::string_view text) { return xmlFirstBadChar(text) == npos; }
+
+// Marks a word boundary in the joined text of a paragraph; its own entry is dropped.
+constexpr char boundary = '\n';
+
+// True when the markup between two runs holds a tab or line-break element.
+bool hasBreakElement(std::string_view gap) {
+  static constexpr std::string_view names[] = {"w:tab", "w:br", "w:cr", "a:br"};
+  for (size_t at = gap.find('<'); at != npos; at = gap.find('<', at + 1)) {
+    for (std::string_view n : names) {
+      size_t after = at + 1 + n.size();
+      if (after >= gap.size() || !holds(gap, at + 1, n)) continue;
+      char c = gap[after];
+      if (c == '/' || c == '>' || c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
+    }
+  }
+  return false;
+}
+
+struct Run {
+  std::string_view Element;  // the whole text element
+  size_t Offset{0};          // its offset in the paragraph
+  size_t Positions{0};       // code points of its decoded text
+  bool AfterBreak{false};    // a boundary was put before it in the joined text
+};
+
+// Converts the paragraphs of one part, one after another, reusing its buffers.
+class ParagraphConverter {
+ public:
+  ParagraphConverter(std::string_view direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8)
+      : direction_(direction), options_(options), sink_(sink), validUTF8_(validUTF8) {}
+
+  void convert(std::string_view para) {
+    if (!collectRuns(para)) {
+      sink_(para);
+      return;
+    }
+    SmartChunkList chunks = smartChunks(joined_, direction_, options_);
+    size_t expected = 0;
+    for (const Run& r : runs_) expected += r.Positions + (r.AfterBreak ? 1 : 0);
+    if (chunks.size() != expected) {  // cannot happen for valid UTF-8; never misplace text
+      sink_(para);
+      return;
+    }
+    rebuild(para, chunks);
+    changed_ = changed_ || out_ != para;
+    sink_(out_);
+  }
+
+  bool changed() const { return changed_; }
+
+ private:
+  // Finds the runs and joins their texts; false when the paragraph stays as it is (no runs, or
+  // one that does not decode).
+  bool collectRuns(std::string_view para) {
+    runs_.clear();
+    joined_.clear();
+    Matches found(XMLPattern::TextRun, para, validUTF8_);
+    size_t pos = 0;
+    while (std::optional<std::string_view> m = found.next(pos)) {
+      Run r;
+      r.Element = *m;
+      r.Offset = static_cast<size_t>(m->data() - para.data());
+      if (!runs_.empty()) {
+        const Run& prev = runs_.back();
+        size_t prevEnd = prev.Offset + prev.Element.size();
+        if (hasBreakElement(para.substr(prevEnd, r.Offset - prevEnd))) {
+          r.AfterBreak = true;
+          joined_ += boundary;
+        }
+      }
+      const size_t textStart = joined_.size();
+      if (!xmlElementTextTo(joined_, *m)) return false;
+      r.Positions = smartPositionCount(std::string_view(joined_).substr(textStart));
+      runs_.push_back(r);
+      pos = r.Offset + m->size();
+    }
+    return !runs_.empty();
+  }
+
+  // Each run's start tag, its share of the output escaped, its end tag; the markup around as it was.
+  void rebuild(std::string_view para, const SmartChunkList& chunks) {
+    out_.clear();
+    size_t copied = 0, k = 0;
+    for (const Run& r : runs_) {
+      if (r.AfterBreak) ++k;
+      size_t openEnd = r.Element.find('>') + 1;
+      size_t closeStart = r.Element.rfind("</");
+      out_.append(para.substr(copied, r.Offset - copied));
+      out_.append(r.Element.substr(0, openEnd));
+      xmlEscapeTo(out_, chunks.span(k, k + r.Positions));
+      out_.append(r.Element.substr(closeStart));
+      k += r.Positions;
+      copied = r.Offset + r.Element.size();
+    }
+    out_.append(para.substr(copied));
+  }
+
+  std::string_view direction_;
+  const SmartOptions& options_;
+  const XMLSink& sink_;
+  bool validUTF8_;
+  bool changed_{false};
+  std::vector<Run> runs_;
+  std::string joined_, out_;
+};
+
+// Where the conversion of a part stands, in the text it is working on.
+struct Walk {
+  bool Any{false};      // a paragraph was found
+  size_t Written{0};    // text[0, Written) went to the sink (before the first paragraph: nothing)
+  size_t ScanFrom{0};   // no paragraph starts in [Written, ScanFrom)
+};
+
+// Converts the paragraphs of text from w.ScanFrom on and writes the markup between them. Without
+// `last` (valid text only), a paragraph that more bytes could still decide stops the walk.
+void walkParagraphs(std::string_view text, bool validUTF8, bool last, Walk& w, ParagraphConverter& converter,
+                    const XMLSink& sink) {
+  Matches paragraphs(XMLPattern::Paragraph, text, validUTF8, last);
+  while (std::optional<std::string_view> m = paragraphs.next(w.ScanFrom)) {
+    size_t start = static_cast<size_t>(m->data() - text.data());
+    if (start > w.Written) sink(text.substr(w.Written, start - w.Written));
+    converter.convert(*m);
+    w.Written = w.ScanFrom = start + m->size();
+    w.Any = true;
+  }
+  w.ScanFrom = paragraphs.undecided() == npos ? text.size() : paragraphs.undecided();
+  if (w.Any && w.ScanFrom > w.Written) {
+    sink(text.substr(w.Written, w.ScanFrom - w.Written));
+    w.Written = w.ScanFrom;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text) {
+  std::vector<std::string_view> out;
+  Matches found(pattern, text, validText(text));
+  size_t pos = 0;
+  while (std::optional<std::string_view> m = found.next(pos)) {
+    out.push_back(*m);
+    pos = static_cast<size_t>(m->data() - text.data()) + m->size();
+  }
+  return out;
+}
+
+void smartXMLTo(std::string_view part, std::string_view direction, const SmartOptions& options,
+                const XMLSink& sink) {
+  const bool valid = validText(part);
+  ParagraphConverter converter(direction, options, sink, valid);
+  Walk w;
+  walkParagraphs(part, valid, true, w, converter, sink);
+  if (!w.Any) converter.convert(part);
+}
+
+std::string smartXML(std::string_view part, std::string_view direction, const SmartOptions& options) {
+  std::string out;
+  out.reserve(part.size() + part.size() / 4);
+  smartXMLTo(part, direction, options, [&](std::string_view piece) { out.append(piece); });
+  return out;
+}
+
+// The window holds the bytes from the first not written; the walk starts again from the paragraph
+// it stopped at once as many bytes again have come, so that a long one is not read over and over.
+// Before the first paragraph, the bytes before the first text element go out as they are: the
+// part converted whole copies them, and so does a part of paragraphs (a sheet of numbers keeps
+// no copy of itself).
+struct SmartXMLStream::State {
+  ParagraphConverter Converter;
+  const XMLSink& Sink;
+  std::string Window;
+  Walk W;
+  size_t RetryAt{0};
+
+  void step(bool last) {
+    if (!last && Window.size() < RetryAt) return;
+    walkParagraphs(Window, true, last, W, Converter, Sink);
+    Window.erase(0, W.Written);
+    W.ScanFrom -= W.Written;
+    W.Written = 0;
+    if (!W.Any) {
+      const size_t plain = firstTextRunStart(std::string_view(Window).substr(0, W.ScanFrom));
+      if (plain > 0) {
+        Sink(std::string_view(Window).substr(0, plain));
+        Window.erase(0, plain);
+        W.ScanFrom -= plain;
+      }
+    }
+    RetryAt = 2 * Window.size() - W.ScanFrom;
+  }
+};
+
+SmartXMLStream::SmartXMLStream(std::string_view direction, const SmartOptions& options, const XMLSink& sink)
+    : state_(new State{ParagraphConverter(direction, options, sink, true), sink}) {}
+
+SmartXMLStream::~SmartXMLStream() = default;
+
+void SmartXMLStream::add(std::string_view piece) {
+  state_->Window.append(piece);
+  state_->step(false);
+}
+
+void SmartXMLStream::finish() {
+  state_->step(true);
+  if (!state_->W.Any) state_->Converter.convert(state_->Window);
+  state_->Window = std::string();
+}
+
+bool SmartXMLStream::changed() const { return state_->Converter.changed(); }

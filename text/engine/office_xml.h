@@ -1,0 +1,63 @@
+#pragma once
+// One Office XML part converted with the engine, its structure kept byte for byte: only the
+// character data of text elements (w:t, a:t, t) changes.
+//
+// Paragraphs (xmlParagraphPattern: Word and DrawingML paragraphs, shared-string items, inline
+// strings) are converted one at a time; a part without any is converted as one paragraph. In a
+// paragraph the texts of all text elements (xmlTextPattern) are joined and converted at once, so
+// a word split across runs converts as one word, and each run gets back its own share of the
+// output. A tab or line break element between two runs (<w:tab/>, <w:br/>, <w:cr/>, <a:br/>)
+// counts as a word boundary in the joined text. A paragraph with a text element that cannot be
+// decoded is copied unchanged. Input that is not UTF-8 XML is not refused here (see xml_check).
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <re2/re2.h>
+
+#include "text/engine/smart.h"
+
+// Compiled once, shared read-only by every thread.
+const RE2& xmlParagraphPattern();
+const RE2& xmlTextPattern();
+
+// Every match of one of the two patterns in text, left to right and without overlap, exactly as
+// RE2 finds them. In text that is valid UTF-8 of allowed characters (every part that passed
+// the well-formedness check) they are found by a scan of the bytes, many times faster than RE2;
+// other text goes through RE2 itself, whose "." and classes never match a bad byte.
+enum class XMLPattern { Paragraph, TextRun };
+std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text);
+
+// Receives the converted part piece by piece, in order.
+using XMLSink = std::function<void(std::string_view)>;
+
+std::string smartXML(std::string_view part, std::string_view direction, const SmartOptions& options);
+void smartXMLTo(std::string_view part, std::string_view direction, const SmartOptions& options,
+                const XMLSink& sink);
+
+// smartXMLTo for a part that arrives in pieces: add() each piece in order, then finish(). The
+// sink gets what smartXMLTo gives for the whole part when the part is valid UTF-8 of XML
+// characters, as every part that passes the well-formedness check is; for other bytes its output
+// is to be dropped. Only the bytes from the paragraph being read on are kept (before the first
+// paragraph, those from the first text element on: a part without any is converted whole). The
+// options and the sink must outlive the stream. changed() tells whether the output differs from
+// the part; when the sink gets a piece, it counts every paragraph before that piece and the
+// paragraph the piece belongs to, so while it is false, all output so far is the part's own
+// bytes, in order.
+class SmartXMLStream {
+ public:
+  SmartXMLStream(std::string_view direction, const SmartOptions& options, const XMLSink& sink);
+  ~SmartXMLStream();
+  SmartXMLStream(const SmartXMLStream&) = delete;
+  SmartXMLStream& operator=(const SmartXMLStream&) = delete;
+
+  void add(std::string_view piece);
+  void finish();
+  bool changed() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

@@ -1,0 +1,208 @@
+#include "text/engine/office_xml.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+struct XMLCase {
+  const char* What;
+  std::string Direction;
+  std::string In;
+  std::string Out;
+};
+
+const std::string L = std::string(dirLatToCyr), C = std::string(dirCyrToLat);
+const XMLCase xmlCases[] = {
+    {"one run keeps its attributes", L,
+     R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">shahar </w:t></w:r></w:p>)",
+     R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">шаҳар </w:t></w:r></w:p>)"},
+    {"a word split across runs converts as one word", L,
+     "<w:p><w:r><w:t>To</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>shkent</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>То</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>шкент</w:t></w:r></w:p>"},
+    {"a digraph across runs: the second share is empty, its tags stay", L,
+     "<w:p><w:r><w:t>s</w:t></w:r><w:r><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>ш</w:t></w:r><w:r><w:t></w:t></w:r></w:p>"},
+    {"a line break between runs is a word boundary", L,
+     "<w:p><w:r><w:t>s</w:t><w:br/><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>с</w:t><w:br/><w:t>ҳ</w:t></w:r></w:p>"},
+    {"so is a tab, and a word start follows it", L,
+     "<w:p><w:r><w:t>ko</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>ertaga</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>ко</w:t></w:r><w:r><w:tab/></w:r><w:r><w:t>эртага</w:t></w:r></w:p>"},
+    {"a carriage return element", L,
+     "<w:p><w:r><w:t>s</w:t><w:cr/><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>с</w:t><w:cr/><w:t>ҳ</w:t></w:r></w:p>"},
+    {"a DrawingML break with children", L,
+     "<a:p><a:r><a:t>s</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>h</a:t></a:r></a:p>",
+     "<a:p><a:r><a:t>с</a:t></a:r><a:br><a:rPr lang=\"uz\"/></a:br><a:r><a:t>ҳ</a:t></a:r></a:p>"},
+    {"other elements between runs are no boundary", L,
+     "<w:p><w:r><w:t>s</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>ш</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:r><w:t></w:t></w:r></w:p>"},
+    {"entities are decoded, the output escaped", L,
+     "<w:p><w:r><w:t>&apos;salom &amp; shahar&#10;</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>&#39;салом &amp; шаҳар&#xA;</w:t></w:r></w:p>"},
+    {"shared-string items with rich runs", L,
+     "<sst><si><t>shahar</t></si><si><r><t>Tosh</t></r><r><t>kent</t></r></si></sst>",
+     "<sst><si><t>шаҳар</t></si><si><r><t>Тош</t></r><r><t>кент</t></r></si></sst>"},
+    {"an inline string of a worksheet", C,
+     "<row><c t=\"inlineStr\"><is><t>Шаҳар</t></is></c><c><v>12</v></c></row>",
+     "<row><c t=\"inlineStr\"><is><t>Shahar</t></is></c><c><v>12</v></c></row>"},
+    {"a paragraph inside a paragraph: the match ends at the inner close", L,
+     "<w:p><w:r><w:t>shahar</w:t></w:r><w:p><w:r><w:t>kecha</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>шаҳар</w:t></w:r><w:p><w:r><w:t>кеча</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>"},
+    {"a run that does not decode leaves its paragraph unchanged", L,
+     "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>yer</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>ер</w:t></w:r></w:p>"},
+    {"without any paragraph the part is one paragraph", L,
+     "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>shahar</a:t><t>yer</t></c:chart>",
+     "<c:chart><c:tx><c:v>x</c:v></c:tx><a:t>шаҳар</a:t><t>ер</t></c:chart>"},
+    {"a part with numbers only is unchanged", L,
+     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>",
+     "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>42</v></c></row></sheetData></worksheet>"},
+    {"paragraph properties are not paragraphs; text outside paragraphs stays", L,
+     "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>yer</w:t></w:r></w:p><w:t>yer</w:t></w:body>",
+     "<w:body><w:t>yer</w:t><w:p><w:pPr/><w:r><w:t>ер</w:t></w:r></w:p><w:t>yer</w:t></w:body>"},
+    {"an empty part", L, "", ""},
+    {"runs whose text converts to itself", L, "<w:p><w:r><w:t>12 &amp; 345</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>12 &amp; 345</w:t></w:r></w:p>"},
+    {"a bad byte: no paragraph spans it, so this part has none and is one paragraph", L,
+     "<w:p><w:r><w:t>s</w:t></w:r>\xFF</w:p><w:r><w:t>h</w:t></w:r>",
+     "<w:p><w:r><w:t>ш</w:t></w:r>\xFF</w:p><w:r><w:t></w:t></w:r>"},
+};
+
+TEST(SmartXML, ConvertsRunsInPlace) {
+  SmartOptions options;
+  for (const auto& c : xmlCases) {
+    EXPECT_EQ(smartXML(c.In, c.Direction, options), c.Out) << c.What;
+  }
+}
+
+TEST(SmartXML, RulesApplyAcrossRuns) {
+  SmartOptions options;
+  options.Rules.push_back({"O‘zbekiston", "Ўзбекистон", "Istisno"});
+  EXPECT_EQ(smartXML("<a:p><a:r><a:t>O'zbek</a:t></a:r><a:r><a:t>iston</a:t></a:r></a:p>", dirLatToCyr, options),
+            "<a:p><a:r><a:t>Ўзбекистон</a:t></a:r><a:r><a:t></a:t></a:r></a:p>");
+}
+
+TEST(SmartXML, PatternsMatchTheirElements) {
+  re2::StringPiece m;
+  EXPECT_TRUE(RE2::PartialMatch("<w:t xml:space=\"preserve\">x</w:t>", xmlTextPattern()));
+  EXPECT_TRUE(RE2::PartialMatch("<t>x</t>", xmlTextPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<w:tab/><w:instrText>x</w:instrText>", xmlTextPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<w:t><b/></w:t>", xmlTextPattern()));
+  EXPECT_TRUE(RE2::PartialMatch("<w:p>\n<w:r/>\n</w:p>", xmlParagraphPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<w:pPr></w:pPr>", xmlParagraphPattern()));
+  EXPECT_FALSE(RE2::PartialMatch("<sip></si>", xmlParagraphPattern()));
+}
+
+std::vector<std::string_view> regexMatches(const RE2& re, std::string_view text) {
+  std::vector<std::string_view> out;
+  re2::StringPiece m;
+  for (size_t pos = 0;
+       pos < text.size() && re.Match(re2::StringPiece(text.data(), text.size()), pos, text.size(), RE2::UNANCHORED, &m, 1);
+       pos = static_cast<size_t>(m.data() - text.data()) + m.size()) {
+    out.emplace_back(m.data(), m.size());
+  }
+  return out;
+}
+
+// The byte scan must find exactly what RE2 finds: texts made of the pieces where the two could
+// part (names that only begin like ours, white space, '<' and '>' inside start tags, closing tags
+// of the other kind, nesting, missing ends). Form feeds and the like are no XML characters: such
+// text goes to RE2 itself, as does text that is not UTF-8.
+TEST(XMLMatches, SameAsTheRegularExpressions) {
+  const char* const pieces[] = {
+      "<w:p>", "<a:p>", "<w:p ", "<w:p\t", "<a:p\r\n", "<w:p/>", "<w:p />", "<w:pPr>", "</w:p>", "</a:p>", "</w:p >",
+      "<si>", "<si\t", "<sip>", "</si>", "<is>", "<is\n", "</is>", "<w:t>", "<w:t ", "</w:t>", "<t>", "<t\r", "</t>",
+      "<x_1:t>", "</x_1:t>", "<t:t>", "</t:t>", "<:t>", "</:t>", "<w:tx>", "</w:t/>", "<w:tab/>", "<w:t/>",
+      ">", "<", "</", "/", "a", " ", "\n", "\xD1\x88", "'", "=\"", "\"", "&amp;", "<w:r>", "</w:r>",
+  };
+  std::mt19937 rng(5);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    for (int k = 1 + static_cast<int>(rng() % 24); k > 0; --k) text += pieces[rng() % std::size(pieces)];
+    SCOPED_TRACE(testing::PrintToString(text));
+    ASSERT_EQ(xmlMatches(XMLPattern::Paragraph, text), regexMatches(xmlParagraphPattern(), text));
+    ASSERT_EQ(xmlMatches(XMLPattern::TextRun, text), regexMatches(xmlTextPattern(), text));
+  }
+  // Not valid UTF-8: RE2's classes skip the bad byte, and so do the matches.
+  const std::string bad = "<w:p><w:t>a\xFF</w:t></w:p><w:p><w:t>b</w:t></w:p>";
+  EXPECT_EQ(xmlMatches(XMLPattern::Paragraph, bad), std::vector<std::string_view>{"<w:p><w:t>b</w:t></w:p>"});
+  EXPECT_EQ(xmlMatches(XMLPattern::TextRun, bad), std::vector<std::string_view>{"<w:t>b</w:t>"});
+}
+
+struct Streamed {
+  std::string Out;
+  bool Changed;
+};
+
+Streamed streamInPieces(std::string_view part, std::string_view direction, const std::vector<size_t>& cuts) {
+  std::string out;
+  XMLSink sink = [&](std::string_view piece) { out.append(piece); };
+  SmartOptions options;
+  SmartXMLStream stream(direction, options, sink);
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    stream.add(part.substr(from, cut - from));
+    from = cut;
+  }
+  stream.add(part.substr(from));
+  stream.finish();
+  return {out, stream.changed()};
+}
+
+// However a valid part is cut into pieces, the stream writes what smartXML makes of it whole.
+TEST(SmartXMLStream, InPiecesAsWhole) {
+  std::vector<std::pair<std::string, std::string>> parts;  // direction, part
+  for (const auto& c : xmlCases) {
+    if (c.In.find('\xFF') == std::string::npos) parts.emplace_back(c.Direction, c.In);  // the check refuses the other
+  }
+  ASSERT_EQ(parts.size(), std::size(xmlCases) - 1);
+  parts.emplace_back(L, "<w:document><w:body><w:p w:rsidR=\"1\"><w:r><w:t>shahar</w:t></w:r></w:p>\n<w:tbl><w:p>"
+                        "<w:r><w:t>Tosh</w:t></w:r><w:r><w:t>kent</w:t></w:r></w:p></w:tbl><w:p/><w:p>yer</w:p>"
+                        "<w:sectPr/></w:body></w:document>");
+  parts.emplace_back(L, "<sst count=\"2\"><si><t>ko'l</t></si><si><r><t>o</t></r><r><t>'g'il</t></r></si></sst>");
+  // No paragraph: converted whole, the text elements (and names that only begin like them) late.
+  parts.emplace_back(L, "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>"
+                        "<table/><tx/><t:x/><x:tab/><x:t>sha</x:t><c/><t a=\"1\">har</t></worksheet>");
+  std::mt19937 rng(9);
+  for (const auto& [direction, part] : parts) {
+    SCOPED_TRACE(part);
+    const std::string whole = smartXML(part, direction, SmartOptions{});
+    for (size_t cut = 0; cut <= part.size(); ++cut) {
+      Streamed s = streamInPieces(part, direction, {cut});
+      ASSERT_EQ(s.Out, whole) << cut;
+      ASSERT_EQ(s.Changed, whole != part);
+    }
+    std::vector<size_t> bytes(part.size());
+    for (size_t k = 0; k < part.size(); ++k) bytes[k] = k;
+    ASSERT_EQ(streamInPieces(part, direction, bytes).Out, whole);
+    for (int n = 0; n < 30; ++n) {
+      std::vector<size_t> cuts;
+      for (size_t at = rng() % 5; at < part.size(); at += 1 + rng() % 40) cuts.push_back(at);
+      ASSERT_EQ(streamInPieces(part, direction, cuts).Out, whole);
+    }
+  }
+}
+
+// A part without paragraphs goes out as it comes up to its first text element: a sheet of
+// numbers is not held whole.
+TEST(SmartXMLStream, APartWithoutParagraphsStreamsUpToItsFirstText) {
+  std::string sheet = "<worksheet><sheetData>";
+  for (int k = 0; k < 2000; ++k) sheet += "<row r=\"" + std::to_string(k + 1) + "\"><c t=\"s\"><v>" + std::to_string(k) + "</v></c></row>";
+  const std::string tail = "</sheetData><x:t>shahar</x:t></worksheet>";
+  std::string out;
+  XMLSink sink = [&](std::string_view piece) { out.append(piece); };
+  SmartOptions options;
+  SmartXMLStream stream(L, options, sink);
+  for (size_t at = 0; at < sheet.size(); at += 1000) stream.add(std::string_view(sheet).substr(at, 1000));
+  EXPECT_GT(out.size(), sheet.size() - 100);
+  EXPECT_EQ(out, sheet.substr(0, out.size()));
+  stream.add(tail);
+  stream.finish();
+  EXPECT_EQ(out, smartXML(sheet + tail, L, options));
+  EXPECT_TRUE(stream.changed());
+}
+
+}  // namespace
