@@ -6,7 +6,10 @@ bash "$DOKVELA_ROOT/tools/install-deps.sh"
 DOKVELA_HTTPLIB_DIR=$(bash "$DOKVELA_ROOT/tools/fetch-httplib.sh")
 export DOKVELA_HTTPLIB_DIR
 dokvela_windows_deps() {
-  DOKVELA_WIN_DEPS=$(bash "$DOKVELA_ROOT/tools/build-windows-deps.sh" | tail -n 1)
+  # One build of the libraries at a time per cache folder: clones on one machine share it.
+  local cache=${DOKVELA_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dokvela-deps}
+  mkdir -p "$cache"
+  DOKVELA_WIN_DEPS=$(flock "$cache/.lock" bash "$DOKVELA_ROOT/tools/build-windows-deps.sh" | tail -n 1)
   export DOKVELA_WIN_DEPS
 }
 dokvela_pdfjs() {
