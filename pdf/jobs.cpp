@@ -38,7 +38,8 @@ bool mayStart(bool empty, const char* emptyText) {
 
 void ended(const PDFJobChoices& job, const JobEnd& e);
 
-// The item lists of the hand-off; the frame drops the result and its name.
+// The item lists of the hand-off; the frame drops the result and its name. Only a body that
+// ended well fills them, so a failed end drops what one that threw may have left.
 void dropItems() {
   std::lock_guard lock(workerMu);
   workerOfficeItems.clear();
@@ -57,10 +58,7 @@ void launch(const std::string& startText, std::function<Result<JobResult>()> bod
                  .status = startText,
                  .ended = [choices](const JobEnd& e) { ended(choices, e); }}))
     return;
-  runJob(JobKind::PDF, std::move(body), [](const Error& e) {
-    dropItems();
-    return e.message();
-  });
+  runJob(JobKind::PDF, std::move(body));
 }
 
 std::unexpected<Error> failed(const std::string& heading, const Error& e) {
@@ -260,7 +258,8 @@ void failedEnd(const PDFJobChoices& job, const std::string& message) {
 }
 
 void ended(const PDFJobChoices& job, const JobEnd& e) {
-  if (e.cancelled) return dropItems();
+  if (e.cancelled || !e.ok) dropItems();
+  if (e.cancelled) return;
   if (e.ok) return done(job, e.result, e.resultName);
   failedEnd(job, e.message);
 }

@@ -59,13 +59,13 @@ struct Snapshot {
   std::vector<Exception> rules;
 };
 
-std::string failureText(const Error& e) { return "O‘girish bajarilmadi:\n\n" + e.message(); }
+constexpr const char* failureHeading = "O‘girish bajarilmadi:\n\n";
 
 Result<JobResult> convert(Snapshot s) {
   auto bytes = runTranslation(s.path, s.direction, s.smart, s.protectLinks, s.protectCaps, s.rules);
   // An empty file converts to nothing, and nothing cannot be saved: say so instead of "ready".
   if (bytes && bytes->empty()) bytes = std::unexpected(Error{"o‘girilgan fayl bo‘sh: faylda matn yo‘q"});
-  if (!bytes) return fail(failureText(bytes.error()));
+  if (!bytes) return fail(failureHeading + bytes.error().message());
   return JobResult{std::move(*bytes), suggestedOutputName(s.path, s.direction)};
 }
 
@@ -167,7 +167,7 @@ void startConversion() {
   SmartSnapshot engine = smartSnapshot();
   Snapshot s{selectedFile, direction, engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
              std::move(engine.Options.Rules)};
-  runJob(JobKind::Text, [s = std::move(s)]() mutable { return convert(std::move(s)); }, failureText);
+  runJob(JobKind::Text, [s = std::move(s)]() mutable { return convert(std::move(s)); }, failureHeading);
 }
 
 void saveReadyResult() {

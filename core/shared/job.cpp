@@ -23,20 +23,20 @@ struct Panel {
   std::string* status;
   std::string* statusKind;
   uint32_t progressMessage, doneMessage, failedMessage;
-  unsigned boxFlags;
+  bool errorBox;  // a failure's text in an error box
 };
 
 Panel panel(JobKind kind) {
   switch (kind) {
     case JobKind::Text:
       return {converting, timerTextSpinner, &textStep, &textProgress, &homeStatus, &homeStatusKind,
-              msgTextProgress, msgTextDone, msgTextFailed, mbIconError | mbTopmost};
+              msgTextProgress, msgTextDone, msgTextFailed, true};
     case JobKind::PDF:
       return {pdfBusy, timerPDFSpinner, &pdfStep, &pdfProgress, &pdfStatus, &pdfStatusKind,
-              msgPDFProgress, msgPDFDone, msgPDFFailed, mbIconError};
+              msgPDFProgress, msgPDFDone, msgPDFFailed, true};
     case JobKind::OCR: break;
   }
-  return {ocrBusy, 0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0};
+  return {ocrBusy, 0, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, false};
 }
 
 // The job this frame started, known by its token, so that a job registered some other way
@@ -99,7 +99,7 @@ bool startJob(JobStart s) {
   return true;
 }
 
-void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::function<std::string(const Error&)> thrown) {
+void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::string thrownHeading) {
   runWork(
       [kind, body = std::move(body)] {
         auto r = body();
@@ -111,14 +111,13 @@ void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::function
         }
         post(kind, true);
       },
-      [kind, thrown = std::move(thrown)](const Error& e) {
-        std::string message = thrown(e);
+      [kind, thrownHeading = std::move(thrownHeading)](const Error& e) {
         {
           std::lock_guard lock(workerMu);  // nothing half handed over outlives the job
           workerResult.clear();
           workerResultName.clear();
         }
-        failed(kind, std::move(message));
+        failed(kind, thrownHeading + e.message());
       });
 }
 
@@ -171,7 +170,7 @@ void endJob(JobKind kind, bool ok, std::string message) {
   }
   repaintWindow();
   if (ended) ended(e);
-  if (p.boxFlags && !e.cancelled && !ok) messageBox(dialogCaption, e.message, p.boxFlags);
+  if (p.errorBox && !e.cancelled && !ok) messageBox(dialogCaption, e.message, mbIconError);
 }
 
 bool handleJobMessage(uint32_t message) {

@@ -51,9 +51,9 @@ bool jobIdle(JobKind kind);
 // Registers and shows the job; false, with nothing changed, when another job is registered.
 bool startJob(JobStart start);
 // Runs the body of the job just started (Text or PDF) through runWork and posts its end message.
-// thrown gives the failure text when the body throws or cannot start; the result half handed
-// over is dropped first.
-void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::function<std::string(const Error&)> thrown);
+// When the body throws or cannot start, the result half handed over is dropped and the failure
+// text is thrownHeading followed by the error's wording.
+void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::string thrownHeading = {});
 
 // Any thread: the progress text, step and percentage under workerMu, then the progress message.
 void reportJobProgress(JobKind kind, const std::string& message, int step, int percent);

@@ -115,8 +115,7 @@ TEST_F(JobFrame, NormalEndHandsTheResultOverAndCancelsNothing) {
   ASSERT_TRUE(startJob(job(JobKind::PDF)));
   const std::stop_token token = workContext();
   pdfTool = "images";  // the user switched tools while it ran
-  runJob(JobKind::PDF, [] { return Result<JobResult>(JobResult{"%PDF-1.4", "a_birlashtirilgan.pdf"}); },
-         [](const Error& e) { return e.message(); });
+  runJob(JobKind::PDF, [] { return Result<JobResult>(JobResult{"%PDF-1.4", "a_birlashtirilgan.pdf"}); });
   EXPECT_EQ(deliver(), msgPDFDone);
 
   EXPECT_EQ(pdfTool, "merge") << "the tool the job was started for";
@@ -141,11 +140,10 @@ TEST_F(JobFrame, FailedEndShowsTheMessageAfterTheJobsOwnEnd) {
   struct Case {
     JobKind kind;
     uint32_t message;
-    unsigned flags;
     std::string_view statusKind;
   } cases[] = {
-      {JobKind::Text, msgTextFailed, mbIconError | mbTopmost, "normal/error"},
-      {JobKind::PDF, msgPDFFailed, mbIconError, "error/normal"},
+      {JobKind::Text, msgTextFailed, "normal/error"},
+      {JobKind::PDF, msgPDFFailed, "error/normal"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -154,8 +152,7 @@ TEST_F(JobFrame, FailedEndShowsTheMessageAfterTheJobsOwnEnd) {
     boxes.clear();
     window.posted.clear();
     ASSERT_TRUE(startJob(job(c.kind)));
-    runJob(c.kind, [] { return Result<JobResult>(fail("O‘girish bajarilmadi:\n\nfayl buzilgan")); },
-           [](const Error& e) { return e.message(); });
+    runJob(c.kind, [] { return Result<JobResult>(fail("O‘girish bajarilmadi:\n\nfayl buzilgan")); });
     EXPECT_EQ(deliver(), c.message);
     EXPECT_FALSE(converting || pdfBusy);
     EXPECT_EQ(textStep + pdfStep, 0);
@@ -167,7 +164,7 @@ TEST_F(JobFrame, FailedEndShowsTheMessageAfterTheJobsOwnEnd) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Dokvela");
     EXPECT_EQ(boxes[0].text, "O‘girish bajarilmadi:\n\nfayl buzilgan");
-    EXPECT_EQ(boxes[0].flags, c.flags);
+    EXPECT_EQ(boxes[0].flags, mbIconError | mbTopmost);
   }
 }
 
@@ -175,8 +172,7 @@ TEST_F(JobFrame, CancelledEndIsQuietOnBothPages) {
   ASSERT_TRUE(startJob(job(JobKind::Text)));
   const std::stop_token token = workContext();
   stopWork();
-  runJob(JobKind::Text, [] { return Result<JobResult>(JobResult{"half", "a.docx"}); },
-         [](const Error& e) { return e.message(); });
+  runJob(JobKind::Text, [] { return Result<JobResult>(JobResult{"half", "a.docx"}); });
   EXPECT_EQ(deliver(), msgTextDone);
 
   EXPECT_TRUE(token.stop_requested());
@@ -202,7 +198,6 @@ TEST_F(JobFrame, CancelledEndIsQuietOnBothPages) {
 
 TEST_F(JobFrame, BodyThatThrowsFailsWithItsWordingAndDropsTheHalfHandOff) {
   ASSERT_TRUE(startJob(job(JobKind::PDF)));
-  std::vector<std::string> thrown;
   runJob(
       JobKind::PDF,
       []() -> Result<JobResult> {
@@ -212,18 +207,15 @@ TEST_F(JobFrame, BodyThatThrowsFailsWithItsWordingAndDropsTheHalfHandOff) {
         }
         throw std::runtime_error("buzildi");
       },
-      [&](const Error& e) {
-        thrown.push_back(e.message());
-        return e.message();
-      });
-  EXPECT_EQ(thrown, std::vector<std::string>{"Dasturda kutilmagan xatolik yuz berdi: buzildi"});
+      "PDF tahrirlash bajarilmadi:\n\n");
   EXPECT_TRUE(workerResult.empty());
   EXPECT_EQ(deliver(), msgPDFFailed);
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_FALSE(ends[0].ok);
+  EXPECT_EQ(ends[0].message, "PDF tahrirlash bajarilmadi:\n\nDasturda kutilmagan xatolik yuz berdi: buzildi");
   EXPECT_TRUE(ends[0].result.empty());
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Dasturda kutilmagan xatolik yuz berdi: buzildi");
+  EXPECT_EQ(boxes[0].text, "PDF tahrirlash bajarilmadi:\n\nDasturda kutilmagan xatolik yuz berdi: buzildi");
 }
 
 TEST_F(JobFrame, ProgressGoesToTheJobsPage) {
