@@ -1,8 +1,8 @@
 #pragma once
-// Where a left click goes. The professional window procedure routes first (the text item,
-// click regions, the OCR tool and the non-general settings tabs), the main procedure second
-// (the reset dialog, the sidebar, then the page). Both are pure decisions over a snapshot of
-// the layout; the window procedures carry them out.
+// Where a left click goes: first the professional route (the text item, click regions, the OCR
+// tool and the non-general settings tabs), then, when it passes the click on, the main route
+// (the reset dialog, the sidebar, then the page). Both are pure decisions over the one snapshot
+// of the layout taken for the click; the window procedure carries them out.
 #include <cstdint>
 #include <string>
 

@@ -24,11 +24,9 @@
 #include "editor/analysis.h"
 #include "paint/links.h"
 #include "editor/model.h"
-#include "editor/apply.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "pdf/inputs_hooks.h"
-#include "pdf/jobs.h"
 #include "pdf/previews.h"
 #include "pdf/previews_win.h"
 #include "pdf/services/pdfreply.h"
@@ -164,9 +162,6 @@ void wirePDFTools() {
   };
   h.officePDFMode = [] { return officePDFMode; };
   pdfServiceHooks().progress = updatePDFWorker;
-  // The editor's apply job: its input and its end.
-  pdfJobHooks().editInputs = editorJobInputs;
-  pdfJobHooks().editorDone = editorApplyDone;
 }
 
 // The page thumbnails: Windows bitmaps, asked for by the merge list, shown by the editor too.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/shared/messages.h"
 
 Point pointFromLParam(int64_t lParam) {
   const auto lo = int16_t(uint16_t(uint64_t(lParam) & 0xFFFF));
@@ -33,34 +32,3 @@ EscapeAction escapeAction(bool resetModalOpen, bool converting, bool pdfBusy) {
 }
 
 int nextSpinnerFrame(int frame, bool busy) { return busy ? (frame + 1) % 12 : frame; }
-
-std::optional<JobEndMessage> jobEndMessage(uint32_t message) {
-  switch (message) {
-    case msgTextDone: return JobEndMessage{JobKind::Text, true};
-    case msgTextFailed: return JobEndMessage{JobKind::Text, false};
-    case msgPDFDone: return JobEndMessage{JobKind::PDF, true};
-    case msgPDFFailed: return JobEndMessage{JobKind::PDF, false};
-    default: return std::nullopt;
-  }
-}
-
-std::string toolAfterJobEnd(const JobEndMessage& m, const std::optional<std::string>& registeredMode,
-                            const std::string& currentTool) {
-  if (m.kind == JobKind::PDF && registeredMode) return *registeredMode;
-  return currentTool;
-}
-
-JobEndFrame jobEndFrame(const JobEndMessage& m) {
-  JobEndFrame f;
-  f.timer = m.kind == JobKind::Text ? timerTextSpinner : timerPDFSpinner;
-  if (m.success) {
-    f.step = 3;
-    f.progress = 100;
-    f.statusKind = "success";
-    f.save = true;
-  } else {
-    f.statusKind = "error";
-    f.errorBox = true;
-  }
-  return f;
-}

@@ -1,9 +1,8 @@
 #pragma once
 // The decisions of the main window's procedures that need no window: message arguments,
-// wheel arithmetic, where dropped files go, what Esc does, the spinner step and the frame of
-// a job's end. The window procedures (wndproc_win.cpp) carry them out.
+// wheel arithmetic, where dropped files go, what Esc does and the spinner step. The window
+// procedures (wndproc_win.cpp) carry them out.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "paint/kit/kit.h"
@@ -46,29 +45,3 @@ EscapeAction escapeAction(bool resetModalOpen, bool converting, bool pdfBusy);
 // --- Spinner timer ---
 // The next frame (mod 12) while a conversion or PDF job runs; unchanged otherwise.
 int nextSpinnerFrame(int frame, bool busy);
-
-// --- Job end ---
-enum class JobKind { Text, PDF };
-struct JobEndMessage {
-  JobKind kind{JobKind::Text};
-  bool success{false};
-};
-// msgTextDone, msgTextFailed, msgPDFDone, msgPDFFailed; nothing for any other message.
-std::optional<JobEndMessage> jobEndMessage(uint32_t message);
-// The PDF tool after a PDF job's end: the registered job's mode when there is one (the tool
-// the job was started for), else the current tool. A text job leaves the tool.
-std::string toolAfterJobEnd(const JobEndMessage& m, const std::optional<std::string>& registeredMode,
-                            const std::string& currentTool);
-
-inline constexpr const char* jobCancelledStatus = "Jarayon bekor qilindi";
-
-// What the main procedure does at the end of a job that was not cancelled.
-struct JobEndFrame {
-  uintptr_t timer{0};  // the spinner timer to kill
-  int step{0};
-  int progress{0};
-  std::string statusKind;  // of the job's status line
-  bool save{false};        // hand the result to the tool's saver
-  bool errorBox{false};    // show workerMessage in an error box
-};
-JobEndFrame jobEndFrame(const JobEndMessage& m);

@@ -74,35 +74,3 @@ TEST(WndProcKeys, EscapeAndSpinner) {
   EXPECT_EQ(nextSpinnerFrame(4, true), 5);
   EXPECT_EQ(nextSpinnerFrame(4, false), 4);
 }
-
-TEST(WndProcJobEnd, FrameDecisions) {
-  EXPECT_FALSE(jobEndMessage(msgTextProgress));
-  EXPECT_FALSE(jobEndMessage(msgRenderDone));
-  auto pdfDone = *jobEndMessage(msgPDFDone);
-  auto pdfFailed = *jobEndMessage(msgPDFFailed);
-  auto textDone = *jobEndMessage(msgTextDone);
-  auto textFailed = *jobEndMessage(msgTextFailed);
-  EXPECT_TRUE(pdfDone.kind == JobKind::PDF && pdfDone.success);
-  EXPECT_TRUE(textFailed.kind == JobKind::Text && !textFailed.success);
-
-  // The user switched to the images tool during a merge: the merge tool comes back.
-  EXPECT_EQ(toolAfterJobEnd(pdfDone, "merge", "images"), "merge");
-  EXPECT_EQ(toolAfterJobEnd(pdfFailed, "merge", "images"), "merge");
-  EXPECT_EQ(toolAfterJobEnd(pdfDone, std::nullopt, "images"), "images");
-  EXPECT_EQ(toolAfterJobEnd(textDone, "merge", "images"), "images");
-
-  auto ok = jobEndFrame(pdfDone);
-  EXPECT_EQ(ok.timer, timerPDFSpinner);
-  EXPECT_EQ(ok.step, 3);
-  EXPECT_EQ(ok.progress, 100);
-  EXPECT_EQ(ok.statusKind, "success");
-  EXPECT_TRUE(ok.save);
-  EXPECT_FALSE(ok.errorBox);
-  auto bad = jobEndFrame(textFailed);
-  EXPECT_EQ(bad.timer, timerTextSpinner);
-  EXPECT_EQ(bad.step, 0);
-  EXPECT_EQ(bad.progress, 0);
-  EXPECT_EQ(bad.statusKind, "error");
-  EXPECT_FALSE(bad.save);
-  EXPECT_TRUE(bad.errorBox);
-}

@@ -1,12 +1,11 @@
 #include "core/wndproc_win.h"
 
-#include "pdf/jobs.h"
-
 #include <shellapi.h>
 
 #include "core/clicks.h"
 #include "core/shared/dialogs.h"
 #include "core/hover.h"
+#include "core/shared/job.h"
 #include "core/shared/messages.h"
 #include "core/shared/settings.h"
 #include "paint/settings_page.h"
@@ -28,6 +27,7 @@
 #include "paint/pdfpage.h"
 #include "paint/video.h"
 #include "pdf/inputs.h"
+#include "pdf/job_items.h"
 #include "pdf/merge_model.h"
 #include "paint/kit/theme_win.h"
 #include "text/filejob.h"
@@ -50,70 +50,6 @@ Point cursorInClient(HWND hwnd) {
   return {p.x, p.y};
 }
 
-// --- Job end ---
-
-// The enhanced stage's part: the PDF tool is put back, the job unregistered; a cancelled job
-// ends here, quietly.
-StageResult enhancedJobEnd(const JobEndMessage& m) {
-  std::optional<std::string> mode;
-  {
-    std::lock_guard lock(workMu);
-    if (workState) mode = workState->mode;
-  }
-  pdfTool = toolAfterJobEnd(m, mode, pdfTool);
-  std::optional<Error> err;
-  if (!m.success) {
-    std::lock_guard lock(workerMu);
-    err = Error{workerMessage};
-  }
-  if (!finishWork(err ? &*err : nullptr)) return passOn;
-  converting = false;
-  pdfBusy = false;
-  KillTimer(hwndMain, timerTextSpinner);
-  KillTimer(hwndMain, timerPDFSpinner);
-  homeStatus = pdfStatus = jobCancelledStatus;
-  homeStatusKind = pdfStatusKind = "info";
-  {
-    std::lock_guard lock(workerMu);
-    workerResult.clear();
-    workerResultName.clear();
-  }
-  clearPDFHandOff();
-  invalidate();
-  return handled0;
-}
-
-// The main stage's part of a job that was not cancelled.
-void mainJobEnd(HWND hwnd, const JobEndMessage& m) {
-  if (m.kind == JobKind::PDF) {  // the PDF jobs end their own way, tool by tool
-    m.success ? pdfJobDone() : pdfJobFailed();
-    return;
-  }
-  const JobEndFrame f = jobEndFrame(m);
-  KillTimer(hwnd, f.timer);
-  const bool text = m.kind == JobKind::Text;
-  std::string message;
-  {
-    std::lock_guard lock(workerMu);
-    if (m.success) {
-      // The file job takes its result below; the PDF tools' savers take theirs once they exist.
-      if (!text) {
-        workerResult.clear();
-        workerResultName.clear();
-      }
-    } else {
-      message = workerMessage;
-    }
-  }
-  (text ? converting : pdfBusy) = false;
-  (text ? textStep : pdfStep) = f.step;
-  (text ? textProgress : pdfProgress) = f.progress;
-  (text ? homeStatusKind : pdfStatusKind) = f.statusKind;
-  invalidate();
-  if (text) m.success ? textJobDone() : textJobFailed();
-  if (f.errorBox) messageBox(dialogCaption, message, mbIconError | mbTopmost);
-}
-
 // --- Mouse ---
 
 void trackMouseLeave(HWND hwnd) {
@@ -131,14 +67,19 @@ Rect firstActionRect(Point p) {
   return {};
 }
 
-StageResult proClick(Point p) {
-  const ProClick c = proClickRoute(captureLayout(), p.X, p.Y);
+void mainClick(const LayoutSnapshot& s, Point p);
+
+// A left click, routed over one snapshot of the layout: the professional targets first, then
+// the main ones.
+void click(Point p) {
+  const LayoutSnapshot s = captureLayout();
+  const ProClick c = proClickRoute(s, p.X, p.Y);
   switch (c.kind) {
-    case ProClickKind::PassOn: return passOn;
+    case ProClickKind::PassOn: return mainClick(s, p);
     case ProClickKind::ShowText:
       currentPage = "text";
       invalidate();
-      return handled0;
+      return;
     case ProClickKind::RunAction: {
       // Copied first: the action may repaint (a dialog), which rebuilds proActions.
       if (size_t(c.action) < proActions.size()) {
@@ -146,11 +87,10 @@ StageResult proClick(Point p) {
         if (action) action();
       }
       invalidate();
-      return handled0;
+      return;
     }
-    case ProClickKind::Consume: return handled0;
+    case ProClickKind::Consume: return;
   }
-  return passOn;
 }
 
 // The general settings tab and the reset dialog over it; true when the click acted.
@@ -171,8 +111,8 @@ void focusMainOffText() {
   if (focus && (focus == hwndTextInput || focus == hwndTextOutput)) SetFocus(hwndMain);
 }
 
-void mainClick(Point p) {
-  const MainClick c = mainClickRoute(captureLayout(), p.X, p.Y);
+void mainClick(const LayoutSnapshot& s, Point p) {
+  const MainClick c = mainClickRoute(s, p.X, p.Y);
   if (c.kind == MainClickKind::SwitchPage) {
     currentPage = c.page;
     focusMainOffText();
@@ -266,7 +206,8 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       saveDraft();
       return handled0;
     default:
-      if (auto m = jobEndMessage(msg)) return enhancedJobEnd(*m);
+      // Each job message is handled here once: progress, and the end of every job.
+      if (handleJobMessage(msg)) return handled0;
       return passOn;
   }
 }
@@ -320,7 +261,9 @@ StageResult proWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       hoverID = 0;
       invalidate();
       return passOn;
-    case WM_LBUTTONDOWN: return proClick(pointFromLParam(int64_t(lParam)));
+    case WM_LBUTTONDOWN:
+      click(pointFromLParam(int64_t(lParam)));
+      return handled0;
     case WM_MOUSEWHEEL:  // the general settings tab scrolls; other pages get it below
       return settingsWheel(wheelDelta(uint64_t(wParam))) ? handled0 : passOn;
     default:
@@ -409,34 +352,15 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       break;
     }
-    case WM_LBUTTONDOWN:
-      mainClick(pointFromLParam(int64_t(lParam)));
-      return 0;
     case WM_DROPFILES:
       mainDrop(reinterpret_cast<HDROP>(wParam));
       return 0;
-    case msgTextProgress:
-    case msgPDFProgress: {
-      const bool text = msg == msgTextProgress;
-      {
-        std::lock_guard lock(workerMu);
-        (text ? homeStatus : pdfStatus) = workerMessage;
-      }
-      (text ? homeStatusKind : pdfStatusKind) = "working";
-      invalidate();
-      return 0;
-    }
     case msgRenderDone:
       editorRenderDone();
       editorReportPageLack();
       invalidate();
       return 0;
-    default:
-      if (auto m = jobEndMessage(msg)) {
-        mainJobEnd(hwnd, *m);
-        return 0;
-      }
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -1,25 +1,40 @@
 #include "editor/apply.h"
 
-#include <mutex>
-
 #include "core/base/path.h"
 #include "core/base/window.h"
-#include "core/base/work.h"
 #include "core/shared/dialogs.h"
-#include "core/shared/messages.h"
+#include "core/shared/job.h"
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 #include "editor/sejda.h"
 #include "editor/model.h"
-#include "pdf/jobs.h"
+
+namespace {
+
+// The end of the apply, after the frame's: the edited PDF is kept and the saver opened, or the
+// failure shown; the edit list stays either way.
+void applyEnded(const JobEnd& e) {
+  if (e.cancelled) return;
+  if (!e.ok) {
+    setPDFStatus(failureStatus("PDF tahrirlash vaqtida xatolik yuz berdi.", e.message), "error");
+    repaintWindow();
+    return;
+  }
+  pdfStatus = "Tahrirlangan PDF tayyor. Saqlash oynasi ochildi.";
+  repaintWindow();
+  editorResult = e.result;
+  editorResultName = e.resultName;
+  saveEditorPDFResult();
+}
+
+constexpr const char* failureHeading = "PDF tahrirlash bajarilmadi:\n\n";
+
+}  // namespace
 
 void startPDFEditorApply() {
-  {
-    std::lock_guard lock(workMu);
-    if (workState) return;
-  }
-  if (converting || pdfBusy) return;
+  if (!jobIdle(JobKind::PDF)) return;
   if (editorPath.empty()) {
     setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
     repaintWindow();
@@ -31,42 +46,26 @@ void startPDFEditorApply() {
     return;
   }
   editorResult.clear();
-  if (!startWork("PDF: " + pdfTool, jobInputs())) return;
   // A click still waiting for a page analysis would open the edit prompt after the job has
   // taken the edit list (as late as its save dialog): it is dropped.
-  editorPendingClickX = editorPendingClickY = 0;
-  editorOpenAfterAnalysis = false;
-  pdfBusy = true;
-  pdfProgress = 8;
-  pdfStep = 1;
-  setPDFStatus("PDF Sejda editoriga yuborilmoqda...", "working");
-  spinnerFrame = 0;
-  setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
-  repaintWindow();
-  auto failed = [](const Error& e) {
-    {
-      std::lock_guard lock(workerMu);
-      workerMessage = "PDF tahrirlash bajarilmadi:\n\n" + e.message();
-    }
-    postWindowMessage(msgPDFFailed);
+  const auto dropPendingClick = [] {
+    editorPendingClickX = editorPendingClickY = 0;
+    editorOpenAfterAnalysis = false;
   };
-  auto body = [path = editorPath, ops = editorOps, failed] {
+  if (!startJob({.kind = JobKind::PDF,
+                 .title = "PDF: " + pdfTool,
+                 .inputs = editorJobInputs(),
+                 .percent = 8,
+                 .status = "PDF Sejda editoriga yuborilmoqda...",
+                 .started = dropPendingClick,
+                 .ended = applyEnded}))
+    return;
+  auto body = [path = editorPath, ops = editorOps]() -> Result<JobResult> {
     auto r = runSejdaPDFEdit(path, ops);
-    if (!r) return failed(r.error());
-    {
-      std::lock_guard lock(workerMu);
-      workerResult = std::string(r->data.data(), r->data.size());
-      workerResultName = r->name;
-    }
-    postWindowMessage(msgPDFDone);
+    if (!r) return fail(failureHeading + r.error().message());
+    return JobResult{std::string(r->data.data(), r->data.size()), r->name};
   };
-  runWork(std::move(body), failed);
-}
-
-void editorApplyDone(std::string data, std::string name) {
-  editorResult = std::move(data);
-  editorResultName = std::move(name);
-  saveEditorPDFResult();
+  runJob(JobKind::PDF, std::move(body), failureHeading);
 }
 
 void saveEditorPDFResult() {

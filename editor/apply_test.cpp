@@ -13,7 +13,7 @@
 #include "core/shared/settings_test_env.h"
 #include "editor/model.h"
 #include "paint/editor.h"
-#include "pdf/jobs.h"
+#include "core/shared/job.h"
 #include "tests/mock_sejda.h"
 #include "tests/pdf_job_harness.h"
 
@@ -59,8 +59,6 @@ class EditorApply : public SettingsFolderTest {
     mock.useMock();
     appSettings.RememberLastFolder = false;
     appSettings.OpenFolderAfterSave = false;
-    pdfJobHooks().editInputs = editorJobInputs;
-    pdfJobHooks().editorDone = editorApplyDone;
     // The start's repaint comes just before the background task is handed over.
     h.window.onRepaint = [this] {
       if (!atStart.busy && pdfBusy)
@@ -107,23 +105,16 @@ class EditorApply : public SettingsFolderTest {
     editorResultName.clear();
     SettingsFolderTest::TearDown();
   }
-  // What the window does with the end message: restore the tool, unregister, end.
+  // The end message goes where the window sends it; the job was not cancelled.
   void endJob() {
     ASSERT_FALSE(h.posted.empty());
-    std::string mode;
     {
       std::lock_guard lock(workMu);
-      ASSERT_TRUE(workState);
-      mode = workState->mode;
+      ASSERT_TRUE(workState && !workState->ctx.stop_requested());
       EXPECT_EQ(workState->title, "PDF: edit");
       EXPECT_EQ(workState->inputs, std::vector<std::string>{editorPath});
     }
-    pdfTool = mode;
-    ASSERT_FALSE(finishWork());
-    if (h.posted.back() == msgPDFDone)
-      pdfJobDone();
-    else
-      pdfJobFailed();
+    ASSERT_TRUE(handleJobMessage(h.posted.back()));
   }
 };
 

@@ -8,12 +8,12 @@
 #include "core/base/path.h"
 #include "core/base/strings.h"
 #include "core/base/work.h"
+#include "core/shared/job.h"
 #include "core/shared/wording.h"
 #include "editor/geometry.h"
 #include "editor/sejda_task.h"
 #include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"
-#include "pdf/workers.h"
 
 using namespace std::chrono_literals;
 
@@ -229,10 +229,10 @@ Result<std::string> sejdaDownloadPDF(const SejdaSession& s, const std::string& a
 Result<SejdaEdited> runSejdaPDFEdit(const std::string& path, const std::vector<pdfEditorOperation>& ops) {
   auto session = newSejdaClient();
   if (!session) return fail(session.error());
-  updatePDFWorker("Sejda sessiyasi tayyor. PDF yuklanmoqda...", 1, 18);
+  reportJobProgress(JobKind::PDF, "Sejda sessiyasi tayyor. PDF yuklanmoqda...", 1, 18);
   auto token = sejdaUploadPDF(*session, path);
   if (!token) return fail(token.error());
-  updatePDFWorker("PDF yuklandi. Tahrir amallari tayyorlanmoqda...", 2, 48);
+  reportJobProgress(JobKind::PDF, "PDF yuklandi. Tahrir amallari tayyorlanmoqda...", 2, 48);
   SejdaTaskInputs in;
   in.fileToken = *token;
   in.serverId = session->serverId;
@@ -241,10 +241,10 @@ Result<SejdaEdited> runSejdaPDFEdit(const std::string& path, const std::vector<p
   in.pageHeight = [&path](int page) { return estimatePDFPageDimensions(path, page).height; };
   auto task = sejdaCreateTask(*session, sejdaTaskBody(sejdaTaskJSON(ops, in)));
   if (!task) return fail(task.error());
-  updatePDFWorker("Tahrirlar PDFga qo‘llanmoqda...", 2, 68);
+  reportJobProgress(JobKind::PDF, "Tahrirlar PDFga qo‘llanmoqda...", 2, 68);
   auto address = sejdaWaitDownload(*session, task->id, task->downloadHint);
   if (!address) return fail(address.error());
-  updatePDFWorker("Tahrirlangan PDF yuklab olinmoqda...", 3, 92);
+  reportJobProgress(JobKind::PDF, "Tahrirlangan PDF yuklab olinmoqda...", 3, 92);
   auto pdf = sejdaDownloadPDF(*session, *address, task->id);
   if (!pdf) return fail(pdf.error());
   return SejdaEdited{std::move(*pdf), sejdaEditedName(path)};

@@ -7,7 +7,7 @@
 // download address taken from a reply is fetched only over https on Sejda's own hosts (else
 // the fall-back address is); the session's cookies are set for the site's own host only.
 // Nothing is kept between runs. Runs on the apply job's background task; progress goes
-// through updatePDFWorker.
+// to the job frame (reportJobProgress).
 #include <chrono>
 #include <memory>
 #include <string>

@@ -6,6 +6,7 @@
 #include "core/base/work.h"
 #include "core/clicks.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/job.h"
 #include "core/hover.h"
 #include "core/shared/settings.h"
 #include "paint/settings_page.h"
@@ -377,15 +378,8 @@ TEST_F(GeneralTabDuringAJob, OfficeModeChipLeavesTheRunningJobCombined) {
   EXPECT_EQ(saved().OfficePDFMode, "separate");
 
   // The window's end of the job: the tool it started for comes back, then the result is saved.
-  std::string mode;
-  {
-    std::lock_guard lock(workMu);
-    ASSERT_TRUE(workState);
-    mode = workState->mode;
-  }
-  pdfTool = mode;
-  ASSERT_FALSE(finishWork());
-  pdfJobDone();
+  ASSERT_FALSE(h.posted.empty());
+  ASSERT_TRUE(handleJobMessage(h.posted.back()));
   EXPECT_EQ(pdfTool, "office");
   ASSERT_EQ(offered.size(), 1u) << "one combined PDF, as the job was started";
   EXPECT_EQ(readFile(out.file("Umumiy.pdf")).value_or(""), "%PDF-joined");

@@ -2,11 +2,10 @@
 
 #include <mutex>
 
-#include "core/shared/messages.h"
+#include "core/shared/job.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
 #include "core/base/window.h"
-#include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/wording.h"
 #include "pdf/inputs.h"
@@ -17,14 +16,18 @@
 
 namespace {
 
+// The choices a PDF job was started with, kept by its end.
+struct PDFJobChoices {
+  std::string imageMode;
+  std::string officeMode;
+  std::string level;
+  std::string target;
+};
+
 // What every start checks first: no job registered or running, and an input (else emptyText
 // in the status line).
 bool mayStart(bool empty, const char* emptyText) {
-  {
-    std::lock_guard lock(workMu);
-    if (workState) return false;
-  }
-  if (converting || pdfBusy) return false;
+  if (!jobIdle(JobKind::PDF)) return false;
   if (empty) {
     setPDFStatus(emptyText, "error");
     repaintWindow();
@@ -33,33 +36,33 @@ bool mayStart(bool empty, const char* emptyText) {
   return true;
 }
 
-// Registers the job, shows its start and runs body on the job's background task.
-void launch(const std::string& startText, std::function<void()> body) {
-  if (!startWork("PDF: " + pdfTool, jobInputs())) return;
-  pdfJobChoices = {imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
-  pdfBusy = true;
-  pdfStep = 1;
-  pdfProgress = 3;
-  spinnerFrame = 0;
-  setPDFStatus(startText, "working");
-  setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
-  repaintWindow();
-  runWork(std::move(body), [](const Error& e) {
-    clearPDFHandOff();  // nothing half-handed-over outlives the job
-    {
-      std::lock_guard lock(workerMu);
-      workerMessage = e.message();
-    }
-    postWindowMessage(msgPDFFailed);
-  });
+void ended(const PDFJobChoices& job, const JobEnd& e);
+
+// The item lists of the hand-off; the frame drops the result and its name. Only a body that
+// ended well fills them, so a failed end drops what one that threw may have left.
+void dropItems() {
+  std::lock_guard lock(workerMu);
+  workerOfficeItems.clear();
+  workerImageItems.clear();
+  workerUtilityItems.clear();
 }
 
-void failed(const std::string& heading, const Error& e) {
-  {
-    std::lock_guard lock(workerMu);
-    workerMessage = heading + "\n\n" + e.message();
-  }
-  postWindowMessage(msgPDFFailed);
+// Registers the job, shows its start and runs body on the job's background task. The job ends
+// with the choices it was started with.
+void launch(const std::string& startText, std::function<Result<JobResult>()> body) {
+  const PDFJobChoices choices{imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
+  if (!startJob({.kind = JobKind::PDF,
+                 .title = "PDF: " + pdfTool,
+                 .inputs = jobInputs(),
+                 .percent = 3,
+                 .status = startText,
+                 .ended = [choices](const JobEnd& e) { ended(choices, e); }}))
+    return;
+  runJob(JobKind::PDF, std::move(body));
+}
+
+std::unexpected<Error> failed(const std::string& heading, const Error& e) {
+  return fail(heading + "\n\n" + e.message());
 }
 
 template <class Items>
@@ -76,23 +79,16 @@ Items copyItems(const Items& items) {
 
 }  // namespace
 
-PDFJobHooks& pdfJobHooks() {
-  static PDFJobHooks hooks;
-  return hooks;
-}
-
 std::vector<std::string> jobInputs() {
   if (pdfTool == "images") return imageFiles;
   if (pdfTool == "office") return officeFiles;
   if (pdfTool == "compress") return compressFiles;
   if (pdfTool == "convert") return convertFiles;
-  if (pdfTool == "ocr") return pdfJobHooks().ocrInputs ? pdfJobHooks().ocrInputs() : std::vector<std::string>{};
   if (pdfTool == "merge") {
     std::vector<std::string> paths;
     for (const auto& f : mergeFiles) paths.push_back(f.Path);
     return paths;
   }
-  if (pdfTool == "edit") return pdfJobHooks().editInputs ? pdfJobHooks().editInputs() : std::vector<std::string>{};
   return {};
 }
 
@@ -103,16 +99,15 @@ void startImagePDFConversion() {
   imageSeparateResults.clear();
   std::vector<std::string> files(imageFiles.begin(), imageFiles.begin() + std::min<size_t>(imageFiles.size(), maxImageFiles));
   const std::string text = printfText("%d ta rasm PDFga tayyorlanmoqda...", int(files.size()));
-  launch(text, [files, mode = imagePDFMode] {
+  launch(text, [files, mode = imagePDFMode]() -> Result<JobResult> {
     auto r = runImagePDFConversion(files, mode);
     if (!r) return failed("Rasmlarni PDF qilish bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
-      workerResult = mode == "separate" ? std::string() : r->Data;
-      workerResultName = mode == "separate" ? std::string() : r->Name;
       workerImageItems = copyItems(r->Items);
     }
-    postWindowMessage(msgPDFDone);
+    if (mode == "separate") return JobResult{};
+    return JobResult{r->Data, r->Name};
   });
 }
 
@@ -123,16 +118,15 @@ void startOfficePDFConversion() {
   officeSeparateResults.clear();
   const std::string text = printfText("%d ta Office fayli %s uchun tayyorlanmoqda...", int(officeFiles.size()),
                                       officePDFMode == "separate" ? "alohida PDF fayllar" : "bitta umumiy PDF");
-  launch(text, [files = officeFiles, mode = officePDFMode] {
+  launch(text, [files = officeFiles, mode = officePDFMode]() -> Result<JobResult> {
     auto r = runOfficePDFConversion(files, mode);
     if (!r) return failed("Office fayllarini PDF qilish bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
-      workerResult = mode == "separate" ? std::string() : r->Data;
-      workerResultName = mode == "separate" ? std::string() : r->Name;
       workerOfficeItems = copyItems(r->Items);
     }
-    postWindowMessage(msgPDFDone);
+    if (mode == "separate") return JobResult{};
+    return JobResult{r->Data, r->Name};
   });
 }
 
@@ -142,15 +136,10 @@ void startMergePDFConversion() {
   mergeResultName.clear();
   const std::string text = printfText("%d ta PDF va %d ta sahifa birlashtirish uchun tayyorlanmoqda...",
                                       int(mergeFiles.size()), int(mergePages.size()));
-  launch(text, [files = mergeFiles, pages = mergePages] {
+  launch(text, [files = mergeFiles, pages = mergePages]() -> Result<JobResult> {
     auto r = runProfessionalPDFMerge(files, pages);
     if (!r) return failed("PDFlarni birlashtirish bajarilmadi:", r.error());
-    {
-      std::lock_guard lock(workerMu);
-      workerResult = r->Data;
-      workerResultName = r->Name;
-    }
-    postWindowMessage(msgPDFDone);
+    return JobResult{r->Data, r->Name};
   });
 }
 
@@ -158,14 +147,14 @@ void startCompressPDFConversion() {
   if (!mayStart(compressFiles.empty(), "Avval kamida bitta PDF faylini tanlang.")) return;
   compressResults.clear();
   const std::string text = printfText("%d ta PDF siqish uchun tayyorlanmoqda...", int(compressFiles.size()));
-  launch(text, [files = compressFiles, level = compressionLevel] {
+  launch(text, [files = compressFiles, level = compressionLevel]() -> Result<JobResult> {
     auto r = runPDFCompression(files, level);
     if (!r) return failed("PDF hajmini kichraytirish bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
       workerUtilityItems = copyItems(*r);
     }
-    postWindowMessage(msgPDFDone);
+    return JobResult{};
   });
 }
 
@@ -174,40 +163,33 @@ void startPDFFormatConversion() {
   convertResults.clear();
   const std::string text = printfText("%d ta PDF → %s konvertatsiyasiga tayyorlanmoqda...", int(convertFiles.size()),
                                       pdfFormatLabel(pdfConvertTarget).c_str());
-  launch(text, [files = convertFiles, target = pdfConvertTarget] {
+  launch(text, [files = convertFiles, target = pdfConvertTarget]() -> Result<JobResult> {
     auto r = runPDFFormatConversion(files, target);
     if (!r) return failed("PDF → " + pdfFormatLabel(normalConvertTarget(target)) + " bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
       workerUtilityItems = copyItems(*r);
     }
-    postWindowMessage(msgPDFDone);
+    return JobResult{};
   });
 }
 
-void pdfJobDone() {
-  killWindowTimer(timerPDFSpinner);
-  std::string data, name;
+namespace {
+
+// The end of a job that was not cancelled, after the frame's: keeps the result, sets the status
+// and opens the saver.
+void done(const PDFJobChoices& job, std::string data, std::string name) {
   std::vector<officePDFResultItem> officeItems, imageItems;
   std::vector<pdfUtilityResultItem> utilityItems;
   {
     std::lock_guard lock(workerMu);
-    data = std::move(workerResult);
-    name = std::move(workerResultName);
     officeItems = std::move(workerOfficeItems);
     imageItems = std::move(workerImageItems);
     utilityItems = std::move(workerUtilityItems);
-    workerResult.clear();
-    workerResultName.clear();
     workerOfficeItems.clear();
     workerImageItems.clear();
     workerUtilityItems.clear();
   }
-  pdfBusy = false;
-  pdfStep = 3;
-  pdfProgress = 100;
-  pdfStatusKind = "success";
-  const PDFJobChoices& job = pdfJobChoices;
   if (pdfTool == "compress") {
     compressResults = std::move(utilityItems);
     pdfStatus = compressionSummary(compressResults) + " Saqlash oynasi ochildi.";
@@ -219,10 +201,6 @@ void pdfJobDone() {
     pdfStatus = printfText("%d ta %s natija tayyor. Saqlash oynasi ochildi.", int(convertResults.size()), label.c_str());
     repaintWindow();
     savePDFUtilityResults(convertResults, "PDF → " + label);
-  } else if (pdfTool == "edit") {
-    pdfStatus = "Tahrirlangan PDF tayyor. Saqlash oynasi ochildi.";
-    repaintWindow();
-    if (pdfJobHooks().editorDone) pdfJobHooks().editorDone(std::move(data), std::move(name));
   } else if (pdfTool == "merge") {
     mergeResult = std::move(data);
     mergeResultName = std::move(name);
@@ -262,16 +240,8 @@ void pdfJobDone() {
   }
 }
 
-void pdfJobFailed() {
-  killWindowTimer(timerPDFSpinner);
-  std::string message;
-  {
-    std::lock_guard lock(workerMu);
-    message = workerMessage;
-  }
-  pdfBusy = false;
-  pdfStep = 0;
-  pdfProgress = 0;
+// The status of a failed job; the frame shows the message in the error box.
+void failedEnd(const PDFJobChoices& job, const std::string& message) {
   std::string status;
   if (pdfTool == "office")
     status = "Office fayllarini PDF qilish vaqtida xatolik yuz berdi.";
@@ -280,21 +250,18 @@ void pdfJobFailed() {
   else if (pdfTool == "compress")
     status = "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.";
   else if (pdfTool == "convert")
-    status = "PDF → " + pdfFormatLabel(normalConvertTarget(pdfJobChoices.target)) + " vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "edit")
-    status = "PDF tahrirlash vaqtida xatolik yuz berdi.";
+    status = "PDF → " + pdfFormatLabel(normalConvertTarget(job.target)) + " vaqtida xatolik yuz berdi.";
   else
     status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
   setPDFStatus(failureStatus(status, message), "error");
   repaintWindow();
-  messageBox(dialogCaption, message, mbIconError);
 }
 
-void clearPDFHandOff() {
-  std::lock_guard lock(workerMu);
-  workerResult.clear();
-  workerResultName.clear();
-  workerOfficeItems.clear();
-  workerImageItems.clear();
-  workerUtilityItems.clear();
+void ended(const PDFJobChoices& job, const JobEnd& e) {
+  if (e.cancelled || !e.ok) dropItems();
+  if (e.cancelled) return;
+  if (e.ok) return done(job, e.result, e.resultName);
+  failedEnd(job, e.message);
 }
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/shared/dialogs.h"
+#include "core/shared/job.h"
 #include "core/shared/messages.h"
 #include "core/shared/settings_test_env.h"
 #include "core/base/utf.h"
@@ -74,21 +75,14 @@ class PDFJobs : public SettingsFolderTest {
     workHooks() = {};
     SettingsFolderTest::TearDown();
   }
-  // What the window does with the end message: restore the tool, unregister, end.
+  // The end message goes where the window sends it; the job was not cancelled.
   void endJob() {
     ASSERT_FALSE(h.posted.empty());
-    std::string mode;
     {
       std::lock_guard lock(workMu);
-      ASSERT_TRUE(workState);
-      mode = workState->mode;
+      ASSERT_TRUE(workState && !workState->ctx.stop_requested());
     }
-    pdfTool = mode;
-    ASSERT_FALSE(finishWork());
-    if (h.posted.back() == msgPDFDone)
-      pdfJobDone();
-    else
-      pdfJobFailed();
+    ASSERT_TRUE(handleJobMessage(h.posted.back()));
   }
   std::string branded(const std::string& name) { return out.file(brandedDownloadName(name)); }
   std::string input(const std::string& name, const std::string& bytes = "%PDF-1.4 input") {

@@ -1,7 +1,7 @@
 // The convert job end to end under Wine: a real window receives the job's messages, the real
 // local conversion starts the stand-in powershell.exe from the system folder, the result is
-// saved through the dialog seam. The window procedure here plays the main window's part of a
-// job's end: restore the tool, unregister, swallow a cancelled job, else end it.
+// saved through the dialog seam. The window procedure here records the progress texts and hands
+// a job's end to the job frame, as the main window does.
 #include "pdf/jobs.h"
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "core/shared/dialogs.h"
+#include "core/shared/job.h"
 #include "core/base/fs.h"
 #include "core/shared/messages.h"
 #include "core/shared/results.h"
@@ -46,17 +47,10 @@ LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == msgPDFDone || msg == msgPDFFailed) {
     {
       std::lock_guard lock(workMu);
-      if (workState) pdfTool = workState->mode;
+      swallowed = workState && workState->ctx.stop_requested();
     }
     ended = true;
-    if (finishWork()) {
-      swallowed = true;
-      pdfBusy = false;
-      clearPDFHandOff();
-      killWindowTimer(timerPDFSpinner);
-      return 0;
-    }
-    msg == msgPDFDone ? pdfJobDone() : pdfJobFailed();
+    handleJobMessage(msg);
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wp, lp);

@@ -9,7 +9,7 @@
 #include "core/base/path.h"
 #include "core/base/strings.h"
 #include "core/base/window.h"
-#include "core/shared/messages.h"
+#include "core/shared/job.h"
 #include "core/shared/wording.h"
 #include "core/shared/window_state.h"
 #include "core/base/work.h"
@@ -43,13 +43,7 @@ pdfUtilityResultItem utilityItem(std::string data, std::string name, const std::
 }  // namespace
 
 void updatePDFWorker(const std::string& message, int step, int percent) {
-  {
-    std::lock_guard lock(workerMu);
-    workerMessage = message;
-    pdfStep = step;
-    pdfProgress = percent;
-  }
-  postWindowMessage(msgPDFProgress);
+  reportJobProgress(JobKind::PDF, message, step, percent);
 }
 
 std::string inputStem(std::string_view path) {

@@ -20,8 +20,7 @@
 #include "pdf/services/ilove_zip.h"
 #include "pdf/services/png2pdf.h"
 
-// Stores message, step and percent under workerMu (pdfStep, pdfProgress, workerMessage),
-// releases it, then posts msgPDFProgress. Any thread.
+// The job frame's progress report of a PDF job (core/shared/job.h). Any thread.
 void updatePDFWorker(const std::string& message, int step, int percent);
 
 // The stem of an input: its base name less the part from the last dot of the name.

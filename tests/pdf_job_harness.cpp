@@ -17,7 +17,6 @@ WorkerHarness::WorkerHarness() {
 
 WorkerHarness::~WorkerHarness() {
   pdfServices = savedServices;
-  pdfJobHooks() = savedHooks;
 }
 
 std::vector<int> WorkerHarness::percents() {

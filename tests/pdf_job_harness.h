@@ -8,7 +8,6 @@
 
 #include "core/shared/window_state.h"
 #include "tests/fake_window.h"
-#include "pdf/jobs.h"
 #include "pdf/workers.h"
 
 struct ProgressRecord {
@@ -22,7 +21,6 @@ struct ProgressRecord {
 // number. Background tasks run at once. Puts the services and hooks back at the end.
 struct WorkerHarness {
   PDFServices savedServices = pdfServices;
-  PDFJobHooks savedHooks = pdfJobHooks();
   FakeWindow window{true};
   std::mutex mu;
   std::vector<ProgressRecord> progress;

@@ -9,12 +9,11 @@
 #include "core/base/path.h"
 #include "core/base/window.h"
 #include "core/shared/history.h"
-#include "core/shared/messages.h"
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
 #include "core/shared/wording.h"
-#include "core/base/work.h"
+#include "core/shared/job.h"
 #include "text/translate.h"
 #include "text/docservice.h"
 #include "text/filejob_progress.h"
@@ -60,25 +59,26 @@ struct Snapshot {
   std::vector<Exception> rules;
 };
 
-void workerFailed(const Error& e) {
-  {
-    std::lock_guard lock(workerMu);
-    workerMessage = "O‘girish bajarilmadi:\n\n" + e.message();
-  }
-  postWindowMessage(msgTextFailed);
-}
+constexpr const char* failureHeading = "O‘girish bajarilmadi:\n\n";
 
-void runWorker(Snapshot s) {
+Result<JobResult> convert(Snapshot s) {
   auto bytes = runTranslation(s.path, s.direction, s.smart, s.protectLinks, s.protectCaps, s.rules);
   // An empty file converts to nothing, and nothing cannot be saved: say so instead of "ready".
   if (bytes && bytes->empty()) bytes = std::unexpected(Error{"o‘girilgan fayl bo‘sh: faylda matn yo‘q"});
-  if (!bytes) return workerFailed(bytes.error());
-  {
-    std::lock_guard lock(workerMu);
-    workerResult = std::move(*bytes);
-    workerResultName = suggestedOutputName(s.path, s.direction);
-  }
-  postWindowMessage(msgTextDone);
+  if (!bytes) return fail(failureHeading + bytes.error().message());
+  return JobResult{std::move(*bytes), suggestedOutputName(s.path, s.direction)};
+}
+
+// The end of the conversion, after the frame's: the result is kept and saved, or the failure
+// shown in the status line.
+void conversionEnded(const JobEnd& e) {
+  if (e.cancelled) return;
+  if (!e.ok) return setStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", e.message), "error");
+  readyResult = e.result;
+  readyResultName = e.resultName;
+  resultReady = !readyResult.empty();
+  setStatus("Tarjima tayyor. Natijani saqlash mumkin.", "success");
+  saveReadyResult();
 }
 
 // Writes the result; a write that fails leaves no partial file where there was none before.
@@ -140,11 +140,7 @@ void setHomeDirection(const std::string& dir) {
 }
 
 void startConversion() {
-  {
-    std::lock_guard lock(workMu);
-    if (workState) return;
-  }
-  if (converting || pdfBusy) return;
+  if (!jobIdle(JobKind::Text)) return;
   if (trimSpace(selectedFile).empty()) {
     setStatus("Avval tarjima qilinadigan faylni tanlang.", "error");
     return;
@@ -160,59 +156,18 @@ void startConversion() {
     return;
   }
   forgetResult();
-  if (!startWork("Transliteratsiya", {selectedFile})) return;
-  converting = true;
-  textStep = 1;
-  textProgress = 12;
-  homeStatus = "Fayl tayyorlanmoqda...";
-  homeStatusKind = "working";
-  spinnerFrame = 0;
-  setWindowTimer(timerTextSpinner, spinnerPeriodMs);
-  repaintWindow();
+  if (!startJob({.kind = JobKind::Text,
+                 .title = "Transliteratsiya",
+                 .inputs = {selectedFile},
+                 .percent = 12,
+                 .status = "Fayl tayyorlanmoqda...",
+                 .ended = conversionEnded}))
+    return;
 
   SmartSnapshot engine = smartSnapshot();
   Snapshot s{selectedFile, direction, engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
              std::move(engine.Options.Rules)};
-  runWork([s = std::move(s)]() mutable { runWorker(std::move(s)); }, workerFailed);
-}
-
-void textJobProgress() {
-  {
-    std::lock_guard lock(workerMu);
-    homeStatus = workerMessage;
-  }
-  homeStatusKind = "working";
-  repaintWindow();
-}
-
-void textJobDone() {
-  killWindowTimer(timerTextSpinner);
-  {
-    std::lock_guard lock(workerMu);
-    readyResult = std::move(workerResult);
-    readyResultName = std::move(workerResultName);
-    workerResult.clear();
-    workerResultName.clear();
-  }
-  resultReady = !readyResult.empty();
-  converting = false;
-  textStep = 3;
-  textProgress = 100;
-  setStatus("Tarjima tayyor. Natijani saqlash mumkin.", "success");
-  saveReadyResult();
-}
-
-void textJobFailed() {
-  killWindowTimer(timerTextSpinner);
-  converting = false;
-  textStep = 0;
-  textProgress = 0;
-  std::string message;
-  {
-    std::lock_guard lock(workerMu);
-    message = workerMessage;
-  }
-  setStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", message), "error");
+  runJob(JobKind::Text, [s = std::move(s)]() mutable { return convert(std::move(s)); }, failureHeading);
 }
 
 void saveReadyResult() {

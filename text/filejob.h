@@ -1,9 +1,8 @@
 #pragma once
 // The home page's document and its conversion job: accepting a TXT, DOCX, XLSX or PPTX file (up
-// to 50 MB), converting it as the one registered background job (runTranslation on a worker
-// thread, progress handed back through updateWorker and msgTextProgress), taking the result on
-// the UI thread (msgTextDone / msgTextFailed) and saving it beside the source (AutoSave) or where
-// the save dialog says, with a history entry. A result whose save was cancelled or failed waits
+// to 50 MB), converting it as a job of the job frame (core/shared/job.h: runTranslation on a
+// worker thread, progress handed back through updateWorker), taking the result at the job's end
+// and saving it beside the source (AutoSave) or where the save dialog says, with a history entry. A result whose save was cancelled or failed waits
 // for the main button or the save shortcut. The source file is only read.
 // UI thread only, except updateWorker and the worker body, which touch only their snapshot and
 // the hand-off under workerMu (core/shared/window_state.h).
@@ -32,11 +31,3 @@ void clearSelectedFile();
 void setHomeDirection(const std::string& dir);
 void startConversion();
 void saveReadyResult();
-
-// The main window procedure's part of the job's messages, after the frame has stopped the
-// spinner, cleared `converting` and set the step and percent.
-void textJobProgress();
-// Takes the result out of the hand-off, reports it ready and saves it.
-void textJobDone();
-// The status of a failed conversion; the frame shows workerMessage in the error box.
-void textJobFailed();

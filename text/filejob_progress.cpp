@@ -1,9 +1,6 @@
 #include "text/filejob_progress.h"
 
-#include <mutex>
-
-#include "core/base/window.h"
-#include "core/shared/messages.h"
+#include "core/shared/job.h"
 #include "core/shared/window_state.h"
 
 int progressForStep(int step, int current) {
@@ -16,11 +13,5 @@ int progressForStep(int step, int current) {
 }
 
 void updateWorker(const std::string& message, int step) {
-  {
-    std::lock_guard lock(workerMu);
-    workerMessage = message;
-    textStep = step;
-    textProgress = progressForStep(step, textProgress);
-  }
-  postWindowMessage(msgTextProgress);
+  reportJobProgress(JobKind::Text, message, step, progressForStep(step, textProgress));
 }

@@ -6,5 +6,5 @@
 
 // The percent a progress step shows: 1 → 24, 2 → 66, 3 → 92; any other step keeps current.
 int progressForStep(int step, int current);
-// Records the message, the step and its percent under workerMu, then posts msgTextProgress.
+// The job frame's progress report of the conversion: the message, the step and its percent.
 void updateWorker(const std::string& message, int step);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/shared/dialogs.h"
+#include "core/shared/job.h"
 #include "core/base/endpoints.h"
 #include "core/shared/messages.h"
 #include "core/shared/settings_test_env.h"
@@ -36,19 +37,14 @@ class FileJobTest : public SettingsFolderTest {
     if (workState) finishWork();
     SettingsFolderTest::TearDown();
   }
-  // What the window procedures do with the end message of a job that was not cancelled.
+  // The end message goes where the window sends it; the job was not cancelled.
   void deliverEnd() {
     ASSERT_FALSE(posted().empty());
-    const uint32_t m = posted().back();
-    ASSERT_FALSE(finishWork());
-    if (m == msgTextDone) {
-      textJobDone();
-    } else {
-      ASSERT_EQ(m, msgTextFailed);
-      textJobFailed();
-      std::lock_guard lock(workerMu);
-      boxes.push_back(workerMessage);
+    {
+      std::lock_guard lock(workMu);
+      ASSERT_TRUE(workState && !workState->ctx.stop_requested());
     }
+    ASSERT_TRUE(handleJobMessage(posted().back()));
   }
   std::string source(const std::string& name, const std::string& fixture) {
     std::string p = files.file(name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include "core/base/path.h"
@@ -13,6 +14,7 @@
 #include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/history.h"
+#include "core/shared/job.h"
 #include "core/shared/results.h"
 #include "core/shared/window_state.h"
 #include "core/shared/wording.h"
@@ -26,7 +28,6 @@ std::vector<std::string> ocrFiles;
 std::string ocrText;
 std::string ocrStatus;
 int ocrProgress = 0;
-bool ocrBusy = false;
 
 OCRHooks& ocrHooks() {
   static OCRHooks h;
@@ -39,30 +40,18 @@ void setOutput(std::string_view text) {
   if (ocrHooks().setOutput) ocrHooks().setOutput(text);
 }
 
-void sessionFailed(const Error& err) {
-  ocrBusy = false;
-  finishWork(&err);
-  ocrStatus = friendlyServiceError(err);
-  repaintWindow();
-}
-
-// The job's body ended by an exception: the job fails with the error's own wording.
-void jobFailed(const Error& err) {
-  ocrBusy = false;
-  finishWork(&err);
-  ocrStatus = err.message();
-  repaintWindow();
-}
-
-void finished(std::stop_token ctx, const OCRJobOutcome& out) {
-  ocrBusy = false;
-  const bool cancelled = ctx.stop_requested();
-  // A normal end aborts nothing: thumbnail requests made under the job go on.
-  finishWork();
+// The end of the job, after the frame's: the loop's outcome, also after a stop, or the failure
+// that ended it (the first session, or the body itself).
+void ended(const OCRJobOutcome& out, const JobEnd& e) {
+  if (!e.ok) {
+    ocrStatus = e.message;
+    repaintWindow();
+    return;
+  }
   ocrProgress = 100;
   ocrText = ocrFinalText(out.Blocks);
   setOutput(ocrText);
-  ocrStatus = ocrFinishStatus(out.Blocks.size(), out.Files, out.Failed, out.LastFailure, cancelled);
+  ocrStatus = ocrFinishStatus(out.Blocks.size(), out.Files, out.Failed, out.LastFailure, e.cancelled);
   repaintWindow();
 }
 
@@ -98,17 +87,24 @@ void clearOCR() {
 }
 
 void startOCR() {
-  if (ocrBusy || ocrFiles.empty()) return;
-  if (!startWork(std::string(ocrWorkTitle), ocrFiles)) return;
-  ocrBusy = true;
-  ocrProgress = 5;
-  ocrText.clear();
-  setOutput("");
-  ocrStatus = "Matn olishga tayyorlanmoqda...";
+  if (!jobIdle(JobKind::OCR) || ocrFiles.empty()) return;
+  // Filled by the loop's last report, read by the end given here.
+  auto outcome = std::make_shared<OCRJobOutcome>();
+  const auto started = [] {
+    ocrProgress = 5;
+    ocrText.clear();
+    setOutput("");
+    ocrStatus = "Matn olishga tayyorlanmoqda...";
+  };
+  if (!startJob({.kind = JobKind::OCR,
+                 .title = std::string(ocrWorkTitle),
+                 .inputs = ocrFiles,
+                 .started = started,
+                 .ended = [outcome](const JobEnd& e) { ended(*outcome, e); }}))
+    return;
   std::stop_token ctx = workContext();
   ServiceClient client = newServices(enhancedSettings.SpellToken);
   std::string refresh = enhancedSettings.OCRRefresh;
-  repaintWindow();
 
   OCRJobEvents ev;
   ev.Post = [](std::function<void()> f) { postUITask(std::move(f)); };
@@ -120,13 +116,18 @@ void startOCR() {
     ocrStatus = status;
     repaintWindow();
   };
-  ev.SessionFailed = sessionFailed;
-  ev.Finished = [ctx](const OCRJobOutcome& out) { finished(ctx, out); };
+  ev.SessionFailed = [](const Error& err) { endJob(JobKind::OCR, false, friendlyServiceError(err)); };
+  // A normal end aborts nothing: thumbnail requests made under the job go on.
+  ev.Finished = [outcome](const OCRJobOutcome& out) {
+    *outcome = out;
+    endJob(JobKind::OCR, true);
+  };
   runWork(
       [client = std::move(client), ctx, refresh = std::move(refresh), files = ocrFiles, ev = std::move(ev)]() mutable {
         runOCRJob(std::move(client), ctx, std::move(refresh), std::move(files), ev);
       },
-      [](const Error& err) { postUITask([err] { jobFailed(err); }); });
+      // The body ended by an exception: the job fails with the error's own wording.
+      [](const Error& err) { postUITask([err] { endJob(JobKind::OCR, false, err.message()); }); });
 }
 
 void saveOCR() {

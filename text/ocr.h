@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/shared/window_state.h"  // ocrBusy: the job runs
 
 inline constexpr std::string_view ocrWorkTitle = "PDF OCR";
 
@@ -15,7 +16,6 @@ extern std::vector<std::string> ocrFiles;
 extern std::string ocrText;
 extern std::string ocrStatus;
 extern int ocrProgress;  // percent
-extern bool ocrBusy;     // the job runs
 
 // What the tool needs of the window (wired by core/wiring_win.cpp): the result box's text, and
 // the text page's input limit raised to hold a text of that many UTF-16 units.

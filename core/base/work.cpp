@@ -81,7 +81,7 @@ void stopWork() {
   repaintWindow();
 }
 
-bool finishWork(const Error* /*err*/) {
+bool finishWork() {
   std::optional<WorkState> w;
   {
     std::lock_guard lock(workMu);

@@ -48,8 +48,8 @@ void workSleep(std::chrono::milliseconds d);
 // stays registered until its end message), stops a running check, repaints the window.
 void stopWork();
 // Unregisters the job. True when it had been cancelled before it finished, false otherwise
-// (also without a job). The token is cancelled only in the first case. err is for the record.
-bool finishWork(const Error* err = nullptr);
+// (also without a job). The token is cancelled only in the first case.
+bool finishWork();
 
 // Runs a job's body (or any other background work) off the UI thread. When the body ends by an
 // exception (a failed allocation, say) instead of returning, or no task can be started at all,

@@ -31,10 +31,11 @@ inline void setPDFStatus(std::string text, std::string kind) {
   pdfStatusKind = std::move(kind);
 }
 
-// A file conversion (home page) or a PDF job runs; set by the starters, cleared by the end of
-// the job. `spinnerFrame` (0..11) turns while either runs.
+// A file conversion (home page), a PDF job or OCR runs; set and cleared by the job frame
+// (core/shared/job.h). `spinnerFrame` (0..11) turns while a conversion or PDF job runs.
 inline bool converting = false;
 inline bool pdfBusy = false;
+inline bool ocrBusy = false;
 inline int spinnerFrame = 0;
 
 // The progress of the running job: step 0..3 and percentage 0..100. Workers write them under
