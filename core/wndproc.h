@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/choices.h"
 #include "paint/kit/kit.h"
 #include "paint/kit/wheel.h"
 
@@ -28,8 +29,8 @@ enum class DropRoute {
   Home,      // validateAndSetFile with the first path
 };
 struct DropContext {
-  std::string page;
-  std::string tool;
+  Page page{Page::Home};
+  PDFTool tool{PDFTool::Images};
   bool converting{false};
   bool pdfBusy{false};
   bool ocrBusy{false};
@@ -55,10 +56,10 @@ struct JobEndMessage {
 };
 // msgTextDone, msgTextFailed, msgPDFDone, msgPDFFailed; nothing for any other message.
 std::optional<JobEndMessage> jobEndMessage(uint32_t message);
-// The PDF tool after a PDF job's end: the registered job's mode when there is one (the tool
-// the job was started for), else the current tool. A text job leaves the tool.
-std::string toolAfterJobEnd(const JobEndMessage& m, const std::optional<std::string>& registeredMode,
-                            const std::string& currentTool);
+// The PDF tool after a PDF job's end: the registered job's mode (the code of the tool the job
+// was started for) when there is one that names a tool, else the current tool. A text job
+// leaves the tool.
+PDFTool toolAfterJobEnd(const JobEndMessage& m, const std::optional<std::string>& registeredMode, PDFTool currentTool);
 
 inline constexpr const char* jobCancelledStatus = "Jarayon bekor qilindi";
 
@@ -67,7 +68,7 @@ struct JobEndFrame {
   uintptr_t timer{0};  // the spinner timer to kill
   int step{0};
   int progress{0};
-  std::string statusKind;  // of the job's status line
+  StatusKind statusKind{StatusKind::Normal};  // of the job's status line
   bool save{false};        // hand the result to the tool's saver
   bool errorBox{false};    // show workerMessage in an error box
 };

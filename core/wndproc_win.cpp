@@ -72,7 +72,7 @@ StageResult enhancedJobEnd(const JobEndMessage& m) {
   KillTimer(hwndMain, timerTextSpinner);
   KillTimer(hwndMain, timerPDFSpinner);
   homeStatus = pdfStatus = jobCancelledStatus;
-  homeStatusKind = pdfStatusKind = "info";
+  homeStatusKind = pdfStatusKind = StatusKind::Info;
   {
     std::lock_guard lock(workerMu);
     workerResult.clear();
@@ -136,7 +136,7 @@ StageResult proClick(Point p) {
   switch (c.kind) {
     case ProClickKind::PassOn: return passOn;
     case ProClickKind::ShowText:
-      currentPage = "text";
+      currentPage = Page::Text;
       invalidate();
       return handled0;
     case ProClickKind::RunAction: {
@@ -158,7 +158,7 @@ bool settingsPageClick(const MainClick& c) {
   switch (c.kind) {
     case MainClickKind::ResetConfirm: confirmResetDialog(); return true;
     case MainClickKind::ResetCancel: cancelResetDialog(); return true;
-    case MainClickKind::PageTarget: return currentPage == "settings" && generalClick(c.id);
+    case MainClickKind::PageTarget: return currentPage == Page::Settings && generalClick(c.id);
     default: return false;
   }
 }
@@ -166,7 +166,7 @@ bool settingsPageClick(const MainClick& c) {
 // Leaving the text page hides its edit controls; the keyboard comes back to the main window so
 // that the keys of the other pages (the merge grid's) reach it.
 void focusMainOffText() {
-  if (currentPage == "text") return;
+  if (currentPage == Page::Text) return;
   HWND focus = GetFocus();
   if (focus && (focus == hwndTextInput || focus == hwndTextOutput)) SetFocus(hwndMain);
 }
@@ -178,15 +178,15 @@ void mainClick(Point p) {
     focusMainOffText();
     invalidate();
   }
-  if (c.kind == MainClickKind::PageTarget && currentPage == "home") {
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::Home) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
-  if (c.kind == MainClickKind::PageTarget && currentPage == "help" && helpClickAt(p.X, p.Y)) invalidate();
-  if (c.kind == MainClickKind::PageTarget && currentPage == "about" && aboutClickAt(p.X, p.Y)) invalidate();
-  if (c.kind == MainClickKind::PageTarget && currentPage == "video" && videoClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::Help && helpClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::About && aboutClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::Video && videoClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
-  if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::PDF) {
     pdfPageClickAt(p.X, p.Y);
     invalidate();
   }
@@ -245,7 +245,7 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       runCloseSteps();
       return passOn;
     case WM_DROPFILES:
-      if (currentPage == "pdf" && pdfTool == "ocr") {
+      if (currentPage == Page::PDF && pdfTool == PDFTool::OCR) {
         // The OCR tool takes its drops whatever else runs, but not while its own job runs.
         auto drop = reinterpret_cast<HDROP>(wParam);
         std::vector<std::string> paths = ocrBusy ? std::vector<std::string>{} : droppedFiles(drop);
@@ -401,7 +401,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ScreenToClient(hwnd, &pt);
       const bool ctrl = (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0;
       if (editorWheel(pt.x, pt.y, wheelDelta(uint64_t(wParam)), ctrl)) return 0;
-      if (currentPage == "help") {
+      if (currentPage == Page::Help) {
         helpScroll = helpWheelScroll(helpScroll, wheelDelta(uint64_t(wParam)), helpContentHeight,
                                      helpViewportRect.H);
         invalidate();
@@ -422,7 +422,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         std::lock_guard lock(workerMu);
         (text ? homeStatus : pdfStatus) = workerMessage;
       }
-      (text ? homeStatusKind : pdfStatusKind) = "working";
+      (text ? homeStatusKind : pdfStatusKind) = StatusKind::Working;
       invalidate();
       return 0;
     }

@@ -21,17 +21,17 @@ void startPDFEditorApply() {
   }
   if (converting || pdfBusy) return;
   if (editorPath.empty()) {
-    setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
+    setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", StatusKind::Error);
     repaintWindow();
     return;
   }
   if (editorOps.empty()) {
-    setPDFStatus("Hali hech qanday tahrir qo‘shilmagan.", "error");
+    setPDFStatus("Hali hech qanday tahrir qo‘shilmagan.", StatusKind::Error);
     repaintWindow();
     return;
   }
   editorResult.clear();
-  if (!startWork("PDF: " + pdfTool, jobInputs())) return;
+  if (!startWork("PDF: " + std::string(codeOf(pdfTool)), jobInputs())) return;
   // A click still waiting for a page analysis would open the edit prompt after the job has
   // taken the edit list (as late as its save dialog): it is dropped.
   editorPendingClickX = editorPendingClickY = 0;
@@ -39,7 +39,7 @@ void startPDFEditorApply() {
   pdfBusy = true;
   pdfProgress = 8;
   pdfStep = 1;
-  setPDFStatus("PDF Sejda editoriga yuborilmoqda...", "working");
+  setPDFStatus("PDF Sejda editoriga yuborilmoqda...", StatusKind::Working);
   spinnerFrame = 0;
   setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
   repaintWindow();
@@ -79,7 +79,7 @@ void saveEditorPDFResult() {
     return;
   }
   if (auto w = writeUserResult(path, editorResult, "PDF tahrirlangan"); !w) {
-    setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", "error");
+    setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", StatusKind::Error);
     repaintWindow();
     messageBox(dialogCaption, "PDFni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
     return;
@@ -88,7 +88,7 @@ void saveEditorPDFResult() {
     appSettings.LastFolder = pathFolder(path);
     saveSettings();
   }
-  setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", "success");
+  setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", StatusKind::Success);
   repaintWindow();
   if (appSettings.OpenFolderAfterSave) openInExplorer(path);
 }

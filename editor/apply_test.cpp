@@ -67,7 +67,7 @@ class EditorApply : public SettingsFolderTest {
         atStart = {pdfBusy, h.window.timerRunning(timerPDFSpinner), pdfProgress, pdfStep, pdfStatus, pdfStatusKind};
     };
     resultHooks().startExplorer = [this](const std::vector<std::string>& args) { explorer.push_back(args); };
-    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -85,8 +85,8 @@ class EditorApply : public SettingsFolderTest {
       return reply;
     };
     seam.emplace(s);
-    currentPage = "pdf";
-    pdfTool = "edit";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Edit;
     pdfBusy = converting = false;
     pdfStatus.clear();
     pdfProgress = pdfStep = 0;
@@ -118,7 +118,7 @@ class EditorApply : public SettingsFolderTest {
       EXPECT_EQ(workState->title, "PDF: edit");
       EXPECT_EQ(workState->inputs, std::vector<std::string>{editorPath});
     }
-    pdfTool = mode;
+    pdfTool = parseChoice<PDFTool>(mode).value();  // the window puts back the job's tool
     ASSERT_FALSE(finishWork());
     if (h.posted.back() == msgPDFDone)
       pdfJobDone();
@@ -134,12 +134,12 @@ TEST_F(EditorApply, ChecksBeforeAnythingStarts) {
   editorPath.clear();
   startPDFEditorApply();
   EXPECT_EQ(pdfStatus, "Avval tahrirlash uchun PDF faylini tanlang.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   editorPath = path;
   editorOps.clear();
   startPDFEditorApply();
   EXPECT_EQ(pdfStatus, "Hali hech qanday tahrir qo‘shilmagan.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   editorOps = {edit(0, "x")};
   // A running job (the home page's conversion, a PDF job, or any registered one): nothing at all.
   pdfStatus = "untouched";
@@ -187,7 +187,7 @@ TEST_F(EditorApply, ASuccessOpensTheSaveDialogAtOnceAndKeepsTheResult) {
   EXPECT_EQ(offered[0], brandedDownloadName("hisobot_tahrirlangan.pdf"));
   EXPECT_EQ(readFile(target).value_or(""), mock.pdf);
   EXPECT_EQ(pdfStatus, "Tayyor! Tahrirlangan PDF saqlandi.");
-  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
   EXPECT_EQ(editorResult, mock.pdf) << "kept after saving";
   EXPECT_EQ(editorResultName, "hisobot_tahrirlangan.pdf");
   EXPECT_TRUE(pdfEditorPanel().hasResult) << "the main button now saves";
@@ -209,14 +209,14 @@ TEST_F(EditorApply, ACancelledDialogLeavesTheResultAndAFailedWriteKeepsIt) {
   startPDFEditorApply();
   endJob();
   EXPECT_EQ(pdfStatus, "Tahrirlangan PDF tayyor. Keyinroq saqlashingiz mumkin.");
-  EXPECT_EQ(pdfStatusKind, "success") << "the kind stays";
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success) << "the kind stays";
   EXPECT_EQ(editorResult, mock.pdf);
   EXPECT_TRUE(boxes.empty());
 
   answers = {out.file("yoq-papka/natija.pdf")};
   saveEditorPDFResult();
   EXPECT_EQ(pdfStatus, "Tahrirlangan PDFni saqlab bo‘lmadi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Dokvela");
   EXPECT_EQ(boxes[0].text.rfind("PDFni saqlab bo‘lmadi:\n", 0), 0u) << boxes[0].text;
@@ -244,7 +244,7 @@ TEST_F(EditorApply, AFailureKeepsTheEditsAndASecondApplySendsThemAllAgain) {
   EXPECT_EQ(pdfProgress, 0);
   EXPECT_EQ(pdfStep, 0);
   EXPECT_EQ(pdfStatus, "PDF tahrirlash vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   {
     std::lock_guard lock(workerMu);

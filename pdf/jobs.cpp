@@ -26,7 +26,7 @@ bool mayStart(bool empty, const char* emptyText) {
   }
   if (converting || pdfBusy) return false;
   if (empty) {
-    setPDFStatus(emptyText, "error");
+    setPDFStatus(emptyText, StatusKind::Error);
     repaintWindow();
     return false;
   }
@@ -35,13 +35,13 @@ bool mayStart(bool empty, const char* emptyText) {
 
 // Registers the job, shows its start and runs body on the job's background task.
 void launch(const std::string& startText, std::function<void()> body) {
-  if (!startWork("PDF: " + pdfTool, jobInputs())) return;
+  if (!startWork("PDF: " + std::string(codeOf(pdfTool)), jobInputs())) return;
   pdfJobChoices = {imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
   pdfBusy = true;
   pdfStep = 1;
   pdfProgress = 3;
   spinnerFrame = 0;
-  setPDFStatus(startText, "working");
+  setPDFStatus(startText, StatusKind::Working);
   setWindowTimer(timerPDFSpinner, spinnerPeriodMs);
   repaintWindow();
   runWork(std::move(body), [](const Error& e) {
@@ -82,17 +82,17 @@ PDFJobHooks& pdfJobHooks() {
 }
 
 std::vector<std::string> jobInputs() {
-  if (pdfTool == "images") return imageFiles;
-  if (pdfTool == "office") return officeFiles;
-  if (pdfTool == "compress") return compressFiles;
-  if (pdfTool == "convert") return convertFiles;
-  if (pdfTool == "ocr") return pdfJobHooks().ocrInputs ? pdfJobHooks().ocrInputs() : std::vector<std::string>{};
-  if (pdfTool == "merge") {
+  if (pdfTool == PDFTool::Images) return imageFiles;
+  if (pdfTool == PDFTool::Office) return officeFiles;
+  if (pdfTool == PDFTool::Compress) return compressFiles;
+  if (pdfTool == PDFTool::Convert) return convertFiles;
+  if (pdfTool == PDFTool::OCR) return pdfJobHooks().ocrInputs ? pdfJobHooks().ocrInputs() : std::vector<std::string>{};
+  if (pdfTool == PDFTool::Merge) {
     std::vector<std::string> paths;
     for (const auto& f : mergeFiles) paths.push_back(f.Path);
     return paths;
   }
-  if (pdfTool == "edit") return pdfJobHooks().editInputs ? pdfJobHooks().editInputs() : std::vector<std::string>{};
+  if (pdfTool == PDFTool::Edit) return pdfJobHooks().editInputs ? pdfJobHooks().editInputs() : std::vector<std::string>{};
   return {};
 }
 
@@ -108,8 +108,8 @@ void startImagePDFConversion() {
     if (!r) return failed("Rasmlarni PDF qilish bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
-      workerResult = mode == "separate" ? std::string() : r->Data;
-      workerResultName = mode == "separate" ? std::string() : r->Name;
+      workerResult = mode == PDFMode::Separate ? std::string() : r->Data;
+      workerResultName = mode == PDFMode::Separate ? std::string() : r->Name;
       workerImageItems = copyItems(r->Items);
     }
     postWindowMessage(msgPDFDone);
@@ -122,14 +122,14 @@ void startOfficePDFConversion() {
   officeCombinedName.clear();
   officeSeparateResults.clear();
   const std::string text = printfText("%d ta Office fayli %s uchun tayyorlanmoqda...", int(officeFiles.size()),
-                                      officePDFMode == "separate" ? "alohida PDF fayllar" : "bitta umumiy PDF");
+                                      officePDFMode == PDFMode::Separate ? "alohida PDF fayllar" : "bitta umumiy PDF");
   launch(text, [files = officeFiles, mode = officePDFMode] {
     auto r = runOfficePDFConversion(files, mode);
     if (!r) return failed("Office fayllarini PDF qilish bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
-      workerResult = mode == "separate" ? std::string() : r->Data;
-      workerResultName = mode == "separate" ? std::string() : r->Name;
+      workerResult = mode == PDFMode::Separate ? std::string() : r->Data;
+      workerResultName = mode == PDFMode::Separate ? std::string() : r->Name;
       workerOfficeItems = copyItems(r->Items);
     }
     postWindowMessage(msgPDFDone);
@@ -176,7 +176,7 @@ void startPDFFormatConversion() {
                                       pdfFormatLabel(pdfConvertTarget).c_str());
   launch(text, [files = convertFiles, target = pdfConvertTarget] {
     auto r = runPDFFormatConversion(files, target);
-    if (!r) return failed("PDF → " + pdfFormatLabel(normalConvertTarget(target)) + " bajarilmadi:", r.error());
+    if (!r) return failed("PDF → " + pdfFormatLabel(target) + " bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
       workerUtilityItems = copyItems(*r);
@@ -206,31 +206,31 @@ void pdfJobDone() {
   pdfBusy = false;
   pdfStep = 3;
   pdfProgress = 100;
-  pdfStatusKind = "success";
+  pdfStatusKind = StatusKind::Success;
   const PDFJobChoices& job = pdfJobChoices;
-  if (pdfTool == "compress") {
+  if (pdfTool == PDFTool::Compress) {
     compressResults = std::move(utilityItems);
     pdfStatus = compressionSummary(compressResults) + " Saqlash oynasi ochildi.";
     repaintWindow();
     savePDFUtilityResults(compressResults, "siqilgan PDFlar");
-  } else if (pdfTool == "convert") {
+  } else if (pdfTool == PDFTool::Convert) {
     convertResults = std::move(utilityItems);
-    const std::string label = pdfFormatLabel(normalConvertTarget(job.target));
+    const std::string label = pdfFormatLabel(job.target);
     pdfStatus = printfText("%d ta %s natija tayyor. Saqlash oynasi ochildi.", int(convertResults.size()), label.c_str());
     repaintWindow();
     savePDFUtilityResults(convertResults, "PDF → " + label);
-  } else if (pdfTool == "edit") {
+  } else if (pdfTool == PDFTool::Edit) {
     pdfStatus = "Tahrirlangan PDF tayyor. Saqlash oynasi ochildi.";
     repaintWindow();
     if (pdfJobHooks().editorDone) pdfJobHooks().editorDone(std::move(data), std::move(name));
-  } else if (pdfTool == "merge") {
+  } else if (pdfTool == PDFTool::Merge) {
     mergeResult = std::move(data);
     mergeResultName = std::move(name);
     pdfStatus = "Birlashtirilgan PDF tayyor. Saqlash oynasi ochildi.";
     repaintWindow();
     saveMergePDFResult();
-  } else if (pdfTool == "office") {
-    if (job.officeMode == "combined") {
+  } else if (pdfTool == PDFTool::Office) {
+    if (job.officeMode == PDFMode::Combined) {
       officeCombinedResult = std::move(data);
       officeCombinedName = std::move(name);
       officeSeparateResults.clear();
@@ -245,7 +245,7 @@ void pdfJobDone() {
       repaintWindow();
       saveOfficeSeparateResults();
     }
-  } else if (job.imageMode == "combined") {
+  } else if (job.imageMode == PDFMode::Combined) {
     imageCombinedResult = std::move(data);
     imageCombinedName = std::move(name);
     imageSeparateResults.clear();
@@ -273,19 +273,19 @@ void pdfJobFailed() {
   pdfStep = 0;
   pdfProgress = 0;
   std::string status;
-  if (pdfTool == "office")
+  if (pdfTool == PDFTool::Office)
     status = "Office fayllarini PDF qilish vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "merge")
+  else if (pdfTool == PDFTool::Merge)
     status = "PDFlarni birlashtirish vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "compress")
+  else if (pdfTool == PDFTool::Compress)
     status = "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "convert")
-    status = "PDF → " + pdfFormatLabel(normalConvertTarget(pdfJobChoices.target)) + " vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "edit")
+  else if (pdfTool == PDFTool::Convert)
+    status = "PDF → " + pdfFormatLabel(pdfJobChoices.target) + " vaqtida xatolik yuz berdi.";
+  else if (pdfTool == PDFTool::Edit)
     status = "PDF tahrirlash vaqtida xatolik yuz berdi.";
   else
     status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
-  setPDFStatus(failureStatus(status, message), "error");
+  setPDFStatus(failureStatus(status, message), StatusKind::Error);
   repaintWindow();
   messageBox(dialogCaption, message, mbIconError);
 }

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "pdf/job_items.h"
 
 // The choices the running (or last) PDF job was started with.
 struct PDFJobChoices {
-  std::string imageMode;
-  std::string officeMode;
-  std::string level;
-  std::string target;
+  PDFMode imageMode{PDFMode::Combined};
+  PDFMode officeMode{PDFMode::Combined};
+  Compression level{Compression::Recommended};
+  ConvertTarget target{ConvertTarget::JPG};
 };
 inline PDFJobChoices pdfJobChoices;
 
