@@ -168,14 +168,14 @@ TEST_F(MainWindow, SidebarClicksSwitchPagesAndTheSelectedItemTurnsWhite) {
 
   const struct {
     const Rect* r;
-    const char* page;
-  } items[] = {{&navTextRect, "text"},   {&navSettingsRect, "settings"}, {&navVideoRect, "video"},
-               {&navHelpRect, "help"},   {&navAboutRect, "about"},       {&navHomeRect, "home"}};
+    Page page;
+  } items[] = {{&navTextRect, Page::Text},   {&navSettingsRect, Page::Settings}, {&navVideoRect, Page::Video},
+               {&navHelpRect, Page::Help},   {&navAboutRect, Page::About},       {&navHomeRect, Page::Home}};
   for (const auto& it : items) {
     click(*it.r);
     EXPECT_EQ(currentPage, it.page);
     auto [x, y] = fillPoint(*it.r);
-    EXPECT_EQ(paintedPixel(x, y), selected) << it.page;
+    EXPECT_EQ(paintedPixel(x, y), selected) << codeOf(it.page);
   }
   // Switching works while a job runs.
   pdfBusy = true;

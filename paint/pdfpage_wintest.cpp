@@ -289,7 +289,7 @@ class PDFPageJourney : public ::testing::Test {
     EXPECT_EQ(s.pixel(b.X + 8, b.Y + b.H / 2), blendColor(accent, colorWhite, 0.24));
     EXPECT_EQ(pdfActionRect, b);
   }
-  // Text in statusColor("error") over the pale box: some pixel well redder than green.
+  // Text in statusColor(StatusKind::Error) over the pale box: some pixel well redder than green.
   static bool hasReddishPixel(const Shot& s, const Rect& r) {
     for (int y = r.Y; y < r.Y + r.H; ++y)
       for (int x = r.X; x < r.X + r.W; ++x) {
@@ -751,13 +751,13 @@ TEST_F(PDFPagePictures, EveryTabAndLook) {
   themeChoice = "Light";
   for (const auto& size : sizes) {
     for (const auto& t : pdfToolTabTable()) {
-      pdfTool = std::string(t.tool);
+      pdfTool = t.tool;
       Shot s(size.w, size.h);
       s.paint();
-      s.save("light-" + pdfTool + "-" + size.name);
+      s.save("light-" + std::string(codeOf(pdfTool)) + "-" + size.name);
       // The selected tab is filled with its own colour, which the light look keeps.
       const Rect& r = *t.rect;
-      EXPECT_EQ(s.pixel(r.X + r.W - 6, r.Y + r.H / 2), themeSurface(t.selectedFill)) << t.tool << " " << size.name;
+      EXPECT_EQ(s.pixel(r.X + r.W - 6, r.Y + r.H / 2), themeSurface(t.selectedFill)) << codeOf(t.tool) << " " << size.name;
     }
   }
   pdfTool = PDFTool::Images;
