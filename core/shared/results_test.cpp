@@ -120,7 +120,7 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
     EXPECT_EQ(proSettings.History[0].Path, path);
     EXPECT_EQ(proSettings.History[0].Action, c.recorded);
   }
-  EXPECT_EQ(decodePro(read(proPath())).History.size(), 4u);
+  EXPECT_EQ(decodePro(read(proPath())).History.size(), std::size(cases));
 
   // A failed write returns the write's error and records nothing.
   auto before = proSettings.History.size();
