@@ -51,7 +51,8 @@ class EditorApply : public SettingsFolderTest {
   struct AtStart {
     bool busy{false}, spinner{false};
     int progress{0}, step{0};
-    std::string status, kind;
+    std::string status;
+    StatusKind kind{StatusKind::Normal};
   } atStart;
 
   void SetUp() override {
@@ -175,7 +176,7 @@ TEST_F(EditorApply, ASuccessOpensTheSaveDialogAtOnceAndKeepsTheResult) {
   EXPECT_EQ(atStart.progress, 8);
   EXPECT_EQ(atStart.step, 1);
   EXPECT_EQ(atStart.status, "PDF Sejda editoriga yuborilmoqda...");
-  EXPECT_EQ(atStart.kind, "working");
+  EXPECT_EQ(atStart.kind, StatusKind::Working);
   EXPECT_EQ(h.percents(), (std::vector<int>{18, 48, 68, 92}));
   EXPECT_EQ(h.posted.back(), msgPDFDone);
   endJob();
