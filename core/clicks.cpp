@@ -20,11 +20,11 @@ ProClick proClickRoute(const LayoutSnapshot& s, int32_t x, int32_t y) {
     if (n.r.contains(x, y)) return {};
   if (s.navText.contains(x, y)) return {ProClickKind::ShowText};
   if (int i = firstHit(s.actions, x, y); i >= 0) return {ProClickKind::RunAction, i};
-  if (s.page == "pdf" && s.tool == "ocr") {
+  if (s.page == Page::PDF && s.tool == PDFTool::OCR) {
     if (!s.ocrBusy && inToolTabs(s, x, y)) return {};
     return {ProClickKind::Consume};
   }
-  if (s.page == "settings" && s.settingsTab != 0) return {ProClickKind::Consume};
+  if (s.page == Page::Settings && s.settingsTab != 0) return {ProClickKind::Consume};
   return {};
 }
 
@@ -36,13 +36,13 @@ MainClick mainClickRoute(const LayoutSnapshot& s, int32_t x, int32_t y) {
   }
   for (const auto& n : sidebarNavEntries(s))
     if (n.r.contains(x, y)) return {MainClickKind::SwitchPage, n.page};
-  const std::string& p = s.page;
-  if (p == "video" || p == "about") return pageTarget(s, x, y);
-  if (p == "help") return s.helpViewport.contains(x, y) ? pageTarget(s, x, y) : MainClick{};
-  if (p == "settings") return pageTarget(s, x, y);
-  if (p != "pdf") return p == "home" && !s.converting ? pageTarget(s, x, y) : MainClick{};
+  const Page p = s.page;
+  if (p == Page::Video || p == Page::About) return pageTarget(s, x, y);
+  if (p == Page::Help) return s.helpViewport.contains(x, y) ? pageTarget(s, x, y) : MainClick{};
+  if (p == Page::Settings) return pageTarget(s, x, y);
+  if (p != Page::PDF) return p == Page::Home && !s.converting ? pageTarget(s, x, y) : MainClick{};
   if (s.pdfBusy) return {MainClickKind::Consume};
   for (int i = 0; i < pdfToolTabCount; ++i)
-    if (s.pdfToolTabs[size_t(i)].contains(x, y)) return {MainClickKind::SwitchTool, {}, pdfToolTabNames[size_t(i)]};
+    if (s.pdfToolTabs[size_t(i)].contains(x, y)) return {MainClickKind::SwitchTool, Page::Home, pdfToolTabTools[size_t(i)]};
   return pageTarget(s, x, y);
 }

@@ -10,7 +10,7 @@
 
 enum class ProClickKind {
   PassOn,     // hand the click to the main procedure
-  ShowText,   // currentPage = "text", repaint
+  ShowText,   // currentPage = Page::Text, repaint
   RunAction,  // run proActions[action], repaint
   Consume,    // nothing happens
 };
@@ -32,8 +32,8 @@ enum class MainClickKind {
 };
 struct MainClick {
   MainClickKind kind{MainClickKind::None};
-  std::string page;  // SwitchPage
-  std::string tool;  // SwitchTool
+  Page page{Page::Home};         // SwitchPage
+  PDFTool tool{PDFTool::Images};  // SwitchTool
   int id{0};         // PageTarget
   bool operator==(const MainClick&) const = default;
 };

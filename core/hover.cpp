@@ -14,12 +14,12 @@
 #include "text/filejob.h"
 
 std::array<NavEntry, 6> sidebarNavEntries(const LayoutSnapshot& s) {
-  return {{{s.navHome, "home", hoverNavHome},
-           {s.navPDF, "pdf", hoverNavPDF},
-           {s.navSettings, "settings", hoverNavSettings},
-           {s.navVideo, "video", hoverNavVideo},
-           {s.navHelp, "help", hoverNavHelp},
-           {s.navAbout, "about", hoverNavAbout}}};
+  return {{{s.navHome, Page::Home, hoverNavHome},
+           {s.navPDF, Page::PDF, hoverNavPDF},
+           {s.navSettings, Page::Settings, hoverNavSettings},
+           {s.navVideo, Page::Video, hoverNavVideo},
+           {s.navHelp, Page::Help, hoverNavHelp},
+           {s.navAbout, Page::About, hoverNavAbout}}};
 }
 
 int firstHit(const std::vector<Rect>& rects, int32_t x, int32_t y) {
@@ -40,7 +40,7 @@ int pdfPageHover(const LayoutSnapshot& s, int32_t x, int32_t y) {
   for (int i = 0; i < pdfToolTabCount; ++i)
     if (s.pdfToolTabs[size_t(i)].contains(x, y)) return pdfToolTabHoverIDs[size_t(i)];
   // The OCR tool's buttons and its own tab are click regions.
-  if (s.tool == "ocr") return 0;
+  if (s.tool == PDFTool::OCR) return 0;
   return firstTarget(s.pageTargets, x, y);
 }
 }  // namespace
@@ -55,12 +55,12 @@ int hoverAt(const LayoutSnapshot& s, int32_t x, int32_t y) {
   if (firstHit(s.actions, x, y) >= 0) return hoverClickRegion;
   for (const auto& n : sidebarNavEntries(s))
     if (n.r.contains(x, y)) return n.id;
-  const std::string& p = s.page;
-  if (p == "video" || p == "about") return firstTarget(s.pageTargets, x, y);
-  if (p == "help") return s.helpViewport.contains(x, y) ? firstTarget(s.pageTargets, x, y) : 0;
-  if (p == "settings") return s.settingsTab == 0 ? firstTarget(s.pageTargets, x, y) : 0;
-  if (p == "pdf") return pdfPageHover(s, x, y);
-  if (p == "home") return s.converting ? 0 : firstTarget(s.pageTargets, x, y);
+  const Page p = s.page;
+  if (p == Page::Video || p == Page::About) return firstTarget(s.pageTargets, x, y);
+  if (p == Page::Help) return s.helpViewport.contains(x, y) ? firstTarget(s.pageTargets, x, y) : 0;
+  if (p == Page::Settings) return s.settingsTab == 0 ? firstTarget(s.pageTargets, x, y) : 0;
+  if (p == Page::PDF) return pdfPageHover(s, x, y);
+  if (p == Page::Home) return s.converting ? 0 : firstTarget(s.pageTargets, x, y);
   return 0;
 }
 
@@ -80,14 +80,14 @@ LayoutSnapshot captureLayout() {
   s.navAbout = navAboutRect;
   s.actions.reserve(proActions.size());
   for (const auto& a : proActions) s.actions.push_back(a.r);
-  if (s.page == "home") s.pageTargets = homeHoverTargets(!selectedFile.empty());
-  if (s.page == "about") s.pageTargets = aboutHoverTargets();
-  if (s.page == "video") s.pageTargets = videoHoverTargets();
-  if (s.page == "help") {
+  if (s.page == Page::Home) s.pageTargets = homeHoverTargets(!selectedFile.empty());
+  if (s.page == Page::About) s.pageTargets = aboutHoverTargets();
+  if (s.page == Page::Video) s.pageTargets = videoHoverTargets();
+  if (s.page == Page::Help) {
     s.helpViewport = helpViewportRect;
     s.pageTargets = helpHoverTargets();
   }
-  if (s.page == "pdf") {
+  if (s.page == Page::PDF) {
     s.pdfToolTabs = pdfToolTabRects();
     s.pageTargets = pdfPageTargets();
   }
@@ -96,6 +96,6 @@ LayoutSnapshot captureLayout() {
   s.resetModalOpen = resetModalOpen;
   s.resetConfirm = resetConfirmRect;
   s.resetCancel = resetCancelRect;
-  if (s.page == "settings" && s.settingsTab == 0) s.pageTargets = generalHoverTargets();
+  if (s.page == Page::Settings && s.settingsTab == 0) s.pageTargets = generalHoverTargets();
   return s;
 }

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "core/base/geometry.h"
 #include "core/shared/hover_ids.h"
 
 // The layout and state that hover and click routing read, as of the last paint.
 struct LayoutSnapshot {
-  std::string page{"home"};  // currentPage
-  std::string tool;          // pdfTool
+  Page page{Page::Home};          // currentPage
+  PDFTool tool{PDFTool::Images};  // pdfTool
   bool resetModalOpen{false};
   bool converting{false};
   bool pdfBusy{false};
@@ -32,7 +33,7 @@ struct LayoutSnapshot {
 // The six sidebar items other than the text item, in test order, with their pages and ids.
 struct NavEntry {
   Rect r;
-  const char* page;
+  Page page;
   int id;
 };
 std::array<NavEntry, 6> sidebarNavEntries(const LayoutSnapshot& s);

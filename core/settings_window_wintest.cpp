@@ -112,7 +112,7 @@ class SettingsWindow : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
-    currentPage = "home";
+    currentPage = Page::Home;
     settingsTab = 0;
     applyTheme("Blue");
   }
@@ -130,7 +130,7 @@ class SettingsWindow : public ::testing::Test {
     proSettings = ProSettings{};
     copyRuntimeSettings();
     applyTheme("Blue");
-    currentPage = "settings";
+    currentPage = Page::Settings;
     settingsTab = 0;
     settingsScroll = 0;
     rulesPage = historyPage = 0;
@@ -285,7 +285,7 @@ TEST_F(SettingsWindow, ANewRuleThroughTheDialogIsUsedAtOnce) {
   const std::string src = files.file("manzil.txt");
   ASSERT_TRUE(writeFile(src, "TATU Toshkentda joylashgan."));
   appSettings.AutoSave = true;
-  currentPage = "home";
+  currentPage = Page::Home;
   ASSERT_TRUE(validateAndSetFile(src));
   startConversion();
   ASSERT_TRUE(pumpUntil([] { return !converting; }));
@@ -533,17 +533,17 @@ TEST_F(SettingsWindow, ReopenHistoryEntries) {
   click(l.rows[2].reopen);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, files.file("yoq.docx") + ": " + systemErrorText(ERROR_FILE_NOT_FOUND));
-  EXPECT_EQ(currentPage, "settings");
+  EXPECT_EQ(currentPage, Page::Settings);
 
   click(l.rows[0].reopen);
-  EXPECT_EQ(currentPage, "home");
+  EXPECT_EQ(currentPage, Page::Home);
   EXPECT_EQ(selectedFile, txt);
 
-  currentPage = "settings";
+  currentPage = Page::Settings;
   paint();
   click(history().rows[1].reopen);
-  EXPECT_EQ(currentPage, "pdf");
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(currentPage, Page::PDF);
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   EXPECT_EQ(imageFiles, std::vector<std::string>{png});
 
   // Reopening took both files in again, and each taking is recorded (newest first).
@@ -553,7 +553,7 @@ TEST_F(SettingsWindow, ReopenHistoryEntries) {
   EXPECT_EQ(proSettings.History[1].Path, txt);
 
   // Delete: the entry goes, the file stays; a second click before a paint deletes nothing more.
-  currentPage = "settings";
+  currentPage = Page::Settings;
   paint();
   click(history().rows[1].remove);
   click(history().rows[1].remove);
@@ -566,7 +566,7 @@ TEST_F(SettingsWindow, ReopenHistoryEntries) {
   paint();
   const Rect b = body();
   click({b.X + b.W / 2, b.Y + 8, 1, 1});
-  EXPECT_EQ(currentPage, "settings");
+  EXPECT_EQ(currentPage, Page::Settings);
   EXPECT_EQ(proSettings.History.size(), 3u);
 }
 
@@ -675,7 +675,7 @@ TEST_F(SettingsWindow, StartWithWindowsAndTheReset) {
   paint();
   // With the dialog open a click on the sidebar or the page changes nothing.
   click(navHomeRect);
-  EXPECT_EQ(currentPage, "settings");
+  EXPECT_EQ(currentPage, Page::Settings);
   click(settingsAutoSaveRect);
   EXPECT_FALSE(appSettings.AutoSave);
   click(resetConfirmRect);
@@ -683,8 +683,8 @@ TEST_F(SettingsWindow, StartWithWindowsAndTheReset) {
   const AppSettings s = decodeSettings(readFile(settingsPath()).value_or(""));
   EXPECT_FALSE(s.LaunchAtWindowsStartup);
   EXPECT_EQ(s.LastFolder, "");
-  EXPECT_EQ(s.DefaultPDFTool, "images");
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(s.DefaultPDFTool, PDFTool::Images);
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   EXPECT_FALSE(regKeyExists(runQuery)) << "the reset removes the Run entry";
   EXPECT_EQ(decodePro(savedPro()).Theme, "Light") << "professional.json is not touched";
 }

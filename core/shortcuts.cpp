@@ -20,7 +20,7 @@
 #include "text/workspace.h"
 
 ShortcutAction shortcutAction(const ShortcutInput& in) {
-  const bool text = in.page == "text";
+  const bool text = in.page == Page::Text;
   const bool ctrl = in.ctrl && !in.alt;  // AltGr (Ctrl+Alt) types characters
   const bool inText = in.focus != ShortcutFocus::Other;
   if (in.key == vkTab && text)
@@ -34,35 +34,34 @@ ShortcutAction shortcutAction(const ShortcutInput& in) {
   if (ctrl && in.shift && in.key == 'P') return ShortcutAction::ShowPDF;
   if (ctrl && in.key == 'S') return busy ? ShortcutAction::Swallow : ShortcutAction::Save;
   if (ctrl && in.key == 'T') return ShortcutAction::ShowText;
-  if (ctrl && in.key == 'Z' && in.page == "pdf" && in.tool == "edit" && !in.pdfBusy)
+  if (ctrl && in.key == 'Z' && in.page == Page::PDF && in.tool == PDFTool::Edit && !in.pdfBusy)
     return ShortcutAction::EditorUndo;
   return ShortcutAction::None;
 }
 
-OpenRoute openRoute(const std::string& page, const std::string& tool, bool ocrBusy) {
-  if (page == "text") return OpenRoute::Text;
-  if (page != "pdf") return OpenRoute::Home;
-  if (tool == "ocr") return ocrBusy ? OpenRoute::Nothing : OpenRoute::OCR;
-  if (tool == "edit") return OpenRoute::Edit;
-  if (tool == "merge") return OpenRoute::Merge;
-  if (tool == "images") return OpenRoute::Images;
-  if (tool == "office") return OpenRoute::Office;
-  if (tool == "convert") return OpenRoute::Convert;
-  if (tool == "compress") return OpenRoute::Compress;
+OpenRoute openRoute(Page page, PDFTool tool, bool ocrBusy) {
+  if (page == Page::Text) return OpenRoute::Text;
+  if (page != Page::PDF) return OpenRoute::Home;
+  if (tool == PDFTool::OCR) return ocrBusy ? OpenRoute::Nothing : OpenRoute::OCR;
+  if (tool == PDFTool::Edit) return OpenRoute::Edit;
+  if (tool == PDFTool::Merge) return OpenRoute::Merge;
+  if (tool == PDFTool::Images) return OpenRoute::Images;
+  if (tool == PDFTool::Office) return OpenRoute::Office;
+  if (tool == PDFTool::Convert) return OpenRoute::Convert;
+  if (tool == PDFTool::Compress) return OpenRoute::Compress;
   return OpenRoute::Home;
 }
 
-SaveRoute saveRoute(const std::string& page, const std::string& tool, const std::string& imageMode,
-                    const std::string& officeMode) {
-  if (page == "text") return SaveRoute::Text;
-  if (page != "pdf") return SaveRoute::Ready;
-  if (tool == "ocr") return SaveRoute::OCR;
-  if (tool == "edit") return SaveRoute::Edit;
-  if (tool == "merge") return SaveRoute::Merge;
-  if (tool == "images") return imageMode == "separate" ? SaveRoute::ImagesSeparate : SaveRoute::ImagesCombined;
-  if (tool == "office") return officeMode == "separate" ? SaveRoute::OfficeSeparate : SaveRoute::OfficeCombined;
-  if (tool == "convert") return SaveRoute::Convert;
-  if (tool == "compress") return SaveRoute::Compress;
+SaveRoute saveRoute(Page page, PDFTool tool, PDFMode imageMode, PDFMode officeMode) {
+  if (page == Page::Text) return SaveRoute::Text;
+  if (page != Page::PDF) return SaveRoute::Ready;
+  if (tool == PDFTool::OCR) return SaveRoute::OCR;
+  if (tool == PDFTool::Edit) return SaveRoute::Edit;
+  if (tool == PDFTool::Merge) return SaveRoute::Merge;
+  if (tool == PDFTool::Images) return imageMode == PDFMode::Separate ? SaveRoute::ImagesSeparate : SaveRoute::ImagesCombined;
+  if (tool == PDFTool::Office) return officeMode == PDFMode::Separate ? SaveRoute::OfficeSeparate : SaveRoute::OfficeCombined;
+  if (tool == PDFTool::Convert) return SaveRoute::Convert;
+  if (tool == PDFTool::Compress) return SaveRoute::Compress;
   return SaveRoute::Ready;
 }
 
@@ -144,7 +143,7 @@ void openCurrentFile() {
         addUtilityPDFFiles(compressFiles, paths, "PDF tanlandi");
       break;
     case OpenRoute::Home:
-      currentPage = "home";
+      currentPage = Page::Home;
       if (auto path = chooseFile(""); !path.empty()) validateAndSetFile(path);
       break;
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "core/base/error.h"
 
 // Virtual-key codes the table looks at (the Windows values).
@@ -18,7 +19,8 @@ enum class ShortcutFocus { Other, TextInput, TextOutput };
 struct ShortcutInput {
   int key{0};  // virtual-key code of a WM_KEYDOWN
   bool ctrl{false}, shift{false}, alt{false};
-  std::string page, tool;
+  Page page{Page::Home};
+  PDFTool tool{PDFTool::Images};
   ShortcutFocus focus{ShortcutFocus::Other};
   bool converting{false}, pdfBusy{false};
 };
@@ -45,14 +47,13 @@ ShortcutAction shortcutAction(const ShortcutInput& in);
 
 // --- Open and save, by page and tool ---
 enum class OpenRoute { Nothing, OCR, Text, Edit, Merge, Images, Office, Convert, Compress, Home };
-OpenRoute openRoute(const std::string& page, const std::string& tool, bool ocrBusy);
+OpenRoute openRoute(Page page, PDFTool tool, bool ocrBusy);
 
 enum class SaveRoute {
   OCR, Text, Edit, Merge, ImagesSeparate, ImagesCombined, OfficeSeparate, OfficeCombined,
   Convert, Compress, Ready,
 };
-SaveRoute saveRoute(const std::string& page, const std::string& tool, const std::string& imageMode,
-                    const std::string& officeMode);
+SaveRoute saveRoute(Page page, PDFTool tool, PDFMode imageMode, PDFMode officeMode);
 
 // What the shortcuts call in tools that live elsewhere and may not be there yet: an empty
 // member does nothing (start-up wires the ones that exist).

@@ -21,47 +21,47 @@ TEST(Shortcuts, TableInOrder) {
   struct Case {
     int key;
     bool ctrl, shift, alt;
-    const char* page;
-    const char* tool;
+    Page page;
+    PDFTool tool;
     F focus;
     bool busy;
     A want;
     const char* why;
   };
   const Case cases[] = {
-      {vkTab, false, false, false, "text", "", F::TextInput, false, A::FocusOutput, "Tab from the input"},
-      {vkTab, false, false, false, "text", "", F::TextOutput, false, A::FocusInput, "Tab from the output"},
-      {vkTab, true, true, false, "text", "", F::Other, false, A::FocusInput, "Tab with modifiers, focus elsewhere"},
-      {vkTab, false, false, false, "home", "", F::Other, false, A::None, "Tab elsewhere goes on"},
-      {'A', true, false, false, "text", "", F::TextOutput, false, A::SelectAll, "Ctrl+A in the output"},
-      {'A', true, false, false, "text", "", F::Other, false, A::None, "Ctrl+A with the focus elsewhere"},
-      {'A', true, false, false, "home", "", F::Other, false, A::None, "Ctrl+A on another page"},
-      {vkF1, false, false, false, "pdf", "merge", F::Other, false, A::ShowHelp, "F1"},
-      {vkF1, true, false, false, "text", "", F::TextInput, true, A::ShowHelp, "Ctrl+F1 while busy"},
-      {vkReturn, true, false, false, "text", "", F::TextInput, false, A::ConvertNow, "Ctrl+Enter"},
-      {vkReturn, true, false, false, "home", "", F::Other, false, A::None, "Ctrl+Enter elsewhere"},
-      {vkReturn, false, false, false, "text", "", F::TextInput, false, A::None, "Enter types a line"},
-      {'C', true, true, false, "text", "", F::TextInput, false, A::CopyOutput, "Ctrl+Shift+C"},
-      {'C', true, false, false, "text", "", F::TextInput, false, A::None, "Ctrl+C is the control's"},
-      {'C', true, true, false, "pdf", "images", F::Other, false, A::None, "Ctrl+Shift+C elsewhere"},
-      {'O', true, false, false, "settings", "", F::Other, false, A::Open, "Ctrl+O"},
-      {'O', true, false, false, "pdf", "merge", F::Other, true, A::Swallow, "Ctrl+O while a job runs"},
-      {'P', true, true, false, "home", "", F::Other, true, A::ShowPDF, "Ctrl+Shift+P while busy"},
-      {'P', true, false, false, "home", "", F::Other, false, A::None, "Ctrl+P"},
-      {'S', true, false, false, "text", "", F::TextOutput, false, A::Save, "Ctrl+S"},
-      {'S', true, false, false, "home", "", F::Other, true, A::Swallow, "Ctrl+S while converting"},
-      {'T', true, false, false, "pdf", "edit", F::Other, true, A::ShowText, "Ctrl+T while busy"},
-      {'Z', true, false, false, "pdf", "edit", F::Other, false, A::EditorUndo, "Ctrl+Z in the editor"},
-      {'Z', true, false, false, "pdf", "edit", F::Other, true, A::None, "Ctrl+Z while a PDF job runs"},
-      {'Z', true, false, false, "pdf", "merge", F::Other, false, A::None, "Ctrl+Z on another tool"},
-      {'Z', true, false, false, "text", "", F::TextInput, false, A::None, "Ctrl+Z is the control's undo"},
-      {'Q', true, false, false, "text", "", F::TextInput, false, A::None, "anything else"},
-      {'O', false, false, false, "home", "", F::Other, false, A::None, "O alone"},
+      {vkTab, false, false, false, Page::Text, PDFTool::Images, F::TextInput, false, A::FocusOutput, "Tab from the input"},
+      {vkTab, false, false, false, Page::Text, PDFTool::Images, F::TextOutput, false, A::FocusInput, "Tab from the output"},
+      {vkTab, true, true, false, Page::Text, PDFTool::Images, F::Other, false, A::FocusInput, "Tab with modifiers, focus elsewhere"},
+      {vkTab, false, false, false, Page::Home, PDFTool::Images, F::Other, false, A::None, "Tab elsewhere goes on"},
+      {'A', true, false, false, Page::Text, PDFTool::Images, F::TextOutput, false, A::SelectAll, "Ctrl+A in the output"},
+      {'A', true, false, false, Page::Text, PDFTool::Images, F::Other, false, A::None, "Ctrl+A with the focus elsewhere"},
+      {'A', true, false, false, Page::Home, PDFTool::Images, F::Other, false, A::None, "Ctrl+A on another page"},
+      {vkF1, false, false, false, Page::PDF, PDFTool::Merge, F::Other, false, A::ShowHelp, "F1"},
+      {vkF1, true, false, false, Page::Text, PDFTool::Images, F::TextInput, true, A::ShowHelp, "Ctrl+F1 while busy"},
+      {vkReturn, true, false, false, Page::Text, PDFTool::Images, F::TextInput, false, A::ConvertNow, "Ctrl+Enter"},
+      {vkReturn, true, false, false, Page::Home, PDFTool::Images, F::Other, false, A::None, "Ctrl+Enter elsewhere"},
+      {vkReturn, false, false, false, Page::Text, PDFTool::Images, F::TextInput, false, A::None, "Enter types a line"},
+      {'C', true, true, false, Page::Text, PDFTool::Images, F::TextInput, false, A::CopyOutput, "Ctrl+Shift+C"},
+      {'C', true, false, false, Page::Text, PDFTool::Images, F::TextInput, false, A::None, "Ctrl+C is the control's"},
+      {'C', true, true, false, Page::PDF, PDFTool::Images, F::Other, false, A::None, "Ctrl+Shift+C elsewhere"},
+      {'O', true, false, false, Page::Settings, PDFTool::Images, F::Other, false, A::Open, "Ctrl+O"},
+      {'O', true, false, false, Page::PDF, PDFTool::Merge, F::Other, true, A::Swallow, "Ctrl+O while a job runs"},
+      {'P', true, true, false, Page::Home, PDFTool::Images, F::Other, true, A::ShowPDF, "Ctrl+Shift+P while busy"},
+      {'P', true, false, false, Page::Home, PDFTool::Images, F::Other, false, A::None, "Ctrl+P"},
+      {'S', true, false, false, Page::Text, PDFTool::Images, F::TextOutput, false, A::Save, "Ctrl+S"},
+      {'S', true, false, false, Page::Home, PDFTool::Images, F::Other, true, A::Swallow, "Ctrl+S while converting"},
+      {'T', true, false, false, Page::PDF, PDFTool::Edit, F::Other, true, A::ShowText, "Ctrl+T while busy"},
+      {'Z', true, false, false, Page::PDF, PDFTool::Edit, F::Other, false, A::EditorUndo, "Ctrl+Z in the editor"},
+      {'Z', true, false, false, Page::PDF, PDFTool::Edit, F::Other, true, A::None, "Ctrl+Z while a PDF job runs"},
+      {'Z', true, false, false, Page::PDF, PDFTool::Merge, F::Other, false, A::None, "Ctrl+Z on another tool"},
+      {'Z', true, false, false, Page::Text, PDFTool::Images, F::TextInput, false, A::None, "Ctrl+Z is the control's undo"},
+      {'Q', true, false, false, Page::Text, PDFTool::Images, F::TextInput, false, A::None, "anything else"},
+      {'O', false, false, false, Page::Home, PDFTool::Images, F::Other, false, A::None, "O alone"},
   };
   for (const Case& c : cases) {
     ShortcutInput in{.key = c.key, .ctrl = c.ctrl, .shift = c.shift, .alt = c.alt, .page = c.page,
-                     .tool = c.tool, .focus = c.focus, .converting = c.busy && std::string(c.page) == "home",
-                     .pdfBusy = c.busy && std::string(c.page) != "home"};
+                     .tool = c.tool, .focus = c.focus, .converting = c.busy && c.page == Page::Home,
+                     .pdfBusy = c.busy && c.page != Page::Home};
     EXPECT_EQ(shortcutAction(in), c.want) << c.why;
   }
 }
@@ -71,45 +71,48 @@ TEST(Shortcuts, TableInOrder) {
 TEST(Shortcuts, AltGrTypesInsteadOfActing) {
   for (int key : std::initializer_list<int>{'A', 'O', 'S', 'T', 'Z', 'C', 'P', vkReturn}) {
     for (bool shift : {false, true}) {
-      for (const char* page : {"text", "pdf", "home"}) {
-        ShortcutInput in{.key = key, .ctrl = true, .shift = shift, .alt = true, .page = page, .tool = "edit",
-                         .focus = std::string(page) == "text" ? F::TextInput : F::Other};
-        EXPECT_EQ(shortcutAction(in), A::None) << char(key) << " " << page << " " << shift;
+      for (Page page : {Page::Text, Page::PDF, Page::Home}) {
+        ShortcutInput in{.key = key, .ctrl = true, .shift = shift, .alt = true, .page = page, .tool = PDFTool::Edit,
+                         .focus = page == Page::Text ? F::TextInput : F::Other};
+        EXPECT_EQ(shortcutAction(in), A::None) << char(key) << " " << codeOf(page) << " " << shift;
       }
     }
   }
   // F1 and Tab keep working with any modifiers.
-  EXPECT_EQ(shortcutAction({.key = vkF1, .ctrl = true, .alt = true, .page = "home"}), A::ShowHelp);
-  EXPECT_EQ(shortcutAction({.key = vkTab, .ctrl = true, .alt = true, .page = "text"}), A::FocusInput);
+  EXPECT_EQ(shortcutAction({.key = vkF1, .ctrl = true, .alt = true, .page = Page::Home}), A::ShowHelp);
+  EXPECT_EQ(shortcutAction({.key = vkTab, .ctrl = true, .alt = true, .page = Page::Text}), A::FocusInput);
 }
 
 TEST(Shortcuts, OpenAndSaveRoutes) {
-  EXPECT_EQ(openRoute("text", "ocr", false), OpenRoute::Text);
-  EXPECT_EQ(openRoute("settings", "merge", false), OpenRoute::Home);
-  EXPECT_EQ(openRoute("help", "", false), OpenRoute::Home);
-  EXPECT_EQ(openRoute("pdf", "ocr", true), OpenRoute::Nothing);
-  const std::pair<const char*, OpenRoute> open[] = {
-      {"ocr", OpenRoute::OCR},         {"edit", OpenRoute::Edit},       {"merge", OpenRoute::Merge},
-      {"images", OpenRoute::Images},   {"office", OpenRoute::Office},   {"convert", OpenRoute::Convert},
-      {"compress", OpenRoute::Compress},
+  EXPECT_EQ(openRoute(Page::Text, PDFTool::OCR, false), OpenRoute::Text);
+  EXPECT_EQ(openRoute(Page::Settings, PDFTool::Merge, false), OpenRoute::Home);
+  EXPECT_EQ(openRoute(Page::Help, PDFTool::Images, false), OpenRoute::Home);
+  EXPECT_EQ(openRoute(Page::PDF, PDFTool::OCR, true), OpenRoute::Nothing);
+  const std::pair<PDFTool, OpenRoute> open[] = {
+      {PDFTool::OCR, OpenRoute::OCR},         {PDFTool::Edit, OpenRoute::Edit},       {PDFTool::Merge, OpenRoute::Merge},
+      {PDFTool::Images, OpenRoute::Images},   {PDFTool::Office, OpenRoute::Office},   {PDFTool::Convert, OpenRoute::Convert},
+      {PDFTool::Compress, OpenRoute::Compress},
   };
-  for (auto [tool, want] : open) EXPECT_EQ(openRoute("pdf", tool, false), want) << tool;
+  for (auto [tool, want] : open) EXPECT_EQ(openRoute(Page::PDF, tool, false), want) << codeOf(tool);
 
-  EXPECT_EQ(saveRoute("text", "edit", "separate", "separate"), SaveRoute::Text);
-  EXPECT_EQ(saveRoute("home", "edit", "", ""), SaveRoute::Ready);
-  EXPECT_EQ(saveRoute("about", "merge", "", ""), SaveRoute::Ready);
+  EXPECT_EQ(saveRoute(Page::Text, PDFTool::Edit, PDFMode::Separate, PDFMode::Separate), SaveRoute::Text);
+  EXPECT_EQ(saveRoute(Page::Home, PDFTool::Edit, PDFMode::Combined, PDFMode::Combined), SaveRoute::Ready);
+  EXPECT_EQ(saveRoute(Page::About, PDFTool::Merge, PDFMode::Combined, PDFMode::Combined), SaveRoute::Ready);
   struct Save {
-    const char *tool, *images, *office;
+    PDFTool tool;
+    PDFMode images, office;
     SaveRoute want;
   };
-  for (const Save& s : {Save{"ocr", "", "", SaveRoute::OCR}, Save{"edit", "", "", SaveRoute::Edit},
-                        Save{"merge", "", "", SaveRoute::Merge},
-                        Save{"images", "separate", "combined", SaveRoute::ImagesSeparate},
-                        Save{"images", "combined", "separate", SaveRoute::ImagesCombined},
-                        Save{"office", "combined", "separate", SaveRoute::OfficeSeparate},
-                        Save{"office", "separate", "combined", SaveRoute::OfficeCombined},
-                        Save{"convert", "", "", SaveRoute::Convert}, Save{"compress", "", "", SaveRoute::Compress}})
-    EXPECT_EQ(saveRoute("pdf", s.tool, s.images, s.office), s.want) << s.tool;
+  for (const Save& s : {Save{PDFTool::OCR, PDFMode::Combined, PDFMode::Combined, SaveRoute::OCR},
+                        Save{PDFTool::Edit, PDFMode::Combined, PDFMode::Combined, SaveRoute::Edit},
+                        Save{PDFTool::Merge, PDFMode::Combined, PDFMode::Combined, SaveRoute::Merge},
+                        Save{PDFTool::Images, PDFMode::Separate, PDFMode::Combined, SaveRoute::ImagesSeparate},
+                        Save{PDFTool::Images, PDFMode::Combined, PDFMode::Separate, SaveRoute::ImagesCombined},
+                        Save{PDFTool::Office, PDFMode::Combined, PDFMode::Separate, SaveRoute::OfficeSeparate},
+                        Save{PDFTool::Office, PDFMode::Separate, PDFMode::Combined, SaveRoute::OfficeCombined},
+                        Save{PDFTool::Convert, PDFMode::Combined, PDFMode::Combined, SaveRoute::Convert},
+                        Save{PDFTool::Compress, PDFMode::Combined, PDFMode::Combined, SaveRoute::Compress}})
+    EXPECT_EQ(saveRoute(Page::PDF, s.tool, s.images, s.office), s.want) << codeOf(s.tool);
 }
 
 // The file dialog answers with the next path of a list (empty: cancelled) and records each
@@ -146,11 +149,11 @@ class TextFileShortcuts : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    currentPage = "text";
+    currentPage = Page::Text;
     proSettings.History.clear();
   }
   void TearDown() override {
-    currentPage = "home";
+    currentPage = Page::Home;
     WorkspaceTest::TearDown();
   }
 };
@@ -208,10 +211,10 @@ TEST_F(TextFileShortcuts, SaveWritesTheOutputAsItIs) {
 
 TEST_F(TextFileShortcuts, OpenElsewhereGoesHomeAndMissingToolsAreCalledThroughTheirHooks) {
   DialogScript d;
-  currentPage = "settings";
+  currentPage = Page::Settings;
   d.answers = {""};
   openCurrentFile();
-  EXPECT_EQ(currentPage, "home");
+  EXPECT_EQ(currentPage, Page::Home);
   ASSERT_EQ(d.requests.size(), 1u);
   EXPECT_FALSE(d.requests[0].save);
 
@@ -220,15 +223,15 @@ TEST_F(TextFileShortcuts, OpenElsewhereGoesHomeAndMissingToolsAreCalledThroughTh
   shortcutHooks() = {.selectOCR = [&](const std::vector<std::string>& p) { ocr = p; },
                      .saveOCR = [&] { ++ocrSaves; },
                      .setEditorPDF = [&](const std::string& p) { editor.push_back(p); }};
-  currentPage = "pdf";
-  const std::string saved = pdfTool;
-  pdfTool = "ocr";
+  currentPage = Page::PDF;
+  const PDFTool saved = pdfTool;
+  pdfTool = PDFTool::OCR;
   d.answers = {dir_.file("a.pdf")};
   openCurrentFile();
   EXPECT_EQ(ocr.size(), 1u);
   saveCurrent();
   EXPECT_EQ(ocrSaves, 1);
-  pdfTool = "edit";
+  pdfTool = PDFTool::Edit;
   d.answers = {dir_.file("b.pdf")};
   openCurrentFile();
   ASSERT_EQ(editor.size(), 1u);

@@ -16,7 +16,7 @@ ShortcutFocus textFocus() {
   return ShortcutFocus::Other;
 }
 
-void showPage(const char* page) {
+void showPage(Page page) {
   currentPage = page;
   invalidate();
 }
@@ -41,16 +41,16 @@ bool handleShortcut(const MSG& m) {
     case ShortcutAction::SelectAll:
       SendMessageW(in.focus == ShortcutFocus::TextInput ? hwndTextInput : hwndTextOutput, EM_SETSEL, 0, -1);
       return true;
-    case ShortcutAction::ShowHelp: showPage("help"); return true;
+    case ShortcutAction::ShowHelp: showPage(Page::Help); return true;
     case ShortcutAction::ConvertNow:
       scheduleText();
       beginText();
       return true;
     case ShortcutAction::CopyOutput: copyText(); return true;
     case ShortcutAction::Open: openCurrentFile(); return true;
-    case ShortcutAction::ShowPDF: showPage("pdf"); return true;
+    case ShortcutAction::ShowPDF: showPage(Page::PDF); return true;
     case ShortcutAction::Save: saveCurrent(); return true;
-    case ShortcutAction::ShowText: showPage("text"); return true;
+    case ShortcutAction::ShowText: showPage(Page::Text); return true;
     case ShortcutAction::EditorUndo: {
       auto& undo = shortcutHooks().editorUndo;
       if (!undo || !undo()) return false;

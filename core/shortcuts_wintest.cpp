@@ -28,13 +28,13 @@ class ShortcutLoop : public ::testing::Test {
     ASSERT_TRUE(ensureTestMainWindow());
   }
   void SetUp() override {
-    currentPage = "home";
-    pdfTool = "images";
+    currentPage = Page::Home;
+    pdfTool = PDFTool::Images;
     converting = pdfBusy = false;
   }
   void TearDown() override {
     setModifiers(false, false, false);
-    currentPage = "home";
+    currentPage = Page::Home;
   }
 
   static void setModifiers(bool ctrl, bool shift, bool alt) {
@@ -62,17 +62,17 @@ class ShortcutLoop : public ::testing::Test {
 
 TEST_F(ShortcutLoop, PageSwitchesAndOpenThroughTheLoop) {
   press(hwndMain, 'T', true);
-  EXPECT_EQ(currentPage, "text");
+  EXPECT_EQ(currentPage, Page::Text);
   press(hwndMain, VK_F1, true);
-  EXPECT_EQ(currentPage, "help");
+  EXPECT_EQ(currentPage, Page::Help);
   press(hwndMain, 'P', true);  // Ctrl+P without Shift is no shortcut
-  EXPECT_EQ(currentPage, "help");
+  EXPECT_EQ(currentPage, Page::Help);
   press(hwndMain, 'P', true, true);
-  EXPECT_EQ(currentPage, "pdf");
+  EXPECT_EQ(currentPage, Page::PDF);
 
-  currentPage = "settings";
+  currentPage = Page::Settings;
   press(hwndMain, 'O', true);
-  EXPECT_EQ(currentPage, "home");
+  EXPECT_EQ(currentPage, Page::Home);
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_FALSE(dialogs[0].save);
 
@@ -81,16 +81,16 @@ TEST_F(ShortcutLoop, PageSwitchesAndOpenThroughTheLoop) {
   press(hwndMain, 'O', true);
   EXPECT_EQ(dialogs.size(), 1u);
   press(hwndMain, 'T', true);
-  EXPECT_EQ(currentPage, "text");
+  EXPECT_EQ(currentPage, Page::Text);
   pdfBusy = false;
 }
 
 // AltGr is Ctrl+Alt: on the text page it types, and none of the Ctrl shortcuts act.
 TEST_F(ShortcutLoop, AltGrNeverOpensSavesOrSwitches) {
-  currentPage = "text";
+  currentPage = Page::Text;
   for (int vk : {'O', 'S', 'T', 'A', 'Z'}) press(hwndTextInput ? hwndTextInput : hwndMain, vk, true, false, true);
   press(hwndMain, 'P', true, true, true);
-  EXPECT_EQ(currentPage, "text");
+  EXPECT_EQ(currentPage, Page::Text);
   EXPECT_TRUE(dialogs.empty());
   // The same keys with Alt up act.
   press(hwndMain, 'O', true);

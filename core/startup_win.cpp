@@ -70,12 +70,12 @@ bool createMainWindow(HINSTANCE instance) {
 void initializePro() {
   loadPro();  // the update address is put in by loadPro
   applyTheme(proSettings.Theme);
-  textDirection = appSettings.DefaultDirection;
+  textDirection = std::string(codeOf(appSettings.DefaultDirection));
   createTextControls();
   initializeEnhanced();
   if (proSettings.Hotkeys) applyHotkeys(true);
   applyIntegrationAtStartup();
-  currentPage = "home";
+  currentPage = Page::Home;
   handleExplorerArgs(processArguments());
   checkUpdateAtStartup();
 }

@@ -138,20 +138,20 @@ void handleExplorerArgs(const std::vector<std::string>& argv) {
   }
   const auto& action = args->Action;
   if (action == "latin" || action == "cyrillic") {
-    h.setPage("home");
-    h.setDirection(action == "latin" ? "cyrtolat" : "lattocyr");
+    h.setPage(Page::Home);
+    h.setDirection(action == "latin" ? Direction::CyrToLat : Direction::LatToCyr);
     h.setHomeFile(args->Path);
   } else if (action == "compress") {
-    h.setPage("pdf");
-    h.setPDFTool("compress");
+    h.setPage(Page::PDF);
+    h.setPDFTool(PDFTool::Compress);
     h.addCompressFile(args->Path);
   } else if (action == "pdf") {
-    h.setPage("pdf");
+    h.setPage(Page::PDF);
     if (isSupportedImage(args->Path)) {
-      h.setPDFTool("images");
+      h.setPDFTool(PDFTool::Images);
       h.addImageFile(args->Path);
     } else {
-      h.setPDFTool("office");
+      h.setPDFTool(PDFTool::Office);
       h.addOfficeFile(args->Path);
     }
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "core/base/error.h"
 #include "core/base/process.h"
 
@@ -72,10 +73,10 @@ struct ExplorerActionHooks {
   using PathHook = std::function<void(const std::string& path)>;
   // checkPath: the file system's answer.
   std::function<Status(const std::string& path)> checkPath = [](const std::string&) { return Status{}; };
-  std::function<void(const std::string& page)> setPage = [](const std::string&) {};
-  std::function<void(const std::string& direction)> setDirection = [](const std::string&) {};
+  std::function<void(Page page)> setPage = [](Page) {};
+  std::function<void(Direction direction)> setDirection = [](Direction) {};
   PathHook setHomeFile = [](const std::string&) {};  // the document workspace's file
-  std::function<void(const std::string& tool)> setPDFTool = [](const std::string&) {};
+  std::function<void(PDFTool tool)> setPDFTool = [](PDFTool) {};
   PathHook addCompressFile = [](const std::string&) {};
   PathHook addImageFile = [](const std::string&) {};
   PathHook addOfficeFile = [](const std::string&) {};

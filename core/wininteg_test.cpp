@@ -143,10 +143,10 @@ TEST(ExplorerArgs, ActionsSelectPageToolAndList) {
     h.checkPath = [](const std::string& p) {
       return p.find("missing") != std::string::npos ? Status(fail("missing")) : Status{};
     };
-    h.setPage = [&](const std::string& p) { add("page=" + p); };
-    h.setDirection = [&](const std::string& d) { add("dir=" + d); };
+    h.setPage = [&](Page p) { add("page=" + std::string(codeOf(p))); };
+    h.setDirection = [&](Direction d) { add("dir=" + std::string(codeOf(d))); };
     h.setHomeFile = [&](const std::string& p) { add("home=" + p); };
-    h.setPDFTool = [&](const std::string& t) { add("tool=" + t); };
+    h.setPDFTool = [&](PDFTool t) { add("tool=" + std::string(codeOf(t))); };
     h.addCompressFile = [&](const std::string& p) { add("compress=" + p); };
     h.addImageFile = [&](const std::string& p) { add("image=" + p); };
     h.addOfficeFile = [&](const std::string& p) { add("office=" + p); };

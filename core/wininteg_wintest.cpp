@@ -67,7 +67,7 @@ TEST(WinIntegrationOnWine, ACommandLineActionOnAMissingFileShowsTheSystemsError)
   ExplorerActionHooks saved = explorerActionHooks();
   std::vector<std::string> pages, boxes;
   explorerActionHooks().checkPath = statPath;
-  explorerActionHooks().setPage = [&](const std::string& p) { pages.push_back(p); };
+  explorerActionHooks().setPage = [&](Page p) { pages.push_back(std::string(codeOf(p))); };
   {
     ScopedDialogSeam seam({.messageBox = [&](const MessageBoxRequest& r) {
       boxes.push_back(r.text);

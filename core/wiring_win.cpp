@@ -58,7 +58,7 @@ void wireCore() {
           [](const std::vector<std::string>& args) {
             (void)startDetached(windowsFolderTool("explorer.exe"), args, false);
           },
-      .pdfPageShown = [] { return currentPage == "pdf"; },
+      .pdfPageShown = [] { return currentPage == Page::PDF; },
   };
   wordingHooks().hosts = [] {
     std::vector<std::string> hosts;
@@ -66,17 +66,17 @@ void wireCore() {
       if (auto h = addressParts(endpointRoot(key)).Host; !h.empty()) hosts.push_back(h);
     return hosts;
   };
-  workHooks() = {.pdfTool = [] { return pdfTool; }, .stopText = stopText, .stopCheck = stopCheck};
+  workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }, .stopText = stopText, .stopCheck = stopCheck};
 }
 
 // The command-line action of the Explorer verbs reaches the pages.
 void wireExplorerActions() {
   auto& h = explorerActionHooks();
   h.checkPath = statPath;
-  h.setPage = [](const std::string& page) { currentPage = page; };
-  h.setDirection = [](const std::string& d) { direction = d; };
+  h.setPage = [](Page page) { currentPage = page; };
+  h.setDirection = [](Direction d) { direction = d; };
   h.setHomeFile = [](const std::string& path) { validateAndSetFile(path); };
-  h.setPDFTool = [](const std::string& tool) { pdfTool = tool; };
+  h.setPDFTool = [](PDFTool tool) { pdfTool = tool; };
   h.addCompressFile = [](const std::string& path) {
     addUtilityPDFFiles(compressFiles, {path}, "Siqishni boshlash uchun tugmani bosing");
   };
@@ -142,7 +142,7 @@ void wirePDFTools() {
     appSettings.LastFolder = folder;
     saveSettings();
   };
-  h.setStatus = [](const std::string& text, const std::string& kind) {
+  h.setStatus = [](const std::string& text, StatusKind kind) {
     pdfStatus = text;
     pdfStatusKind = kind;
   };

@@ -11,17 +11,17 @@ Point pointFromLParam(int64_t lParam) {
 
 int wheelDelta(uint64_t wParam) { return int16_t(uint16_t((wParam >> 16) & 0xFFFF)); }
 DropRoute dropRoute(const DropContext& c) {
-  if (c.page == "pdf" && c.tool == "ocr") return c.ocrBusy ? DropRoute::Ignore : DropRoute::OCR;
+  if (c.page == Page::PDF && c.tool == PDFTool::OCR) return c.ocrBusy ? DropRoute::Ignore : DropRoute::OCR;
   if (c.converting || c.pdfBusy || c.pathCount == 0) return DropRoute::Ignore;
-  if (c.page == "pdf") {
-    if (c.tool == "office") return DropRoute::Office;
-    if (c.tool == "merge") return DropRoute::Merge;
-    if (c.tool == "compress") return DropRoute::Compress;
-    if (c.tool == "convert") return DropRoute::Convert;
-    if (c.tool == "edit") return DropRoute::Edit;
+  if (c.page == Page::PDF) {
+    if (c.tool == PDFTool::Office) return DropRoute::Office;
+    if (c.tool == PDFTool::Merge) return DropRoute::Merge;
+    if (c.tool == PDFTool::Compress) return DropRoute::Compress;
+    if (c.tool == PDFTool::Convert) return DropRoute::Convert;
+    if (c.tool == PDFTool::Edit) return DropRoute::Edit;
     return DropRoute::Images;
   }
-  if (c.page == "home") return DropRoute::Home;
+  if (c.page == Page::Home) return DropRoute::Home;
   return DropRoute::Ignore;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/choices.h"
 #include "paint/kit/kit.h"
 #include "paint/kit/wheel.h"
 
@@ -27,8 +28,8 @@ enum class DropRoute {
   Home,      // validateAndSetFile with the first path
 };
 struct DropContext {
-  std::string page;
-  std::string tool;
+  Page page{Page::Home};
+  PDFTool tool{PDFTool::Images};
   bool converting{false};
   bool pdfBusy{false};
   bool ocrBusy{false};

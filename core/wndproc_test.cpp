@@ -36,32 +36,31 @@ TEST(WndProcWheel, ScrollArithmetic) {
 TEST(WndProcDrops, RoutingTable) {
   using R = DropRoute;
   struct Case {
-    const char* page;
-    const char* tool;
+    Page page;
+    PDFTool tool;
     bool converting, pdfBusy, ocrBusy;
     size_t n;
     R want;
   } cases[] = {
-      {"home", "images", false, false, false, 3, R::Home},
-      {"home", "images", false, false, false, 0, R::Ignore},
-      {"home", "images", true, false, false, 1, R::Ignore},
-      {"pdf", "office", false, false, false, 2, R::Office},
-      {"pdf", "merge", false, false, false, 2, R::Merge},
-      {"pdf", "compress", false, false, false, 1, R::Compress},
-      {"pdf", "convert", false, false, false, 1, R::Convert},
-      {"pdf", "edit", false, false, false, 1, R::Edit},
-      {"pdf", "images", false, false, false, 1, R::Images},
-      {"pdf", "something", false, false, false, 1, R::Images},
-      {"pdf", "office", false, true, false, 1, R::Ignore},
-      {"pdf", "ocr", false, true, false, 1, R::OCR},   // the OCR tool takes drops during a PDF job
-      {"pdf", "ocr", true, false, false, 1, R::OCR},
-      {"pdf", "ocr", false, false, true, 1, R::Ignore},
-      {"text", "images", false, false, false, 1, R::Ignore},
-      {"settings", "office", false, false, false, 1, R::Ignore},
+      {Page::Home, PDFTool::Images, false, false, false, 3, R::Home},
+      {Page::Home, PDFTool::Images, false, false, false, 0, R::Ignore},
+      {Page::Home, PDFTool::Images, true, false, false, 1, R::Ignore},
+      {Page::PDF, PDFTool::Office, false, false, false, 2, R::Office},
+      {Page::PDF, PDFTool::Merge, false, false, false, 2, R::Merge},
+      {Page::PDF, PDFTool::Compress, false, false, false, 1, R::Compress},
+      {Page::PDF, PDFTool::Convert, false, false, false, 1, R::Convert},
+      {Page::PDF, PDFTool::Edit, false, false, false, 1, R::Edit},
+      {Page::PDF, PDFTool::Images, false, false, false, 1, R::Images},
+      {Page::PDF, PDFTool::Office, false, true, false, 1, R::Ignore},
+      {Page::PDF, PDFTool::OCR, false, true, false, 1, R::OCR},   // the OCR tool takes drops during a PDF job
+      {Page::PDF, PDFTool::OCR, true, false, false, 1, R::OCR},
+      {Page::PDF, PDFTool::OCR, false, false, true, 1, R::Ignore},
+      {Page::Text, PDFTool::Images, false, false, false, 1, R::Ignore},
+      {Page::Settings, PDFTool::Office, false, false, false, 1, R::Ignore},
   };
   for (const auto& c : cases) {
     DropContext ctx{c.page, c.tool, c.converting, c.pdfBusy, c.ocrBusy, c.n};
-    EXPECT_EQ(dropRoute(ctx), c.want) << c.page << " " << c.tool;
+    EXPECT_EQ(dropRoute(ctx), c.want) << codeOf(c.page) << " " << codeOf(c.tool);
   }
 }
 

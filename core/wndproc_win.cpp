@@ -77,7 +77,7 @@ void click(Point p) {
   switch (c.kind) {
     case ProClickKind::PassOn: return mainClick(s, p);
     case ProClickKind::ShowText:
-      currentPage = "text";
+      currentPage = Page::Text;
       invalidate();
       return;
     case ProClickKind::RunAction: {
@@ -98,7 +98,7 @@ bool settingsPageClick(const MainClick& c) {
   switch (c.kind) {
     case MainClickKind::ResetConfirm: confirmResetDialog(); return true;
     case MainClickKind::ResetCancel: cancelResetDialog(); return true;
-    case MainClickKind::PageTarget: return currentPage == "settings" && generalClick(c.id);
+    case MainClickKind::PageTarget: return currentPage == Page::Settings && generalClick(c.id);
     default: return false;
   }
 }
@@ -106,7 +106,7 @@ bool settingsPageClick(const MainClick& c) {
 // Leaving the text page hides its edit controls; the keyboard comes back to the main window so
 // that the keys of the other pages (the merge grid's) reach it.
 void focusMainOffText() {
-  if (currentPage == "text") return;
+  if (currentPage == Page::Text) return;
   HWND focus = GetFocus();
   if (focus && (focus == hwndTextInput || focus == hwndTextOutput)) SetFocus(hwndMain);
 }
@@ -118,15 +118,15 @@ void mainClick(const LayoutSnapshot& s, Point p) {
     focusMainOffText();
     invalidate();
   }
-  if (c.kind == MainClickKind::PageTarget && currentPage == "home") {
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::Home) {
     homeClickAt(p.X, p.Y);
     invalidate();
   }
-  if (c.kind == MainClickKind::PageTarget && currentPage == "help" && helpClickAt(p.X, p.Y)) invalidate();
-  if (c.kind == MainClickKind::PageTarget && currentPage == "about" && aboutClickAt(p.X, p.Y)) invalidate();
-  if (c.kind == MainClickKind::PageTarget && currentPage == "video" && videoClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::Help && helpClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::About && aboutClickAt(p.X, p.Y)) invalidate();
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::Video && videoClickAt(p.X, p.Y)) invalidate();
   if (c.kind == MainClickKind::SwitchTool) pdfTabClick(c.tool);
-  if (c.kind == MainClickKind::PageTarget && currentPage == "pdf") {
+  if (c.kind == MainClickKind::PageTarget && currentPage == Page::PDF) {
     pdfPageClickAt(p.X, p.Y);
     invalidate();
   }
@@ -185,7 +185,7 @@ StageResult enhancedWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       runCloseSteps();
       return passOn;
     case WM_DROPFILES:
-      if (currentPage == "pdf" && pdfTool == "ocr") {
+      if (currentPage == Page::PDF && pdfTool == PDFTool::OCR) {
         // The OCR tool takes its drops whatever else runs, but not while its own job runs.
         auto drop = reinterpret_cast<HDROP>(wParam);
         std::vector<std::string> paths = ocrBusy ? std::vector<std::string>{} : droppedFiles(drop);
@@ -344,7 +344,7 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       ScreenToClient(hwnd, &pt);
       const bool ctrl = (GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0;
       if (editorWheel(pt.x, pt.y, wheelDelta(uint64_t(wParam)), ctrl)) return 0;
-      if (currentPage == "help") {
+      if (currentPage == Page::Help) {
         helpScroll = helpWheelScroll(helpScroll, wheelDelta(uint64_t(wParam)), helpContentHeight,
                                      helpViewportRect.H);
         invalidate();

@@ -37,8 +37,8 @@ class MainWindow : public ::testing::Test {
     UpdateWindow(hwndMain);
   }
   void SetUp() override {
-    currentPage = "home";
-    pdfTool = "images";
+    currentPage = Page::Home;
+    pdfTool = PDFTool::Images;
     converting = pdfBusy = false;
     drainQuit();
   }
@@ -133,7 +133,7 @@ TEST_F(MainWindow, WheelAndMouseArguments) {
   EXPECT_EQ(pointFromLParam(lp), (Point{-5, 700}));
   // The home page does not scroll: the wheel goes to the default procedure unchanged.
   SendMessageW(hwndMain, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(-120)), MAKELPARAM(300, 300));
-  EXPECT_EQ(currentPage, "home");
+  EXPECT_EQ(currentPage, Page::Home);
 }
 
 TEST_F(MainWindow, MouseMoveAndLeave) {
@@ -161,26 +161,26 @@ TEST_F(MainWindow, SidebarClicksSwitchPagesAndTheSelectedItemTurnsWhite) {
   EXPECT_EQ(paintedPixel(px, py), unselected);
 
   click(navPDFRect);
-  EXPECT_EQ(currentPage, "pdf");
+  EXPECT_EQ(currentPage, Page::PDF);
   EXPECT_EQ(paintedPixel(px, py), selected);
   auto [hx, hy] = fillPoint(navHomeRect);
   EXPECT_EQ(paintedPixel(hx, hy), unselected);
 
   const struct {
     const Rect* r;
-    const char* page;
-  } items[] = {{&navTextRect, "text"},   {&navSettingsRect, "settings"}, {&navVideoRect, "video"},
-               {&navHelpRect, "help"},   {&navAboutRect, "about"},       {&navHomeRect, "home"}};
+    Page page;
+  } items[] = {{&navTextRect, Page::Text},   {&navSettingsRect, Page::Settings}, {&navVideoRect, Page::Video},
+               {&navHelpRect, Page::Help},   {&navAboutRect, Page::About},       {&navHomeRect, Page::Home}};
   for (const auto& it : items) {
     click(*it.r);
     EXPECT_EQ(currentPage, it.page);
     auto [x, y] = fillPoint(*it.r);
-    EXPECT_EQ(paintedPixel(x, y), selected) << it.page;
+    EXPECT_EQ(paintedPixel(x, y), selected) << codeOf(it.page);
   }
   // Switching works while a job runs.
   pdfBusy = true;
   click(navSettingsRect);
-  EXPECT_EQ(currentPage, "settings");
+  EXPECT_EQ(currentPage, Page::Settings);
   pdfBusy = false;
 }
 
@@ -196,9 +196,9 @@ struct BoxRecorder {
 
 TEST_F(MainWindow, JobEndCancelledIsQuiet) {
   BoxRecorder rec;
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   ASSERT_TRUE(startWork("PDF: merge", {"a.pdf"}));
-  pdfTool = "images";
+  pdfTool = PDFTool::Images;
   pdfBusy = true;
   SetTimer(hwndMain, timerPDFSpinner, 100000, nullptr);
   {
@@ -209,11 +209,11 @@ TEST_F(MainWindow, JobEndCancelledIsQuiet) {
   SendMessageW(hwndMain, msgPDFFailed, 0, 0);
   EXPECT_FALSE(pdfBusy);
   EXPECT_FALSE(converting);
-  EXPECT_EQ(pdfTool, "merge");
+  EXPECT_EQ(pdfTool, PDFTool::Merge);
   EXPECT_EQ(pdfStatus, "Jarayon bekor qilindi");
   EXPECT_EQ(homeStatus, "Jarayon bekor qilindi");
-  EXPECT_EQ(pdfStatusKind, "info");
-  EXPECT_EQ(homeStatusKind, "info");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Info);
+  EXPECT_EQ(homeStatusKind, StatusKind::Info);
   EXPECT_TRUE(workerResult.empty());
   EXPECT_TRUE(rec.boxes.empty());
   EXPECT_FALSE(KillTimer(hwndMain, timerPDFSpinner));  // already killed
@@ -223,9 +223,9 @@ TEST_F(MainWindow, JobEndCancelledIsQuiet) {
 
 TEST_F(MainWindow, JobEndSuccessRestoresTheToolAndCompletesProgress) {
   BoxRecorder rec;
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   ASSERT_TRUE(startWork("PDF: merge", {"a.pdf", "b.pdf"}));
-  pdfTool = "images";  // the user switched tools meanwhile
+  pdfTool = PDFTool::Images;  // the user switched tools meanwhile
   pdfBusy = true;
   pdfStep = 2;
   pdfProgress = 60;
@@ -236,11 +236,11 @@ TEST_F(MainWindow, JobEndSuccessRestoresTheToolAndCompletesProgress) {
     workerResultName = "a_birlashtirilgan.pdf";
   }
   SendMessageW(hwndMain, msgPDFDone, 0, 0);
-  EXPECT_EQ(pdfTool, "merge");
+  EXPECT_EQ(pdfTool, PDFTool::Merge);
   EXPECT_FALSE(pdfBusy);
   EXPECT_EQ(pdfStep, 3);
   EXPECT_EQ(pdfProgress, 100);
-  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
   EXPECT_TRUE(workerResult.empty());
   EXPECT_TRUE(rec.boxes.empty());
   EXPECT_FALSE(KillTimer(hwndMain, timerPDFSpinner));
@@ -263,7 +263,7 @@ TEST_F(MainWindow, JobEndFailureShowsTheWorkersMessage) {
   EXPECT_FALSE(converting);
   EXPECT_EQ(textStep, 0);
   EXPECT_EQ(textProgress, 0);
-  EXPECT_EQ(homeStatusKind, "error");
+  EXPECT_EQ(homeStatusKind, StatusKind::Error);
   ASSERT_EQ(rec.boxes.size(), 1u);
   EXPECT_EQ(rec.boxes[0].caption, "Dokvela");
   EXPECT_EQ(rec.boxes[0].text, "O‘girish bajarilmadi:\n\nfayl buzilgan");

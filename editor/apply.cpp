@@ -18,7 +18,7 @@ namespace {
 void applyEnded(const JobEnd& e) {
   if (e.cancelled) return;
   if (!e.ok) {
-    setPDFStatus(failureStatus("PDF tahrirlash vaqtida xatolik yuz berdi.", e.message), "error");
+    setPDFStatus(failureStatus("PDF tahrirlash vaqtida xatolik yuz berdi.", e.message), StatusKind::Error);
     repaintWindow();
     return;
   }
@@ -36,12 +36,12 @@ constexpr const char* failureHeading = "PDF tahrirlash bajarilmadi:\n\n";
 void startPDFEditorApply() {
   if (!jobIdle(JobKind::PDF)) return;
   if (editorPath.empty()) {
-    setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", "error");
+    setPDFStatus("Avval tahrirlash uchun PDF faylini tanlang.", StatusKind::Error);
     repaintWindow();
     return;
   }
   if (editorOps.empty()) {
-    setPDFStatus("Hali hech qanday tahrir qo‘shilmagan.", "error");
+    setPDFStatus("Hali hech qanday tahrir qo‘shilmagan.", StatusKind::Error);
     repaintWindow();
     return;
   }
@@ -53,7 +53,7 @@ void startPDFEditorApply() {
     editorOpenAfterAnalysis = false;
   };
   if (!startJob({.kind = JobKind::PDF,
-                 .title = "PDF: " + pdfTool,
+                 .title = "PDF: " + std::string(codeOf(pdfTool)),
                  .inputs = editorJobInputs(),
                  .percent = 8,
                  .status = "PDF Sejda editoriga yuborilmoqda...",
@@ -78,7 +78,7 @@ void saveEditorPDFResult() {
     return;
   }
   if (auto w = writeUserResult(path, editorResult, "PDF tahrirlangan"); !w) {
-    setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", "error");
+    setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", StatusKind::Error);
     repaintWindow();
     messageBox(dialogCaption, "PDFni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
     return;
@@ -87,7 +87,7 @@ void saveEditorPDFResult() {
     appSettings.LastFolder = pathFolder(path);
     saveSettings();
   }
-  setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", "success");
+  setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", StatusKind::Success);
   repaintWindow();
   if (appSettings.OpenFolderAfterSave) openInExplorer(path);
 }

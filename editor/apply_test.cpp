@@ -51,7 +51,8 @@ class EditorApply : public SettingsFolderTest {
   struct AtStart {
     bool busy{false}, spinner{false};
     int progress{0}, step{0};
-    std::string status, kind;
+    std::string status;
+    StatusKind kind{StatusKind::Normal};
   } atStart;
 
   void SetUp() override {
@@ -65,7 +66,7 @@ class EditorApply : public SettingsFolderTest {
         atStart = {pdfBusy, h.window.timerRunning(timerPDFSpinner), pdfProgress, pdfStep, pdfStatus, pdfStatusKind};
     };
     resultHooks().startExplorer = [this](const std::vector<std::string>& args) { explorer.push_back(args); };
-    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -83,8 +84,8 @@ class EditorApply : public SettingsFolderTest {
       return reply;
     };
     seam.emplace(s);
-    currentPage = "pdf";
-    pdfTool = "edit";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Edit;
     pdfBusy = converting = false;
     pdfStatus.clear();
     pdfProgress = pdfStep = 0;
@@ -125,12 +126,12 @@ TEST_F(EditorApply, ChecksBeforeAnythingStarts) {
   editorPath.clear();
   startPDFEditorApply();
   EXPECT_EQ(pdfStatus, "Avval tahrirlash uchun PDF faylini tanlang.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   editorPath = path;
   editorOps.clear();
   startPDFEditorApply();
   EXPECT_EQ(pdfStatus, "Hali hech qanday tahrir qo‘shilmagan.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   editorOps = {edit(0, "x")};
   // A running job (the home page's conversion, a PDF job, or any registered one): nothing at all.
   pdfStatus = "untouched";
@@ -166,7 +167,7 @@ TEST_F(EditorApply, ASuccessOpensTheSaveDialogAtOnceAndKeepsTheResult) {
   EXPECT_EQ(atStart.progress, 8);
   EXPECT_EQ(atStart.step, 1);
   EXPECT_EQ(atStart.status, "PDF Sejda editoriga yuborilmoqda...");
-  EXPECT_EQ(atStart.kind, "working");
+  EXPECT_EQ(atStart.kind, StatusKind::Working);
   EXPECT_EQ(h.percents(), (std::vector<int>{18, 48, 68, 92}));
   EXPECT_EQ(h.posted.back(), msgPDFDone);
   endJob();
@@ -178,7 +179,7 @@ TEST_F(EditorApply, ASuccessOpensTheSaveDialogAtOnceAndKeepsTheResult) {
   EXPECT_EQ(offered[0], brandedDownloadName("hisobot_tahrirlangan.pdf"));
   EXPECT_EQ(readFile(target).value_or(""), mock.pdf);
   EXPECT_EQ(pdfStatus, "Tayyor! Tahrirlangan PDF saqlandi.");
-  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
   EXPECT_EQ(editorResult, mock.pdf) << "kept after saving";
   EXPECT_EQ(editorResultName, "hisobot_tahrirlangan.pdf");
   EXPECT_TRUE(pdfEditorPanel().hasResult) << "the main button now saves";
@@ -200,14 +201,14 @@ TEST_F(EditorApply, ACancelledDialogLeavesTheResultAndAFailedWriteKeepsIt) {
   startPDFEditorApply();
   endJob();
   EXPECT_EQ(pdfStatus, "Tahrirlangan PDF tayyor. Keyinroq saqlashingiz mumkin.");
-  EXPECT_EQ(pdfStatusKind, "success") << "the kind stays";
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success) << "the kind stays";
   EXPECT_EQ(editorResult, mock.pdf);
   EXPECT_TRUE(boxes.empty());
 
   answers = {out.file("yoq-papka/natija.pdf")};
   saveEditorPDFResult();
   EXPECT_EQ(pdfStatus, "Tahrirlangan PDFni saqlab bo‘lmadi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Dokvela");
   EXPECT_EQ(boxes[0].text.rfind("PDFni saqlab bo‘lmadi:\n", 0), 0u) << boxes[0].text;
@@ -235,7 +236,7 @@ TEST_F(EditorApply, AFailureKeepsTheEditsAndASecondApplySendsThemAllAgain) {
   EXPECT_EQ(pdfProgress, 0);
   EXPECT_EQ(pdfStep, 0);
   EXPECT_EQ(pdfStatus, "PDF tahrirlash vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   {
     std::lock_guard lock(workerMu);

@@ -75,7 +75,7 @@ class EditorApplyWin : public ::testing::Test {
     appSettings.OpenFolderAfterSave = false;
     proSettings = ProSettings{};
     copyRuntimeSettings();
-    currentPage = "home";
+    currentPage = Page::Home;
     converting = pdfBusy = false;
     mock.useMock();
     DialogSeam s;
@@ -98,9 +98,9 @@ class EditorApplyWin : public ::testing::Test {
     ASSERT_TRUE(writeFile(pdf, *readFile(sourcePath("tests/fixtures/pdf/cairo-2.pdf"))));
     drain();
     click(navPDFRect);
-    ASSERT_EQ(currentPage, "pdf");
+    ASSERT_EQ(currentPage, Page::PDF);
     click(pdfTabEditRect);
-    ASSERT_EQ(pdfTool, "edit");
+    ASSERT_EQ(pdfTool, PDFTool::Edit);
     // What opening the PDF and editing two of its text blocks leaves behind.
     editorPath = pdf;
     editorOps = {edit(0, "Salom dunyo"), edit(2, "")};
@@ -168,7 +168,7 @@ TEST_F(EditorApplyWin, TheMainButtonAppliesTheEditsAndSavesTheEditedPDF) {
   EXPECT_EQ(offered[0], brandedDownloadName("Hisobot 2024_tahrirlangan.pdf"));
   EXPECT_EQ(readFile(out).value_or(""), mock.pdf);
   EXPECT_EQ(pdfStatus, "Tayyor! Tahrirlangan PDF saqlandi.");
-  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
   EXPECT_EQ(mock.uploaded(), *readFile(pdf)) << "the real PDF went up";
   ASSERT_EQ(mock.taskBodies().size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(mock.taskBodies()[0])["editTextOperations"].size(), 2u);
@@ -187,7 +187,7 @@ TEST_F(EditorApplyWin, AServiceFailureKeepsTheEditsForASecondApply) {
   click(pdfActionRect);
   runJob();
   EXPECT_EQ(pdfStatus, "PDF tahrirlash vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   snapshot("apply-failed");
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(offered.empty());

@@ -49,7 +49,7 @@ void queueAnalysis(const std::string& path, int page) {
   else queueEditorPageAnalysis(path, page);
 }
 
-void setStatus(const std::string& text, const char* kind) {
+void setStatus(const std::string& text, StatusKind kind) {
   pdfStatus = text;
   pdfStatusKind = kind;
 }
@@ -78,7 +78,7 @@ PageSize pageSize() {
 
 bool validIndex(const std::vector<pdfEditorTextBlock>& blocks, int i) { return i >= 0 && size_t(i) < blocks.size(); }
 
-bool onEditTool() { return currentPage == "pdf" && pdfTool == "edit" && !pdfBusy; }
+bool onEditTool() { return currentPage == Page::PDF && pdfTool == PDFTool::Edit && !pdfBusy; }
 
 void resetClickMemory() {
   editorLastClickBlock = -1;
@@ -139,7 +139,7 @@ void setEditorPDF(const std::string& path) {
 
   setStatus(pathBaseName(path) + " ochildi. " + std::to_string(pages) +
                 " sahifa. Matn ustiga bir marta bosing - tanlash, ikki marta bosing - tahrirlash.",
-            "success");
+            StatusKind::Success);
   if (auto& preview = editorEnv().queuePreview) preview(path, pages);
   else pdfInputHooks().queuePDFPreview(path, pages);
   queueAnalysis(path, 1);
@@ -223,7 +223,7 @@ void selectEditorTextBlock(int i) {
   applyStyle(editorStyleFromBlock(blocks[size_t(i)], pageSize().height, currentStyle()));
   setStatus("Matn tanlandi. Shrift va o‘lcham matn qatorining o‘ziga mos ravishda avtomatik aniqlanadi. Ikki "
             "marta bosish - tahrirlash.",
-            "normal");
+            StatusKind::Normal);
   repaintWindow();
 }
 
@@ -252,8 +252,8 @@ void editEditorTextBlock(int i) {
   editorSelectedBlock = i;
   editorResult.clear();
   const std::string page = std::to_string(editorPage);
-  if (!blank(text)) setStatus(page + "-sahifadagi matn tahrirlandi. Shrift va hajm avtomatik moslandi.", "success");
-  else setStatus(page + "-sahifadagi matn o‘chirish uchun belgilandi.", "success");
+  if (!blank(text)) setStatus(page + "-sahifadagi matn tahrirlandi. Shrift va hajm avtomatik moslandi.", StatusKind::Success);
+  else setStatus(page + "-sahifadagi matn o‘chirish uchun belgilandi.", StatusKind::Success);
   repaintWindow();
 }
 
@@ -263,7 +263,7 @@ void deleteSelectedEditorBlock() {
   const int i = editorSelectedBlock;
   upsertEditorOperation(editorOps, editorOperationFor(blocks[size_t(i)], i, "", currentStyle()));
   editorResult.clear();
-  setStatus("Tanlangan matn o‘chirish uchun belgilandi.", "success");
+  setStatus("Tanlangan matn o‘chirish uchun belgilandi.", StatusKind::Success);
   repaintWindow();
 }
 
@@ -364,7 +364,7 @@ void editorCanvasClick(int32_t x, int32_t y) {
   if (hit < 0) {
     editorSelectedBlock = -1;
     if (!currentEditorBlocks().empty()) {
-      setStatus("Bu nuqtada matn aniqlanmadi. Matnning o‘ziga yoki qatoriga yaqinroq bosing.", "normal");
+      setStatus("Bu nuqtada matn aniqlanmadi. Matnning o‘ziga yoki qatoriga yaqinroq bosing.", StatusKind::Normal);
     } else {
       const bool twice = editorLastClickTime && t - *editorLastClickTime <= editorPendingDoubleClick &&
                          std::abs(x - editorLastClickX) <= editorPendingDoubleClickReach &&
@@ -379,7 +379,7 @@ void editorCanvasClick(int32_t x, int32_t y) {
       setStatus(twice ? "PDF.js matn qatlamini tayyorlamoqda. Tayyor bo‘lishi bilan tahrirlash oynasi avtomatik "
                         "ochiladi."
                       : "PDF.js matn qatlamini tayyorlamoqda. Oddiy matnli PDFda OCR ishlatilmaydi.",
-                "working");
+                StatusKind::Working);
     }
     repaintWindow();
     return;
@@ -397,7 +397,7 @@ void editorCanvasClick(int32_t x, int32_t y) {
 }
 
 void editorRenderDone() {
-  if (currentPage != "pdf" || pdfTool != "edit" || editorPath.empty() || !pendingClick()) return;
+  if (currentPage != Page::PDF || pdfTool != PDFTool::Edit || editorPath.empty() || !pendingClick()) return;
   if (editorPromptOpen) return;  // resolved once the prompt has closed
   // A PDF job runs: an apply sends the edit list it started with, so an edit typed now would be
   // missing from its result. The click belongs to the time before the job; it is dropped.
@@ -422,7 +422,7 @@ void editorRenderDone() {
   clearPendingClick();
   setStatus("Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback ishlatiladi; matn "
             "ustiga qayta ikki marta bosib urinishingiz mumkin.",
-            "error");
+            StatusKind::Error);
 }
 
 // --- What the shown page lacks ---
@@ -469,5 +469,5 @@ void editorReportPageLack() {
   const std::string mark = std::to_string(editorPage) + "|" + status;
   if (mark == lackReported) return;
   lackReported = mark;
-  setStatus(status, "error");
+  setStatus(status, StatusKind::Error);
 }

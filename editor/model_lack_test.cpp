@@ -25,11 +25,11 @@ class EditorLack : public ::testing::Test {
     editorPath = "C:\\Hujjatlar\\xat.pdf";
     editorPage = 1;
     editorPageCount = 2;
-    currentPage = "pdf";
-    pdfTool = "edit";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Edit;
     pdfBusy = false;
     pdfStatus = "xat.pdf ochildi.";
-    pdfStatusKind = "success";
+    pdfStatusKind = StatusKind::Success;
   }
   void TearDown() override {
     editorEnv() = {};
@@ -50,7 +50,7 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   lacks[1].picture = noPowerShell;
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "Sahifa rasmini yaratib bo‘lmadi, shuning uchun sahifa ko‘rinmaydi. Sabab: " + noPowerShell);
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_EQ(editorMissingPictureText(), pdfStatus);  // and the page area says so too
   // Said once: a later end of another render leaves what the user did since alone.
   pdfStatus = "Matn tanlandi.";
@@ -77,13 +77,13 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
 
 TEST_F(EditorLack, OnlyOnTheEditToolWithoutAJob) {
   lacks[1].text = noBrowser;
-  for (auto [tool, busy] : {std::pair{"merge", false}, std::pair{"edit", true}}) {
+  for (auto [tool, busy] : {std::pair{PDFTool::Merge, false}, std::pair{PDFTool::Edit, true}}) {
     pdfTool = tool;
     pdfBusy = busy;
     editorReportPageLack();
-    EXPECT_EQ(pdfStatus, "xat.pdf ochildi.") << tool;
+    EXPECT_EQ(pdfStatus, "xat.pdf ochildi.") << codeOf(tool);
   }
-  pdfTool = "edit";
+  pdfTool = PDFTool::Edit;
   pdfBusy = false;
   editorPath.clear();
   editorReportPageLack();

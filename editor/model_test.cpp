@@ -71,8 +71,8 @@ class Editor : public SettingsFolderTest {
     editorOps.clear();
     editorSelectedBlock = editorHoverBlock = -1;
     editorPromptOpen = false;
-    currentPage = "pdf";
-    pdfTool = "edit";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Edit;
     pdfBusy = false;
     // The view's last paint: a Letter page 612 × 792 pixels inside a larger canvas.
     editorCanvasRect = {0, 0, 1000, 1000};
@@ -181,7 +181,7 @@ TEST_F(Editor, OpeningResetsEverythingAndQueuesPageOne) {
   EXPECT_FALSE(editorOpenAfterAnalysis);
   EXPECT_EQ(pdfProgress, 0);
   EXPECT_EQ(pdfStep, 0);
-  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
   EXPECT_EQ(pdfStatus, "letter-a4-2.pdf ochildi. 2 sahifa. Matn ustiga bir marta bosing - tanlash, ikki marta "
                        "bosing - tahrirlash.");
   ASSERT_FALSE(proSettings.History.empty());
@@ -248,7 +248,7 @@ TEST_F(Editor, SelectTakesTheStyle) {
   EXPECT_EQ(editorFontSize, 12);
   EXPECT_EQ(editorColor, "#112233");
   EXPECT_TRUE(editorBold);
-  EXPECT_EQ(pdfStatusKind, "normal");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
   EXPECT_EQ(pdfStatus, "Matn tanlandi. Shrift va o‘lcham matn qatorining o‘ziga mos ravishda avtomatik aniqlanadi. "
                        "Ikki marta bosish - tahrirlash.");
 }
@@ -279,7 +279,7 @@ TEST_F(Editor, EditsAreUpsertedByPageAndBlock) {
   want.Height = 0.02 * 792;
   EXPECT_EQ(editorOps[0], want);
   EXPECT_EQ(editorSelectedBlock, 0);
-  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
   EXPECT_EQ(pdfStatus, "1-sahifadagi matn tahrirlandi. Shrift va hajm avtomatik moslandi.");
 
   typeInto("Veta");
@@ -296,7 +296,7 @@ TEST_F(Editor, EditsAreUpsertedByPageAndBlock) {
   ASSERT_EQ(editorOps.size(), 1u);
   EXPECT_EQ(editorOps[0].Text, "Alif");
   EXPECT_EQ(pdfStatus, "Oxirgi tahrir bekor qilindi.");
-  EXPECT_EQ(pdfStatusKind, "success");  // the kind stays
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);  // the kind stays
 
   // Spaces only: reported as a deletion, recorded as typed.
   typeInto("   ");
@@ -350,16 +350,16 @@ TEST_F(Editor, UndoClearAndCtrlZ) {
   pdfStatus = "x";
   editorResult = "%PDF";
   // Ctrl+Z only on the edit tool of the PDF page without a job.
-  const std::tuple<const char*, const char*, bool> elsewhere[] = {
-      {"home", "edit", false}, {"pdf", "merge", false}, {"pdf", "edit", true}};
+  const std::tuple<Page, PDFTool, bool> elsewhere[] = {
+      {Page::Home, PDFTool::Edit, false}, {Page::PDF, PDFTool::Merge, false}, {Page::PDF, PDFTool::Edit, true}};
   for (auto [page, tool, busy] : elsewhere) {
     currentPage = page;
     pdfTool = tool;
     pdfBusy = busy;
-    EXPECT_FALSE(editorUndoShortcut()) << page << " " << tool << " " << busy;
+    EXPECT_FALSE(editorUndoShortcut()) << codeOf(page) << " " << codeOf(tool) << " " << busy;
   }
-  currentPage = "pdf";
-  pdfTool = "edit";
+  currentPage = Page::PDF;
+  pdfTool = PDFTool::Edit;
   pdfBusy = false;
   EXPECT_TRUE(editorUndoShortcut());
   EXPECT_EQ(editorOps.size(), 1u);
@@ -369,14 +369,14 @@ TEST_F(Editor, UndoClearAndCtrlZ) {
   editEditorTextBlock(1);
   pdfProgress = 100;
   pdfStep = 3;
-  pdfStatusKind = "info";
+  pdfStatusKind = StatusKind::Info;
   EXPECT_TRUE(clearEditorOperations());
   EXPECT_TRUE(editorOps.empty());
   EXPECT_EQ(editorSelectedBlock, -1);
   EXPECT_EQ(pdfProgress, 0);
   EXPECT_EQ(pdfStep, 0);
   EXPECT_EQ(pdfStatus, "Barcha tahrir amallari tozalandi.");
-  EXPECT_EQ(pdfStatusKind, "info");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Info);
 }
 
 // --- Zoom, wheel, pages, hover ---
@@ -411,7 +411,7 @@ TEST_F(Editor, ZoomAndWheel) {
   pdfBusy = true;
   EXPECT_FALSE(editorWheel(500, 500, 120, true));
   pdfBusy = false;
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   EXPECT_FALSE(editorWheel(500, 500, 120, true));
   EXPECT_DOUBLE_EQ(editorZoom, 1.5);
 }
@@ -483,7 +483,7 @@ TEST_F(Editor, ClicksOnAnAnalysedPage) {
   // A blank spot: the selection goes, the hint says where to click.
   click({950, 950}, 10ms);
   EXPECT_EQ(editorSelectedBlock, -1);
-  EXPECT_EQ(pdfStatusKind, "normal");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
   EXPECT_EQ(pdfStatus, "Bu nuqtada matn aniqlanmadi. Matnning o‘ziga yoki qatoriga yaqinroq bosing.");
   EXPECT_TRUE(analyses.empty());
   EXPECT_EQ(editorPendingClickX, 0);
@@ -495,7 +495,7 @@ TEST_F(Editor, ADoubleClickWaitsForTheAnalysis) {
   click({314, 186}, 650ms);  // within 650 ms and 14 pixels
   EXPECT_EQ(editorPendingClickX, 314);
   EXPECT_TRUE(editorOpenAfterAnalysis);
-  EXPECT_EQ(pdfStatusKind, "working");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Working);
   EXPECT_EQ(pdfStatus,
             "PDF.js matn qatlamini tayyorlamoqda. Tayyor bo‘lishi bilan tahrirlash oynasi avtomatik ochiladi.");
   EXPECT_EQ(analyses, (std::vector<std::pair<std::string, int>>{{letter, 1}, {letter, 1}}));
@@ -553,7 +553,7 @@ TEST_F(Editor, AWaitingClickMeetsAnErrorOrAnotherPage) {
   editorRenderDone();
   EXPECT_EQ(editorPendingClickX, 0);
   EXPECT_FALSE(editorOpenAfterAnalysis);
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_EQ(pdfStatus, "Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback "
                        "ishlatiladi; matn ustiga qayta ikki marta bosib urinishingiz mumkin.");
   // Blocks but no hit: cleared without a word.
@@ -567,7 +567,7 @@ TEST_F(Editor, AWaitingClickMeetsAnErrorOrAnotherPage) {
   pageBlocks[2].clear();
   click({950, 950}, 10s);
   pageBlocks[2] = {block("a", 0.1, 0.1, 0.1, 0.02)};
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   editorRenderDone();
   EXPECT_EQ(editorPendingClickX, 950);
 }
@@ -583,7 +583,7 @@ TEST_F(Editor, AWaitingClickNeverOpensThePromptDuringAJob) {
     click({314, 186}, 100ms);
     ASSERT_TRUE(editorOpenAfterAnalysis);
     pdfBusy = true;
-    setPDFStatus("PDF Sejda editoriga yuborilmoqda...", "working");
+    setPDFStatus("PDF Sejda editoriga yuborilmoqda...", StatusKind::Working);
     if (withBlocks) pageBlocks[1] = {block("topildi", 0.3, 0.1, 0.2, 0.02)};
     else pageErrors[1] = "PDF matn qatlami topilmadi.";
     typeInto("yangi");
@@ -593,7 +593,7 @@ TEST_F(Editor, AWaitingClickNeverOpensThePromptDuringAJob) {
     EXPECT_EQ(editorPendingClickX, 0);
     EXPECT_FALSE(editorOpenAfterAnalysis);
     EXPECT_EQ(pdfStatus, "PDF Sejda editoriga yuborilmoqda...");
-    EXPECT_EQ(pdfStatusKind, "working");
+    EXPECT_EQ(pdfStatusKind, StatusKind::Working);
     pdfBusy = false;  // the job ends: nothing is left to open
     editorRenderDone();
     EXPECT_TRUE(prompts.empty());

@@ -108,7 +108,7 @@ class EditorWindow : public ::testing::Test {
     pumpUntil([] { return false; }, 200ms);
   }
   static void TearDownTestSuite() {
-    currentPage = "home";
+    currentPage = Page::Home;
     applyTheme("Blue");
   }
   TempDir dir;
@@ -135,10 +135,10 @@ TEST_F(EditorWindow, OpenDoubleClickTypeUndoZoomAndPage) {
   };
   ScopedDialogSeam scope(seam);
 
-  currentPage = "pdf";
+  currentPage = Page::PDF;
   paintWindow();
   click(centre(pdfTabEditRect));
-  EXPECT_EQ(pdfTool, "edit");
+  EXPECT_EQ(pdfTool, PDFTool::Edit);
   EXPECT_EQ(pdfStatus, "Tahrirlash uchun bitta PDF faylini tanlang.");
   paintWindow();
   shoot("editor-window-empty");
@@ -249,13 +249,13 @@ TEST_F(EditorWindow, OpenDoubleClickTypeUndoZoomAndPage) {
 TEST_F(EditorWindow, APageWithoutPictureOrTextSaysWhy) {
   ScopedStandIn powerShell("fail");
   ScopedBrowserStandIn browser("exit3");
-  currentPage = "pdf";
+  currentPage = Page::PDF;
   paintWindow();
   click(centre(pdfTabEditRect));
   setEditorPDF(pdf);
   ASSERT_TRUE(pumpUntil([] { return pdfStatus.starts_with("Sahifa rasmi ham, matni ham tayyorlanmadi."); }))
       << pdfStatus;
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_NE(pdfStatus.find("RenderToStreamAsync"), std::string::npos) << pdfStatus;  // the picture's reason
   EXPECT_NE(pdfStatus.find("; matn: PDF.js"), std::string::npos) << pdfStatus;       // and the text's
   EXPECT_EQ(getEditorPreviewBitmap(pdf, 1), nullptr);

@@ -124,12 +124,12 @@ class EditorPaint : public ::testing::Test {
     ASSERT_TRUE(ensureTestMainWindow());
   }
   static void TearDownTestSuite() {
-    currentPage = "home";
+    currentPage = Page::Home;
     applyTheme("Blue");
   }
   void SetUp() override {
-    currentPage = "pdf";
-    pdfTool = "edit";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Edit;
     pdfBusy = false;
     hoverID = 0;
     mousePos = {-1, -1};
@@ -143,7 +143,7 @@ class EditorPaint : public ::testing::Test {
     editorPanX = editorPanY = 0;
     editorHoverBlock = editorSelectedBlock = -1;
     pdfStatus = "Tahrirlash uchun bitta PDF faylini tanlang.";
-    pdfStatusKind = "normal";
+    pdfStatusKind = StatusKind::Normal;
     clearCaches();
   }
   void TearDown() override {

@@ -4,6 +4,6 @@
 #include "core/shared/wording.h"
 
 void sanitizeStatusLines() {
-  if (homeStatusKind == "error") homeStatus = safeSystemError(homeStatus);
-  if (pdfStatusKind == "error") pdfStatus = safeSystemError(pdfStatus);
+  if (homeStatusKind == StatusKind::Error) homeStatus = safeSystemError(homeStatus);
+  if (pdfStatusKind == StatusKind::Error) pdfStatus = safeSystemError(pdfStatus);
 }

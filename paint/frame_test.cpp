@@ -6,9 +6,9 @@
 
 TEST(Frame, OnlyErrorStatusLinesAreSanitised) {
   homeStatus = "Yuklash https://example.test/upload bajarilmadi";
-  homeStatusKind = "error";
+  homeStatusKind = StatusKind::Error;
   pdfStatus = "PDF24 ga yuklanmoqda";  // progress naming a service stays as it is
-  pdfStatusKind = "working";
+  pdfStatusKind = StatusKind::Working;
   sanitizeStatusLines();
   EXPECT_EQ(homeStatus.find("https://"), std::string::npos);
   EXPECT_FALSE(homeStatus.empty());
@@ -16,6 +16,6 @@ TEST(Frame, OnlyErrorStatusLinesAreSanitised) {
   const std::string once = homeStatus;
   sanitizeStatusLines();
   EXPECT_EQ(homeStatus, once);  // stays replaced
-  homeStatusKind = pdfStatusKind = "normal";
+  homeStatusKind = pdfStatusKind = StatusKind::Normal;
   homeStatus = pdfStatus = "";
 }

@@ -32,16 +32,16 @@ void drawMain(HDC hdc) {
   drawSidebar(hdc, m, m, sidebarWidth, g.cardH);
   proActions.clear();
   const Rect& pg = g.page;
-  if (currentPage == "home") drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
-  layoutTextControls(currentPage == "text", pg.X, pg.Y, pg.W, pg.H);
-  if (currentPage == "text") drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
-  if (!(currentPage == "pdf" && pdfTool == "ocr")) hideOCROutput();  // the OCR tool shows it
-  if (currentPage == "pdf") drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
-  if (currentPage == "help") drawHelpPage(hdc, pg.X, pg.Y, pg.W, pg.H);
-  if (currentPage == "about") drawAboutPage(hdc, pg.X, pg.Y, pg.W, pg.H);
-  if (currentPage == "video") drawVideoPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == Page::Home) drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  layoutTextControls(currentPage == Page::Text, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == Page::Text) drawTextPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (!(currentPage == Page::PDF && pdfTool == PDFTool::OCR)) hideOCROutput();  // the OCR tool shows it
+  if (currentPage == Page::PDF) drawPDFPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == Page::Help) drawHelpPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == Page::About) drawAboutPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == Page::Video) drawVideoPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   // The settings page; its reset dialog goes over everything else.
-  if (currentPage == "settings") drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
+  if (currentPage == Page::Settings) drawSettingsPage(hdc, pg.X, pg.Y, pg.W, pg.H);
   if (resetModalOpen) drawSettingsResetModal(hdc, pg.X, pg.Y, pg.W, pg.H);
   // A page without a painter shows the empty card.
 }

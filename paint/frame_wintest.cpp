@@ -49,7 +49,7 @@ TEST(Frame, LayersInEveryLook) {
   }
   clientWidth = 1920;
   clientHeight = 1080;
-  currentPage = "video";
+  currentPage = Page::Video;
   for (const char* look : {"Blue", "Light", "Dark"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
@@ -80,7 +80,7 @@ TEST(Frame, FullPaintAt1920x1080) {
   }
   clientWidth = 1920;
   clientHeight = 1080;
-  currentPage = "home";
+  currentPage = Page::Home;
   Canvas c(1920, 1080);
   c.paint();  // warm-up: fonts and glyph caches
   const int n = 50;

@@ -169,11 +169,10 @@ std::vector<HoverTarget> generalHoverTargets() {
 
 namespace {
 // Chip i of a row starting at hover id `first`: the setting and its runtime copy take its value.
-template <size_t N>
-bool chooseChip(int id, int first, const std::array<SettingsChoice, N>& row, std::string& field,
-                std::string& runtime) {
+template <class E, size_t N>
+bool chooseChip(int id, int first, const std::array<SettingsChoice<E>, N>& row, E& field, E& runtime) {
   if (id < first || id >= first + int(N)) return false;
-  field = runtime = std::string(row[size_t(id - first)].value);
+  field = runtime = row[size_t(id - first)].value;
   saveSettings();
   return true;
 }
@@ -193,8 +192,8 @@ void toggleStartup() {
   saveSettings();
 }
 
-void chooseDirection(const char* code) {
-  appSettings.DefaultDirection = direction = code;
+void chooseDirection(Direction d) {
+  appSettings.DefaultDirection = direction = d;
   saveSettings();
 }
 }  // namespace
@@ -209,8 +208,8 @@ bool generalClick(int id) {
       flip(s.RememberLastFolder);
       return true;
     case hoverSettingsLaunchAtWindowsStartup: toggleStartup(); return true;
-    case hoverSettingsDirLatToCyr: chooseDirection("lattocyr"); return true;
-    case hoverSettingsDirCyrToLat: chooseDirection("cyrtolat"); return true;
+    case hoverSettingsDirLatToCyr: chooseDirection(Direction::LatToCyr); return true;
+    case hoverSettingsDirCyrToLat: chooseDirection(Direction::CyrToLat); return true;
     case hoverSettingsReset: resetModalOpen = true; return true;
     default: break;
   }

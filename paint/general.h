@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "core/shared/hover_ids.h"
 #include "paint/kit/colors.h"
 #include "paint/kit/kit.h"
@@ -37,37 +38,38 @@ inline Rect settingsTelegramSuffixRect;  // always zero: no card for AddTelegram
 inline Rect resetConfirmRect, resetCancelRect;
 
 // --- Chip rows ---
+template <class E>
 struct SettingsChoice {
   std::string_view label;
-  std::string_view value;
+  E value;
   Color accent;
 };
-inline constexpr std::array<SettingsChoice, 6> defaultToolChoices{{
-    {"Rasm → PDF", "images", rgb(13, 148, 136)},
-    {"Office → PDF", "office", rgb(37, 99, 235)},
-    {"Birlashtirish", "merge", rgb(8, 145, 178)},
-    {"Siqish", "compress", rgb(234, 88, 12)},
-    {"PDF → Office", "convert", rgb(124, 58, 237)},
-    {"Tahrirlash", "edit", rgb(219, 39, 119)},
+inline constexpr std::array<SettingsChoice<PDFTool>, 6> defaultToolChoices{{
+    {"Rasm → PDF", PDFTool::Images, rgb(13, 148, 136)},
+    {"Office → PDF", PDFTool::Office, rgb(37, 99, 235)},
+    {"Birlashtirish", PDFTool::Merge, rgb(8, 145, 178)},
+    {"Siqish", PDFTool::Compress, rgb(234, 88, 12)},
+    {"PDF → Office", PDFTool::Convert, rgb(124, 58, 237)},
+    {"Tahrirlash", PDFTool::Edit, rgb(219, 39, 119)},
 }};
-inline constexpr std::array<SettingsChoice, 2> imageModeChoices{{
-    {"Bitta PDF", "combined", rgb(13, 148, 136)},
-    {"Alohida PDF", "separate", rgb(124, 58, 237)},
+inline constexpr std::array<SettingsChoice<PDFMode>, 2> imageModeChoices{{
+    {"Bitta PDF", PDFMode::Combined, rgb(13, 148, 136)},
+    {"Alohida PDF", PDFMode::Separate, rgb(124, 58, 237)},
 }};
-inline constexpr std::array<SettingsChoice, 2> officeModeChoices{{
-    {"Bitta PDF", "combined", rgb(37, 99, 235)},
-    {"Alohida PDF", "separate", rgb(124, 58, 237)},
+inline constexpr std::array<SettingsChoice<PDFMode>, 2> officeModeChoices{{
+    {"Bitta PDF", PDFMode::Combined, rgb(37, 99, 235)},
+    {"Alohida PDF", PDFMode::Separate, rgb(124, 58, 237)},
 }};
-inline constexpr std::array<SettingsChoice, 3> compressionChoices{{
-    {"Yengil", "low", rgb(37, 99, 235)},
-    {"Tavsiya", "recommended", rgb(234, 88, 12)},
-    {"Maksimal", "extreme", rgb(220, 38, 38)},
+inline constexpr std::array<SettingsChoice<Compression>, 3> compressionChoices{{
+    {"Yengil", Compression::Low, rgb(37, 99, 235)},
+    {"Tavsiya", Compression::Recommended, rgb(234, 88, 12)},
+    {"Maksimal", Compression::Extreme, rgb(220, 38, 38)},
 }};
-inline constexpr std::array<SettingsChoice, 4> convertTargetChoices{{
-    {"JPG", "jpg", rgb(13, 148, 136)},
-    {"Word", "word", rgb(37, 99, 235)},
-    {"PowerPoint", "powerpoint", rgb(225, 95, 50)},
-    {"Excel", "excel", rgb(30, 146, 91)},
+inline constexpr std::array<SettingsChoice<ConvertTarget>, 4> convertTargetChoices{{
+    {"JPG", ConvertTarget::JPG, rgb(13, 148, 136)},
+    {"Word", ConvertTarget::Word, rgb(37, 99, 235)},
+    {"PowerPoint", ConvertTarget::PowerPoint, rgb(225, 95, 50)},
+    {"Excel", ConvertTarget::Excel, rgb(30, 146, 91)},
 }};
 
 // --- Scroll wrapper ---

@@ -167,7 +167,7 @@ class GeneralTab : public SettingsFolderTest {
       return Result<ProcessResult>(ProcessResult{regFails ? 1 : 0, regFails ? "ERROR: Access is denied." : ""});
     };
     settingsHooks().applyWindowsStartup = applyWindowsStartup;
-    currentPage = "settings";
+    currentPage = Page::Settings;
     settingsTab = 0;
     resetModalOpen = false;
     // The page laid out at the top of a body that shows it whole.
@@ -178,7 +178,7 @@ class GeneralTab : public SettingsFolderTest {
     settingsHooks() = {};
     seam.reset();
     resetModalOpen = false;
-    currentPage = "home";
+    currentPage = Page::Home;
     SettingsFolderTest::TearDown();
   }
   AppSettings saved() { return decodeSettings(read(settingsPath())); }
@@ -212,27 +212,27 @@ TEST_F(GeneralTab, SwitchCardsWriteTheRecordAndSave) {
 TEST_F(GeneralTab, ChipsSetTheSettingAndTheRuntimeValue) {
   textDirection = "lattocyr";
   click(settingsDirCyrToLatRect);
-  EXPECT_EQ(direction, "cyrtolat");
-  EXPECT_EQ(saved().DefaultDirection, "cyrtolat");
+  EXPECT_EQ(direction, Direction::CyrToLat);
+  EXPECT_EQ(saved().DefaultDirection, Direction::CyrToLat);
   EXPECT_EQ(textDirection, "lattocyr") << "the text workspace keeps its own direction";
 
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   click(settingsDefaultToolRects[5]);
-  EXPECT_EQ(pdfTool, "edit") << "the PDF page switches at once";
-  EXPECT_EQ(saved().DefaultPDFTool, "edit");
+  EXPECT_EQ(pdfTool, PDFTool::Edit) << "the PDF page switches at once";
+  EXPECT_EQ(saved().DefaultPDFTool, PDFTool::Edit);
   click(settingsImageModeRects[1]);
-  EXPECT_EQ(imagePDFMode, "separate");
+  EXPECT_EQ(imagePDFMode, PDFMode::Separate);
   click(settingsOfficeModeRects[1]);
-  EXPECT_EQ(officePDFMode, "separate");
+  EXPECT_EQ(officePDFMode, PDFMode::Separate);
   click(settingsCompressionRects[2]);
-  EXPECT_EQ(compressionLevel, "extreme");
+  EXPECT_EQ(compressionLevel, Compression::Extreme);
   click(settingsConvertTargetRects[2]);
-  EXPECT_EQ(pdfConvertTarget, "powerpoint");
+  EXPECT_EQ(pdfConvertTarget, ConvertTarget::PowerPoint);
   const AppSettings s = saved();
-  EXPECT_EQ(s.ImagePDFMode, "separate");
-  EXPECT_EQ(s.OfficePDFMode, "separate");
-  EXPECT_EQ(s.CompressionLevel, "extreme");
-  EXPECT_EQ(s.PDFConvertTarget, "powerpoint");
+  EXPECT_EQ(s.ImagePDFMode, PDFMode::Separate);
+  EXPECT_EQ(s.OfficePDFMode, PDFMode::Separate);
+  EXPECT_EQ(s.CompressionLevel, Compression::Extreme);
+  EXPECT_EQ(s.PDFConvertTarget, ConvertTarget::PowerPoint);
   EXPECT_NE(read(settingsPath()).find("\"pdf_convert_target\": \"powerpoint\""), std::string::npos);
 }
 
@@ -293,7 +293,7 @@ TEST_F(GeneralTab, CardsScrolledOutOfTheBodyTakeNoHoverOrClick) {
 TEST_F(GeneralTab, ResetDialog) {
   appSettings.LaunchAtWindowsStartup = true;
   appSettings.LastFolder = "C:\\Hujjatlar";
-  appSettings.PDFConvertTarget = pdfConvertTarget = "excel";
+  appSettings.PDFConvertTarget = pdfConvertTarget = ConvertTarget::Excel;
   proSettings.Theme = "Dark";
   click(settingsResetRect);
   ASSERT_TRUE(resetModalOpen);
@@ -319,7 +319,7 @@ TEST_F(GeneralTab, ResetDialog) {
   EXPECT_FALSE(resetModalOpen);
   EXPECT_EQ(saved().LastFolder, "");
   EXPECT_FALSE(saved().LaunchAtWindowsStartup);
-  EXPECT_EQ(pdfConvertTarget, "jpg");
+  EXPECT_EQ(pdfConvertTarget, ConvertTarget::JPG);
   ASSERT_FALSE(regRuns.empty());
   EXPECT_EQ(regRuns.back()[0], "delete") << "the Run entry is removed";
   EXPECT_EQ(proSettings.Theme, "Dark") << "professional.json is not touched";
@@ -334,7 +334,7 @@ class GeneralTabDuringAJob : public GeneralTab {
   void SetUp() override {
     GeneralTab::SetUp();
     appSettings.RememberLastFolder = false;
-    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam d;
     d.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -370,17 +370,17 @@ TEST_F(GeneralTabDuringAJob, OfficeModeChipLeavesTheRunningJobCombined) {
     click(settingsDefaultToolRects[3]);  // and another default tool
     return std::string("%PDF-joined");
   };
-  pdfTool = "office";
-  officePDFMode = appSettings.OfficePDFMode = "combined";
+  pdfTool = PDFTool::Office;
+  officePDFMode = appSettings.OfficePDFMode = PDFMode::Combined;
   startOfficePDFConversion();
   ASSERT_TRUE(pdfBusy);
-  EXPECT_EQ(officePDFMode, "separate");
-  EXPECT_EQ(saved().OfficePDFMode, "separate");
+  EXPECT_EQ(officePDFMode, PDFMode::Separate);
+  EXPECT_EQ(saved().OfficePDFMode, PDFMode::Separate);
 
   // The window's end of the job: the tool it started for comes back, then the result is saved.
   ASSERT_FALSE(h.posted.empty());
   ASSERT_TRUE(handleJobMessage(h.posted.back()));
-  EXPECT_EQ(pdfTool, "office");
+  EXPECT_EQ(pdfTool, PDFTool::Office);
   ASSERT_EQ(offered.size(), 1u) << "one combined PDF, as the job was started";
   EXPECT_EQ(readFile(out.file("Umumiy.pdf")).value_or(""), "%PDF-joined");
   EXPECT_TRUE(officeSeparateResults.empty());

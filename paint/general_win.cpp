@@ -23,9 +23,9 @@ void drawSwitchCard(HDC hdc, const Rect& r, int id, bool on, std::string_view t,
   drawSettingCard(hdc, r.X, r.Y, r.W, r.H, hoverID == id, on, t, s);
 }
 
-template <size_t N>
-void drawChips(HDC hdc, const std::array<Rect, N>& rects, const std::array<SettingsChoice, N>& row, int firstID,
-               const std::string& current) {
+template <class E, size_t N>
+void drawChips(HDC hdc, const std::array<Rect, N>& rects, const std::array<SettingsChoice<E>, N>& row, int firstID,
+               E current) {
   for (size_t i = 0; i < N; ++i) {
     const Rect& r = rects[i];
     drawSettingsChoice(hdc, r.X, r.Y, r.W, r.H, row[i].label, current == row[i].value, hoverID == firstID + int(i),
@@ -71,11 +71,11 @@ void drawRightCard(HDC hdc, const GeneralLayout& l) {
   title(hdc, "Standart ish rejimi", l.rightTitle);
   subtitle(hdc, "Dastur ochilganda oldindan tanlanadigan yo‘nalish va PDF rejimlarini belgilang.", l.rightSubtitle);
   const Rect& a = l.dirLatToCyr;
-  drawDirectionCard(hdc, a.X, a.Y, a.W, a.H, s.DefaultDirection == "lattocyr", iconDirLatToCyr,
+  drawDirectionCard(hdc, a.X, a.Y, a.W, a.H, s.DefaultDirection == Direction::LatToCyr, iconDirLatToCyr,
                     "Standart: Lotinchadan Kirillchaga", "Bosh sahifa shu yo‘nalish bilan ochiladi",
                     hoverID == hoverSettingsDirLatToCyr);
   const Rect& b = l.dirCyrToLat;
-  drawDirectionCard(hdc, b.X, b.Y, b.W, b.H, s.DefaultDirection == "cyrtolat", iconDirCyrToLat,
+  drawDirectionCard(hdc, b.X, b.Y, b.W, b.H, s.DefaultDirection == Direction::CyrToLat, iconDirCyrToLat,
                     "Standart: Kirillchadan Lotinchaga", "Bosh sahifa shu yo‘nalish bilan ochiladi",
                     hoverID == hoverSettingsDirCyrToLat);
   const Rect& tt = l.toolsTitle;

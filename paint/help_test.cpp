@@ -62,10 +62,11 @@ TEST(HelpTexts, NameWhatTheScreenShows) {
   auto quoted = [](std::string_view s) { return "«" + std::string(s) + "»"; };
   struct Tool {
     int item;
-    std::string_view tool;
+    PDFTool tool;
   };
-  for (const Tool& t : {Tool{4, "images"}, Tool{5, "office"}, Tool{6, "merge"}, Tool{7, "compress"},
-                        Tool{8, "convert"}, Tool{9, "edit"}, Tool{0, "ocr"}})
+  for (const Tool& t : {Tool{4, PDFTool::Images}, Tool{5, PDFTool::Office}, Tool{6, PDFTool::Merge},
+                        Tool{7, PDFTool::Compress}, Tool{8, PDFTool::Convert}, Tool{9, PDFTool::Edit},
+                        Tool{0, PDFTool::OCR}})
     for (const PDFToolTab& tab : pdfToolTabTable()) {
       if (tab.tool != t.tool) continue;
       EXPECT_TRUE(has(t.item, quoted(tab.title))) << t.item << " " << tab.title;

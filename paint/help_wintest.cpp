@@ -35,7 +35,7 @@ class HelpPaint : public ::testing::Test {
     ASSERT_TRUE(ensureTestMainWindow());
   }
   static void TearDownTestSuite() {
-    currentPage = "home";
+    currentPage = Page::Home;
     helpOpen = {};
     helpScroll = 0;
     applyTheme("Blue");
@@ -68,7 +68,7 @@ class HelpPaint : public ::testing::Test {
 }  // namespace
 
 TEST_F(HelpPaint, TwoItemsOpenAndScrolledInThreeLooks) {
-  currentPage = "help";
+  currentPage = Page::Help;
   hoverID = 0;
   struct Size {
     int w, h;
@@ -104,7 +104,7 @@ TEST_F(HelpPaint, TwoItemsOpenAndScrolledInThreeLooks) {
 }
 
 TEST_F(HelpPaint, AboutPageInThreeLooks) {
-  currentPage = "about";
+  currentPage = Page::About;
   hoverID = hoverAboutContact + 1;
   for (auto [w, h, name] : {std::tuple{1400, 900, "normal"}, std::tuple{1100, 760, "compact"}}) {
     size(w, h);
@@ -124,7 +124,7 @@ TEST_F(HelpPaint, AboutPageInThreeLooks) {
 }
 
 TEST_F(HelpPaint, VideoPageInThreeLooks) {
-  currentPage = "video";
+  currentPage = Page::Video;
   hoverID = hoverVideoCourse + 1;
   for (auto [w, h, name] : {std::tuple{1400, 900, "normal"}, std::tuple{1100, 760, "compact"}}) {
     size(w, h);

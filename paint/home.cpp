@@ -9,8 +9,8 @@
 #include "core/shared/wording.h"
 #include "text/filejob.h"
 
-Color homeDirectionAccent(std::string_view dir) {
-  return dir == "cyrtolat" ? rgb(124, 58, 237) : rgb(13, 148, 136);
+Color homeDirectionAccent(Direction dir) {
+  return dir == Direction::CyrToLat ? rgb(124, 58, 237) : rgb(13, 148, 136);
 }
 
 HomeSplit homeSplit(int x, int y, int w, int h, bool compact) {
@@ -173,11 +173,11 @@ bool homeClickAt(int32_t x, int32_t y) {
     return true;
   }
   if (homeDirLatToCyrRect.contains(x, y)) {
-    setHomeDirection("lattocyr");
+    setHomeDirection(Direction::LatToCyr);
     return true;
   }
   if (homeDirCyrToLatRect.contains(x, y)) {
-    setHomeDirection("cyrtolat");
+    setHomeDirection(Direction::CyrToLat);
     return true;
   }
   if (homeConvertRect.contains(x, y)) {

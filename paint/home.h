@@ -22,8 +22,8 @@ inline Rect homeChooseFileRect;
 inline Rect homeClearFileRect;
 inline Rect homeConvertRect;
 
-// RGB(124,58,237) for "cyrtolat", else RGB(13,148,136).
-Color homeDirectionAccent(std::string_view direction);
+// RGB(124,58,237) from Cyrillic to Latin, else RGB(13,148,136).
+Color homeDirectionAccent(Direction direction);
 
 // --- Geometry ---
 struct HomeSplit {

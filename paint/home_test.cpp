@@ -74,9 +74,9 @@ TEST(HomeLayout, PanelAndTimeline) {
 }
 
 TEST(HomeLooks, StepsDuringAndAfterAConversion) {
-  const Color a = homeDirectionAccent("lattocyr");
+  const Color a = homeDirectionAccent(Direction::LatToCyr);
   EXPECT_EQ(a, rgb(13, 148, 136));
-  EXPECT_EQ(homeDirectionAccent("cyrtolat"), rgb(124, 58, 237));
+  EXPECT_EQ(homeDirectionAccent(Direction::CyrToLat), rgb(124, 58, 237));
   StepLook s1 = processStepLook(1, 2, true, a, 92), s2 = processStepLook(2, 2, true, a, 92),
            s3 = processStepLook(3, 2, true, a, 92);
   EXPECT_EQ(s1.state, "Kutilmoqda");
@@ -96,7 +96,7 @@ TEST(HomeLooks, StepsDuringAndAfterAConversion) {
 }
 
 TEST(HomeLooks, ButtonsTilesAndLines) {
-  const Color a = homeDirectionAccent("cyrtolat");
+  const Color a = homeDirectionAccent(Direction::CyrToLat);
   EXPECT_EQ(convertButtonLook(a, false, false, false).label, "Tarjima qilish");
   EXPECT_EQ(convertButtonLook(a, true, false, true).label, "Natijani saqlash");
   EXPECT_EQ(convertButtonLook(a, true, false, true).colour, darkenColor(a, 0.18));
@@ -127,7 +127,7 @@ class HomeClicks : public SettingsFolderTest {
     homeConvertRect = {700, 500, 300, 54};
     selectedFile.clear();
     readyResult.clear();
-    direction = "lattocyr";
+    direction = Direction::LatToCyr;
     converting = pdfBusy = false;
     textStep = 3;
     textProgress = 100;
@@ -191,7 +191,7 @@ TEST_F(HomeClicks, ChooseClearDirectionAndConvert) {
 
   readyResult = "bytes";
   EXPECT_TRUE(click(homeDirCyrToLatRect));
-  EXPECT_EQ(direction, "cyrtolat");
+  EXPECT_EQ(direction, Direction::CyrToLat);
   EXPECT_TRUE(readyResult.empty());
   EXPECT_EQ(homeStatus, "Yo‘nalish tanlandi: Kirillchadan Lotinchaga.");
   EXPECT_EQ(textStep, 0) << "validateAndSetFile reset the steps";

@@ -37,10 +37,10 @@ void drawWorkspaceLeft(HDC hdc, int x, int y, int w, int h) {
   homeDirLatToCyrRect = l.dirLatToCyr;
   homeDirCyrToLatRect = l.dirCyrToLat;
   const Rect& a = l.dirLatToCyr;
-  drawDirectionCard(hdc, a.X, a.Y, a.W, a.H, direction == "lattocyr", iconDirLatToCyr, "Lotinchadan Kirillchaga",
+  drawDirectionCard(hdc, a.X, a.Y, a.W, a.H, direction == Direction::LatToCyr, iconDirLatToCyr, "Lotinchadan Kirillchaga",
                     "Lotin → Kirill", hoverID == hoverHomeDirLatToCyr);
   const Rect& b = l.dirCyrToLat;
-  drawDirectionCard(hdc, b.X, b.Y, b.W, b.H, direction == "cyrtolat", iconDirCyrToLat, "Kirillchadan Lotinchaga",
+  drawDirectionCard(hdc, b.X, b.Y, b.W, b.H, direction == Direction::CyrToLat, iconDirCyrToLat, "Kirillchadan Lotinchaga",
                     "Kirill → Lotin", hoverID == hoverHomeDirCyrToLat);
 
   drawBlockTitle(hdc, l.typeTitle.X, l.typeTitle.Y, l.innerW, 0, iconFileType, "Fayl turi",

@@ -71,7 +71,7 @@ MergeKeyAction mergeKeyAction(unsigned virtualKey, bool mergeShown, bool pdfBusy
 }
 
 namespace {
-bool mergeShown() { return currentPage == "pdf" && pdfTool == "merge"; }
+bool mergeShown() { return currentPage == Page::PDF && pdfTool == PDFTool::Merge; }
 int viewCount() { return int(mergeView == "pages" ? mergePages.size() : mergeFiles.size()); }
 }  // namespace
 

@@ -102,8 +102,8 @@ namespace {
 class MergeGridInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    currentPage = "pdf";
-    pdfTool = "merge";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Merge;
     pdfBusy = false;
     mergeView = "pages";
     mergeFiles = {{"/t/a.pdf", "a.pdf", 1, 20}};
@@ -117,7 +117,7 @@ class MergeGridInputTest : public ::testing::Test {
     mergeFiles.clear();
     mergePages.clear();
     mergeCardRects.clear();
-    currentPage = "home";
+    currentPage = Page::Home;
   }
   // What the paint stores, for the 662-wide workspace.
   void paintAt(int scroll) {
@@ -181,9 +181,9 @@ TEST_F(MergeGridInputTest, KeysOnlyOnTheMergeToolWithNoJob) {
   EXPECT_TRUE(mergeKeyDown(0x2E));  // Delete
   EXPECT_EQ(mergePages.size(), 19u);
   EXPECT_FALSE(mergeKeyDown(0x26));  // up arrow goes on
-  pdfTool = "edit";
+  pdfTool = PDFTool::Edit;
   EXPECT_FALSE(mergeKeyDown(0x2E));
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   pdfBusy = true;
   EXPECT_FALSE(mergeKeyDown(0x2E));
   EXPECT_TRUE(mergeWorkspaceTargets().empty());

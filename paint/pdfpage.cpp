@@ -23,19 +23,19 @@
 
 const std::array<PDFToolTab, pdfTabCount>& pdfToolTabTable() {
   static const std::array<PDFToolTab, pdfTabCount> tabs{{
-      {"images", "Rasmlar → PDF", "Rasmlardan PDF yaratish", rgb(13, 148, 136), rgb(236, 253, 250),
+      {PDFTool::Images, "Rasmlar → PDF", "Rasmlardan PDF yaratish", rgb(13, 148, 136), rgb(236, 253, 250),
        rgb(245, 255, 252), hoverPDFTabImages, &pdfTabImagesRect},
-      {"office", "Office → PDF", "Word, Excel, PowerPoint", rgb(37, 99, 235), rgb(239, 246, 255), rgb(247, 250, 255),
+      {PDFTool::Office, "Office → PDF", "Word, Excel, PowerPoint", rgb(37, 99, 235), rgb(239, 246, 255), rgb(247, 250, 255),
        hoverPDFTabOffice, &pdfTabOfficeRect},
-      {"merge", "PDF birlashtirish", "Fayl va sahifalarni tartiblash", rgb(8, 145, 178), rgb(236, 254, 255),
+      {PDFTool::Merge, "PDF birlashtirish", "Fayl va sahifalarni tartiblash", rgb(8, 145, 178), rgb(236, 254, 255),
        rgb(246, 254, 255), hoverPDFTabMerge, &pdfTabMergeRect},
-      {"compress", "PDF siqish", "PDF hajmini kichraytirish", rgb(234, 88, 12), rgb(255, 247, 237),
+      {PDFTool::Compress, "PDF siqish", "PDF hajmini kichraytirish", rgb(234, 88, 12), rgb(255, 247, 237),
        rgb(255, 251, 245), hoverPDFTabCompress, &pdfTabCompressRect},
-      {"convert", "PDF → Office", "JPG, Word, PowerPoint, Excel", rgb(124, 58, 237), rgb(245, 243, 255),
+      {PDFTool::Convert, "PDF → Office", "JPG, Word, PowerPoint, Excel", rgb(124, 58, 237), rgb(245, 243, 255),
        rgb(250, 248, 255), hoverPDFTabConvert, &pdfTabConvertRect},
-      {"edit", "PDF tahrirlash", "Matnni almashtirish va o‘chirish", rgb(219, 39, 119), rgb(253, 242, 248),
+      {PDFTool::Edit, "PDF tahrirlash", "Matnni almashtirish va o‘chirish", rgb(219, 39, 119), rgb(253, 242, 248),
        rgb(255, 248, 252), hoverPDFTabEdit, &pdfTabEditRect},
-      {"ocr", "PDFdan matn olish", "OCR - matnni ajratish", rgb(79, 70, 229), rgb(238, 242, 255), rgb(248, 250, 255),
+      {PDFTool::OCR, "PDFdan matn olish", "OCR - matnni ajratish", rgb(79, 70, 229), rgb(238, 242, 255), rgb(248, 250, 255),
        hoverClickRegion, &pdfTabOCRRect},
   }};
   return tabs;
@@ -47,8 +47,8 @@ std::array<Rect, pdfToolTabCount> pdfToolTabRects() {
   return r;
 }
 
-Color pdfProcessAccentFor(std::string_view tool) {
-  if (tool == "ocr") return rgb(13, 148, 136);
+Color pdfProcessAccentFor(PDFTool tool) {
+  if (tool == PDFTool::OCR) return rgb(13, 148, 136);
   for (const auto& t : pdfToolTabTable())
     if (t.tool == tool) return t.accent;
   return rgb(13, 148, 136);
@@ -140,44 +140,44 @@ PDFPanelState currentPDFPanelState() {
   return s;
 }
 
-PDFBlockTitle pdfProcessTitle(std::string_view tool, std::string_view label) {
-  if (tool == "office") return {"Office → PDF jarayoni", "Office fayllarini PDFga aylantirish"};
-  if (tool == "merge") return {"PDF birlashtirish jarayoni", "Tanlangan sahifalarni yagona PDFga yig‘ish"};
-  if (tool == "compress") return {"PDF siqish jarayoni", "Yuklash, optimallashtirish va saqlash"};
-  if (tool == "convert")
+PDFBlockTitle pdfProcessTitle(PDFTool tool, std::string_view label) {
+  if (tool == PDFTool::Office) return {"Office → PDF jarayoni", "Office fayllarini PDFga aylantirish"};
+  if (tool == PDFTool::Merge) return {"PDF birlashtirish jarayoni", "Tanlangan sahifalarni yagona PDFga yig‘ish"};
+  if (tool == PDFTool::Compress) return {"PDF siqish jarayoni", "Yuklash, optimallashtirish va saqlash"};
+  if (tool == PDFTool::Convert)
     return {"PDF → Office jarayoni", "PDF fayllarini " + std::string(label) + " formatiga aylantirish"};
-  if (tool == "edit") return {"PDF tahrirlash jarayoni", "Tahrirlarni qo‘llash va natijani saqlash"};
+  if (tool == PDFTool::Edit) return {"PDF tahrirlash jarayoni", "Tahrirlarni qo‘llash va natijani saqlash"};
   return {"Rasmlar → PDF jarayoni", "Yuklash, PDF yaratish va saqlash holati"};
 }
 
-std::array<std::string, 3> pdfStepLabels(std::string_view tool, std::string_view label) {
+std::array<std::string, 3> pdfStepLabels(PDFTool tool, std::string_view label) {
   const std::string last = "Natijani tayyorlash / saqlash";
-  if (tool == "office") return {"Office fayllarini yuklash", "Office → PDF konvertatsiyasi", last};
-  if (tool == "merge") return {"PDF fayllarini yuklash", "PDF sahifalarini birlashtirish", last};
-  if (tool == "compress") return {"PDF fayllarini yuklash", "PDF hajmini optimallashtirish", last};
-  if (tool == "convert") return {"PDF fayllarini yuklash", "PDF → " + std::string(label), last};
-  if (tool == "edit") return {"PDF faylini tayyorlash", "Tahrirlarni PDFga qo‘llash", last};
+  if (tool == PDFTool::Office) return {"Office fayllarini yuklash", "Office → PDF konvertatsiyasi", last};
+  if (tool == PDFTool::Merge) return {"PDF fayllarini yuklash", "PDF sahifalarini birlashtirish", last};
+  if (tool == PDFTool::Compress) return {"PDF fayllarini yuklash", "PDF hajmini optimallashtirish", last};
+  if (tool == PDFTool::Convert) return {"PDF fayllarini yuklash", "PDF → " + std::string(label), last};
+  if (tool == PDFTool::Edit) return {"PDF faylini tayyorlash", "Tahrirlarni PDFga qo‘llash", last};
   return {"Rasmlarni yuklash", "PDF fayl(lar)ni yaratish", last};
 }
 
 namespace {
-const char* modeWords(std::string_view mode) { return mode == "separate" ? "Alohida PDF fayllar" : "Bitta umumiy PDF"; }
+const char* modeWords(PDFMode mode) { return mode == PDFMode::Separate ? "Alohida PDF fayllar" : "Bitta umumiy PDF"; }
 }  // namespace
 
 std::string pdfSummaryLine(const PDFPanelState& s) {
   const std::string label = pdfFormatLabel(s.target);
-  const std::string& t = s.tool;
-  if (t == "office") return printfText("%s • %d ta Office fayli", modeWords(s.officeMode), int(s.officeFiles));
-  if (t == "merge") return printfText("%d ta PDF • %d ta sahifa", int(s.mergeFiles), int(s.mergePages));
-  if (t == "compress") {
+  const PDFTool t = s.tool;
+  if (t == PDFTool::Office) return printfText("%s • %d ta Office fayli", modeWords(s.officeMode), int(s.officeFiles));
+  if (t == PDFTool::Merge) return printfText("%d ta PDF • %d ta sahifa", int(s.mergeFiles), int(s.mergePages));
+  if (t == PDFTool::Compress) {
     if (s.compressResults > 0) return s.compressSummary;
     return printfText("%d ta PDF • %s siqish", int(s.compressFiles), compressionLevelLabel(s.level).c_str());
   }
-  if (t == "convert") {
+  if (t == PDFTool::Convert) {
     if (s.convertResults > 0) return printfText("%d ta %s natija tayyor", int(s.convertResults), label.c_str());
     return printfText("%d ta PDF • Natija: %s", int(s.convertFiles), label.c_str());
   }
-  if (t == "edit") {
+  if (t == PDFTool::Edit) {
     if (s.editor.hasResult) return "Tahrirlangan PDF tayyor";
     if (!s.editor.open) return "PDF tanlanmagan";
     return printfText("%d sahifa • %d ta o‘zgarish • %d ta matn qatori", s.editor.pageCount, s.editor.operations,
@@ -211,28 +211,28 @@ PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::s
 }
 
 PDFAction pdfMainAction(const PDFPanelState& s) {
-  const std::string& t = s.tool;
-  if (t == "ocr") return PDFAction::None;
-  if (t == "office") {
-    if (s.officeMode == "combined" && s.officeCombined) return PDFAction::SaveOfficeCombined;
-    if (s.officeMode == "separate" && s.officeSeparate) return PDFAction::SaveOfficeSeparate;
+  const PDFTool t = s.tool;
+  if (t == PDFTool::OCR) return PDFAction::None;
+  if (t == PDFTool::Office) {
+    if (s.officeMode == PDFMode::Combined && s.officeCombined) return PDFAction::SaveOfficeCombined;
+    if (s.officeMode == PDFMode::Separate && s.officeSeparate) return PDFAction::SaveOfficeSeparate;
     return PDFAction::StartOffice;
   }
-  if (t == "merge") return s.merged ? PDFAction::SaveMerge : PDFAction::StartMerge;
-  if (t == "compress") return s.compressResults > 0 ? PDFAction::SaveCompress : PDFAction::StartCompress;
-  if (t == "convert") return s.convertResults > 0 ? PDFAction::SaveConvert : PDFAction::StartConvert;
-  if (t == "edit") return s.editor.hasResult ? PDFAction::SaveEdit : PDFAction::StartEdit;
-  if (s.imageMode == "combined" && s.imageCombined) return PDFAction::SaveImageCombined;
-  if (s.imageMode == "separate" && s.imageSeparate) return PDFAction::SaveImageSeparate;
+  if (t == PDFTool::Merge) return s.merged ? PDFAction::SaveMerge : PDFAction::StartMerge;
+  if (t == PDFTool::Compress) return s.compressResults > 0 ? PDFAction::SaveCompress : PDFAction::StartCompress;
+  if (t == PDFTool::Convert) return s.convertResults > 0 ? PDFAction::SaveConvert : PDFAction::StartConvert;
+  if (t == PDFTool::Edit) return s.editor.hasResult ? PDFAction::SaveEdit : PDFAction::StartEdit;
+  if (s.imageMode == PDFMode::Combined && s.imageCombined) return PDFAction::SaveImageCombined;
+  if (s.imageMode == PDFMode::Separate && s.imageSeparate) return PDFAction::SaveImageSeparate;
   return PDFAction::StartImages;
 }
 
 namespace {
-std::string busyLabel(std::string_view tool, const std::string& label) {
-  if (tool == "merge") return "PDFlar birlashtirilmoqda...";
-  if (tool == "compress") return "PDF siqilmoqda...";
-  if (tool == "convert") return label + " tayyorlanmoqda...";
-  if (tool == "edit") return "PDF tahrirlanmoqda...";
+std::string busyLabel(PDFTool tool, const std::string& label) {
+  if (tool == PDFTool::Merge) return "PDFlar birlashtirilmoqda...";
+  if (tool == PDFTool::Compress) return "PDF siqilmoqda...";
+  if (tool == PDFTool::Convert) return label + " tayyorlanmoqda...";
+  if (tool == PDFTool::Edit) return "PDF tahrirlanmoqda...";
   return "PDF tayyorlanmoqda...";
 }
 
@@ -299,27 +299,27 @@ void runPDFAction(PDFAction a) {
 
 // --- Tab clicks ---
 
-PDFTabSwitch pdfTabSwitch(std::string_view tool, const PDFPanelState& s) {
+PDFTabSwitch pdfTabSwitch(PDFTool tool, const PDFPanelState& s) {
   PDFTabSwitch t;
-  if (tool == "images" || tool == "office") {
+  if (tool == PDFTool::Images || tool == PDFTool::Office) {
     t.dropImageCombined = t.dropOfficeResults = t.dropMerge = true;
-    t.status = tool == "images" ? "Rasm fayllarini tanlang." : "Word, Excel yoki PowerPoint fayllarini tanlang.";
-  } else if (tool == "merge") {
+    t.status = tool == PDFTool::Images ? "Rasm fayllarini tanlang." : "Word, Excel yoki PowerPoint fayllarini tanlang.";
+  } else if (tool == PDFTool::Merge) {
     t.dropImageCombined = t.dropOfficeResults = true;
     t.status = s.mergePages > 0 ? printfText("%d ta PDF, jami %d ta sahifa. Tartibni o‘zgartirishingiz mumkin.",
                                              int(s.mergeFiles), int(s.mergePages))
                                 : "Birlashtirish uchun PDF fayllarini tanlang.";
-  } else if (tool == "compress") {
+  } else if (tool == PDFTool::Compress) {
     t.dropCompress = true;
     t.status = s.compressFiles > 0
                    ? printfText("%d ta PDF tanlangan. Siqish darajasini tanlab jarayonni boshlang.", int(s.compressFiles))
                    : "Hajmini kichraytirish uchun PDF fayllarini tanlang.";
-  } else if (tool == "convert") {
+  } else if (tool == PDFTool::Convert) {
     t.dropConvert = true;
     t.status = s.convertFiles > 0 ? printfText("%d ta PDF tanlangan. Natija formati: %s.", int(s.convertFiles),
                                                pdfFormatLabel(s.target).c_str())
                                   : "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF tanlang.";
-  } else if (tool == "edit") {
+  } else if (tool == PDFTool::Edit) {
     t.dropEditor = true;
     t.status = s.editor.open ? printfText("%s ochildi. %d ta tahrir mavjud.", pathBaseName(s.editor.path).c_str(),
                                           s.editor.operations)
@@ -328,7 +328,7 @@ PDFTabSwitch pdfTabSwitch(std::string_view tool, const PDFPanelState& s) {
   return t;
 }
 
-void pdfTabClick(const std::string& tool) {
+void pdfTabClick(PDFTool tool) {
   const PDFTabSwitch t = pdfTabSwitch(tool, currentPDFPanelState());
   pdfTool = tool;
   pdfProgress = 0;
@@ -342,33 +342,33 @@ void pdfTabClick(const std::string& tool) {
   if (t.dropCompress) compressResults.clear();
   if (t.dropConvert) convertResults.clear();
   if (t.dropEditor) dropEditorResult();
-  setPDFStatus(t.status, "normal");
+  setPDFStatus(t.status, StatusKind::Normal);
   repaintWindow();
 }
 
 void pdfOCRTabClick() {
   if (pdfBusy || ocrBusy) return;
-  pdfTool = "ocr";
+  pdfTool = PDFTool::OCR;
   repaintWindow();
 }
 
 // --- Hover and clicks ---
 
 std::vector<HoverTarget> pdfPageTargets() {
-  if (pdfTool == "ocr") return {};
+  if (pdfTool == PDFTool::OCR) return {};
   std::vector<HoverTarget> t;
-  if (pdfTool == "merge") t = mergeWorkspaceTargets();
-  else if (pdfTool == "edit") t = editorWorkspaceTargets();
+  if (pdfTool == PDFTool::Merge) t = mergeWorkspaceTargets();
+  else if (pdfTool == PDFTool::Edit) t = editorWorkspaceTargets();
   else t = pdfWorkspaceTargets(pdfTool);
   t.push_back({pdfActionRect, hoverPDFAction});
   return t;
 }
 
 bool pdfPageClickAt(int32_t x, int32_t y) {
-  if (pdfTool == "ocr") return false;
-  if (pdfTool == "merge") {
+  if (pdfTool == PDFTool::OCR) return false;
+  if (pdfTool == PDFTool::Merge) {
     if (mergeWorkspaceClickAt(x, y)) return true;
-  } else if (pdfTool == "edit") {
+  } else if (pdfTool == PDFTool::Edit) {
     if (editorWorkspaceClickAt(x, y)) return true;
   } else {
     for (const auto& t : pdfWorkspaceTargets(pdfTool)) {

@@ -27,7 +27,7 @@ inline Rect pdfActionRect;
 
 // --- The tools, in tab order ---
 struct PDFToolTab {
-  std::string_view tool;
+  PDFTool tool;
   std::string_view title;
   std::string_view subtitle;
   Color accent;
@@ -41,9 +41,9 @@ const std::array<PDFToolTab, pdfTabCount>& pdfToolTabTable();
 // The six tabs other than OCR, in tab order, as last painted (the hover and click tests).
 std::array<Rect, pdfToolTabCount> pdfToolTabRects();
 
-// The process panel's accent: the tool's own for "office", "merge", "compress", "convert" and
-// "edit"; RGB(13,148,136) for "images" and any other value.
-Color pdfProcessAccentFor(std::string_view tool);
+// The process panel's accent: the tool's own for office, merge, compress, convert and edit;
+// RGB(13,148,136) for images and OCR.
+Color pdfProcessAccentFor(PDFTool tool);
 Color pdfProcessAccent();  // of pdfTool
 
 // --- Geometry ---
@@ -94,9 +94,11 @@ PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress);
 // --- What the panel shows ---
 // The state the panel, the tab switch and the main button read, taken from the globals.
 struct PDFPanelState {
-  std::string tool;
+  PDFTool tool{PDFTool::Images};
   bool busy{false};
-  std::string imageMode, officeMode, level, target;
+  PDFMode imageMode{PDFMode::Combined}, officeMode{PDFMode::Combined};
+  Compression level{Compression::Recommended};
+  ConvertTarget target{ConvertTarget::JPG};
   size_t images{0}, officeFiles{0}, mergeFiles{0}, mergePages{0}, compressFiles{0}, convertFiles{0};
   bool imageCombined{false}, imageSeparate{false};    // results waiting
   bool officeCombined{false}, officeSeparate{false};
@@ -112,8 +114,8 @@ struct PDFBlockTitle {
   std::string subtitle;
 };
 // label is pdfFormatLabel of the convert target.
-PDFBlockTitle pdfProcessTitle(std::string_view tool, std::string_view label);
-std::array<std::string, 3> pdfStepLabels(std::string_view tool, std::string_view label);
+PDFBlockTitle pdfProcessTitle(PDFTool tool, std::string_view label);
+std::array<std::string, 3> pdfStepLabels(PDFTool tool, std::string_view label);
 std::string pdfSummaryLine(const PDFPanelState& s);
 
 // A step's state line: a text of more than 60 bytes is cut to its first 57 bytes (less the
@@ -167,10 +169,10 @@ struct PDFTabSwitch {
   bool dropImageCombined{false}, dropOfficeResults{false}, dropMerge{false}, dropCompress{false},
       dropConvert{false}, dropEditor{false};
 };
-PDFTabSwitch pdfTabSwitch(std::string_view tool, const PDFPanelState& s);
+PDFTabSwitch pdfTabSwitch(PDFTool tool, const PDFPanelState& s);
 // A click on one of the six tabs: the tool, progress and step 0, the drops and status above
-// (kind "normal"), repaint.
-void pdfTabClick(const std::string& tool);
+// (kind normal), repaint.
+void pdfTabClick(PDFTool tool);
 // The OCR tab's click region: nothing while a PDF or OCR job runs; else the tool alone.
 void pdfOCRTabClick();
 

@@ -111,36 +111,36 @@ TEST(PDFPageLayout, Timeline) {
 }
 
 TEST(PDFPageLabels, SmallHelpersAndAccents) {
-  for (auto [level, want] : {std::pair{"low", "Yengil"}, {"extreme", "Maksimal"}, {"recommended", "Tavsiya etilgan"},
-                             {"medium", "Tavsiya etilgan"}, {"", "Tavsiya etilgan"}})
-    EXPECT_EQ(compressionLevelLabel(level), want) << level;
+  for (auto [level, want] : {std::pair{Compression::Low, "Yengil"}, {Compression::Extreme, "Maksimal"},
+                             {Compression::Recommended, "Tavsiya etilgan"}})
+    EXPECT_EQ(compressionLevelLabel(level), want) << codeOf(level);
   struct Case {
-    const char* tool;
+    PDFTool tool;
     Color accent;
-  } cases[] = {{"images", rgb(13, 148, 136)},  {"office", rgb(37, 99, 235)},  {"merge", rgb(8, 145, 178)},
-               {"compress", rgb(234, 88, 12)}, {"convert", rgb(124, 58, 237)}, {"edit", rgb(219, 39, 119)},
-               {"ocr", rgb(13, 148, 136)},     {"other", rgb(13, 148, 136)}};
-  for (const auto& c : cases) EXPECT_EQ(pdfProcessAccentFor(c.tool), c.accent) << c.tool;
+  } cases[] = {{PDFTool::Images, rgb(13, 148, 136)},  {PDFTool::Office, rgb(37, 99, 235)},  {PDFTool::Merge, rgb(8, 145, 178)},
+               {PDFTool::Compress, rgb(234, 88, 12)}, {PDFTool::Convert, rgb(124, 58, 237)}, {PDFTool::Edit, rgb(219, 39, 119)},
+               {PDFTool::OCR, rgb(13, 148, 136)}};
+  for (const auto& c : cases) EXPECT_EQ(pdfProcessAccentFor(c.tool), c.accent) << codeOf(c.tool);
   // The tab table holds every tool once, in tab order, with its rectangle and id.
   const auto& tabs = pdfToolTabTable();
   for (int i = 0; i < pdfToolTabCount; ++i) {
-    EXPECT_EQ(tabs[size_t(i)].tool, pdfToolTabNames[size_t(i)]);
+    EXPECT_EQ(tabs[size_t(i)].tool, pdfToolTabTools[size_t(i)]);
     EXPECT_EQ(tabs[size_t(i)].hoverID, pdfToolTabHoverIDs[size_t(i)]);
   }
-  EXPECT_EQ(tabs[6].tool, "ocr");
+  EXPECT_EQ(tabs[6].tool, PDFTool::OCR);
   EXPECT_EQ(tabs[6].hoverID, hoverClickRegion);
   EXPECT_EQ(tabs[6].rect, &pdfTabOCRRect);
   EXPECT_EQ(tabs[5].subtitle, "Matnni almashtirish va o‘chirish");
 }
 
 TEST(PDFPageLabels, TitlesAndSteps) {
-  EXPECT_EQ(pdfProcessTitle("convert", "Word").subtitle, "PDF fayllarini Word formatiga aylantirish");
-  EXPECT_EQ(pdfProcessTitle("merge", "JPG").title, "PDF birlashtirish jarayoni");
-  EXPECT_EQ(pdfProcessTitle("unknown", "JPG").title, "Rasmlar → PDF jarayoni");
-  EXPECT_EQ(pdfStepLabels("convert", "PowerPoint")[1], "PDF → PowerPoint");
-  EXPECT_EQ(pdfStepLabels("edit", "JPG")[0], "PDF faylini tayyorlash");
-  EXPECT_EQ(pdfStepLabels("images", "JPG")[1], "PDF fayl(lar)ni yaratish");
-  EXPECT_EQ(pdfStepLabels("office", "JPG")[2], "Natijani tayyorlash / saqlash");
+  EXPECT_EQ(pdfProcessTitle(PDFTool::Convert, "Word").subtitle, "PDF fayllarini Word formatiga aylantirish");
+  EXPECT_EQ(pdfProcessTitle(PDFTool::Merge, "JPG").title, "PDF birlashtirish jarayoni");
+  EXPECT_EQ(pdfProcessTitle(PDFTool::Images, "JPG").title, "Rasmlar → PDF jarayoni");
+  EXPECT_EQ(pdfStepLabels(PDFTool::Convert, "PowerPoint")[1], "PDF → PowerPoint");
+  EXPECT_EQ(pdfStepLabels(PDFTool::Edit, "JPG")[0], "PDF faylini tayyorlash");
+  EXPECT_EQ(pdfStepLabels(PDFTool::Images, "JPG")[1], "PDF fayl(lar)ni yaratish");
+  EXPECT_EQ(pdfStepLabels(PDFTool::Office, "JPG")[2], "Natijani tayyorlash / saqlash");
 }
 
 TEST(PDFPageLabels, StepStateTextIsCutWithoutSplittingALetter) {
@@ -158,7 +158,7 @@ TEST(PDFPageLabels, StepStateTextIsCutWithoutSplittingALetter) {
 }
 
 TEST(PDFPageLooks, StepsDuringAMergeAndAfterACompression) {
-  const Color a = pdfProcessAccentFor("merge");
+  const Color a = pdfProcessAccentFor(PDFTool::Merge);
   const PDFStepLook s1 = pdfStepLook(1, 2, true, a, 92, "Birlashtirish serveriga yuklanmoqda (1/2)...");
   const PDFStepLook s2 = pdfStepLook(2, 2, true, a, 92, "Birlashtirish serveriga yuklanmoqda (1/2)...");
   const PDFStepLook s3 = pdfStepLook(3, 2, true, a, 92, "x");
@@ -177,12 +177,12 @@ TEST(PDFPageLooks, StepsDuringAMergeAndAfterACompression) {
   EXPECT_EQ(pdfStepLook(1, 0, false, a, 76, "").iconSize, 40);
 }
 
-PDFPanelState state(const char* tool) {
+PDFPanelState state(PDFTool tool) {
   PDFPanelState s;
   s.tool = tool;
-  s.imageMode = s.officeMode = "combined";
-  s.level = "recommended";
-  s.target = "jpg";
+  s.imageMode = s.officeMode = PDFMode::Combined;
+  s.level = Compression::Recommended;
+  s.target = ConvertTarget::JPG;
   return s;
 }
 
@@ -193,44 +193,44 @@ TEST(PDFPageLooks, MainButtonSaysSaveExactlyWhenItSaves) {
     PDFAction action;
     const char* label;
   };
-  auto with = [](const char* tool, auto f) {
+  auto with = [](PDFTool tool, auto f) {
     PDFPanelState s = state(tool);
     f(s);
     return s;
   };
   const auto none = [](PDFPanelState&) {};
   const Case cases[] = {
-      {"images idle", state("images"), PDFAction::StartImages, "PDF qilish"},
-      {"images combined result", with("images", [](auto& s) { s.imageCombined = true; }), PDFAction::SaveImageCombined,
+      {"images idle", state(PDFTool::Images), PDFAction::StartImages, "PDF qilish"},
+      {"images combined result", with(PDFTool::Images, [](auto& s) { s.imageCombined = true; }), PDFAction::SaveImageCombined,
        "PDFni saqlash"},
-      {"images separate results", with("images", [](auto& s) { s.imageMode = "separate"; s.imageSeparate = true; }),
+      {"images separate results", with(PDFTool::Images, [](auto& s) { s.imageMode = PDFMode::Separate; s.imageSeparate = true; }),
        PDFAction::SaveImageSeparate, "PDFlarni saqlash"},
       // A combined result left over while the mode is "separate": the click starts a job, so the
       // label does not offer to save.
       {"images combined result, separate mode",
-       with("images", [](auto& s) { s.imageMode = "separate"; s.imageCombined = true; }), PDFAction::StartImages,
+       with(PDFTool::Images, [](auto& s) { s.imageMode = PDFMode::Separate; s.imageCombined = true; }), PDFAction::StartImages,
        "PDF qilish"},
-      {"images separate results, combined mode", with("images", [](auto& s) { s.imageSeparate = true; }),
+      {"images separate results, combined mode", with(PDFTool::Images, [](auto& s) { s.imageSeparate = true; }),
        PDFAction::StartImages, "PDF qilish"},
-      {"office combined", with("office", [](auto& s) { s.officeCombined = true; }), PDFAction::SaveOfficeCombined,
+      {"office combined", with(PDFTool::Office, [](auto& s) { s.officeCombined = true; }), PDFAction::SaveOfficeCombined,
        "PDFni saqlash"},
-      {"office combined, separate mode", with("office", [](auto& s) { s.officeMode = "separate"; s.officeCombined = true; }),
+      {"office combined, separate mode", with(PDFTool::Office, [](auto& s) { s.officeMode = PDFMode::Separate; s.officeCombined = true; }),
        PDFAction::StartOffice, "PDF qilish"},
-      {"office separate", with("office", [](auto& s) { s.officeMode = "separate"; s.officeSeparate = true; }),
+      {"office separate", with(PDFTool::Office, [](auto& s) { s.officeMode = PDFMode::Separate; s.officeSeparate = true; }),
        PDFAction::SaveOfficeSeparate, "PDFlarni saqlash"},
-      {"merge idle", state("merge"), PDFAction::StartMerge, "PDFlarni birlashtirish"},
-      {"merge result", with("merge", [](auto& s) { s.merged = true; }), PDFAction::SaveMerge, "PDFni saqlash"},
-      {"compress idle", state("compress"), PDFAction::StartCompress, "PDF hajmini kichraytirish"},
-      {"compress results", with("compress", [](auto& s) { s.compressResults = 2; }), PDFAction::SaveCompress,
+      {"merge idle", state(PDFTool::Merge), PDFAction::StartMerge, "PDFlarni birlashtirish"},
+      {"merge result", with(PDFTool::Merge, [](auto& s) { s.merged = true; }), PDFAction::SaveMerge, "PDFni saqlash"},
+      {"compress idle", state(PDFTool::Compress), PDFAction::StartCompress, "PDF hajmini kichraytirish"},
+      {"compress results", with(PDFTool::Compress, [](auto& s) { s.compressResults = 2; }), PDFAction::SaveCompress,
        "Natijalarni saqlash"},
-      {"convert idle", with("convert", [](auto& s) { s.target = "excel"; }), PDFAction::StartConvert,
+      {"convert idle", with(PDFTool::Convert, [](auto& s) { s.target = ConvertTarget::Excel; }), PDFAction::StartConvert,
        "Excel formatiga aylantirish"},
-      {"convert results", with("convert", [](auto& s) { s.convertResults = 1; }), PDFAction::SaveConvert,
+      {"convert results", with(PDFTool::Convert, [](auto& s) { s.convertResults = 1; }), PDFAction::SaveConvert,
        "Natijalarni saqlash"},
-      {"edit idle", state("edit"), PDFAction::StartEdit, "O‘zgarishlarni PDFga qo‘llash"},
-      {"edit result", with("edit", [](auto& s) { s.editor.hasResult = true; }), PDFAction::SaveEdit,
+      {"edit idle", state(PDFTool::Edit), PDFAction::StartEdit, "O‘zgarishlarni PDFga qo‘llash"},
+      {"edit result", with(PDFTool::Edit, [](auto& s) { s.editor.hasResult = true; }), PDFAction::SaveEdit,
        "Tahrirlangan PDFni saqlash"},
-      {"ocr", with("ocr", none), PDFAction::None, "PDF qilish"},
+      {"ocr", with(PDFTool::OCR, none), PDFAction::None, "PDF qilish"},
   };
   const Rect b{10, 500, 300, 50};
   for (const Case& c : cases) {
@@ -241,17 +241,17 @@ TEST(PDFPageLooks, MainButtonSaysSaveExactlyWhenItSaves) {
     EXPECT_EQ(l.colour, pdfProcessAccentFor(c.s.tool)) << c.name;
     EXPECT_EQ(l.labelRect, b) << c.name;
   }
-  EXPECT_EQ(pdfButtonLook(state("merge"), true, b).colour, darkenColor(pdfProcessAccentFor("merge"), 0.18));
+  EXPECT_EQ(pdfButtonLook(state(PDFTool::Merge), true, b).colour, darkenColor(pdfProcessAccentFor(PDFTool::Merge), 0.18));
 }
 
 TEST(PDFPageLooks, MainButtonWhileBusy) {
   struct Case {
-    const char* tool;
-    const char* target;
+    PDFTool tool;
+    ConvertTarget target;
     const char* label;
-  } cases[] = {{"images", "jpg", "PDF tayyorlanmoqda..."},       {"office", "jpg", "PDF tayyorlanmoqda..."},
-               {"merge", "jpg", "PDFlar birlashtirilmoqda..."},  {"compress", "jpg", "PDF siqilmoqda..."},
-               {"convert", "powerpoint", "PowerPoint tayyorlanmoqda..."}, {"edit", "jpg", "PDF tahrirlanmoqda..."}};
+  } cases[] = {{PDFTool::Images, ConvertTarget::JPG, "PDF tayyorlanmoqda..."},       {PDFTool::Office, ConvertTarget::JPG, "PDF tayyorlanmoqda..."},
+               {PDFTool::Merge, ConvertTarget::JPG, "PDFlar birlashtirilmoqda..."},  {PDFTool::Compress, ConvertTarget::JPG, "PDF siqilmoqda..."},
+               {PDFTool::Convert, ConvertTarget::PowerPoint, "PowerPoint tayyorlanmoqda..."}, {PDFTool::Edit, ConvertTarget::JPG, "PDF tahrirlanmoqda..."}};
   const Rect b{10, 500, 300, 50};
   for (const auto& c : cases) {
     PDFPanelState s = state(c.tool);
@@ -259,7 +259,7 @@ TEST(PDFPageLooks, MainButtonWhileBusy) {
     s.busy = true;
     s.merged = s.compressResults > 0;  // results never change the busy label
     const PDFButtonLook l = pdfButtonLook(s, true, b);
-    EXPECT_EQ(l.label, c.label) << c.tool;
+    EXPECT_EQ(l.label, c.label) << codeOf(c.tool);
     EXPECT_TRUE(l.spinner);
     EXPECT_EQ(l.colour, blendColor(pdfProcessAccentFor(c.tool), colorWhite, 0.24)) << "pale, never darkened";
     EXPECT_EQ(l.spinnerCentre, (Point{10 + 150 - 102, 525}));
@@ -268,7 +268,7 @@ TEST(PDFPageLooks, MainButtonWhileBusy) {
 }
 
 TEST(PDFPageLabels, SummaryLines) {
-  auto with = [](const char* tool, auto f) {
+  auto with = [](PDFTool tool, auto f) {
     PDFPanelState s = state(tool);
     f(s);
     return s;
@@ -277,61 +277,61 @@ TEST(PDFPageLabels, SummaryLines) {
     PDFPanelState s;
     const char* want;
   } cases[] = {
-      {with("images", [](auto& s) { s.images = 3; }), "Bitta umumiy PDF • 3 ta rasm"},
-      {with("images", [](auto& s) { s.imageMode = "separate"; }), "Alohida PDF fayllar • 0 ta rasm"},
-      {with("office", [](auto& s) { s.officeMode = "separate"; s.officeFiles = 2; }),
+      {with(PDFTool::Images, [](auto& s) { s.images = 3; }), "Bitta umumiy PDF • 3 ta rasm"},
+      {with(PDFTool::Images, [](auto& s) { s.imageMode = PDFMode::Separate; }), "Alohida PDF fayllar • 0 ta rasm"},
+      {with(PDFTool::Office, [](auto& s) { s.officeMode = PDFMode::Separate; s.officeFiles = 2; }),
        "Alohida PDF fayllar • 2 ta Office fayli"},
-      {with("merge", [](auto& s) { s.mergeFiles = 2; s.mergePages = 7; }), "2 ta PDF • 7 ta sahifa"},
-      {with("compress", [](auto& s) { s.compressFiles = 4; s.level = "extreme"; }), "4 ta PDF • Maksimal siqish"},
-      {with("compress", [](auto& s) { s.compressResults = 1; s.compressSummary = "1 ta PDF tayyor."; }),
+      {with(PDFTool::Merge, [](auto& s) { s.mergeFiles = 2; s.mergePages = 7; }), "2 ta PDF • 7 ta sahifa"},
+      {with(PDFTool::Compress, [](auto& s) { s.compressFiles = 4; s.level = Compression::Extreme; }), "4 ta PDF • Maksimal siqish"},
+      {with(PDFTool::Compress, [](auto& s) { s.compressResults = 1; s.compressSummary = "1 ta PDF tayyor."; }),
        "1 ta PDF tayyor."},
-      {with("convert", [](auto& s) { s.convertFiles = 2; s.target = "word"; }), "2 ta PDF • Natija: Word"},
-      {with("convert", [](auto& s) { s.convertResults = 5; }), "5 ta JPG natija tayyor"},
-      {state("edit"), "PDF tanlanmagan"},
-      {with("edit", [](auto& s) { s.editor = {true, "C:\\a.pdf", 3, 2, 14, false}; }),
+      {with(PDFTool::Convert, [](auto& s) { s.convertFiles = 2; s.target = ConvertTarget::Word; }), "2 ta PDF • Natija: Word"},
+      {with(PDFTool::Convert, [](auto& s) { s.convertResults = 5; }), "5 ta JPG natija tayyor"},
+      {state(PDFTool::Edit), "PDF tanlanmagan"},
+      {with(PDFTool::Edit, [](auto& s) { s.editor = {true, "C:\\a.pdf", 3, 2, 14, false}; }),
        "3 sahifa • 2 ta o‘zgarish • 14 ta matn qatori"},
-      {with("edit", [](auto& s) { s.editor = {true, "C:\\a.pdf", 3, 2, 14, true}; }), "Tahrirlangan PDF tayyor"},
+      {with(PDFTool::Edit, [](auto& s) { s.editor = {true, "C:\\a.pdf", 3, 2, 14, true}; }), "Tahrirlangan PDF tayyor"},
   };
-  for (const auto& c : cases) EXPECT_EQ(pdfSummaryLine(c.s), c.want) << c.s.tool;
+  for (const auto& c : cases) EXPECT_EQ(pdfSummaryLine(c.s), c.want) << codeOf(c.s.tool);
 }
 
 TEST(PDFPageTabs, SwitchTexts) {
-  PDFPanelState s = state("images");
+  PDFPanelState s = state(PDFTool::Images);
   struct Case {
-    const char* tool;
+    PDFTool tool;
     const char* status;
     bool image, office, merge, compress, convert, editor;
   } empty[] = {
-      {"images", "Rasm fayllarini tanlang.", true, true, true, false, false, false},
-      {"office", "Word, Excel yoki PowerPoint fayllarini tanlang.", true, true, true, false, false, false},
-      {"merge", "Birlashtirish uchun PDF fayllarini tanlang.", true, true, false, false, false, false},
-      {"compress", "Hajmini kichraytirish uchun PDF fayllarini tanlang.", false, false, false, true, false, false},
-      {"convert", "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF tanlang.", false, false, false, false, true,
+      {PDFTool::Images, "Rasm fayllarini tanlang.", true, true, true, false, false, false},
+      {PDFTool::Office, "Word, Excel yoki PowerPoint fayllarini tanlang.", true, true, true, false, false, false},
+      {PDFTool::Merge, "Birlashtirish uchun PDF fayllarini tanlang.", true, true, false, false, false, false},
+      {PDFTool::Compress, "Hajmini kichraytirish uchun PDF fayllarini tanlang.", false, false, false, true, false, false},
+      {PDFTool::Convert, "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF tanlang.", false, false, false, false, true,
        false},
-      {"edit", "Tahrirlash uchun bitta PDF faylini tanlang.", false, false, false, false, false, true},
+      {PDFTool::Edit, "Tahrirlash uchun bitta PDF faylini tanlang.", false, false, false, false, false, true},
   };
   for (const auto& c : empty) {
     const PDFTabSwitch t = pdfTabSwitch(c.tool, s);
-    EXPECT_EQ(t.status, c.status) << c.tool;
-    EXPECT_EQ(t.dropImageCombined, c.image) << c.tool;
-    EXPECT_EQ(t.dropOfficeResults, c.office) << c.tool;
-    EXPECT_EQ(t.dropMerge, c.merge) << c.tool;
-    EXPECT_EQ(t.dropCompress, c.compress) << c.tool;
-    EXPECT_EQ(t.dropConvert, c.convert) << c.tool;
-    EXPECT_EQ(t.dropEditor, c.editor) << c.tool;
+    EXPECT_EQ(t.status, c.status) << codeOf(c.tool);
+    EXPECT_EQ(t.dropImageCombined, c.image) << codeOf(c.tool);
+    EXPECT_EQ(t.dropOfficeResults, c.office) << codeOf(c.tool);
+    EXPECT_EQ(t.dropMerge, c.merge) << codeOf(c.tool);
+    EXPECT_EQ(t.dropCompress, c.compress) << codeOf(c.tool);
+    EXPECT_EQ(t.dropConvert, c.convert) << codeOf(c.tool);
+    EXPECT_EQ(t.dropEditor, c.editor) << codeOf(c.tool);
   }
   s.mergeFiles = 2;
   s.mergePages = 9;
   s.compressFiles = 3;
   s.convertFiles = 1;
-  s.target = "powerpoint";
+  s.target = ConvertTarget::PowerPoint;
   s.editor = {true, "D:\\Ish\\hisobot.pdf", 4, 2, 0, false};
-  EXPECT_EQ(pdfTabSwitch("merge", s).status, "2 ta PDF, jami 9 ta sahifa. Tartibni o‘zgartirishingiz mumkin.");
-  EXPECT_EQ(pdfTabSwitch("compress", s).status, "3 ta PDF tanlangan. Siqish darajasini tanlab jarayonni boshlang.");
-  EXPECT_EQ(pdfTabSwitch("convert", s).status, "1 ta PDF tanlangan. Natija formati: PowerPoint.");
-  EXPECT_EQ(pdfTabSwitch("edit", s).status, "hisobot.pdf ochildi. 2 ta tahrir mavjud.");
+  EXPECT_EQ(pdfTabSwitch(PDFTool::Merge, s).status, "2 ta PDF, jami 9 ta sahifa. Tartibni o‘zgartirishingiz mumkin.");
+  EXPECT_EQ(pdfTabSwitch(PDFTool::Compress, s).status, "3 ta PDF tanlangan. Siqish darajasini tanlab jarayonni boshlang.");
+  EXPECT_EQ(pdfTabSwitch(PDFTool::Convert, s).status, "1 ta PDF tanlangan. Natija formati: PowerPoint.");
+  EXPECT_EQ(pdfTabSwitch(PDFTool::Edit, s).status, "hisobot.pdf ochildi. 2 ta tahrir mavjud.");
   s.mergePages = 0;  // files whose pages were all deleted
-  EXPECT_EQ(pdfTabSwitch("merge", s).status, "Birlashtirish uchun PDF fayllarini tanlang.");
+  EXPECT_EQ(pdfTabSwitch(PDFTool::Merge, s).status, "Birlashtirish uchun PDF fayllarini tanlang.");
 }
 
 // The page's state changes on the globals, as the window's clicks make them.
@@ -349,7 +349,7 @@ class PDFPageClicks : public SettingsFolderTest {
     appSettings.RememberLastFolder = false;
     window.emplace();
     window->onRepaint = [this] { ++repaints; };
-    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -366,8 +366,8 @@ class PDFPageClicks : public SettingsFolderTest {
       return reply;
     };
     seam.emplace(s);
-    currentPage = "pdf";
-    pdfTool = "images";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Images;
     pdfBusy = converting = false;
     pdfStep = pdfProgress = 0;
     pdfStatus.clear();
@@ -396,7 +396,7 @@ class PDFPageClicks : public SettingsFolderTest {
 };
 
 TEST_F(PDFPageClicks, ACompressTabClickDropsTheFinishedResults) {
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   compressFiles = {"C:\\a.pdf"};
   compressResults = {item(2097152, 1048576)};
   pdfStep = 3;
@@ -404,12 +404,12 @@ TEST_F(PDFPageClicks, ACompressTabClickDropsTheFinishedResults) {
   EXPECT_EQ(pdfButtonLook(currentPDFPanelState(), false, {}).label, "Natijalarni saqlash");
   EXPECT_EQ(pdfSummaryLine(currentPDFPanelState()), "1 ta PDF tayyor: 2.00 MB → 1.00 MB (50.0% kichikroq).");
   imageCombinedResult = "%PDF-keep";  // not the compress tab's to drop
-  pdfTabClick("compress");
+  pdfTabClick(PDFTool::Compress);
   EXPECT_TRUE(compressResults.empty());
   EXPECT_EQ(pdfProgress, 0);
   EXPECT_EQ(pdfStep, 0);
   EXPECT_EQ(pdfStatus, "1 ta PDF tanlangan. Siqish darajasini tanlab jarayonni boshlang.");
-  EXPECT_EQ(pdfStatusKind, "normal");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
   EXPECT_EQ(imageCombinedResult, "%PDF-keep");
   EXPECT_EQ(pdfButtonLook(currentPDFPanelState(), false, {}).label, "PDF hajmini kichraytirish");
   EXPECT_EQ(repaints, 1);
@@ -420,8 +420,8 @@ TEST_F(PDFPageClicks, ACompressTabClickDropsTheFinishedResults) {
   officeSeparateResults = {{"%PDF-2", "b.pdf", "b.docx"}};
   mergeResult = "%PDF-m";
   convertResults = {item(1, 1)};
-  pdfTabClick("images");
-  EXPECT_EQ(pdfTool, "images");
+  pdfTabClick(PDFTool::Images);
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   EXPECT_TRUE(imageCombinedResult.empty());
   EXPECT_TRUE(officeCombinedResult.empty());
   EXPECT_TRUE(officeSeparateResults.empty());
@@ -436,10 +436,10 @@ TEST_F(PDFPageClicks, TheOCRTabChangesTheToolAloneAndNothingWhileAJobRuns) {
   pdfProgress = 40;
   pdfBusy = true;
   pdfOCRTabClick();
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   pdfBusy = false;
   pdfOCRTabClick();
-  EXPECT_EQ(pdfTool, "ocr");
+  EXPECT_EQ(pdfTool, PDFTool::OCR);
   EXPECT_EQ(pdfStatus, "kept");
   EXPECT_EQ(pdfProgress, 40);
   EXPECT_TRUE(pdfPageTargets().empty()) << "the OCR tool has no process panel";
@@ -467,7 +467,7 @@ TEST_F(PDFPageClicks, HoverOnThePageAsTheWindowTestsIt) {
   for (auto [x, y] : {std::pair{310, 50}, {610, 380}, {910, 710}}) EXPECT_EQ(hoverAt(s, x, y), 0);
   EXPECT_EQ(mainClickRoute(s, 310, 50).kind, MainClickKind::Consume) << "tab clicks do nothing during a job";
   pdfBusy = false;
-  pdfTool = "ocr";
+  pdfTool = PDFTool::OCR;
   s = captureLayout();
   EXPECT_EQ(hoverAt(s, 910, 710), 0) << "the old place of the main button on the OCR tool";
   EXPECT_EQ(hoverAt(s, 420, 50), hoverPDFTabOffice);
@@ -478,7 +478,7 @@ TEST_F(PDFPageClicks, TheMainButtonStartsOrSaves) {
   // No images: the start function's own empty-input text.
   EXPECT_TRUE(pdfPageClickAt(910, 710));
   EXPECT_EQ(pdfStatus, "Avval kamida bitta rasm tanlang.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_FALSE(pdfPageClickAt(899, 710));
   // A waiting combined PDF in the combined mode: the saver's dialog, here cancelled.
   imageCombinedResult = "%PDF-1.4";
@@ -488,19 +488,19 @@ TEST_F(PDFPageClicks, TheMainButtonStartsOrSaves) {
   EXPECT_EQ(pdfStatus, "PDF tayyor. “PDFni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin.");
   EXPECT_TRUE(answers.empty()) << "the save dialog was asked";
   // The same PDF while the mode is "separate": the button starts a job instead.
-  imagePDFMode = "separate";
+  imagePDFMode = PDFMode::Separate;
   EXPECT_TRUE(pdfPageClickAt(910, 710));
   EXPECT_EQ(pdfStatus, "Avval kamida bitta rasm tanlang.");
   // The edit tool: no PDF can be open, so the apply explains itself.
-  pdfTool = "edit";
+  pdfTool = PDFTool::Edit;
   EXPECT_TRUE(pdfPageClickAt(910, 710));
   EXPECT_EQ(pdfStatus, "Avval tahrirlash uchun PDF faylini tanlang.");
   // The merge tool with nothing added.
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   EXPECT_TRUE(pdfPageClickAt(910, 710));
   EXPECT_EQ(pdfStatus, "Avval kamida bitta PDF faylini qo‘shing.");
   // Compress results wait: they are saved through the dialog (accepted, written for real).
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   compressResults = {item(10, 4)};
   const std::string out = files.file("kichik.pdf");
   answers = {out};

@@ -15,18 +15,18 @@
 #include "pdf/workers.h"
 
 namespace {
-HICON toolIcon(std::string_view tool) {
-  if (tool == "office") return iconPDFOffice;
-  if (tool == "merge") return iconPDFMerge;
-  if (tool == "compress") return iconPDFCompress;
-  if (tool == "convert") return iconPDFConvert;
-  if (tool == "edit") return iconPDFEdit;
-  if (tool == "ocr") return nullptr;  // drawn as the OCR glyph
+HICON toolIcon(PDFTool tool) {
+  if (tool == PDFTool::Office) return iconPDFOffice;
+  if (tool == PDFTool::Merge) return iconPDFMerge;
+  if (tool == PDFTool::Compress) return iconPDFCompress;
+  if (tool == PDFTool::Convert) return iconPDFConvert;
+  if (tool == PDFTool::Edit) return iconPDFEdit;
+  if (tool == PDFTool::OCR) return nullptr;  // drawn as the OCR glyph
   return iconPDFImages;
 }
 
-HICON blockIcon(std::string_view tool) {
-  if (tool == "office" || tool == "merge" || tool == "compress" || tool == "convert" || tool == "edit")
+HICON blockIcon(PDFTool tool) {
+  if (tool == PDFTool::Office || tool == PDFTool::Merge || tool == PDFTool::Compress || tool == PDFTool::Convert || tool == PDFTool::Edit)
     return toolIcon(tool);
   return iconPDFProcess;
 }
@@ -47,16 +47,16 @@ void drawPDFPage(HDC hdc, int x, int y, int w, int h) {
   addProAction(pdfTabOCRRect, pdfOCRTabClick);
   for (size_t i = 0; i + 1 < tabs.size(); ++i) drawTab(hdc, tabs[i], !pdfBusy && hoverID == tabs[i].hoverID);
 
-  if (pdfTool == "ocr") {
+  if (pdfTool == PDFTool::OCR) {
     drawOCR(hdc, l.work.X, l.work.Y, l.work.W, l.work.H);
     return;
   }
   const Rect& s = l.workspace;
-  if (pdfTool == "edit") drawPDFEditorWorkspace(hdc, s.X, s.Y, s.W, s.H);
-  else if (pdfTool == "merge") drawMergePDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
-  else if (pdfTool == "office") drawOfficePDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
-  else if (pdfTool == "convert") drawPDFConvertWorkspace(hdc, s.X, s.Y, s.W, s.H);
-  else if (pdfTool == "compress") drawCompressPDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  if (pdfTool == PDFTool::Edit) drawPDFEditorWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == PDFTool::Merge) drawMergePDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == PDFTool::Office) drawOfficePDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == PDFTool::Convert) drawPDFConvertWorkspace(hdc, s.X, s.Y, s.W, s.H);
+  else if (pdfTool == PDFTool::Compress) drawCompressPDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
   else drawPDFWorkspace(hdc, s.X, s.Y, s.W, s.H);
   drawPDFProcess(hdc, l.panel.X, l.panel.Y, l.panel.W, l.panel.H);
 }

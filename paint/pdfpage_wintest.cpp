@@ -174,7 +174,7 @@ class PDFPageJourney : public ::testing::Test {
     copyRuntimeSettings();
     themeChoice = "Blue";
     darkTheme = false;
-    currentPage = "home";
+    currentPage = Page::Home;
     converting = pdfBusy = false;
     for (auto* l : {&imageFiles, &officeFiles, &compressFiles, &convertFiles}) l->clear();
     compressResults.clear();
@@ -222,7 +222,7 @@ class PDFPageJourney : public ::testing::Test {
   void openTool(const Rect& tab) {
     paint();
     click(navPDFRect);
-    ASSERT_EQ(currentPage, "pdf");
+    ASSERT_EQ(currentPage, Page::PDF);
     click(tab);
   }
   static void drop(const std::vector<std::string>& paths) {
@@ -289,7 +289,7 @@ class PDFPageJourney : public ::testing::Test {
     EXPECT_EQ(s.pixel(b.X + 8, b.Y + b.H / 2), blendColor(accent, colorWhite, 0.24));
     EXPECT_EQ(pdfActionRect, b);
   }
-  // Text in statusColor("error") over the pale box: some pixel well redder than green.
+  // Text in statusColor(StatusKind::Error) over the pale box: some pixel well redder than green.
   static bool hasReddishPixel(const Shot& s, const Rect& r) {
     for (int y = r.Y; y < r.Y + r.H; ++y)
       for (int x = r.X; x < r.X + r.W; ++x) {
@@ -313,7 +313,7 @@ TEST_F(PDFPageJourney, ThreeImagesBecomeOnePDF) {
   png.start();
   useEndpoints({{"trusted_hosts", "127.0.0.1"}, {"png2pdf.site_root", png.siteRoot()}});
   openTool(pdfTabImagesRect);
-  ASSERT_EQ(pdfTool, "images");
+  ASSERT_EQ(pdfTool, PDFTool::Images);
   EXPECT_EQ(pdfStatus, "Rasm fayllarini tanlang.");
 
   const std::vector<std::string> images = writeImages(files);
@@ -331,7 +331,7 @@ TEST_F(PDFPageJourney, ThreeImagesBecomeOnePDF) {
   EXPECT_EQ(step(2).state, "Kutilmoqda");
   // While it runs the page takes no clicks: a tab stays unchosen.
   click(pdfTabCompressRect);
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   EXPECT_TRUE(runJob("images")) << "the second step was never seen";
 
   // What the panel showed, in the worker's order: uploads, the conversions with the service's
@@ -367,7 +367,7 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
                 {"ilove.site", "https://site.test/"},
                 {"ilove.token", MockILove::token}});
   openTool(pdfTabCompressRect);
-  ASSERT_EQ(pdfTool, "compress");
+  ASSERT_EQ(pdfTool, PDFTool::Compress);
   const std::string a = files.file("Hisobot.pdf"), b = files.file("Reja.pdf");
   ASSERT_TRUE(writeFile(a, *readFile(sourcePath("tests/fixtures/pdf/cairo-2.pdf"))));
   ASSERT_TRUE(writeFile(b, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-3.pdf"))));
@@ -376,7 +376,7 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   EXPECT_EQ(pdfStatus, "2 ta PDF tanlandi. Siqish darajasini tanlab jarayonni boshlang.");
 
   click(compressLevelRects[2]);
-  EXPECT_EQ(compressionLevel, "extreme");
+  EXPECT_EQ(compressionLevel, Compression::Extreme);
   const std::string out = files.file("kichik.pdf");
   saveAnswers = {out};
   click(pdfActionRect);
@@ -405,7 +405,7 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   click(pdfActionRect);
   runJob("compress-failing");
   EXPECT_EQ(pdfStatus, "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_EQ(pdfStep, 0);
   EXPECT_EQ(pdfProgress, 0);
   ASSERT_EQ(boxes.size(), 1u);
@@ -452,7 +452,7 @@ TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
 
   paint();
   click(navTextRect);
-  ASSERT_EQ(currentPage, "text");
+  ASSERT_EQ(currentPage, Page::Text);
   if (!hwndTextInput) createTextControls();  // as start-up makes them
   paint();
   ASSERT_TRUE(hwndTextInput);
@@ -462,7 +462,7 @@ TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
   ASSERT_EQ(GetFocus(), hwndTextInput);
   EXPECT_EQ(windowString(hwndTextInput), "salom");
   openTool(pdfTabMergeRect);
-  ASSERT_EQ(pdfTool, "merge");
+  ASSERT_EQ(pdfTool, PDFTool::Merge);
   EXPECT_EQ(GetFocus(), hwndMain) << "the keys reach the grid";
   shoot("merge-empty");
 
@@ -595,9 +595,9 @@ TEST_F(PDFPageJourney, MergeGridThumbnailsOrderAndSave) {
 
 TEST_F(PDFPageJourney, ConvertToWordAgainstTheStandIn) {
   openTool(pdfTabConvertRect);
-  ASSERT_EQ(pdfTool, "convert");
+  ASSERT_EQ(pdfTool, PDFTool::Convert);
   click(convertTargetRects[1]);
-  EXPECT_EQ(pdfConvertTarget, "word");
+  EXPECT_EQ(pdfConvertTarget, ConvertTarget::Word);
   EXPECT_EQ(pdfStatus, "Natija formati tanlandi: Word.");
   const std::string a = files.file("Maqola.pdf");
   ASSERT_TRUE(writeFile(a, *readFile(sourcePath("tests/fixtures/pdf/libreoffice-1.pdf"))));
@@ -633,17 +633,17 @@ TEST_F(PDFPageJourney, TheOCRTabIsAClickRegion) {
   pdfStatus = "kept";
   pdfBusy = true;  // a PDF job runs: the tab does nothing
   click(pdfTabOCRRect);
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   pdfBusy = false;
   click(pdfTabOCRRect);
-  EXPECT_EQ(pdfTool, "ocr");
+  EXPECT_EQ(pdfTool, PDFTool::OCR);
   EXPECT_EQ(pdfStatus, "kept");
   SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(oldButton.X + 5, oldButton.Y + 5));
   EXPECT_EQ(hoverID, 0) << "no main button on the OCR tool";
   SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(pdfTabOCRRect.X + 5, pdfTabOCRRect.Y + 5));
   EXPECT_EQ(hoverID, hoverClickRegion);
   click(pdfTabMergeRect);  // the other tabs still switch
-  EXPECT_EQ(pdfTool, "merge");
+  EXPECT_EQ(pdfTool, PDFTool::Merge);
   EXPECT_EQ(pdfStatus, "Birlashtirish uchun PDF fayllarini tanlang.");
 }
 
@@ -657,16 +657,16 @@ class PDFPagePictures : public ::testing::Test {
     }
   }
   void SetUp() override {
-    currentPage = "pdf";
+    currentPage = Page::PDF;
     pdfBusy = converting = false;
     hoverID = 0;
     mousePos = {-1, -1};
-    imagePDFMode = officePDFMode = "combined";
-    compressionLevel = "recommended";
-    pdfConvertTarget = "word";
+    imagePDFMode = officePDFMode = PDFMode::Combined;
+    compressionLevel = Compression::Recommended;
+    pdfConvertTarget = ConvertTarget::Word;
     pdfStep = pdfProgress = 0;
     pdfStatus = "3 ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha saqlanadi.";
-    pdfStatusKind = "success";
+    pdfStatusKind = StatusKind::Success;
     // Lists with files of real sizes, so every row shows its size.
     imageFiles.clear();
     for (int k = 1; k <= 20; ++k) imageFiles.push_back(sized(printfName("sahifa_%02d_skaner.jpg", k), 40000 * k));
@@ -680,7 +680,7 @@ class PDFPagePictures : public ::testing::Test {
   void TearDown() override {
     themeChoice = "Blue";
     darkTheme = false;
-    pdfTool = "images";
+    pdfTool = PDFTool::Images;
     for (auto* l : {&imageFiles, &officeFiles, &compressFiles, &convertFiles}) l->clear();
   }
   static std::string printfName(const char* f, int k) {
@@ -697,7 +697,7 @@ class PDFPagePictures : public ::testing::Test {
 };
 
 TEST_F(PDFPagePictures, FullPaintAt1920x1080With20Files) {
-  pdfTool = "images";
+  pdfTool = PDFTool::Images;
   Shot s(1920, 1080);
   s.paint();  // warm-up: fonts and glyph caches
   const int n = 40;
@@ -724,7 +724,7 @@ TEST_F(PDFPagePictures, MergeGridPaintWith12ThumbnailsAt1920x1080) {
     ASSERT_TRUE(getPDFPreviewBitmap(pdf, n)) << n << " " << getPDFPreviewError(pdf);
     mergePages.push_back({1, pdf, "O‘n ikki.pdf", n});
   }
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   mergeView = "pages";
   mergeScroll = 0;
   mergeSelectedPage = 3;
@@ -751,16 +751,16 @@ TEST_F(PDFPagePictures, EveryTabAndLook) {
   themeChoice = "Light";
   for (const auto& size : sizes) {
     for (const auto& t : pdfToolTabTable()) {
-      pdfTool = std::string(t.tool);
+      pdfTool = t.tool;
       Shot s(size.w, size.h);
       s.paint();
-      s.save("light-" + pdfTool + "-" + size.name);
+      s.save("light-" + std::string(codeOf(pdfTool)) + "-" + size.name);
       // The selected tab is filled with its own colour, which the light look keeps.
       const Rect& r = *t.rect;
-      EXPECT_EQ(s.pixel(r.X + r.W - 6, r.Y + r.H / 2), themeSurface(t.selectedFill)) << t.tool << " " << size.name;
+      EXPECT_EQ(s.pixel(r.X + r.W - 6, r.Y + r.H / 2), themeSurface(t.selectedFill)) << codeOf(t.tool) << " " << size.name;
     }
   }
-  pdfTool = "images";
+  pdfTool = PDFTool::Images;
   for (const char* look : {"Dark", "Blue"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
@@ -778,7 +778,7 @@ TEST_F(PDFPagePictures, EveryTabAndLook) {
   pdfStep = 2;
   pdfProgress = 46;
   pdfStatus = "PDF tayyorlanmoqda: 2/3 - sahifa_02_skaner.jpg (40%)";
-  pdfStatusKind = "working";
+  pdfStatusKind = StatusKind::Working;
   Shot busy(1400, 900);
   busy.paint();
   busy.save("blue-images-busy");

@@ -11,16 +11,16 @@
 #include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
 
-std::string compressionLevelLabel(std::string_view level) {
-  if (level == "low") return "Yengil";
-  if (level == "extreme") return "Maksimal";
+std::string compressionLevelLabel(Compression level) {
+  if (level == Compression::Low) return "Yengil";
+  if (level == Compression::Extreme) return "Maksimal";
   return "Tavsiya etilgan";
 }
 
-PDFWorkspaceKind pdfWorkspaceKind(std::string_view tool) {
-  if (tool == "office") return PDFWorkspaceKind::Office;
-  if (tool == "compress") return PDFWorkspaceKind::Compress;
-  if (tool == "convert") return PDFWorkspaceKind::Convert;
+PDFWorkspaceKind pdfWorkspaceKind(PDFTool tool) {
+  if (tool == PDFTool::Office) return PDFWorkspaceKind::Office;
+  if (tool == PDFTool::Compress) return PDFWorkspaceKind::Compress;
+  if (tool == PDFTool::Convert) return PDFWorkspaceKind::Convert;
   return PDFWorkspaceKind::Images;
 }
 
@@ -42,25 +42,25 @@ const PDFWorkspaceText& pdfWorkspaceText(PDFWorkspaceKind k) {
 
 const std::vector<PDFChoice>& pdfWorkspaceChoices(PDFWorkspaceKind k) {
   static const std::vector<PDFChoice> images{
-      {"combined", "Bitta umumiy PDF", "Barcha rasmlar ketma-ket sahifalarga birlashtiriladi", rgb(31, 105, 222)},
-      {"separate", "Alohida PDF fayllar", "Har bir rasm o‘zining alohida PDF fayliga aylanadi", rgb(125, 82, 214)},
+      {PDFMode::Combined, "Bitta umumiy PDF", "Barcha rasmlar ketma-ket sahifalarga birlashtiriladi", rgb(31, 105, 222)},
+      {PDFMode::Separate, "Alohida PDF fayllar", "Har bir rasm o‘zining alohida PDF fayliga aylanadi", rgb(125, 82, 214)},
   };
   static const std::vector<PDFChoice> office{
-      {"combined", "Bitta umumiy PDF", "Tanlangan Office fayllari tartib bo‘yicha bitta PDFga birlashtiriladi",
+      {PDFMode::Combined, "Bitta umumiy PDF", "Tanlangan Office fayllari tartib bo‘yicha bitta PDFga birlashtiriladi",
        rgb(37, 99, 235)},
-      {"separate", "Alohida PDF fayllar", "Har bir Word, Excel yoki PowerPoint fayli alohida PDFga aylanadi",
+      {PDFMode::Separate, "Alohida PDF fayllar", "Har bir Word, Excel yoki PowerPoint fayli alohida PDFga aylanadi",
        rgb(125, 82, 214)},
   };
   static const std::vector<PDFChoice> levels{
-      {"low", "Yengil", "Eng yuqori sifat, kamroq siqish", rgb(22, 163, 74)},
-      {"recommended", "Tavsiya etilgan", "Sifat va hajmning eng yaxshi muvozanati", rgb(37, 99, 235)},
-      {"extreme", "Maksimal", "Eng kichik hajm, sifat biroz pasayishi mumkin", rgb(234, 88, 12)},
+      {Compression::Low, "Yengil", "Eng yuqori sifat, kamroq siqish", rgb(22, 163, 74)},
+      {Compression::Recommended, "Tavsiya etilgan", "Sifat va hajmning eng yaxshi muvozanati", rgb(37, 99, 235)},
+      {Compression::Extreme, "Maksimal", "Eng kichik hajm, sifat biroz pasayishi mumkin", rgb(234, 88, 12)},
   };
   static const std::vector<PDFChoice> targets{
-      {"jpg", "JPG", "Har bir PDF sahifasini alohida JPG rasmga aylantirish", rgb(14, 165, 164)},
-      {"word", "Word", "Tahrirlanadigan DOCX • Times New Roman 14 pt", rgb(37, 99, 235)},
-      {"powerpoint", "PowerPoint", "PDF sahifalarini asl ko‘rinishga yaqin slaydlarga aylantirish", rgb(234, 88, 12)},
-      {"excel", "Excel", "Matn va jadvallar XLSX • Times New Roman 14 pt", rgb(22, 163, 74)},
+      {ConvertTarget::JPG, "JPG", "Har bir PDF sahifasini alohida JPG rasmga aylantirish", rgb(14, 165, 164)},
+      {ConvertTarget::Word, "Word", "Tahrirlanadigan DOCX • Times New Roman 14 pt", rgb(37, 99, 235)},
+      {ConvertTarget::PowerPoint, "PowerPoint", "PDF sahifalarini asl ko‘rinishga yaqin slaydlarga aylantirish", rgb(234, 88, 12)},
+      {ConvertTarget::Excel, "Excel", "Matn va jadvallar XLSX • Times New Roman 14 pt", rgb(22, 163, 74)},
   };
   switch (k) {
     case PDFWorkspaceKind::Office: return office;
@@ -168,7 +168,7 @@ std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceSt
                F::Body, count, textLeftEllipsis}};
     case PDFWorkspaceKind::Office:
       return {{"Office fayllarini tanlang yoki bu yerga sudrab tashlang", 24, 24, F::Label, heading, textLeftEllipsis},
-              {s.mode == "separate"
+              {s.mode == PDFMode::Separate
                    ? "DOCX, XLSX va PPTX. Har bir tanlangan Office fayli alohida PDFga aylantiriladi."
                    : "DOCX, XLSX va PPTX. Tanlangan Office fayllari bitta umumiy PDFga birlashtiriladi.",
                52, 34, F::Small, hint, textWrapFit},
@@ -185,8 +185,8 @@ std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceSt
               {std::move(line), 94, 20, F::Body, count, textLeftEllipsis}};
     }
     case PDFWorkspaceKind::Convert: {
-      const char* third = s.target == "jpg"          ? "Ko‘p sahifali PDFda har bir sahifa alohida JPG bo‘ladi."
-                          : s.target == "powerpoint" ? "Slaydlarda asl sahifa ko‘rinishi maksimal darajada saqlanadi."
+      const char* third = s.target == ConvertTarget::JPG          ? "Ko‘p sahifali PDFda har bir sahifa alohida JPG bo‘ladi."
+                          : s.target == ConvertTarget::PowerPoint ? "Slaydlarda asl sahifa ko‘rinishi maksimal darajada saqlanadi."
                                                      : "Office natijalarida matn Times New Roman 14 pt formatida "
                                                        "standartlashtiriladi.";
       return {{"PDF fayllarini tanlang yoki bu yerga sudrab tashlang", 22, 24, F::Label, rgb(35, 65, 113),
@@ -278,7 +278,7 @@ PDFListLayout pdfListLayout(PDFListKind k, int x, int y, int w, int h, size_t n,
 
 // --- Hover and clicks ---
 
-std::vector<HoverTarget> pdfWorkspaceTargets(std::string_view tool) {
+std::vector<HoverTarget> pdfWorkspaceTargets(PDFTool tool) {
   std::vector<HoverTarget> t;
   switch (pdfWorkspaceKind(tool)) {
     case PDFWorkspaceKind::Images:
@@ -312,15 +312,15 @@ void resetProgress() {
 }
 
 void chooseMode(PDFWorkspaceKind k, int index) {
-  const std::string mode(pdfWorkspaceChoices(k)[size_t(index)].value);
-  const bool combined = mode == "combined";
+  const PDFMode mode = std::get<PDFMode>(pdfWorkspaceChoices(k)[size_t(index)].value);
+  const bool combined = mode == PDFMode::Combined;
   if (k == PDFWorkspaceKind::Images) {
     imagePDFMode = mode;
     imageCombinedResult.clear();
     imageSeparateResults.clear();
     setPDFStatus(combined ? "Barcha tanlangan rasmlar bitta ko‘p sahifali PDFga birlashtiriladi."
                           : "Har bir rasm alohida PDF fayl sifatida saqlanadi.",
-                 "normal");
+                 StatusKind::Normal);
   } else {
     officePDFMode = mode;
     officeCombinedResult.clear();
@@ -329,31 +329,31 @@ void chooseMode(PDFWorkspaceKind k, int index) {
     resetProgress();
     setPDFStatus(combined ? "Barcha tanlangan Office fayllari bitta umumiy PDFga birlashtiriladi."
                           : "Har bir Office fayli alohida PDF fayl sifatida tayyorlanadi.",
-                 "normal");
+                 StatusKind::Normal);
   }
   repaintWindow();
 }
 
 void chooseLevel(int k) {
-  compressionLevel = std::string(pdfWorkspaceChoices(PDFWorkspaceKind::Compress)[size_t(k)].value);
+  compressionLevel = std::get<Compression>(pdfWorkspaceChoices(PDFWorkspaceKind::Compress)[size_t(k)].value);
   compressResults.clear();
   resetProgress();
-  setPDFStatus("Siqish darajasi tanlandi: " + compressionLevelLabel(compressionLevel) + ".", "normal");
+  setPDFStatus("Siqish darajasi tanlandi: " + compressionLevelLabel(compressionLevel) + ".", StatusKind::Normal);
   repaintWindow();
 }
 
 void chooseTarget(int k) {
-  pdfConvertTarget = std::string(pdfWorkspaceChoices(PDFWorkspaceKind::Convert)[size_t(k)].value);
+  pdfConvertTarget = std::get<ConvertTarget>(pdfWorkspaceChoices(PDFWorkspaceKind::Convert)[size_t(k)].value);
   convertResults.clear();
   resetProgress();
-  setPDFStatus("Natija formati tanlandi: " + pdfFormatLabel(pdfConvertTarget) + ".", "normal");
+  setPDFStatus("Natija formati tanlandi: " + pdfFormatLabel(pdfConvertTarget) + ".", StatusKind::Normal);
   repaintWindow();
 }
 
 void clearTool(std::vector<std::string>& list, const char* status) {
   list.clear();
   resetProgress();
-  setPDFStatus(status, "normal");
+  setPDFStatus(status, StatusKind::Normal);
   repaintWindow();
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/shared/hover_ids.h"
@@ -17,8 +18,8 @@
 #include "paint/kit/kit.h"
 #include "paint/kit/kit_looks.h"
 
-// "Yengil" for "low", "Maksimal" for "extreme", else "Tavsiya etilgan".
-std::string compressionLevelLabel(std::string_view level);
+// "Yengil", "Tavsiya etilgan" or "Maksimal".
+std::string compressionLevelLabel(Compression level);
 
 // --- Hot rectangles, written on every paint of their tool ---
 // The two mode cards are shared by the images and the Office tool.
@@ -31,8 +32,8 @@ inline std::array<Rect, 4> convertTargetRects{};  // jpg, word, powerpoint, exce
 inline Rect convertAddRect, convertClearRect;
 
 enum class PDFWorkspaceKind { Images, Office, Compress, Convert };
-// "office", "compress", "convert"; anything else is the images tool.
-PDFWorkspaceKind pdfWorkspaceKind(std::string_view tool);
+// Office, compress and convert have theirs; any other tool is the images tool's.
+PDFWorkspaceKind pdfWorkspaceKind(PDFTool tool);
 
 // The fixed words and colours of a workspace.
 struct PDFWorkspaceText {
@@ -44,8 +45,10 @@ struct PDFWorkspaceText {
 const PDFWorkspaceText& pdfWorkspaceText(PDFWorkspaceKind k);
 
 // One choice card: the value it chooses, its words and accent.
+using PDFChoiceValue = std::variant<PDFMode, Compression, ConvertTarget>;
 struct PDFChoice {
-  std::string_view value, title, subtitle;
+  PDFChoiceValue value;
+  std::string_view title, subtitle;
   Color accent;
 };
 // Images and Office: the two modes; compress: three levels; convert: four targets.
@@ -87,11 +90,11 @@ struct PDFPanelLine {
 // What the lines read from.
 struct PDFWorkspaceState {
   size_t files{0};
-  std::string mode;    // images and Office
-  std::string level;   // compress
-  std::string target;  // convert
+  PDFMode mode{PDFMode::Combined};                // images and Office
+  Compression level{Compression::Recommended};     // compress
+  ConvertTarget target{ConvertTarget::JPG};        // convert
   std::string compressSummary;  // compressionSummary of waiting results, empty when none
-  std::string statusKind;       // pdfStatusKind
+  StatusKind statusKind{StatusKind::Normal};  // pdfStatusKind
 };
 std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceState& s);
 
@@ -128,7 +131,7 @@ PDFListLayout pdfListLayout(PDFListKind k, int x, int y, int w, int h, size_t n,
 
 // --- Hover and clicks ---
 // The tool's targets in hover order; a clear button only while its list is not empty.
-std::vector<HoverTarget> pdfWorkspaceTargets(std::string_view tool);
+std::vector<HoverTarget> pdfWorkspaceTargets(PDFTool tool);
 // The click on the target with that hover id (from pdfWorkspaceTargets), as the tool's table
 // says. False for an id that is not one of the four tools' own.
 bool pdfWorkspaceClick(int id);

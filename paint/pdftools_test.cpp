@@ -125,13 +125,13 @@ TEST(PDFWorkspaceLists, RowsThatFitAndTheLeftOutLine) {
 
 TEST(PDFWorkspaceTexts, PanelLines) {
   PDFWorkspaceState s;
-  s.statusKind = "success";
-  s.mode = "combined";
-  s.level = "low";
-  s.target = "jpg";
+  s.statusKind = StatusKind::Success;
+  s.mode = PDFMode::Combined;
+  s.level = Compression::Low;
+  s.target = ConvertTarget::JPG;
   auto line = [&](PDFWorkspaceKind k, size_t i) { return pdfPanelLines(k, s)[i]; };
   EXPECT_EQ(line(PDFWorkspaceKind::Images, 2).text, "Hozircha rasm tanlanmagan");
-  EXPECT_EQ(line(PDFWorkspaceKind::Images, 2).colour, statusColor("success"));
+  EXPECT_EQ(line(PDFWorkspaceKind::Images, 2).colour, statusColor(StatusKind::Success));
   EXPECT_EQ(line(PDFWorkspaceKind::Images, 2).dy, 92);
   EXPECT_EQ(line(PDFWorkspaceKind::Office, 1).text,
             "DOCX, XLSX va PPTX. Tanlangan Office fayllari bitta umumiy PDFga birlashtiriladi.");
@@ -142,15 +142,15 @@ TEST(PDFWorkspaceTexts, PanelLines) {
   EXPECT_EQ(line(PDFWorkspaceKind::Convert, 3).colour, rgb(124, 58, 237));
   EXPECT_EQ(line(PDFWorkspaceKind::Convert, 0).dy, 22);
   s.files = 3;
-  s.mode = "separate";
-  s.target = "powerpoint";
+  s.mode = PDFMode::Separate;
+  s.target = ConvertTarget::PowerPoint;
   EXPECT_EQ(line(PDFWorkspaceKind::Images, 2).text, "Tanlandi: 3 ta rasm");
   EXPECT_EQ(line(PDFWorkspaceKind::Office, 1).text,
             "DOCX, XLSX va PPTX. Har bir tanlangan Office fayli alohida PDFga aylantiriladi.");
   EXPECT_EQ(line(PDFWorkspaceKind::Office, 2).text, "Tanlandi: 3 ta Office fayli");
   EXPECT_EQ(line(PDFWorkspaceKind::Compress, 2).text, "Tanlandi: 3 ta PDF  •  Daraja: Yengil");
   EXPECT_EQ(line(PDFWorkspaceKind::Convert, 2).text, "Slaydlarda asl sahifa ko‘rinishi maksimal darajada saqlanadi.");
-  s.target = "excel";
+  s.target = ConvertTarget::Excel;
   EXPECT_EQ(line(PDFWorkspaceKind::Convert, 2).text,
             "Office natijalarida matn Times New Roman 14 pt formatida standartlashtiriladi.");
   s.compressSummary = "3 ta PDF tayyor.";
@@ -201,9 +201,9 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
       return reply;
     };
     seam.emplace(s);
-    pdfInputHooks().setStatus = [](const std::string& t, const std::string& k) { setPDFStatus(t, k); };
+    pdfInputHooks().setStatus = [](const std::string& t, StatusKind k) { setPDFStatus(t, k); };
     pdfInputHooks().resetProgress = [] { pdfStep = pdfProgress = 0; };
-    currentPage = "pdf";
+    currentPage = Page::PDF;
     pdfBusy = false;
     for (auto* l : {&imageFiles, &officeFiles, &compressFiles, &convertFiles}) l->clear();
     imageCombinedResult.clear();
@@ -239,25 +239,25 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
 };
 
 TEST_F(PDFWorkspaceClicks, ImageModesKeepTheProgressOfficeModesResetIt) {
-  pdfTool = "images";
+  pdfTool = PDFTool::Images;
   imageCombinedResult = "%PDF-c";
   imageSeparateResults = {{"%PDF-s", "a.pdf", "a.png"}};
   ASSERT_TRUE(click(pdfModeSeparateRect));
-  EXPECT_EQ(imagePDFMode, "separate");
+  EXPECT_EQ(imagePDFMode, PDFMode::Separate);
   EXPECT_TRUE(imageCombinedResult.empty());
   EXPECT_TRUE(imageSeparateResults.empty());
   EXPECT_EQ(pdfStatus, "Har bir rasm alohida PDF fayl sifatida saqlanadi.");
-  EXPECT_EQ(pdfStatusKind, "normal");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
   EXPECT_EQ(pdfProgress, 60);
   ASSERT_TRUE(click(pdfModeCombinedRect));
   EXPECT_EQ(pdfStatus, "Barcha tanlangan rasmlar bitta ko‘p sahifali PDFga birlashtiriladi.");
 
-  pdfTool = "office";
+  pdfTool = PDFTool::Office;
   officeCombinedResult = "%PDF-o";
   officeCombinedName = "a.pdf";
   ASSERT_TRUE(click(pdfModeSeparateRect));
-  EXPECT_EQ(officePDFMode, "separate");
-  EXPECT_EQ(imagePDFMode, "combined") << "the shared cards choose the shown tool's mode";
+  EXPECT_EQ(officePDFMode, PDFMode::Separate);
+  EXPECT_EQ(imagePDFMode, PDFMode::Combined) << "the shared cards choose the shown tool's mode";
   EXPECT_TRUE(officeCombinedResult.empty());
   EXPECT_TRUE(officeCombinedName.empty());
   EXPECT_EQ(pdfProgress, 0);
@@ -266,30 +266,30 @@ TEST_F(PDFWorkspaceClicks, ImageModesKeepTheProgressOfficeModesResetIt) {
 }
 
 TEST_F(PDFWorkspaceClicks, LevelsAndTargets) {
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   compressResults = {item()};
   ASSERT_TRUE(click(compressLevelRects[2]));
-  EXPECT_EQ(compressionLevel, "extreme");
+  EXPECT_EQ(compressionLevel, Compression::Extreme);
   EXPECT_EQ(pdfStatus, "Siqish darajasi tanlandi: Maksimal.");
   EXPECT_TRUE(compressResults.empty());
   EXPECT_EQ(pdfProgress, 0);
   EXPECT_EQ(pdfButtonLook(currentPDFPanelState(), false, {}).label, "PDF hajmini kichraytirish");
   ASSERT_TRUE(click(compressLevelRects[0]));
-  EXPECT_EQ(compressionLevel, "low");
-  EXPECT_EQ(appSettings.CompressionLevel, "recommended") << "the settings page keeps its own default";
+  EXPECT_EQ(compressionLevel, Compression::Low);
+  EXPECT_EQ(appSettings.CompressionLevel, Compression::Recommended) << "the settings page keeps its own default";
 
-  pdfTool = "convert";
+  pdfTool = PDFTool::Convert;
   convertResults = {item()};
   ASSERT_TRUE(click(convertTargetRects[2]));
-  EXPECT_EQ(pdfConvertTarget, "powerpoint");
+  EXPECT_EQ(pdfConvertTarget, ConvertTarget::PowerPoint);
   EXPECT_EQ(pdfStatus, "Natija formati tanlandi: PowerPoint.");
   EXPECT_TRUE(convertResults.empty());
   ASSERT_TRUE(click(convertTargetRects[3]));
-  EXPECT_EQ(pdfConvertTarget, "excel");
+  EXPECT_EQ(pdfConvertTarget, ConvertTarget::Excel);
 }
 
 TEST_F(PDFWorkspaceClicks, AddAndClear) {
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   compressResults = {item()};
   const std::string a = file("a.pdf");
   answers = {a};
@@ -299,7 +299,7 @@ TEST_F(PDFWorkspaceClicks, AddAndClear) {
   EXPECT_EQ(pdfStatus, "1 ta PDF tanlandi. Siqish darajasini tanlab jarayonni boshlang.");
   EXPECT_TRUE(compressResults.empty());
 
-  pdfTool = "convert";
+  pdfTool = PDFTool::Convert;
   answers = {a};
   ASSERT_TRUE(click(convertAddRect));
   EXPECT_EQ(titles.back(), "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF fayllarini tanlang");
@@ -313,7 +313,7 @@ TEST_F(PDFWorkspaceClicks, AddAndClear) {
   EXPECT_EQ(pdfStatus, "JPG, Word, PowerPoint yoki Excelga aylantirish uchun PDF tanlang.");
   EXPECT_EQ(compressFiles.size(), 1u) << "another tool's list stays";
 
-  pdfTool = "images";
+  pdfTool = PDFTool::Images;
   const std::string png = files.file("rasm.png");
   ASSERT_TRUE(writeFile(png, "png"));
   answers = {png};
@@ -330,7 +330,7 @@ TEST_F(PDFWorkspaceClicks, AddAndClear) {
   pdfStatus = "kept";
   EXPECT_FALSE(click(imageClearRect));
   EXPECT_EQ(pdfStatus, "kept");
-  pdfTool = "office";
+  pdfTool = PDFTool::Office;
   EXPECT_FALSE(click(officeClearRect));
   // A cancelled dialog adds nothing.
   answers = {""};
@@ -341,18 +341,18 @@ TEST_F(PDFWorkspaceClicks, AddAndClear) {
 
 TEST_F(PDFWorkspaceClicks, TargetsInHoverOrder) {
   compressFiles = {"C:\\a.pdf"};
-  const auto t = pdfWorkspaceTargets("compress");
+  const auto t = pdfWorkspaceTargets(PDFTool::Compress);
   ASSERT_EQ(t.size(), 5u);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(t[size_t(k)].id, hoverCompressLevel + k);
   EXPECT_EQ(t[3].id, hoverCompressAdd);
   EXPECT_EQ(t[4].id, hoverCompressClear);
-  const auto v = pdfWorkspaceTargets("convert");
+  const auto v = pdfWorkspaceTargets(PDFTool::Convert);
   ASSERT_EQ(v.size(), 5u) << "no clear button while convertFiles is empty";
   EXPECT_EQ(v[3].id, hoverConvertTarget + 3);
   EXPECT_EQ(v[4].id, hoverConvertAdd);
-  const auto o = pdfWorkspaceTargets("office");
+  const auto o = pdfWorkspaceTargets(PDFTool::Office);
   EXPECT_EQ(o[2].id, hoverOfficeAdd);
-  EXPECT_EQ(pdfWorkspaceTargets("anything")[2].id, hoverImagesAdd);
+  EXPECT_EQ(pdfWorkspaceTargets(PDFTool::Images)[2].id, hoverImagesAdd);
 }
 
 }  // namespace

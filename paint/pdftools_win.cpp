@@ -73,20 +73,20 @@ void drawChoices(HDC hdc, PDFWorkspaceKind k, const PDFWorkspaceLayout& l) {
       case PDFWorkspaceKind::Images:
       case PDFWorkspaceKind::Office: {
         (j == 0 ? pdfModeCombinedRect : pdfModeSeparateRect) = r;
-        const std::string& mode = k == PDFWorkspaceKind::Images ? imagePDFMode : officePDFMode;
-        drawPDFModeCardAccent(hdc, r.X, r.Y, r.W, r.H, mode == c.value, hoverID == hoverPDFModeCombined + int(j),
+        const PDFMode mode = k == PDFWorkspaceKind::Images ? imagePDFMode : officePDFMode;
+        drawPDFModeCardAccent(hdc, r.X, r.Y, r.W, r.H, PDFChoiceValue(mode) == c.value, hoverID == hoverPDFModeCombined + int(j),
                               c.accent, c.title, c.subtitle);
         break;
       }
       case PDFWorkspaceKind::Compress:
         compressLevelRects[j] = r;
-        drawPDFModeCardAccent(hdc, r.X, r.Y, r.W, r.H, compressionLevel == c.value,
+        drawPDFModeCardAccent(hdc, r.X, r.Y, r.W, r.H, PDFChoiceValue(compressionLevel) == c.value,
                               hoverID == hoverCompressLevel + int(j), c.accent, c.title, c.subtitle);
         break;
       case PDFWorkspaceKind::Convert: {
         convertTargetRects[j] = r;
         const HICON icons[4] = {iconImageSelect, iconWord, iconPPTX, iconXLSX};
-        drawPDFFormatChoice(hdc, r.X, r.Y, r.W, r.H, pdfConvertTarget == c.value,
+        drawPDFFormatChoice(hdc, r.X, r.Y, r.W, r.H, PDFChoiceValue(pdfConvertTarget) == c.value,
                             hoverID == hoverConvertTarget + int(j), icons[j], c.accent, c.title, c.subtitle);
         break;
       }

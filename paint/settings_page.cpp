@@ -41,7 +41,7 @@ void selectSettingsTab(int i) {
 }
 
 bool settingsWheel(int delta) {
-  if (currentPage != "settings" || settingsTab != 0) return false;
+  if (currentPage != Page::Settings || settingsTab != 0) return false;
   settingsScroll = wheelScroll(settingsScroll, wheelNotches(delta), settingsWheelStep, settingsScrollMax);
   repaintWindow();
   return true;
@@ -314,17 +314,17 @@ void reopenHistory(const std::string& path) {
   }
   switch (reopenTarget(path)) {
     case ReopenTarget::Images:
-      currentPage = "pdf";
-      pdfTool = "images";
+      currentPage = Page::PDF;
+      pdfTool = PDFTool::Images;
       addImageFiles({path});
       break;
     case ReopenTarget::Editor:
-      currentPage = "pdf";
-      pdfTool = "edit";
+      currentPage = Page::PDF;
+      pdfTool = PDFTool::Edit;
       if (auto& open = settingsPageHooks().setEditorPDF) open(path);
       break;
     case ReopenTarget::Home:
-      currentPage = "home";
+      currentPage = Page::Home;
       validateAndSetFile(path);
       break;
   }

@@ -173,7 +173,7 @@ TEST(SettingsPageLayout, AppearanceAndUpdateTabs) {
 
 TEST(SettingsPageWheel, ScrollsTheGeneralTabOnly) {
   FakeWindow window;
-  currentPage = "settings";
+  currentPage = Page::Settings;
   settingsTab = 0;
   settingsScroll = 0;
   settingsScrollMax = 150;
@@ -189,10 +189,10 @@ TEST(SettingsPageWheel, ScrollsTheGeneralTabOnly) {
   settingsTab = 2;
   EXPECT_FALSE(settingsWheel(-120));
   settingsTab = 0;
-  currentPage = "help";
+  currentPage = Page::Help;
   EXPECT_FALSE(settingsWheel(-120));
   EXPECT_EQ(settingsScroll, 0);
-  currentPage = "home";
+  currentPage = Page::Home;
 }
 
 // --- The duplicate test ---
@@ -387,7 +387,7 @@ class SettingsHistory : public SettingsRuleEdit {
   std::vector<std::vector<std::string>> explorerRuns;
   void SetUp() override {
     SettingsRuleEdit::SetUp();
-    currentPage = "settings";
+    currentPage = Page::Settings;
     converting = pdfBusy = false;
     imageFiles.clear();
     selectedFile.clear();
@@ -399,8 +399,8 @@ class SettingsHistory : public SettingsRuleEdit {
     resultHooks().startExplorer = nullptr;
     imageFiles.clear();
     selectedFile.clear();
-    currentPage = "home";
-    pdfTool = "images";
+    currentPage = Page::Home;
+    pdfTool = PDFTool::Images;
     SettingsRuleEdit::TearDown();
   }
   std::string file(const std::string& name) {
@@ -419,20 +419,20 @@ TEST_F(SettingsHistory, ReopenByExtension) {
 
   const std::string photo = file("surat.jpeg");
   reopenHistory(photo);
-  EXPECT_EQ(currentPage, "pdf");
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(currentPage, Page::PDF);
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   EXPECT_EQ(imageFiles, std::vector<std::string>{photo});
 
   std::vector<std::string> editor;
   settingsPageHooks().setEditorPDF = [&](const std::string& p) { editor.push_back(p); };
   const std::string book = file("Kitob.PDF");
   reopenHistory(book);
-  EXPECT_EQ(pdfTool, "edit");
+  EXPECT_EQ(pdfTool, PDFTool::Edit);
   EXPECT_EQ(editor, std::vector<std::string>{book});
 
   const std::string gif = file("anim.gif");
   reopenHistory(gif);
-  EXPECT_EQ(currentPage, "home");
+  EXPECT_EQ(currentPage, Page::Home);
   EXPECT_TRUE(selectedFile.empty()) << "the home page refuses the type";
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, "DOCX, XLSX, PPTX yoki TXT faylini tanlang.");
@@ -447,7 +447,7 @@ TEST_F(SettingsHistory, MissingFilesAndBusyJobs) {
   reopenHistory(gone);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, gone + ": " + std::generic_category().message(ENOENT));  // the system's words
-  EXPECT_EQ(currentPage, "settings");
+  EXPECT_EQ(currentPage, Page::Settings);
   showHistoryFolder(gone);
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_TRUE(explorerRuns.empty());
@@ -461,7 +461,7 @@ TEST_F(SettingsHistory, MissingFilesAndBusyJobs) {
     converting = which == 0;
     pdfBusy = which == 1;
     reopenHistory(there);
-    EXPECT_EQ(currentPage, "settings") << "nothing while a job runs";
+    EXPECT_EQ(currentPage, Page::Settings) << "nothing while a job runs";
     EXPECT_TRUE(selectedFile.empty());
   }
 }

@@ -41,7 +41,7 @@ class SettingsPaint : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     resetModalOpen = false;
-    currentPage = "home";
+    currentPage = Page::Home;
     settingsTab = 0;
     applyTheme("Blue");
   }
@@ -60,7 +60,7 @@ class SettingsPaint : public ::testing::Test {
     appSettings = defaultSettings();
     appSettings.LaunchAtWindowsStartup = true;
     copyRuntimeSettings();
-    currentPage = "settings";
+    currentPage = Page::Settings;
     hoverID = 0;
     mousePos = {-1, -1};
   }

@@ -6,14 +6,14 @@
 
 const std::array<SidebarItem, 7>& sidebarItems() {
   static const std::array<SidebarItem, 7> items{{
-      {"Bosh sahifa", "Tarjima va fayl boshqaruvi", SidebarIcon::Home, "home", hoverNavHome, &navHomeRect},
-      {"PDF vositalari", "PDF bilan ishlash", SidebarIcon::PDF, "pdf", hoverNavPDF, &navPDFRect},
-      {"Matnlarni o‘girish", "Lotin ↔ Kirill", SidebarIcon::Translate, "text", hoverNavText, &navTextRect},
-      {"Sozlamalar", "Saqlash va qulayliklar", SidebarIcon::Settings, "settings", hoverNavSettings,
+      {"Bosh sahifa", "Tarjima va fayl boshqaruvi", SidebarIcon::Home, Page::Home, hoverNavHome, &navHomeRect},
+      {"PDF vositalari", "PDF bilan ishlash", SidebarIcon::PDF, Page::PDF, hoverNavPDF, &navPDFRect},
+      {"Matnlarni o‘girish", "Lotin ↔ Kirill", SidebarIcon::Translate, Page::Text, hoverNavText, &navTextRect},
+      {"Sozlamalar", "Saqlash va qulayliklar", SidebarIcon::Settings, Page::Settings, hoverNavSettings,
        &navSettingsRect},
-      {"Video darslar", "Foydalanish bo‘yicha darslar", SidebarIcon::Video, "video", hoverNavVideo, &navVideoRect},
-      {"Yordam", "Foydalanish yo‘riqnomasi", SidebarIcon::Help, "help", hoverNavHelp, &navHelpRect},
-      {"Ilova haqida", "Versiya va imkoniyatlar", SidebarIcon::About, "about", hoverNavAbout, &navAboutRect},
+      {"Video darslar", "Foydalanish bo‘yicha darslar", SidebarIcon::Video, Page::Video, hoverNavVideo, &navVideoRect},
+      {"Yordam", "Foydalanish yo‘riqnomasi", SidebarIcon::Help, Page::Help, hoverNavHelp, &navHelpRect},
+      {"Ilova haqida", "Versiya va imkoniyatlar", SidebarIcon::About, Page::About, hoverNavAbout, &navAboutRect},
   }};
   return items;
 }

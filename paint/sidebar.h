@@ -22,7 +22,7 @@ struct SidebarItem {
   std::string_view title;
   std::string_view subtitle;
   SidebarIcon icon;
-  std::string_view page;
+  Page page;
   int hoverID;
   Rect* rect;  // where its rectangle is stored
 };

@@ -143,7 +143,7 @@ void addImageFiles(const std::vector<std::string>& paths) {
     pdfInputHooks().setStatus(std::to_string(imageFiles.size()) +
                                   " ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha "
                                   "saqlanadi.",
-                              "success");
+                              StatusKind::Success);
   }
   // Results belong to the list they were made from: any non-empty addition drops them.
   pdfInputHooks().clearImageResults();
@@ -158,10 +158,10 @@ void addOfficeFiles(const std::vector<std::string>& paths) {
     rememberFolderOf(officeFiles);
     std::string n = std::to_string(officeFiles.size());
     pdfInputHooks().setStatus(
-        pdfInputHooks().officePDFMode() == "combined"
+        pdfInputHooks().officePDFMode() == PDFMode::Combined
             ? n + " ta Office fayli tanlandi. Barchasi bitta umumiy PDFga birlashtiriladi."
             : n + " ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.",
-        "success");
+        StatusKind::Success);
   }
   pdfInputHooks().clearOfficeResults();
   pdfInputHooks().resetProgress();
@@ -175,7 +175,7 @@ void addUtilityPDFFiles(std::vector<std::string>& list, const std::vector<std::s
   if (!list.empty()) {
     rememberFolderOf(list);
     pdfInputHooks().setStatus(std::to_string(list.size()) + " ta PDF tanlandi. " + hint,
-                               "success");
+                               StatusKind::Success);
   }
   if (added > 0) pdfInputHooks().resetProgress();
   repaintWindow();

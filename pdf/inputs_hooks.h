@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "core/base/choices.h"
+
 struct PDFInputHooks {
   // addHistory(path, action).
   std::function<void(const std::string& path, const std::string& action)> addHistory =
@@ -16,17 +18,16 @@ struct PDFInputHooks {
   std::function<bool()> rememberLastFolder = [] { return false; };
   // Sets appSettings.LastFolder and saves the settings.
   std::function<void(const std::string& folder)> saveLastFolder = [](const std::string&) {};
-  // pdfStatus and pdfStatusKind ("normal", "success", ...).
-  std::function<void(const std::string& text, const std::string& kind)> setStatus =
-      [](const std::string&, const std::string&) {};
+  // pdfStatus and pdfStatusKind.
+  std::function<void(const std::string& text, StatusKind kind)> setStatus = [](const std::string&, StatusKind) {};
   // pdfProgress = pdfStep = 0.
   std::function<void()> resetProgress = [] {};
   // Empties imageCombinedResult, imageCombinedName and imageSeparateResults.
   std::function<void()> clearImageResults = [] {};
   // Empties officeCombinedResult, officeCombinedName and officeSeparateResults.
   std::function<void()> clearOfficeResults = [] {};
-  // officePDFMode ("combined" or "separate").
-  std::function<std::string()> officePDFMode = [] { return std::string("combined"); };
+  // officePDFMode.
+  std::function<PDFMode()> officePDFMode = [] { return PDFMode::Combined; };
   // queuePDFPreview(path, pageCount): asks for a PDF's page thumbnails.
   std::function<void(const std::string& path, int64_t pageCount)> queuePDFPreview =
       [](const std::string&, int64_t) {};

@@ -180,7 +180,7 @@ TEST_F(InputLists, OfficeStatusAndResets) {
   addOfficeFiles({file("a.docx"), file("b.xlsx")});
   EXPECT_EQ(log.Status,
             "2 ta Office fayli tanlandi. Barchasi bitta umumiy PDFga birlashtiriladi.");
-  log.OfficeMode = "separate";
+  log.OfficeMode = PDFMode::Separate;
   addOfficeFiles({file("c.pptx")});
   EXPECT_EQ(log.Status, "3 ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.");
   EXPECT_EQ(log.ImageClears, 0);

@@ -25,7 +25,7 @@ struct HookLog {
   int Invalidates{0};  // repaints of the window
   // Inputs the hooks answer with.
   bool Remember{true};
-  std::string OfficeMode{"combined"};
+  PDFMode OfficeMode{PDFMode::Combined};
   FakeWindow window;
   std::optional<ScopedDialogSeam> boxes;
 };
@@ -42,9 +42,9 @@ inline void recordHooks(HookLog& log) {
   };
   h.rememberLastFolder = [&log] { return log.Remember; };
   h.saveLastFolder = [&log](const std::string& f) { log.Folders.push_back(f); };
-  h.setStatus = [&log](const std::string& t, const std::string& k) {
+  h.setStatus = [&log](const std::string& t, StatusKind k) {
     log.Status = t;
-    log.StatusKind = k;
+    log.StatusKind = codeOf(k);
     ++log.StatusWrites;
   };
   h.resetProgress = [&log] { ++log.ProgressResets; };

@@ -18,10 +18,10 @@ namespace {
 
 // The choices a PDF job was started with, kept by its end.
 struct PDFJobChoices {
-  std::string imageMode;
-  std::string officeMode;
-  std::string level;
-  std::string target;
+  PDFMode imageMode{PDFMode::Combined};
+  PDFMode officeMode{PDFMode::Combined};
+  Compression level{Compression::Recommended};
+  ConvertTarget target{ConvertTarget::JPG};
 };
 
 // What every start checks first: no job registered or running, and an input (else emptyText
@@ -29,7 +29,7 @@ struct PDFJobChoices {
 bool mayStart(bool empty, const char* emptyText) {
   if (!jobIdle(JobKind::PDF)) return false;
   if (empty) {
-    setPDFStatus(emptyText, "error");
+    setPDFStatus(emptyText, StatusKind::Error);
     repaintWindow();
     return false;
   }
@@ -52,7 +52,7 @@ void dropItems() {
 void launch(const std::string& startText, std::function<Result<JobResult>()> body) {
   const PDFJobChoices choices{imagePDFMode, officePDFMode, compressionLevel, pdfConvertTarget};
   if (!startJob({.kind = JobKind::PDF,
-                 .title = "PDF: " + pdfTool,
+                 .title = "PDF: " + std::string(codeOf(pdfTool)),
                  .inputs = jobInputs(),
                  .percent = 3,
                  .status = startText,
@@ -80,11 +80,11 @@ Items copyItems(const Items& items) {
 }  // namespace
 
 std::vector<std::string> jobInputs() {
-  if (pdfTool == "images") return imageFiles;
-  if (pdfTool == "office") return officeFiles;
-  if (pdfTool == "compress") return compressFiles;
-  if (pdfTool == "convert") return convertFiles;
-  if (pdfTool == "merge") {
+  if (pdfTool == PDFTool::Images) return imageFiles;
+  if (pdfTool == PDFTool::Office) return officeFiles;
+  if (pdfTool == PDFTool::Compress) return compressFiles;
+  if (pdfTool == PDFTool::Convert) return convertFiles;
+  if (pdfTool == PDFTool::Merge) {
     std::vector<std::string> paths;
     for (const auto& f : mergeFiles) paths.push_back(f.Path);
     return paths;
@@ -106,7 +106,7 @@ void startImagePDFConversion() {
       std::lock_guard lock(workerMu);
       workerImageItems = copyItems(r->Items);
     }
-    if (mode == "separate") return JobResult{};
+    if (mode == PDFMode::Separate) return JobResult{};
     return JobResult{r->Data, r->Name};
   });
 }
@@ -117,7 +117,7 @@ void startOfficePDFConversion() {
   officeCombinedName.clear();
   officeSeparateResults.clear();
   const std::string text = printfText("%d ta Office fayli %s uchun tayyorlanmoqda...", int(officeFiles.size()),
-                                      officePDFMode == "separate" ? "alohida PDF fayllar" : "bitta umumiy PDF");
+                                      officePDFMode == PDFMode::Separate ? "alohida PDF fayllar" : "bitta umumiy PDF");
   launch(text, [files = officeFiles, mode = officePDFMode]() -> Result<JobResult> {
     auto r = runOfficePDFConversion(files, mode);
     if (!r) return failed("Office fayllarini PDF qilish bajarilmadi:", r.error());
@@ -125,7 +125,7 @@ void startOfficePDFConversion() {
       std::lock_guard lock(workerMu);
       workerOfficeItems = copyItems(r->Items);
     }
-    if (mode == "separate") return JobResult{};
+    if (mode == PDFMode::Separate) return JobResult{};
     return JobResult{r->Data, r->Name};
   });
 }
@@ -165,7 +165,7 @@ void startPDFFormatConversion() {
                                       pdfFormatLabel(pdfConvertTarget).c_str());
   launch(text, [files = convertFiles, target = pdfConvertTarget]() -> Result<JobResult> {
     auto r = runPDFFormatConversion(files, target);
-    if (!r) return failed("PDF → " + pdfFormatLabel(normalConvertTarget(target)) + " bajarilmadi:", r.error());
+    if (!r) return failed("PDF → " + pdfFormatLabel(target) + " bajarilmadi:", r.error());
     {
       std::lock_guard lock(workerMu);
       workerUtilityItems = copyItems(*r);
@@ -190,25 +190,25 @@ void done(const PDFJobChoices& job, std::string data, std::string name) {
     workerImageItems.clear();
     workerUtilityItems.clear();
   }
-  if (pdfTool == "compress") {
+  if (pdfTool == PDFTool::Compress) {
     compressResults = std::move(utilityItems);
     pdfStatus = compressionSummary(compressResults) + " Saqlash oynasi ochildi.";
     repaintWindow();
     savePDFUtilityResults(compressResults, "siqilgan PDFlar");
-  } else if (pdfTool == "convert") {
+  } else if (pdfTool == PDFTool::Convert) {
     convertResults = std::move(utilityItems);
-    const std::string label = pdfFormatLabel(normalConvertTarget(job.target));
+    const std::string label = pdfFormatLabel(job.target);
     pdfStatus = printfText("%d ta %s natija tayyor. Saqlash oynasi ochildi.", int(convertResults.size()), label.c_str());
     repaintWindow();
     savePDFUtilityResults(convertResults, "PDF → " + label);
-  } else if (pdfTool == "merge") {
+  } else if (pdfTool == PDFTool::Merge) {
     mergeResult = std::move(data);
     mergeResultName = std::move(name);
     pdfStatus = "Birlashtirilgan PDF tayyor. Saqlash oynasi ochildi.";
     repaintWindow();
     saveMergePDFResult();
-  } else if (pdfTool == "office") {
-    if (job.officeMode == "combined") {
+  } else if (pdfTool == PDFTool::Office) {
+    if (job.officeMode == PDFMode::Combined) {
       officeCombinedResult = std::move(data);
       officeCombinedName = std::move(name);
       officeSeparateResults.clear();
@@ -223,7 +223,7 @@ void done(const PDFJobChoices& job, std::string data, std::string name) {
       repaintWindow();
       saveOfficeSeparateResults();
     }
-  } else if (job.imageMode == "combined") {
+  } else if (job.imageMode == PDFMode::Combined) {
     imageCombinedResult = std::move(data);
     imageCombinedName = std::move(name);
     imageSeparateResults.clear();
@@ -243,17 +243,17 @@ void done(const PDFJobChoices& job, std::string data, std::string name) {
 // The status of a failed job; the frame shows the message in the error box.
 void failedEnd(const PDFJobChoices& job, const std::string& message) {
   std::string status;
-  if (pdfTool == "office")
+  if (pdfTool == PDFTool::Office)
     status = "Office fayllarini PDF qilish vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "merge")
+  else if (pdfTool == PDFTool::Merge)
     status = "PDFlarni birlashtirish vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "compress")
+  else if (pdfTool == PDFTool::Compress)
     status = "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.";
-  else if (pdfTool == "convert")
-    status = "PDF → " + pdfFormatLabel(normalConvertTarget(job.target)) + " vaqtida xatolik yuz berdi.";
+  else if (pdfTool == PDFTool::Convert)
+    status = "PDF → " + pdfFormatLabel(job.target) + " vaqtida xatolik yuz berdi.";
   else
     status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
-  setPDFStatus(failureStatus(status, message), "error");
+  setPDFStatus(failureStatus(status, message), StatusKind::Error);
   repaintWindow();
 }
 

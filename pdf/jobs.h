@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "pdf/job_items.h"
 
 void startImagePDFConversion();

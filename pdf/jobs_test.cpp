@@ -35,7 +35,7 @@ class PDFJobs : public SettingsFolderTest {
   void SetUp() override {
     SettingsFolderTest::SetUp();
     appSettings.RememberLastFolder = false;
-    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -55,7 +55,7 @@ class PDFJobs : public SettingsFolderTest {
       return reply;
     };
     seam.emplace(s);
-    currentPage = "pdf";
+    currentPage = Page::PDF;
     pdfBusy = converting = false;
     pdfStatus.clear();
     imageFiles.clear();
@@ -95,19 +95,19 @@ class PDFJobs : public SettingsFolderTest {
 }  // namespace
 
 TEST_F(PDFJobs, StartGuardsAndEmptyInputs) {
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   startCompressPDFConversion();
   EXPECT_EQ(pdfStatus, "Avval kamida bitta PDF faylini tanlang.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
 
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   mergeFiles.push_back({"C:\\a.pdf", "a.pdf", 1, 1});  // files but every page deleted
   startMergePDFConversion();
   EXPECT_EQ(pdfStatus, "Avval kamida bitta PDF faylini qo‘shing.");
 
   // A running job (also the home page's conversion) makes every start do nothing at all.
   compressFiles = {"C:\\a.pdf"};
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   pdfStatus = "untouched";
   for (int which = 0; which < 2; ++which) {
     converting = which == 0;
@@ -125,12 +125,12 @@ TEST_F(PDFJobs, OfficeCombinedEndsWithTheModeItStartedWith) {
   officeFiles = {input("Hisobot.docx"), input("Reja.xlsx")};
   pdfServices.officeToPDF = [](const std::string&, int, int) -> Result<std::string> { return std::string("%PDF-one"); };
   pdfServices.joinPDFs = [](const std::vector<std::string>&) -> Result<std::string> {
-    officePDFMode = "separate";  // the user changes the mode while the job runs
-    pdfTool = "images";          // and the tool
+    officePDFMode = PDFMode::Separate;  // the user changes the mode while the job runs
+    pdfTool = PDFTool::Images;          // and the tool
     return std::string("%PDF-joined");
   };
-  pdfTool = "office";
-  officePDFMode = "combined";
+  pdfTool = PDFTool::Office;
+  officePDFMode = PDFMode::Combined;
   officeSeparateResults.push_back({"old", "old.pdf", "x"});
   answers = {out.file("Umumiy.pdf")};
   startOfficePDFConversion();
@@ -152,7 +152,7 @@ TEST_F(PDFJobs, OfficeCombinedEndsWithTheModeItStartedWith) {
 TEST_F(PDFJobs, ProgressArrivesInOrderBeforeTheEnd) {
   compressFiles = {input("a.pdf"), input("b.pdf")};
   pdfServices.iloveTool = [](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> { return ILoveRaw{"%PDF-c", "application/pdf"}; };
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   answers = {""};
   startCompressPDFConversion();
   EXPECT_EQ(h.posted, (std::vector<uint32_t>{msgPDFProgress, msgPDFProgress, msgPDFProgress, msgPDFProgress,
@@ -161,20 +161,20 @@ TEST_F(PDFJobs, ProgressArrivesInOrderBeforeTheEnd) {
   endJob();
   EXPECT_EQ(compressResults.size(), 2u);
   EXPECT_EQ(pdfStatus, "2 ta natija tayyor. Saqlash tugmasi orqali keyinroq saqlashingiz mumkin.");
-  EXPECT_EQ(pdfStatusKind, "success");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
 }
 
 TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
   convertFiles = {input("Kitob.pdf")};
   pdfServices.toExcel = [](const std::string&) -> Result<std::string> { return fail("Excel yo‘q"); };
-  pdfTool = "convert";
-  pdfConvertTarget = "excel";
+  pdfTool = PDFTool::Convert;
+  pdfConvertTarget = ConvertTarget::Excel;
   startPDFFormatConversion();
   EXPECT_EQ(pdfStatus, "1 ta PDF → Excel konvertatsiyasiga tayyorlanmoqda...");
-  pdfConvertTarget = "word";  // changed during the job
+  pdfConvertTarget = ConvertTarget::Word;  // changed during the job
   endJob();
   EXPECT_EQ(pdfStatus, "PDF → Excel vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_EQ(pdfStep, 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "PDF → Excel bajarilmadi:\n\nKitob.pdf → Excel bajarilmadi: Excel yo‘q");
@@ -186,15 +186,15 @@ TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
 TEST_F(PDFJobs, AnExceptionInTheWorkerEndsTheJobAsAFailure) {
   convertFiles = {input("Kitob.pdf")};
   pdfServices.toWord = [](const std::string&) -> Result<std::string> { throw std::bad_alloc(); };
-  pdfTool = "convert";
-  pdfConvertTarget = "word";
+  pdfTool = PDFTool::Convert;
+  pdfConvertTarget = ConvertTarget::Word;
   startPDFFormatConversion();
   ASSERT_EQ(h.posted.back(), msgPDFFailed);
   endJob();
   EXPECT_FALSE(pdfBusy);
   EXPECT_FALSE(h.window.timerRunning(timerPDFSpinner));
   EXPECT_EQ(pdfStatus, "PDF → Word vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring.");
   EXPECT_TRUE(offered.empty());
@@ -206,7 +206,7 @@ TEST_F(PDFJobs, SeveralResultsGoIntoOneFolderUnderUniqueNames) {
     return ILoveRaw{"%PDF-" + inputStem(path), "application/pdf"};
   };
   ASSERT_TRUE(writeFile(branded("b_compressed.pdf"), "taken"));
-  pdfTool = "compress";
+  pdfTool = PDFTool::Compress;
   answers = {out.file("first.pdf")};
   startCompressPDFConversion();
   endJob();
@@ -229,7 +229,7 @@ TEST_F(PDFJobs, ALaterFileThatCannotBeWrittenKeepsTheWholeList) {
   answers = {out.file("a.pdf")};
   saveImageSeparateResults();
   EXPECT_EQ(pdfStatus, "1 ta PDF saqlandi, lekin " + b + " faylida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_EQ(imageSeparateResults.size(), 3u);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].text.starts_with("PDF faylni saqlab bo‘lmadi:\n"));
@@ -247,8 +247,8 @@ TEST_F(PDFJobs, ImagesSeparateWithOneImageAndMergeSaving) {
   pdfServices.png2pdfStart = [](auto&, auto&, auto&) -> Status { return {}; };
   pdfServices.png2pdfWait = [](auto&, auto&, auto&, int, int, auto&) -> Status { return {}; };
   pdfServices.png2pdfDownload = [](auto&, auto&, auto&, auto&) -> Result<std::string> { return std::string("%PDF-r"); };
-  pdfTool = "images";
-  imagePDFMode = "separate";
+  pdfTool = PDFTool::Images;
+  imagePDFMode = PDFMode::Separate;
   answers = {""};
   startImagePDFConversion();
   endJob();
@@ -260,7 +260,7 @@ TEST_F(PDFJobs, ImagesSeparateWithOneImageAndMergeSaving) {
   mergeFiles.push_back({input("Asosiy.pdf"), "Asosiy.pdf", 1, 1});
   mergePages.push_back({1, mergeFiles[0].Path, "Asosiy.pdf", 1});
   pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return NamedPDF{"%PDF-m", "Asosiy_birlashtirilgan.pdf"}; };
-  pdfTool = "merge";
+  pdfTool = PDFTool::Merge;
   answers = {""};
   h.posted.clear();
   startMergePDFConversion();

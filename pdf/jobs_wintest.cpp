@@ -90,7 +90,7 @@ class PDFJobsWin : public ::testing::Test {
     hwndMain = CreateWindowExW(0, L"DokvelaPDFJobTest", L"t", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(hwndMain) << GetLastError();
     useMainWindowSeam();
-    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     pdfServiceHooks().progress = updatePDFWorker;
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
@@ -109,8 +109,8 @@ class PDFJobsWin : public ::testing::Test {
     seam.emplace(s);
     appSettings.RememberLastFolder = false;
     appSettings.OpenFolderAfterSave = false;
-    currentPage = "pdf";
-    pdfTool = "convert";
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Convert;
     statuses.clear();
     ended = swallowed = false;
     pdfStatus.clear();
@@ -134,12 +134,12 @@ class PDFJobsWin : public ::testing::Test {
 TEST_F(PDFJobsWin, ConvertToWordSavesEveryResultUnderItsName) {
   ScopedStandIn standIn("ok");
   convertFiles = {pdf("Hisobot.pdf"), pdf("Reja.pdf")};
-  pdfConvertTarget = "word";
+  pdfConvertTarget = ConvertTarget::Word;
   answers = {dir.file("natija.docx")};
   startPDFFormatConversion();
   EXPECT_EQ(pdfStatus, "2 ta PDF → Word konvertatsiyasiga tayyorlanmoqda...");
-  pdfConvertTarget = "excel";  // changed while the job runs: the job still ends as Word
-  pdfTool = "images";
+  pdfConvertTarget = ConvertTarget::Excel;  // changed while the job runs: the job still ends as Word
+  pdfTool = PDFTool::Images;
   pumpUntilEnded(60s);
   ASSERT_TRUE(ended);
   // The window shows workerMessage as it is when each message arrives, so a quick worker may
@@ -156,7 +156,7 @@ TEST_F(PDFJobsWin, ConvertToWordSavesEveryResultUnderItsName) {
     at = size_t(it - order.begin());
   }
   EXPECT_EQ(statuses.back(), order.back());
-  EXPECT_EQ(pdfTool, "convert");
+  EXPECT_EQ(pdfTool, PDFTool::Convert);
   ASSERT_EQ(offered.size(), 1u);
   EXPECT_EQ(offered[0], brandedDownloadName("Hisobot.docx"));
   auto first = readFile(dir.file("natija.docx"));
@@ -170,12 +170,12 @@ TEST_F(PDFJobsWin, ConvertToWordSavesEveryResultUnderItsName) {
 TEST_F(PDFJobsWin, AMissingOfficeShowsTheConversionsWording) {
   ScopedStandIn standIn("fail");
   convertFiles = {pdf("Hisobot.pdf")};
-  pdfConvertTarget = "powerpoint";
+  pdfConvertTarget = ConvertTarget::PowerPoint;
   startPDFFormatConversion();
   pumpUntilEnded(60s);
   ASSERT_TRUE(ended);
   EXPECT_EQ(pdfStatus, "PDF → PowerPoint vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(pdfStatusKind, "error");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].starts_with("PDF → PowerPoint bajarilmadi:\n\nHisobot.pdf → PowerPoint bajarilmadi: PDF → PowerPoint "
                                    "bajarilmadi. Microsoft PowerPoint o‘rnatilganini tekshiring. Texnik xato: New-Object"))
@@ -186,7 +186,7 @@ TEST_F(PDFJobsWin, ClosingTheWindowDuringAJobCancelsItAndLeavesNoWorkFolder) {
   ScopedStandIn standIn("hang");
   const size_t before = workFolders();
   convertFiles = {pdf("Hisobot.pdf")};
-  pdfConvertTarget = "excel";
+  pdfConvertTarget = ConvertTarget::Excel;
   startPDFFormatConversion();
   // Wait until the stand-in runs, then close as WM_CLOSE does.
   const auto deadline = std::chrono::steady_clock::now() + 20s;

@@ -40,7 +40,7 @@ void finishChange(const std::string& status, bool reordered) {
   if (reordered && !pagesView()) rebuildMergePagesByFileOrder();
   mergeResult.clear();
   mergeResultName.clear();
-  pdfInputHooks().setStatus(status, "normal");
+  pdfInputHooks().setStatus(status, StatusKind::Normal);
   repaintWindow();
 }
 
@@ -124,7 +124,7 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
     pdfInputHooks().resetProgress();
     pdfInputHooks().setStatus(
         countsStatus(" ta PDF, jami ", " ta sahifa. Sahifalarni kerakli tartibga joylashtiring."),
-        "success");
+        StatusKind::Success);
     if (pdfInputHooks().rememberLastFolder()) pdfInputHooks().saveLastFolder(pathFolder(paths.back()));
   }
   repaintWindow();
@@ -138,7 +138,7 @@ void clearMergePDFs() {
   mergeSelectedPage = -1;
   mergeSelectedFile = -1;
   pdfInputHooks().resetProgress();
-  pdfInputHooks().setStatus("Birlashtirish uchun kamida bitta PDF faylini tanlang.", "normal");
+  pdfInputHooks().setStatus("Birlashtirish uchun kamida bitta PDF faylini tanlang.", StatusKind::Normal);
   repaintWindow();
 }
 

@@ -33,12 +33,12 @@ struct SingleTexts {
 void saveSingle(std::string& result, std::string& name, const std::string& source, const SingleTexts& t) {
   const std::string path = chooseSavePath(name, source);
   if (path.empty()) {
-    setPDFStatus(t.cancel, "success");
+    setPDFStatus(t.cancel, StatusKind::Success);
     repaintWindow();
     return;
   }
   if (auto w = writeUserResult(path, result, t.action); !w) {
-    setPDFStatus(t.failure, "error");
+    setPDFStatus(t.failure, StatusKind::Error);
     repaintWindow();
     messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
     return;
@@ -46,7 +46,7 @@ void saveSingle(std::string& result, std::string& name, const std::string& sourc
   afterSave(pathFolder(path), path);
   result.clear();
   name.clear();
-  setPDFStatus(t.success, "success");
+  setPDFStatus(t.success, StatusKind::Success);
   repaintWindow();
 }
 
@@ -64,7 +64,7 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
   if (list.empty()) return;
   const std::string first = chooseSavePath(list[0].Suggested, list[0].Original);
   if (first.empty()) {
-    setPDFStatus(t.cancel(list.size()), "success");
+    setPDFStatus(t.cancel(list.size()), StatusKind::Success);
     repaintWindow();
     return;
   }
@@ -81,7 +81,7 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
   }
   afterSave(folder, first);
   list.clear();
-  setPDFStatus(t.success(saved), "success");
+  setPDFStatus(t.success(saved), StatusKind::Success);
   repaintWindow();
 }
 
@@ -90,12 +90,12 @@ MultiTexts separatePDFTexts(const char* action, const char* cancelFormat) {
   MultiTexts t;
   t.action = action;
   t.firstFailed = [](const std::string& error) {
-    setPDFStatus("PDF fayllarni saqlashda xatolik yuz berdi.", "error");
+    setPDFStatus("PDF fayllarni saqlashda xatolik yuz berdi.", StatusKind::Error);
     repaintWindow();
     messageBox(dialogCaption, "Birinchi PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };
   t.laterFailed = [](size_t saved, const std::string& base, const std::string& error) {
-    setPDFStatus(printfText("%d ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", int(saved), base.c_str()), "error");
+    setPDFStatus(printfText("%d ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", int(saved), base.c_str()), StatusKind::Error);
     repaintWindow();
     messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
   };

@@ -52,7 +52,7 @@ std::string inputStem(std::string_view path) {
 
 PDFServices pdfServices = realPDFServices();
 
-Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, const std::string& mode) {
+Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, PDFMode mode) {
   if (paths.empty()) return fail("Office fayli tanlanmagan");
   const int n = int(paths.size());
   PDFWorkResult out;
@@ -68,7 +68,7 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
     updatePDFWorker(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
   }
   trackWorkFile("");
-  if (mode == "separate") {
+  if (mode == PDFMode::Separate) {
     updatePDFWorker("Barcha PDF fayllar tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
     return out;
   }
@@ -103,10 +103,8 @@ Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files,
   return fail("Folvex fallback: bo‘sh natija");
 }
 
-Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<std::string>& paths,
-                                                            const std::string& level) {
+Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<std::string>& paths, Compression level) {
   if (paths.empty()) return fail("kamida bitta PDF tanlang");
-  const std::string kept = level == "low" || level == "extreme" ? level : "recommended";
   HttpClient client;
   client.Timeout = 600s;
   const int n = int(paths.size());
@@ -118,7 +116,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<st
     auto size = fileSize(path);
     if (!size) return fail(size.error());
     updatePDFWorker(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
-    auto r = pdfServices.iloveTool(client, path, "compress", nlohmann::json{{"compression_level", kept}}, false);
+    auto r = pdfServices.iloveTool(client, path, "compress", nlohmann::json{{"compression_level", codeOf(level)}}, false);
     if (!r) return fail(wrapPrefixed(base, " siqilmadi: ", r.error()));
     if (!looksLikePDF(r->Data, r->ContentType))
       return fail(base + " uchun server PDF natija qaytarmadi: " + compact(r->Data));
@@ -131,15 +129,13 @@ Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<st
   return items;
 }
 
-std::string normalConvertTarget(std::string_view target) {
-  if (target == "word" || target == "powerpoint" || target == "excel") return std::string(target);
-  return "jpg";
-}
-
-std::string pdfFormatLabel(std::string_view target) {
-  if (target == "word") return "Word";
-  if (target == "excel") return "Excel";
-  if (target == "powerpoint") return "PowerPoint";
+std::string pdfFormatLabel(ConvertTarget target) {
+  switch (target) {
+    case ConvertTarget::Word: return "Word";
+    case ConvertTarget::Excel: return "Excel";
+    case ConvertTarget::PowerPoint: return "PowerPoint";
+    case ConvertTarget::JPG: break;
+  }
   return "JPG";
 }
 
@@ -185,10 +181,9 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
 }
 
 Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vector<std::string>& paths,
-                                                                 const std::string& target) {
+                                                                 ConvertTarget target) {
   if (paths.empty()) return fail("kamida bitta PDF tanlang");
-  const std::string kept = normalConvertTarget(target);
-  const std::string label = pdfFormatLabel(kept);
+  const std::string label = pdfFormatLabel(target);
   HttpClient client;
   client.Timeout = 720s;
   const int n = int(paths.size());
@@ -203,7 +198,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
     updatePDFWorker(printfText("%s ga aylantirilmoqda: %s (%d/%d)...", label.c_str(), base.c_str(), k + 1, n), 1,
                     5 + 35 * k / n);
     std::vector<pdfUtilityResultItem> produced;
-    if (kept == "jpg") {
+    if (target == ConvertTarget::JPG) {
       auto r = pdfServices.iloveTool(client, path, "pdfjpg", nlohmann::json{{"pdfjpg_mode", "pages"}}, true);
       if (!r) return fail(wrapPrefixed(base, " → JPG bajarilmadi: ", r.error()));
       const std::string_view body = asciiTrim(r->Data);
@@ -217,8 +212,9 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
         return fail(base + " uchun JPG o‘rniga noma’lum javob olindi: " + compact(r->Data));
       }
     } else {
-      auto& convert = kept == "word" ? pdfServices.toWord : kept == "powerpoint" ? pdfServices.toPowerPoint : pdfServices.toExcel;
-      const char* ext = kept == "word" ? ".docx" : kept == "powerpoint" ? ".pptx" : ".xlsx";
+      const bool word = target == ConvertTarget::Word, slides = target == ConvertTarget::PowerPoint;
+      auto& convert = word ? pdfServices.toWord : slides ? pdfServices.toPowerPoint : pdfServices.toExcel;
+      const char* ext = word ? ".docx" : slides ? ".pptx" : ".xlsx";
       auto r = convert(path);
       if (!r) return fail(wrapPrefixed(base, " → " + label + " bajarilmadi: ", r.error()));
       produced.push_back(utilityItem(std::move(*r), stem + ext, path, 0));
@@ -233,7 +229,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
   return items;
 }
 
-Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& paths, const std::string& mode) {
+Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& paths, PDFMode mode) {
   if (paths.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
   auto client = pdfServices.png2pdfClient();
   if (!client) return fail(client.error());
@@ -262,7 +258,7 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
   trackWorkFile("");
   if (fileIDs.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
   PDFWorkResult out;
-  if (mode == "separate") {
+  if (mode == PDFMode::Separate) {
     for (int m = 0; m < n; ++m) {
       trackWorkFile(paths[size_t(m)]);
       updatePDFWorker(printfText("Alohida PDF tayyorlanmoqda: %d/%d", m + 1, n), 3, 78 + 21 * m / n);

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/choices.h"
 #include "core/base/error.h"
 #include "core/base/http.h"
 #include "pdf/job_items.h"
@@ -64,22 +65,20 @@ extern PDFServices pdfServices;  // the ones in use
 
 // Office files (DOCX, XLSX, PPTX) to PDF through PDF24; "separate" gives items only, any other
 // mode one PDF (joined by the merge API when there are several files).
-Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, const std::string& mode);
+Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, PDFMode mode);
 // The page-level merge of iLovePDF, and Folvex when that fails or gives no bytes.
 Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages);
 // "low", "extreme", anything else "recommended".
-Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<std::string>& paths,
-                                                            const std::string& level);
+Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<std::string>& paths, Compression level);
 // "jpg" (iLovePDF), "word", "powerpoint", "excel" (local); anything else "jpg".
 Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vector<std::string>& paths,
-                                                                 const std::string& target);
+                                                                 ConvertTarget target);
 // Images to PDF in one PNG2PDF session; "separate" gives one item per image, any other mode
 // one PDF of all images.
-Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& paths, const std::string& mode);
+Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& paths, PDFMode mode);
 
-// The target a conversion runs with and its label ("JPG", "Word", "PowerPoint", "Excel").
-std::string normalConvertTarget(std::string_view target);
-std::string pdfFormatLabel(std::string_view target);
+// The target's label: "JPG", "Word", "PowerPoint" or "Excel".
+std::string pdfFormatLabel(ConvertTarget target);
 // The JPEG pages of a ZIP reply, named "<stem>_page_%03d.jpg" in archive order; a page over
 // pageLimit bytes, or pages over totalLimit together, fail the whole result.
 inline constexpr size_t jpegPageLimit = 125'829'120;  // 120 MiB

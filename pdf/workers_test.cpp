@@ -77,9 +77,9 @@ std::string withDeclaredSizes(std::string zip, uint32_t size) {
 TEST(PDFWorkers, StemsAndLabels) {
   EXPECT_EQ(inputStem("C:\\a.b\\Hisobot.final.docx"), "Hisobot.final");
   EXPECT_EQ(inputStem("C:\\a.b\\README"), "README");
-  EXPECT_EQ(normalConvertTarget("pptx"), "jpg");
-  EXPECT_EQ(pdfFormatLabel("powerpoint"), "PowerPoint");
-  EXPECT_EQ(pdfFormatLabel("anything"), "JPG");
+  for (auto [target, label] : {std::pair{ConvertTarget::JPG, "JPG"}, {ConvertTarget::Word, "Word"},
+                               {ConvertTarget::PowerPoint, "PowerPoint"}, {ConvertTarget::Excel, "Excel"}})
+    EXPECT_EQ(pdfFormatLabel(target), label);
 }
 
 TEST(PDFWorkers, OfficeCombinedJoinsInOrderAndReportsEachStage) {
@@ -90,7 +90,7 @@ TEST(PDFWorkers, OfficeCombinedJoinsInOrderAndReportsEachStage) {
     joins.push_back(pdfs);
     return std::string("%PDF-joined");
   };
-  auto r = runOfficePDFConversion({"C:\\d\\Hisobot.docx", "C:\\d\\b.xlsx"}, "combined");
+  auto r = runOfficePDFConversion({"C:\\d\\Hisobot.docx", "C:\\d\\b.xlsx"}, PDFMode::Combined);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->Name, "Hisobot_birlashtirilgan.pdf");
   EXPECT_EQ(r->Data, "%PDF-joined");
@@ -101,17 +101,17 @@ TEST(PDFWorkers, OfficeCombinedJoinsInOrderAndReportsEachStage) {
   EXPECT_EQ(h.progress.back(), (ProgressRecord{"Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97}));
 
   joins.clear();
-  auto blank = runOfficePDFConversion({"C:\\d\\ .docx", "C:\\d\\b.xlsx"}, "combined");
+  auto blank = runOfficePDFConversion({"C:\\d\\ .docx", "C:\\d\\b.xlsx"}, PDFMode::Combined);
   ASSERT_TRUE(blank);
   EXPECT_EQ(blank->Name, "Office_birlashtirilgan.pdf");
 
   joins.clear();
-  auto one = runOfficePDFConversion({"C:\\d\\Hisobot.docx"}, "combined");
+  auto one = runOfficePDFConversion({"C:\\d\\Hisobot.docx"}, PDFMode::Combined);
   ASSERT_TRUE(one);
   EXPECT_TRUE(joins.empty());
   EXPECT_EQ(one->Name, "Hisobot.pdf");
 
-  auto separate = runOfficePDFConversion({"C:\\d\\a.docx", "C:\\d\\b.pptx"}, "separate");
+  auto separate = runOfficePDFConversion({"C:\\d\\a.docx", "C:\\d\\b.pptx"}, PDFMode::Separate);
   ASSERT_TRUE(separate);
   EXPECT_TRUE(separate->Data.empty());
   ASSERT_EQ(separate->Items.size(), 2u);
@@ -137,7 +137,7 @@ TEST(PDFWorkers, OfficeErrors) {
       {{"C:\\ok.docx", "C:\\ok2.docx"}, "PDFlarni birlashtirishda xatolik: join down"},
   };
   for (const auto& c : cases) {
-    auto r = runOfficePDFConversion(c.paths, "combined");
+    auto r = runOfficePDFConversion(c.paths, PDFMode::Combined);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), c.message);
   }
@@ -188,7 +188,7 @@ TEST(PDFWorkers, CompressSendsTheLevelAndChecksThePDF) {
     if (path.ends_with("bad.pdf")) return ILoveRaw{"<html>oops</html>", "text/html"};
     return ILoveRaw{"%PDF-small", "application/pdf"};
   };
-  auto r = runPDFCompression({a, b}, "medium");
+  auto r = runPDFCompression({a, b}, Compression::Recommended);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(levels, (std::vector<std::string>{"recommended", "recommended"}));
   ASSERT_EQ(r->size(), 2u);
@@ -199,17 +199,17 @@ TEST(PDFWorkers, CompressSendsTheLevelAndChecksThePDF) {
   EXPECT_EQ(h.progress.back(), (ProgressRecord{"PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98}));
 
   levels.clear();
-  ASSERT_TRUE(runPDFCompression({a}, "extreme"));
+  ASSERT_TRUE(runPDFCompression({a}, Compression::Extreme));
   EXPECT_EQ(levels, (std::vector<std::string>{"extreme"}));
 
   const std::string bad = dir.file("bad.pdf");
   ASSERT_TRUE(writeFile(bad, "%PDF-"));
-  auto notPDF = runPDFCompression({a, bad}, "low");
+  auto notPDF = runPDFCompression({a, bad}, Compression::Low);
   ASSERT_FALSE(notPDF);
   EXPECT_EQ(notPDF.error().message(), "bad.pdf uchun server PDF natija qaytarmadi: <html>oops</html>");
-  auto missing = runPDFCompression({dir.file("gone.pdf")}, "low");
+  auto missing = runPDFCompression({dir.file("gone.pdf")}, Compression::Low);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(runPDFCompression({}, "low").error().message(), "kamida bitta PDF tanlang");
+  EXPECT_EQ(runPDFCompression({}, Compression::Low).error().message(), "kamida bitta PDF tanlang");
 }
 
 TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
@@ -226,7 +226,7 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
     EXPECT_EQ(options.at("pdfjpg_mode"), "pages");
     return ILoveRaw{reply, contentType};
   };
-  auto r = runPDFFormatConversion({pdf}, "pptx");  // an unknown target converts to JPG
+  auto r = runPDFFormatConversion({pdf}, ConvertTarget::JPG);
   ASSERT_TRUE(r) << r.error().message();
   ASSERT_EQ(r->size(), 2u);
   EXPECT_EQ((*r)[0].Suggested, "Kitob_page_001.jpg");
@@ -237,7 +237,7 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
   EXPECT_EQ(h.progress.front(), (ProgressRecord{"JPG ga aylantirilmoqda: Kitob.pdf (1/1)...", 1, 5}));
 
   reply = "  " + jpeg;
-  auto single = runPDFFormatConversion({pdf}, "jpg");
+  auto single = runPDFFormatConversion({pdf}, ConvertTarget::JPG);
   ASSERT_TRUE(single);
   ASSERT_EQ(single->size(), 1u);
   EXPECT_EQ((*single)[0].Suggested, "Kitob.jpg");
@@ -252,13 +252,13 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
   for (const auto& b : bads) {
     reply = b.body;
     contentType = b.type;
-    auto f = runPDFFormatConversion({pdf, pdf}, "jpg");
+    auto f = runPDFFormatConversion({pdf, pdf}, ConvertTarget::JPG);
     ASSERT_FALSE(f);
     EXPECT_EQ(f.error().message(), b.message);
   }
   reply = "not a zip";
   contentType = "application/zip";
-  auto broken = runPDFFormatConversion({pdf}, "jpg");
+  auto broken = runPDFFormatConversion({pdf}, ConvertTarget::JPG);
   ASSERT_FALSE(broken);
   EXPECT_TRUE(broken.error().message().starts_with("Kitob.pdf JPG ZIP natijasi ochilmadi: ")) << broken.error().message();
 }
@@ -289,7 +289,7 @@ TEST(PDFWorkers, ConvertToJPGRefusesAZipThatInflatesPastItsLimits) {
   };
   for (const auto& c : declared) {
     reply = withDeclaredSizes(zipOfCopies(jpeg, c.entries), uint32_t(c.entrySize));
-    auto r = runPDFFormatConversion({pdf}, "jpg");
+    auto r = runPDFFormatConversion({pdf}, ConvertTarget::JPG);
     ASSERT_FALSE(r) << c.name << ": " << r->size() << " pages";
     EXPECT_EQ(r.error().message(), c.message) << c.name;
     EXPECT_TRUE(r.error().is(ErrorKind::Cut)) << c.name;
@@ -327,12 +327,12 @@ TEST(PDFWorkers, ConvertLocallyToOffice) {
   ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
   pdfServices.toWord = [](const std::string&) -> Result<std::string> { return std::string("PKdocx"); };
   pdfServices.toExcel = [](const std::string&) -> Result<std::string> { return fail("Excel yo‘q"); };
-  auto r = runPDFFormatConversion({pdf}, "word");
+  auto r = runPDFFormatConversion({pdf}, ConvertTarget::Word);
   ASSERT_TRUE(r);
   EXPECT_EQ((*r)[0].Suggested, "Kitob.docx");
   EXPECT_EQ(h.progress.at(1), (ProgressRecord{"Tayyor: Kitob.pdf → Word", 2, 90}));
   EXPECT_EQ(h.progress.back(), (ProgressRecord{"PDF → Word konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98}));
-  auto e = runPDFFormatConversion({pdf}, "excel");
+  auto e = runPDFFormatConversion({pdf}, ConvertTarget::Excel);
   ASSERT_FALSE(e);
   EXPECT_EQ(e.error().message(), "Kitob.pdf → Excel bajarilmadi: Excel yo‘q");
 }
@@ -354,18 +354,18 @@ TEST(PDFWorkers, ImagesInOneSession) {
     downloads.push_back(ids);
     return std::string("%PDF-img");
   };
-  auto two = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.jpg"}, "combined");
+  auto two = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.jpg"}, PDFMode::Combined);
   ASSERT_TRUE(two) << two.error().message();
   EXPECT_EQ(two->Name, "rasmlar_birlashtirilgan.pdf");
   EXPECT_EQ(sessionsSent, (std::vector<std::string>{"", "S1"}));
   EXPECT_EQ(downloads.back(), (std::vector<std::string>{"F-a", "F-b"}));
   EXPECT_EQ(h.percents(), (std::vector<int>{4, 9, 38, 43, 92}));
 
-  auto one = runImagePDFConversion({"C:\\r\\ a:b? .png"}, "combined");
+  auto one = runImagePDFConversion({"C:\\r\\ a:b? .png"}, PDFMode::Combined);
   ASSERT_TRUE(one);
   EXPECT_EQ(one->Name, "a_b_.pdf");
 
-  auto separate = runImagePDFConversion({"C:\\r\\a.png"}, "separate");
+  auto separate = runImagePDFConversion({"C:\\r\\a.png"}, PDFMode::Separate);
   ASSERT_TRUE(separate);
   EXPECT_TRUE(separate->Data.empty());
   ASSERT_EQ(separate->Items.size(), 1u);
@@ -375,13 +375,13 @@ TEST(PDFWorkers, ImagesInOneSession) {
   pdfServices.png2pdfUpload = [&](const Png2pdfClient&, const std::string&, const std::string& s) -> Result<Png2pdfIDs> {
     return Png2pdfIDs{s.empty() ? "S1" : "S2", "F"};
   };
-  auto changed = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.png"}, "combined");
+  auto changed = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.png"}, PDFMode::Combined);
   ASSERT_FALSE(changed);
   EXPECT_EQ(changed.error().message(), "server sessiya identifikatorini o‘zgartirib yubordi");
   pdfServices.png2pdfUpload = [&](auto&, auto&, auto&) -> Result<Png2pdfIDs> { return Png2pdfIDs{"S", ""}; };
-  EXPECT_EQ(runImagePDFConversion({"C:\\r\\a.png"}, "combined").error().message(),
+  EXPECT_EQ(runImagePDFConversion({"C:\\r\\a.png"}, PDFMode::Combined).error().message(),
             "server yuklash identifikatorlarini qaytarmadi");
-  EXPECT_EQ(runImagePDFConversion({}, "combined").error().message(), "server yuklash identifikatorlarini qaytarmadi");
+  EXPECT_EQ(runImagePDFConversion({}, PDFMode::Combined).error().message(), "server yuklash identifikatorlarini qaytarmadi");
 }
 
 TEST(PDFWorkers, ACancelledJobStopsAtTheNextInput) {
@@ -394,7 +394,7 @@ TEST(PDFWorkers, ACancelledJobStopsAtTheNextInput) {
     return std::string("%PDF-");
   };
   ASSERT_TRUE(startWork("PDF: office", {}));
-  auto r = runOfficePDFConversion({"C:\\a.docx", "C:\\b.docx"}, "separate");
+  auto r = runOfficePDFConversion({"C:\\a.docx", "C:\\b.docx"}, PDFMode::Separate);
   EXPECT_TRUE(finishWork());
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
@@ -426,15 +426,15 @@ TEST(PDFWorkers, AFileNameNeverGarblesAnError) {
   };
   auto err = [](const auto& r) { return r ? Error{"no error"} : r.error(); };
   const Case cases[] = {
-      {"office", [&] { return err(runOfficePDFConversion({office}, "combined")); },
+      {"office", [&] { return err(runOfficePDFConversion({office}, PDFMode::Combined)); },
        "Savdo 50%week.docx faylida xatolik: server 500 (%w)"},
-      {"compress", [&] { return err(runPDFCompression({pdf}, "low")); },
+      {"compress", [&] { return err(runPDFCompression({pdf}, Compression::Low)); },
        "Savdo 50%week %s.pdf siqilmadi: server 500 (%w)"},
-      {"jpg", [&] { return err(runPDFFormatConversion({pdf}, "jpg")); },
+      {"jpg", [&] { return err(runPDFFormatConversion({pdf}, ConvertTarget::JPG)); },
        "Savdo 50%week %s.pdf → JPG bajarilmadi: server 500 (%w)"},
-      {"powerpoint", [&] { return err(runPDFFormatConversion({pdf}, "powerpoint")); },
+      {"powerpoint", [&] { return err(runPDFFormatConversion({pdf}, ConvertTarget::PowerPoint)); },
        "Savdo 50%week %s.pdf → PowerPoint bajarilmadi: server 500 (%w)"},
-      {"images", [&] { return err(runImagePDFConversion({image}, "combined")); },
+      {"images", [&] { return err(runImagePDFConversion({image}, PDFMode::Combined)); },
        "Savdo 50%week.png: server 500 (%w)"},
   };
   for (const auto& c : cases) {
@@ -448,7 +448,7 @@ TEST(PDFWorkers, AFileNameNeverGarblesAnError) {
   pdfServices.iloveTool = [&](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> {
     return ILoveRaw{"PK not a zip", "application/zip"};
   };
-  auto zip = runPDFFormatConversion({pdf}, "jpg");
+  auto zip = runPDFFormatConversion({pdf}, ConvertTarget::JPG);
   ASSERT_FALSE(zip);
   const std::string prefix = "Savdo 50%week %s.pdf JPG ZIP natijasi ochilmadi: ";
   EXPECT_TRUE(zip.error().message().starts_with(prefix)) << zip.error().message();

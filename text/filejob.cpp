@@ -20,9 +20,9 @@
 
 namespace {
 
-void setStatus(std::string text, std::string kind) {
+void setStatus(std::string text, StatusKind kind) {
   homeStatus = std::move(text);
-  homeStatusKind = std::move(kind);
+  homeStatusKind = kind;
   repaintWindow();
 }
 
@@ -73,11 +73,11 @@ Result<JobResult> convert(Snapshot s) {
 // shown in the status line.
 void conversionEnded(const JobEnd& e) {
   if (e.cancelled) return;
-  if (!e.ok) return setStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", e.message), "error");
+  if (!e.ok) return setStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", e.message), StatusKind::Error);
   readyResult = e.result;
   readyResultName = e.resultName;
   resultReady = !readyResult.empty();
-  setStatus("Tarjima tayyor. Natijani saqlash mumkin.", "success");
+  setStatus("Tarjima tayyor. Natijani saqlash mumkin.", StatusKind::Success);
   saveReadyResult();
 }
 
@@ -99,17 +99,17 @@ bool acceptedDocumentExtension(std::string_view e) {
 bool validateAndSetFile(const std::string& path) {
   if (path.empty()) return false;
   if (!acceptedDocumentExtension(lowerExtension(path))) {
-    setStatus("Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.", "error");
+    setStatus("Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.", StatusKind::Error);
     messageBox(dialogCaption, "DOCX, XLSX, PPTX yoki TXT faylini tanlang.", mbIconInformation);
     return false;
   }
   auto size = fileSize(path);
   if (!size) {
-    setStatus("Faylni o‘qib bo‘lmadi.", "error");
+    setStatus("Faylni o‘qib bo‘lmadi.", StatusKind::Error);
     return false;
   }
   if (*size > documentSizeLimit) {
-    setStatus("Fayl hajmi 50 MB dan katta.", "error");
+    setStatus("Fayl hajmi 50 MB dan katta.", StatusKind::Error);
     messageBox(dialogCaption, "Fayl hajmi 50 MB dan katta. Kichikroq fayl tanlang.", mbIconInformation);
     return false;
   }
@@ -119,7 +119,7 @@ bool validateAndSetFile(const std::string& path) {
   forgetResult();
   textProgress = 0;
   textStep = 0;
-  setStatus("Fayl tayyor. Endi “Tarjima qilish” tugmasini bosing.", "success");
+  setStatus("Fayl tayyor. Endi “Tarjima qilish” tugmasini bosing.", StatusKind::Success);
   return true;
 }
 
@@ -128,31 +128,31 @@ void clearSelectedFile() {
   forgetResult();
   textProgress = 0;
   textStep = 0;
-  setStatus("Faylni tanlang yoki oynaga sudrab tashlang.", "normal");
+  setStatus("Faylni tanlang yoki oynaga sudrab tashlang.", StatusKind::Normal);
 }
 
-void setHomeDirection(const std::string& dir) {
+void setHomeDirection(Direction dir) {
   direction = dir;
   forgetResult();
-  setStatus(dir == "cyrtolat" ? "Yo‘nalish tanlandi: Kirillchadan Lotinchaga."
+  setStatus(dir == Direction::CyrToLat ? "Yo‘nalish tanlandi: Kirillchadan Lotinchaga."
                               : "Yo‘nalish tanlandi: Lotinchadan Kirillchaga.",
-            "normal");
+            StatusKind::Normal);
 }
 
 void startConversion() {
   if (!jobIdle(JobKind::Text)) return;
   if (trimSpace(selectedFile).empty()) {
-    setStatus("Avval tarjima qilinadigan faylni tanlang.", "error");
+    setStatus("Avval tarjima qilinadigan faylni tanlang.", StatusKind::Error);
     return;
   }
   auto size = fileSize(selectedFile);
   if (!size) {
-    setStatus("Tanlangan faylni o‘qib bo‘lmadi.", "error");
+    setStatus("Tanlangan faylni o‘qib bo‘lmadi.", StatusKind::Error);
     messageBox(dialogCaption, "Faylni o‘qib bo‘lmadi:\n" + size.error().message(), mbIconError);
     return;
   }
   if (*size > documentSizeLimit) {
-    setStatus("Fayl hajmi 50 MB dan katta.", "error");
+    setStatus("Fayl hajmi 50 MB dan katta.", StatusKind::Error);
     return;
   }
   forgetResult();
@@ -165,7 +165,7 @@ void startConversion() {
     return;
 
   SmartSnapshot engine = smartSnapshot();
-  Snapshot s{selectedFile, direction, engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
+  Snapshot s{selectedFile, std::string(codeOf(direction)), engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
              std::move(engine.Options.Rules)};
   runJob(JobKind::Text, [s = std::move(s)]() mutable { return convert(std::move(s)); }, failureHeading);
 }
@@ -177,7 +177,7 @@ void saveReadyResult() {
     std::string name = brandedDownloadName(readyResultName);
     auto unique = uniquePath(pathString(toPath(pathFolder(selectedFile)) / toPath(name)));
     if (!unique) {
-      setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", "error");
+      setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
       messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + unique.error().message(), mbIconError);
       return;
     }
@@ -185,17 +185,17 @@ void saveReadyResult() {
   } else {
     target = chooseSavePath(readyResultName, selectedFile);
     if (target.empty()) {
-      setStatus("Tarjima tayyor. “Natijani saqlash” tugmasi orqali saqlashingiz mumkin.", "success");
+      setStatus("Tarjima tayyor. “Natijani saqlash” tugmasi orqali saqlashingiz mumkin.", StatusKind::Success);
       return;
     }
   }
   if (auto ok = writeResult(target); !ok) {
-    setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", "error");
+    setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
     messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + ok.error().message(), mbIconError);
     return;
   }
   rememberFolderOf(target);
   if (appSettings.OpenFolderAfterSave) openInExplorer(target);
   forgetResult();
-  setStatus("Tayyor! Fayl muvaffaqiyatli saqlandi.", "success");
+  setStatus("Tayyor! Fayl muvaffaqiyatli saqlandi.", StatusKind::Success);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/choices.h"
 #include "text/filejob_progress.h"
 
 inline constexpr uint64_t documentSizeLimit = 52'428'800;  // "50 MB"
@@ -28,6 +29,6 @@ bool acceptedDocumentExtension(std::string_view lowerExt);
 bool validateAndSetFile(const std::string& path);
 void clearSelectedFile();
 // The home page's direction cards: a new direction forgets a waiting result.
-void setHomeDirection(const std::string& dir);
+void setHomeDirection(Direction dir);
 void startConversion();
 void saveReadyResult();

@@ -31,7 +31,7 @@ class FileJobTest : public SettingsFolderTest {
     converting = pdfBusy = false;
     textStep = textProgress = 0;
     homeStatus.clear();
-    homeStatusKind = "normal";
+    homeStatusKind = StatusKind::Normal;
   }
   void TearDown() override {
     if (workState) finishWork();
@@ -98,7 +98,7 @@ TEST_F(FileJobTest, ChoosingAFile) {
   ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
   EXPECT_FALSE(validateAndSetFile(pdf));
   EXPECT_EQ(homeStatus, "Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.");
-  EXPECT_EQ(homeStatusKind, "error");
+  EXPECT_EQ(homeStatusKind, StatusKind::Error);
   EXPECT_EQ(boxes, std::vector<std::string>{"DOCX, XLSX, PPTX yoki TXT faylini tanlang."});
   EXPECT_TRUE(boxFlags.back() & mbIconInformation);
 
@@ -121,7 +121,7 @@ TEST_F(FileJobTest, ChoosingAFile) {
   EXPECT_EQ(selectedFile, doc);
   EXPECT_TRUE(readyResult.empty());
   EXPECT_EQ(homeStatus, "Fayl tayyor. Endi “Tarjima qilish” tugmasini bosing.");
-  EXPECT_EQ(homeStatusKind, "success");
+  EXPECT_EQ(homeStatusKind, StatusKind::Success);
   EXPECT_EQ(appSettings.LastFolder, files.path());
   ASSERT_FALSE(proSettings.History.empty());
   EXPECT_EQ(proSettings.History[0].Action, "Ochilgan");
@@ -130,7 +130,7 @@ TEST_F(FileJobTest, ChoosingAFile) {
   clearSelectedFile();
   EXPECT_TRUE(selectedFile.empty());
   EXPECT_EQ(homeStatus, "Faylni tanlang yoki oynaga sudrab tashlang.");
-  EXPECT_EQ(homeStatusKind, "normal");
+  EXPECT_EQ(homeStatusKind, StatusKind::Normal);
 }
 
 TEST_F(FileJobTest, LocalConversionSavedBesideTheSourceWithUniqueNames) {
@@ -139,7 +139,7 @@ TEST_F(FileJobTest, LocalConversionSavedBesideTheSourceWithUniqueNames) {
   std::string doc = source("letter.docx", "letter.docx");
   const std::string original = *readFile(doc);
   ASSERT_TRUE(validateAndSetFile(doc));
-  direction = "lattocyr";
+  direction = Direction::LatToCyr;
   startConversion();
   EXPECT_TRUE(converting);
   EXPECT_TRUE(window.timerRunning(timerTextSpinner));
@@ -172,7 +172,7 @@ TEST_F(FileJobTest, SaveDialogCancelledKeepsTheResult) {
   std::string txt = files.file("matn.txt");
   ASSERT_TRUE(writeFile(txt, "Шаҳар"));
   ASSERT_TRUE(validateAndSetFile(txt));
-  direction = "cyrtolat";
+  direction = Direction::CyrToLat;
   startConversion();
   deliverEnd();
   ASSERT_EQ(dialogs.size(), 1u);
@@ -236,7 +236,7 @@ TEST_F(FileJobTest, BadInputFailsWithTheConversionMessage) {
     startConversion();
     deliverEnd();
     EXPECT_EQ(homeStatus, "Tarjima vaqtida xatolik yuz berdi.") << c.name;
-    EXPECT_EQ(homeStatusKind, "error");
+    EXPECT_EQ(homeStatusKind, StatusKind::Error);
     EXPECT_EQ(textStep, 0);
     EXPECT_EQ(textProgress, 0);
     ASSERT_EQ(boxes.size(), 1u);

@@ -91,7 +91,7 @@ class HomeJourney : public ::testing::Test {
     appSettings.AutoSave = true;
     proSettings = ProSettings{};
     copyRuntimeSettings();
-    currentPage = "home";
+    currentPage = Page::Home;
     converting = pdfBusy = false;
     clearSelectedFile();
     setEndpointOverrides({});
@@ -146,7 +146,7 @@ class HomeJourney : public ::testing::Test {
   void convertFromExplorer(const std::string& path) {
     handleExplorerArgs({"Dokvela.exe", "--action", "cyrillic", path});
     ASSERT_EQ(selectedFile, path);
-    ASSERT_EQ(direction, "lattocyr");
+    ASSERT_EQ(direction, Direction::LatToCyr);
     clickConvert();
     ASSERT_TRUE(converting);
     waitForTheEnd();
@@ -221,7 +221,7 @@ TEST_F(HomeJourney, ServicesThroughEndpointsFile) {
   clickConvert();
   waitForTheEnd();
   EXPECT_EQ(homeStatus, "Tarjima vaqtida xatolik yuz berdi.");
-  EXPECT_EQ(homeStatusKind, "error");
+  EXPECT_EQ(homeStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "O‘girish bajarilmadi:\n\nserver HTTP 500 qaytardi: Internal Server Error");
   EXPECT_EQ(filesInFolder(), before);
@@ -240,7 +240,7 @@ TEST_F(HomeJourney, ServicesThroughEndpointsFile) {
   waitForTheEnd();
   mock.releaseSlow = true;
   EXPECT_EQ(homeStatus, "Jarayon bekor qilindi");
-  EXPECT_EQ(homeStatusKind, "info");
+  EXPECT_EQ(homeStatusKind, StatusKind::Info);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(filesInFolder(), before);
   std::lock_guard lock(workMu);

@@ -149,7 +149,7 @@ size_t ocrInputLimit(std::string_view text) {
 
 void sendOCRToText() {
   if (ocrBusy || ocrText.empty()) return;
-  currentPage = "text";
+  currentPage = Page::Text;
   textMode = "translate";
   // The input holds less than the result box; a longer text is never cut on the way.
   if (ocrHooks().fitTextInput) ocrHooks().fitTextInput(ocrInputLimit(ocrText));

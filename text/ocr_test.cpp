@@ -204,11 +204,11 @@ TEST_F(OCRTool, SendingToTheTextPageTranslatesAndNeverCutsALongText) {
   std::vector<size_t> limits;
   textHooks().setInput = [&](std::string_view t) { input = std::string(t); };
   ocrHooks().fitTextInput = [&](size_t n) { limits.push_back(n); };
-  currentPage = "pdf";
+  currentPage = Page::PDF;
   textMode = "grammar";
   ocrText = "--- a.pdf ---\r\nmatn";
   sendOCRToText();
-  EXPECT_EQ(currentPage, "text");
+  EXPECT_EQ(currentPage, Page::Text);
   EXPECT_EQ(textMode, "translate");
   EXPECT_EQ(input, ocrText);
   EXPECT_TRUE(window.timerRunning(timerTextDebounce));  // converted after the usual delay
@@ -224,11 +224,11 @@ TEST_F(OCRTool, SendingToTheTextPageTranslatesAndNeverCutsALongText) {
   EXPECT_EQ(input.size(), ocrText.size());
 
   ocrBusy = true;  // inactive while the job runs
-  currentPage = "pdf";
+  currentPage = Page::PDF;
   sendOCRToText();
-  EXPECT_EQ(currentPage, "pdf");
+  EXPECT_EQ(currentPage, Page::PDF);
   textHooks() = {};
-  currentPage = "home";
+  currentPage = Page::Home;
 }
 
 }  // namespace

@@ -97,8 +97,8 @@ class OCRWindow : public ::testing::Test {
     appSettings = defaultSettings();
     appSettings.RememberLastFolder = false;
     applyTheme("Blue");
-    currentPage = "home";
-    pdfTool = "images";
+    currentPage = Page::Home;
+    pdfTool = PDFTool::Images;
     ocrFiles.clear();
     ocrText.clear();
     ocrStatus.clear();
@@ -152,7 +152,7 @@ class OCRWindow : public ::testing::Test {
     seam.reset();
     setEndpointOverrides({});
     applyTheme("Blue");
-    currentPage = "home";
+    currentPage = Page::Home;
     pumpFor(std::chrono::milliseconds(0));
   }
 
@@ -185,9 +185,9 @@ class OCRWindow : public ::testing::Test {
   void openTool() {
     paint();
     click(navPDFRect);
-    ASSERT_EQ(currentPage, "pdf");
+    ASSERT_EQ(currentPage, Page::PDF);
     click(pdfTabOCRRect);
-    ASSERT_EQ(pdfTool, "ocr");
+    ASSERT_EQ(pdfTool, PDFTool::OCR);
   }
   // The window as it is on the screen, the result box included, in the light and the dark look.
   static void shoot(const std::string& name) {
@@ -255,7 +255,7 @@ TEST_F(OCRWindow, TwoPDFsRecognisedSavedAndSentToTheTextPage) {
       EXPECT_EQ(ocrFiles, paths);
       click(l.choose);
       click(pdfTabImagesRect);
-      EXPECT_EQ(pdfTool, "ocr");
+      EXPECT_EQ(pdfTool, PDFTool::OCR);
       EXPECT_FALSE(startWork("Transliteratsiya", {})) << "another job is refused";
       shoot("running");
     }
@@ -301,7 +301,7 @@ TEST_F(OCRWindow, TwoPDFsRecognisedSavedAndSentToTheTextPage) {
   // "Matn oynasiga", also from a check mode.
   textMode = "spell";
   click(l.send);
-  EXPECT_EQ(currentPage, "text");
+  EXPECT_EQ(currentPage, Page::Text);
   EXPECT_EQ(textMode, "translate");
   EXPECT_FALSE(IsWindowVisible(hwndOCROutput)) << "the frame hides the result box on other pages";
   EXPECT_EQ(windowString(hwndTextInput), windowLineEnds(want));

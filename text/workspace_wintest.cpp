@@ -49,7 +49,7 @@ class TextWindow : public ::testing::Test {
     createTextControls();
     ASSERT_TRUE(hwndTextInput && hwndTextOutput);
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
-    currentPage = "text";
+    currentPage = Page::Text;
     UpdateWindow(hwndMain);
   }
   void SetUp() override {

@@ -3,6 +3,7 @@
 // tabs in tab order. Plain values shared by the painters and the routing in core/hover.h.
 #include <array>
 
+#include "core/base/choices.h"
 #include "core/base/geometry.h"
 
 // --- Hover ids (painters compare them with hoverID) ---
@@ -36,10 +37,10 @@ inline constexpr int hoverVideoCourse = 201, hoverVideoYouTube = 204, hoverVideo
 inline constexpr int hoverHelpItem = 301, hoverHelpTelegram = 320, hoverHelpPhone = 321;
 inline constexpr int hoverAboutContact = 330;
 
-// The six PDF tool tabs in tab order, with their tool names and hover ids.
+// The six PDF tool tabs in tab order, with their tools and hover ids.
 inline constexpr int pdfToolTabCount = 6;
-inline constexpr std::array<const char*, pdfToolTabCount> pdfToolTabNames{"images",   "office",  "merge",
-                                                                         "compress", "convert", "edit"};
+inline constexpr std::array<PDFTool, pdfToolTabCount> pdfToolTabTools{
+    PDFTool::Images, PDFTool::Office, PDFTool::Merge, PDFTool::Compress, PDFTool::Convert, PDFTool::Edit};
 inline constexpr std::array<int, pdfToolTabCount> pdfToolTabHoverIDs{
     hoverPDFTabImages, hoverPDFTabOffice, hoverPDFTabMerge, hoverPDFTabCompress, hoverPDFTabConvert, hoverPDFTabEdit};
 

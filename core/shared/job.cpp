@@ -21,7 +21,7 @@ struct Panel {
   std::atomic<int>* step;
   std::atomic<int>* progress;
   std::string* status;
-  std::string* statusKind;
+  StatusKind* statusKind;
   uint32_t progressMessage, doneMessage, failedMessage;
   bool errorBox;  // a failure's text in an error box
 };
@@ -67,7 +67,7 @@ void showCancelled() {
   killWindowTimer(timerTextSpinner);
   killWindowTimer(timerPDFSpinner);
   homeStatus = pdfStatus = jobCancelledStatus;
-  homeStatusKind = pdfStatusKind = "info";
+  homeStatusKind = pdfStatusKind = StatusKind::Info;
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ bool startJob(JobStart s) {
     *p.step = 1;
     *p.progress = s.percent;
     *p.status = std::move(s.status);
-    *p.statusKind = "working";
+    *p.statusKind = StatusKind::Working;
     spinnerFrame = 0;
     setWindowTimer(p.spinner, spinnerPeriodMs);
   }
@@ -144,7 +144,8 @@ void endJob(JobKind kind, bool ok, std::string message) {
     }
   }
   current.reset();
-  if (kind == JobKind::PDF && mode) pdfTool = *mode;  // the tool the job was started for
+  // The tool the job was started for; a registration that names no tool keeps the current one.
+  if (kind == JobKind::PDF && mode) pdfTool = parseChoice<PDFTool>(*mode).value_or(pdfTool);
   JobEnd e;
   e.ok = ok;
   e.message = std::move(message);
@@ -166,7 +167,7 @@ void endJob(JobKind kind, bool ok, std::string message) {
     p.busy = false;
     *p.step = ok ? 3 : 0;
     *p.progress = ok ? 100 : 0;
-    *p.statusKind = ok ? "success" : "error";
+    *p.statusKind = ok ? StatusKind::Success : StatusKind::Error;
   }
   repaintWindow();
   if (ended) ended(e);
@@ -181,7 +182,7 @@ bool handleJobMessage(uint32_t message) {
         std::lock_guard lock(workerMu);
         *p.status = workerMessage;
       }
-      *p.statusKind = "working";
+      *p.statusKind = StatusKind::Working;
       repaintWindow();
       return true;
     }

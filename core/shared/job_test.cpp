@@ -31,9 +31,9 @@ class JobFrame : public ::testing::Test {
     converting = pdfBusy = ocrBusy = false;
     textStep = textProgress = pdfStep = pdfProgress = 0;
     homeStatus = pdfStatus = "before";
-    homeStatusKind = pdfStatusKind = "normal";
-    pdfTool = "merge";
-    workHooks() = {.pdfTool = [] { return pdfTool; }};
+    homeStatusKind = pdfStatusKind = StatusKind::Normal;
+    pdfTool = PDFTool::Merge;
+    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     std::lock_guard lock(workerMu);
     workerMessage.clear();
     workerResult.clear();
@@ -52,7 +52,7 @@ class JobFrame : public ::testing::Test {
             .status = "tayyorlanmoqda...",
             .ended = [this](const JobEnd& e) {
               ends.push_back(e);
-              kindsAtEnd.push_back(pdfStatusKind + "/" + homeStatusKind);
+              kindsAtEnd.push_back(std::string(codeOf(pdfStatusKind)) + "/" + std::string(codeOf(homeStatusKind)));
             }};
   }
   // The last message posted to the window, handed to the frame as the window does.
@@ -70,7 +70,7 @@ TEST_F(JobFrame, StartShowsTheJobAndIsRefusedWhileAnotherRuns) {
   EXPECT_EQ(pdfStep, 1);
   EXPECT_EQ(pdfProgress, 12);
   EXPECT_EQ(pdfStatus, "tayyorlanmoqda...");
-  EXPECT_EQ(pdfStatusKind, "working");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Working);
   EXPECT_TRUE(window.timerRunning(timerPDFSpinner));
   EXPECT_EQ(window.repaints, 1u);
   {
@@ -114,11 +114,11 @@ TEST_F(JobFrame, StartShowsTheJobAndIsRefusedWhileAnotherRuns) {
 TEST_F(JobFrame, NormalEndHandsTheResultOverAndCancelsNothing) {
   ASSERT_TRUE(startJob(job(JobKind::PDF)));
   const std::stop_token token = workContext();
-  pdfTool = "images";  // the user switched tools while it ran
+  pdfTool = PDFTool::Images;  // the user switched tools while it ran
   runJob(JobKind::PDF, [] { return Result<JobResult>(JobResult{"%PDF-1.4", "a_birlashtirilgan.pdf"}); });
   EXPECT_EQ(deliver(), msgPDFDone);
 
-  EXPECT_EQ(pdfTool, "merge") << "the tool the job was started for";
+  EXPECT_EQ(pdfTool, PDFTool::Merge) << "the tool the job was started for";
   EXPECT_FALSE(pdfBusy);
   EXPECT_FALSE(window.timerRunning(timerPDFSpinner));
   EXPECT_EQ(pdfStep, 3);
@@ -180,8 +180,8 @@ TEST_F(JobFrame, CancelledEndIsQuietOnBothPages) {
   EXPECT_FALSE(window.timerRunning(timerTextSpinner));
   EXPECT_EQ(homeStatus, jobCancelledStatus);
   EXPECT_EQ(pdfStatus, jobCancelledStatus);
-  EXPECT_EQ(homeStatusKind, "info");
-  EXPECT_EQ(pdfStatusKind, "info");
+  EXPECT_EQ(homeStatusKind, StatusKind::Info);
+  EXPECT_EQ(pdfStatusKind, StatusKind::Info);
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_TRUE(ends[0].cancelled);
   EXPECT_TRUE(boxes.empty());
@@ -230,8 +230,8 @@ TEST_F(JobFrame, ProgressGoesToTheJobsPage) {
   // The window shows the hand-off's text as it is when the message arrives.
   EXPECT_TRUE(handleJobMessage(window.posted[0].first));
   EXPECT_EQ(pdfStatus, "DOCX fayli o‘girilmoqda...");
-  EXPECT_EQ(pdfStatusKind, "working");
-  EXPECT_EQ(homeStatusKind, "normal");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Working);
+  EXPECT_EQ(homeStatusKind, StatusKind::Normal);
   EXPECT_FALSE(handleJobMessage(msgRenderDone));
   EXPECT_FALSE(handleJobMessage(msgUITask));
 }
@@ -245,10 +245,10 @@ TEST_F(JobFrame, OCREndsOnItsOwnTool) {
   EXPECT_TRUE(ocrBusy);
   EXPECT_EQ(pdfStatus, "before");
   EXPECT_FALSE(window.timerRunning(timerPDFSpinner));
-  pdfTool = "images";
+  pdfTool = PDFTool::Images;
   endJob(JobKind::OCR, false, "Sessiya ochilmadi.");
   EXPECT_FALSE(ocrBusy);
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].message, "Sessiya ochilmadi.");
   EXPECT_TRUE(boxes.empty()) << "the tool shows its failure in its own status";

@@ -69,8 +69,8 @@ Result<std::string> uniquePath(std::string_view path) {
   return fail("Saqlash uchun bo‘sh fayl nomi topilmadi: " + std::string(path));
 }
 
-std::string defaultResultAction(bool pdfPageShown, std::string_view tool) {
-  return pdfPageShown ? "PDF: " + std::string(tool) : "Transliteratsiya";
+std::string defaultResultAction(bool pdfPageShown, PDFTool tool) {
+  return pdfPageShown ? "PDF: " + std::string(codeOf(tool)) : "Transliteratsiya";
 }
 
 Status writeUserResult(std::string_view path, std::string_view content, std::optional<std::string_view> action) {

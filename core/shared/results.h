@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "core/base/error.h"
 #include "core/base/path.h"
 
@@ -36,7 +37,7 @@ Result<std::string> uniquePath(std::string_view path);
 Status writeUserResult(std::string_view path, std::string_view content,
                        std::optional<std::string_view> action = std::nullopt);
 // "PDF: " and the PDF tool's name while the PDF page is shown, else "Transliteratsiya".
-std::string defaultResultAction(bool pdfPageShown, std::string_view pdfTool);
+std::string defaultResultAction(bool pdfPageShown, PDFTool pdfTool);
 
 // Starts Explorer with the arguments "/select," and path, without waiting.
 void openInExplorer(std::string_view path);

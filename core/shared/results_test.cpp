@@ -100,13 +100,14 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
   struct Case {
     std::optional<std::string_view> action;
     bool pdfPage;
-    const char* tool;
+    PDFTool tool;
     const char* recorded;
   } cases[] = {
-      {std::nullopt, true, "compress", "PDF: compress"},
-      {std::nullopt, false, "compress", "Transliteratsiya"},
-      {"Rasm → PDF", true, "images", "Rasm → PDF"},
-      {"PDF OCR", false, "images", "PDF OCR"},
+      {std::nullopt, true, PDFTool::Compress, "PDF: compress"},
+      {std::nullopt, false, PDFTool::Compress, "Transliteratsiya"},
+      {std::nullopt, true, PDFTool::OCR, "PDF: ocr"},
+      {"Rasm → PDF", true, PDFTool::Images, "Rasm → PDF"},
+      {"PDF OCR", false, PDFTool::Images, "PDF OCR"},
   };
   int i = 0;
   for (const auto& c : cases) {
@@ -119,7 +120,7 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
     EXPECT_EQ(proSettings.History[0].Path, path);
     EXPECT_EQ(proSettings.History[0].Action, c.recorded);
   }
-  EXPECT_EQ(decodePro(read(proPath())).History.size(), 4u);
+  EXPECT_EQ(decodePro(read(proPath())).History.size(), std::size(cases));
 
   // A failed write returns the write's error and records nothing.
   auto before = proSettings.History.size();

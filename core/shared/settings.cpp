@@ -1,7 +1,6 @@
 #include "core/shared/settings.h"
 
 #include <filesystem>
-#include <initializer_list>
 #include <utility>
 #include <nlohmann/json.hpp>
 
@@ -14,12 +13,12 @@ using ojson = nlohmann::ordered_json;
 AppSettings appSettings;
 ProSettings proSettings;
 std::mutex proMu;
-std::string direction{"lattocyr"};
-std::string pdfTool{"images"};
-std::string imagePDFMode{"combined"};
-std::string officePDFMode{"combined"};
-std::string compressionLevel{"recommended"};
-std::string pdfConvertTarget{"jpg"};
+Direction direction{Direction::LatToCyr};
+PDFTool pdfTool{PDFTool::Images};
+PDFMode imagePDFMode{PDFMode::Combined};
+PDFMode officePDFMode{PDFMode::Combined};
+Compression compressionLevel{Compression::Recommended};
+ConvertTarget pdfConvertTarget{ConvertTarget::JPG};
 std::string updateAddressSetting;
 SettingsHooks& settingsHooks() {
   static SettingsHooks hooks;
@@ -42,11 +41,13 @@ AppSettings defaultSettings() { return AppSettings{}; }
 
 namespace {
 
-// Keeps value when it is one of allowed (exact, case-sensitive), else sets fallback.
-void keepOneOf(std::string& value, std::initializer_list<std::string_view> allowed, std::string_view fallback) {
-  for (auto a : allowed)
-    if (value == a) return;
-  value = std::string(fallback);
+// The choice stored under key when its code is one of the field's, else the field's default
+// (which a missing key or a value of another type also leaves).
+template <class E>
+void decodeChoice(const ojson& j, const char* key, E& field, E fallback) {
+  std::string stored;
+  decodeField(j, key, stored);
+  field = parseChoice<E>(stored).value_or(fallback);
 }
 
 std::string dump(const ojson& j) {
@@ -102,30 +103,24 @@ static void decodeRecordJSON(const ojson& v, HistoryItem& h) {
   decodeField(v, "at", h.At);
 }
 
-void validateSettings(AppSettings& s) {
-  keepOneOf(s.DefaultDirection, {"lattocyr", "cyrtolat"}, "lattocyr");
-  s.AddTelegramSuffix = true;
-  keepOneOf(s.DefaultPDFTool, {"images", "office", "merge", "compress", "convert", "edit"}, "images");
-  keepOneOf(s.ImagePDFMode, {"combined", "separate"}, "combined");
-  keepOneOf(s.OfficePDFMode, {"combined", "separate"}, "combined");
-  keepOneOf(s.CompressionLevel, {"low", "recommended", "extreme"}, "recommended");
-  keepOneOf(s.PDFConvertTarget, {"jpg", "word", "powerpoint", "excel"}, "jpg");
-}
+void validateSettings(AppSettings& s) { s.AddTelegramSuffix = true; }
 
 AppSettings decodeSettings(std::string_view bytes) {
   AppSettings s = defaultSettings();
   ojson j = parseObject(bytes);
-  decodeField(j, "default_direction", s.DefaultDirection);
+  const AppSettings d;
+  decodeChoice(j, "default_direction", s.DefaultDirection, d.DefaultDirection);
   decodeField(j, "auto_save", s.AutoSave);
   decodeField(j, "open_folder_after_save", s.OpenFolderAfterSave);
   decodeField(j, "remember_last_folder", s.RememberLastFolder);
   decodeField(j, "add_telegram_suffix", s.AddTelegramSuffix);
   decodeField(j, "launch_at_windows_startup", s.LaunchAtWindowsStartup);
-  decodeField(j, "default_pdf_tool", s.DefaultPDFTool);
-  decodeField(j, "image_pdf_mode", s.ImagePDFMode);
-  decodeField(j, "office_pdf_mode", s.OfficePDFMode);
-  decodeField(j, "compression_level", s.CompressionLevel);
-  decodeField(j, "pdf_convert_target", s.PDFConvertTarget);
+  decodeChoice(j, "default_pdf_tool", s.DefaultPDFTool, d.DefaultPDFTool);
+  if (s.DefaultPDFTool == PDFTool::OCR) s.DefaultPDFTool = d.DefaultPDFTool;  // never a start-up tool
+  decodeChoice(j, "image_pdf_mode", s.ImagePDFMode, d.ImagePDFMode);
+  decodeChoice(j, "office_pdf_mode", s.OfficePDFMode, d.OfficePDFMode);
+  decodeChoice(j, "compression_level", s.CompressionLevel, d.CompressionLevel);
+  decodeChoice(j, "pdf_convert_target", s.PDFConvertTarget, d.PDFConvertTarget);
   decodeField(j, "last_folder", s.LastFolder);
   validateSettings(s);
   return s;
@@ -133,17 +128,17 @@ AppSettings decodeSettings(std::string_view bytes) {
 
 std::string encodeSettings(const AppSettings& s) {
   ojson j = ojson::object();
-  j["default_direction"] = s.DefaultDirection;
+  j["default_direction"] = codeOf(s.DefaultDirection);
   j["auto_save"] = s.AutoSave;
   j["open_folder_after_save"] = s.OpenFolderAfterSave;
   j["remember_last_folder"] = s.RememberLastFolder;
   j["add_telegram_suffix"] = s.AddTelegramSuffix;
   j["launch_at_windows_startup"] = s.LaunchAtWindowsStartup;
-  j["default_pdf_tool"] = s.DefaultPDFTool;
-  j["image_pdf_mode"] = s.ImagePDFMode;
-  j["office_pdf_mode"] = s.OfficePDFMode;
-  j["compression_level"] = s.CompressionLevel;
-  j["pdf_convert_target"] = s.PDFConvertTarget;
+  j["default_pdf_tool"] = codeOf(s.DefaultPDFTool);
+  j["image_pdf_mode"] = codeOf(s.ImagePDFMode);
+  j["office_pdf_mode"] = codeOf(s.OfficePDFMode);
+  j["compression_level"] = codeOf(s.CompressionLevel);
+  j["pdf_convert_target"] = codeOf(s.PDFConvertTarget);
   j["last_folder"] = s.LastFolder;
   return dump(j);
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "core/base/error.h"
 #include "text/engine/exception.h"  // one rule, stored as "latin", "cyrillic", "category"
 
@@ -25,17 +26,17 @@ struct HistoryItem {
 };
 
 struct AppSettings {
-  std::string DefaultDirection{"lattocyr"};  // "lattocyr" or "cyrtolat"
+  Direction DefaultDirection{Direction::LatToCyr};
   bool AutoSave{false};
   bool OpenFolderAfterSave{false};
   bool RememberLastFolder{true};
   bool AddTelegramSuffix{true};  // read by nothing; always true
   bool LaunchAtWindowsStartup{false};
-  std::string DefaultPDFTool{"images"};  // images, office, merge, compress, convert, edit
-  std::string ImagePDFMode{"combined"};  // combined, separate
-  std::string OfficePDFMode{"combined"};
-  std::string CompressionLevel{"recommended"};  // low, recommended, extreme
-  std::string PDFConvertTarget{"jpg"};          // jpg, word, powerpoint, excel
+  PDFTool DefaultPDFTool{PDFTool::Images};  // any tool but OCR
+  PDFMode ImagePDFMode{PDFMode::Combined};
+  PDFMode OfficePDFMode{PDFMode::Combined};
+  Compression CompressionLevel{Compression::Recommended};
+  ConvertTarget PDFConvertTarget{ConvertTarget::JPG};
   std::string LastFolder;
 };
 
@@ -62,9 +63,10 @@ struct ProSettings {
 AppSettings defaultSettings();
 
 // --- Records and their files (pure) ---
-// Applies the kept-value rules to every field; AddTelegramSuffix becomes true.
+// AddTelegramSuffix becomes true (the choices were checked when their codes were read).
 void validateSettings(AppSettings& s);
-// Decodes settings.json's bytes over the defaults and validates; malformed bytes give defaults.
+// Decodes settings.json's bytes over the defaults and validates; malformed bytes give defaults,
+// and a choice whose code is not one of its field's (exact, case-sensitive) its default.
 AppSettings decodeSettings(std::string_view bytes);
 std::string encodeSettings(const AppSettings& s);  // two-space indent, keys in table order
 // Decodes professional.json's bytes over the defaults; nothing is validated.
@@ -83,12 +85,12 @@ extern AppSettings appSettings;
 extern ProSettings proSettings;
 extern std::mutex proMu;
 // Runtime copies of six settings; the tool pages change these, not the record.
-extern std::string direction;
-extern std::string pdfTool;
-extern std::string imagePDFMode;
-extern std::string officePDFMode;
-extern std::string compressionLevel;
-extern std::string pdfConvertTarget;
+extern Direction direction;
+extern PDFTool pdfTool;
+extern PDFMode imagePDFMode;
+extern PDFMode officePDFMode;
+extern Compression compressionLevel;
+extern ConvertTarget pdfConvertTarget;
 void copyRuntimeSettings();
 
 // The update address, put into ProSettings::UpdateURL after every load;

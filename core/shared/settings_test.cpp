@@ -54,37 +54,37 @@ TEST(SettingsValidation, EachFieldKeepsOnlyItsValues) {
   struct Case {
     const char* key;
     const char* value;
-    std::string AppSettings::*field;
     const char* kept;
   } cases[] = {
-      {"default_direction", "cyrtolat", &AppSettings::DefaultDirection, "cyrtolat"},
-      {"default_direction", "CyrToLat", &AppSettings::DefaultDirection, "lattocyr"},
-      {"default_direction", "latin", &AppSettings::DefaultDirection, "lattocyr"},
-      {"default_pdf_tool", "images", &AppSettings::DefaultPDFTool, "images"},
-      {"default_pdf_tool", "office", &AppSettings::DefaultPDFTool, "office"},
-      {"default_pdf_tool", "merge", &AppSettings::DefaultPDFTool, "merge"},
-      {"default_pdf_tool", "compress", &AppSettings::DefaultPDFTool, "compress"},
-      {"default_pdf_tool", "convert", &AppSettings::DefaultPDFTool, "convert"},
-      {"default_pdf_tool", "edit", &AppSettings::DefaultPDFTool, "edit"},
-      {"default_pdf_tool", "ocr", &AppSettings::DefaultPDFTool, "images"},
-      {"default_pdf_tool", "Merge", &AppSettings::DefaultPDFTool, "images"},
-      {"image_pdf_mode", "separate", &AppSettings::ImagePDFMode, "separate"},
-      {"image_pdf_mode", "single", &AppSettings::ImagePDFMode, "combined"},
-      {"office_pdf_mode", "separate", &AppSettings::OfficePDFMode, "separate"},
-      {"office_pdf_mode", "Separate", &AppSettings::OfficePDFMode, "combined"},
-      {"compression_level", "low", &AppSettings::CompressionLevel, "low"},
-      {"compression_level", "extreme", &AppSettings::CompressionLevel, "extreme"},
-      {"compression_level", "high", &AppSettings::CompressionLevel, "recommended"},
-      {"pdf_convert_target", "word", &AppSettings::PDFConvertTarget, "word"},
-      {"pdf_convert_target", "powerpoint", &AppSettings::PDFConvertTarget, "powerpoint"},
-      {"pdf_convert_target", "excel", &AppSettings::PDFConvertTarget, "excel"},
-      {"pdf_convert_target", "pptx", &AppSettings::PDFConvertTarget, "jpg"},
-      {"pdf_convert_target", "", &AppSettings::PDFConvertTarget, "jpg"},
-      {"last_folder", "C:\\Hujjatlar\\Yangi", &AppSettings::LastFolder, "C:\\Hujjatlar\\Yangi"},
+      {"default_direction", "cyrtolat", "cyrtolat"},
+      {"default_direction", "CyrToLat", "lattocyr"},
+      {"default_direction", "latin", "lattocyr"},
+      {"default_pdf_tool", "images", "images"},
+      {"default_pdf_tool", "office", "office"},
+      {"default_pdf_tool", "merge", "merge"},
+      {"default_pdf_tool", "compress", "compress"},
+      {"default_pdf_tool", "convert", "convert"},
+      {"default_pdf_tool", "edit", "edit"},
+      {"default_pdf_tool", "ocr", "images"},
+      {"default_pdf_tool", "Merge", "images"},
+      {"image_pdf_mode", "separate", "separate"},
+      {"image_pdf_mode", "single", "combined"},
+      {"office_pdf_mode", "separate", "separate"},
+      {"office_pdf_mode", "Separate", "combined"},
+      {"compression_level", "low", "low"},
+      {"compression_level", "extreme", "extreme"},
+      {"compression_level", "high", "recommended"},
+      {"pdf_convert_target", "word", "word"},
+      {"pdf_convert_target", "powerpoint", "powerpoint"},
+      {"pdf_convert_target", "excel", "excel"},
+      {"pdf_convert_target", "pptx", "jpg"},
+      {"pdf_convert_target", "", "jpg"},
+      {"last_folder", "C:\\Hujjatlar\\Yangi", "C:\\Hujjatlar\\Yangi"},
   };
   for (const auto& c : cases) {
-    auto s = decodeSettings(nlohmann::json{{c.key, c.value}}.dump());
-    EXPECT_EQ(s.*c.field, c.kept) << c.key << "=" << c.value;
+    // What is kept is what the next save writes.
+    const auto saved = nlohmann::json::parse(encodeSettings(decodeSettings(nlohmann::json{{c.key, c.value}}.dump())));
+    EXPECT_EQ(saved.at(c.key), c.kept) << c.key << "=" << c.value;
   }
 }
 
@@ -99,7 +99,7 @@ TEST(SettingsValidation, BoolsAsReadSuffixAlwaysOnWrongTypesKeepDefaults) {
 
   s = decodeSettings(R"({"auto_save": "yes", "default_direction": "cyrtolat", "last_folder": 3, "remember_last_folder": 0})");
   EXPECT_FALSE(s.AutoSave);
-  EXPECT_EQ(s.DefaultDirection, "cyrtolat");
+  EXPECT_EQ(s.DefaultDirection, Direction::CyrToLat);
   EXPECT_EQ(s.LastFolder, "");
   EXPECT_TRUE(s.RememberLastFolder);
 }
@@ -125,19 +125,19 @@ TEST_F(SettingsFolderTest, LoadFillsRuntimeCopiesAndSuffixIsWrittenBackTrue) {
     "image_pdf_mode": "separate", "office_pdf_mode": "separate", "compression_level": "extreme",
     "pdf_convert_target": "excel", "add_telegram_suffix": false})");
   loadSettings();
-  EXPECT_EQ(direction, "cyrtolat");
-  EXPECT_EQ(pdfTool, "merge");
-  EXPECT_EQ(imagePDFMode, "separate");
-  EXPECT_EQ(officePDFMode, "separate");
-  EXPECT_EQ(compressionLevel, "extreme");
-  EXPECT_EQ(pdfConvertTarget, "excel");
+  EXPECT_EQ(direction, Direction::CyrToLat);
+  EXPECT_EQ(pdfTool, PDFTool::Merge);
+  EXPECT_EQ(imagePDFMode, PDFMode::Separate);
+  EXPECT_EQ(officePDFMode, PDFMode::Separate);
+  EXPECT_EQ(compressionLevel, Compression::Extreme);
+  EXPECT_EQ(pdfConvertTarget, ConvertTarget::Excel);
   saveSettings();
   EXPECT_NE(read(folder() + "/settings.json").find("\"add_telegram_suffix\": true"), std::string::npos);
 }
 
 TEST_F(SettingsFolderTest, CorruptOrTruncatedFileLoadsDefaultsAndNextSaveRepairsIt) {
   AppSettings custom;
-  custom.DefaultDirection = "cyrtolat";
+  custom.DefaultDirection = Direction::CyrToLat;
   custom.AutoSave = true;
   custom.LastFolder = "/home/u/Hujjatlar";
   std::string good = encodeSettings(custom);
@@ -167,14 +167,14 @@ TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfess
 
   appSettings.LaunchAtWindowsStartup = true;
   appSettings.LastFolder = "/home/u";
-  appSettings.DefaultDirection = "cyrtolat";
-  pdfTool = "merge";
+  appSettings.DefaultDirection = Direction::CyrToLat;
+  pdfTool = PDFTool::Merge;
   resetSettingsToDefaults();
   EXPECT_EQ(runCalls, std::vector<bool>{false});
   EXPECT_EQ(encodeSettings(appSettings), defaultSettingsJSON);
   EXPECT_EQ(read(settingsPath()), defaultSettingsJSON);
-  EXPECT_EQ(direction, "lattocyr");
-  EXPECT_EQ(pdfTool, "images");
+  EXPECT_EQ(direction, Direction::LatToCyr);
+  EXPECT_EQ(pdfTool, PDFTool::Images);
   EXPECT_EQ(read(proPath()), pro);
   EXPECT_EQ(proSettings.Theme, "Dark");
   EXPECT_EQ(proSettings.Rules.size(), 6u);

@@ -7,10 +7,11 @@
 #include <string>
 #include <utility>
 
+#include "core/base/choices.h"
 #include "core/base/geometry.h"
 
-// The page right of the sidebar: "home", "text", "pdf", "settings", "video", "help", "about".
-inline std::string currentPage = "home";
+// The page right of the sidebar.
+inline Page currentPage = Page::Home;
 
 // Client-area size: stored on WM_SIZE and again at the start of every paint.
 inline int32_t clientWidth = 0;
@@ -20,15 +21,14 @@ inline int32_t clientHeight = 0;
 inline int hoverID = 0;
 inline Rect hoverActionRect;
 
-// The status lines of the home and the PDF page with their kinds: "normal", "working",
-// "success", "error" or "info".
+// The status lines of the home and the PDF page with their kinds.
 inline std::string homeStatus = "Faylni tanlang yoki oynaga sudrab tashlang.";
-inline std::string homeStatusKind = "normal";
+inline StatusKind homeStatusKind = StatusKind::Normal;
 inline std::string pdfStatus = "Rasm fayllarini tanlang.";
-inline std::string pdfStatusKind = "normal";
-inline void setPDFStatus(std::string text, std::string kind) {
+inline StatusKind pdfStatusKind = StatusKind::Normal;
+inline void setPDFStatus(std::string text, StatusKind kind) {
   pdfStatus = std::move(text);
-  pdfStatusKind = std::move(kind);
+  pdfStatusKind = kind;
 }
 
 // A file conversion (home page), a PDF job or OCR runs; set and cleared by the job frame

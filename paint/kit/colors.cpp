@@ -11,10 +11,10 @@ Color darkenColor(Color c, double t) {
   return blendColor(c, colorBlack, t);
 }
 
-Color statusColor(std::string_view kind) {
-  if (kind == "error") return rgb(191, 73, 73);
-  if (kind == "success") return rgb(26, 122, 78);
-  if (kind == "working") return rgb(26, 103, 221);
+Color statusColor(StatusKind kind) {
+  if (kind == StatusKind::Error) return rgb(191, 73, 73);
+  if (kind == StatusKind::Success) return rgb(26, 122, 78);
+  if (kind == StatusKind::Working) return rgb(26, 103, 221);
   return rgb(106, 128, 164);
 }
 

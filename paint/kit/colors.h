@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/base/choices.h"
+
 using Color = uint32_t;
 
 constexpr Color rgb(int r, int g, int b) {
@@ -21,7 +23,7 @@ inline constexpr Color colorBlack = rgb(0, 0, 0);
 Color blendColor(Color a, Color b, double t);
 // blendColor(c, black, t) with t clamped to 0..1.
 Color darkenColor(Color c, double t);
-// "error", "success", "working"; anything else ("normal", "info") is the neutral grey-blue.
-Color statusColor(std::string_view kind);
+// Error, success and working have their colours; normal and info the neutral grey-blue.
+Color statusColor(StatusKind kind);
 // ".docx", ".pptx", ".xlsx" (compared exactly: lower case, with the dot); else slate.
 Color formatAccent(std::string_view extension);

@@ -78,12 +78,11 @@ TEST(Colors, BlendAndDarken) {
 }
 
 TEST(Colors, StatusAndFormat) {
-  EXPECT_EQ(statusColor("error"), rgb(191, 73, 73));
-  EXPECT_EQ(statusColor("success"), rgb(26, 122, 78));
-  EXPECT_EQ(statusColor("working"), rgb(26, 103, 221));
-  EXPECT_EQ(statusColor("info"), rgb(106, 128, 164));
-  EXPECT_EQ(statusColor("normal"), rgb(106, 128, 164));
-  EXPECT_EQ(statusColor("Error"), rgb(106, 128, 164));
+  EXPECT_EQ(statusColor(StatusKind::Error), rgb(191, 73, 73));
+  EXPECT_EQ(statusColor(StatusKind::Success), rgb(26, 122, 78));
+  EXPECT_EQ(statusColor(StatusKind::Working), rgb(26, 103, 221));
+  EXPECT_EQ(statusColor(StatusKind::Info), rgb(106, 128, 164));
+  EXPECT_EQ(statusColor(StatusKind::Normal), rgb(106, 128, 164));
   EXPECT_EQ(formatAccent(".docx"), rgb(45, 101, 202));
   EXPECT_EQ(formatAccent(".pptx"), rgb(211, 84, 52));
   EXPECT_EQ(formatAccent(".xlsx"), rgb(27, 123, 75));
