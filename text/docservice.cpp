@@ -182,13 +182,6 @@ std::string resolveURL(std::string_view base, std::string_view reference) {
   return out;
 }
 
-std::vector<std::string> transliterationServiceHosts() {
-  std::vector<std::string> hosts;
-  for (auto key : {docServiceAPIHostKey, docServiceSiteRootKey, pptServiceSiteRootKey, tavrexaSiteRootKey})
-    if (auto p = parseURL(std::string(trimSpace(endpoint(key)))); p && !p->host.empty()) hosts.push_back(p->host);
-  return hosts;
-}
-
 Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std::string& path,
                                         const std::string& fieldName, const std::string& fieldValue,
                                         const std::string& siteRoot, const std::string& referer) {
