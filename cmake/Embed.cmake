@@ -1,6 +1,5 @@
 # Embeds the files lying directly in the given folders (sub-folders hold sources, not assets),
-# plus pdf.js and DOKVELA_EXTRA_EMBED, as byte arrays reachable through core/base/embedded.h.
-set(DOKVELA_EXTRA_EMBED "" CACHE STRING "More files to embed (absolute paths)")
+# plus pdf.js, as byte arrays reachable through core/base/embedded.h.
 
 # pdf.js for the editor's text layer: npm's pdfjs-dist at the version package-lock.json pins
 # (installed here by npm ci when missing or of another version). Its two scripts and its
@@ -34,7 +33,7 @@ function(dokvela_embed name)
     file(GLOB found CONFIGURE_DEPENDS LIST_DIRECTORIES false "${folder}/*")
     list(APPEND files ${found})
   endforeach()
-  list(APPEND files ${DOKVELA_PDFJS_FILES} ${DOKVELA_EXTRA_EMBED})
+  list(APPEND files ${DOKVELA_PDFJS_FILES})
   list(FILTER files EXCLUDE REGEX "(/README[^/]*|\\.md|~)$")
   list(SORT files)
   set(out "${CMAKE_BINARY_DIR}/generated/${name}.cpp")

@@ -1,21 +1,3 @@
-# DOKVELA_SOURCE_FILTER (a regex over paths relative to the source tree) narrows a build to some
-# modules while they are being written; the shared base is always kept. Empty: everything.
-set(DOKVELA_SOURCE_FILTER "" CACHE STRING "Build only sources whose relative path matches this regex")
-set(DOKVELA_BASE_FILES "^(core/base/[^/]*|core/(error|utf|fs|embedded|memory)[^/]*|tests/(test_env|fuzz_driver|platform_smoke)[^/]*)$")
-function(dokvela_filter var)
-  if(NOT DOKVELA_SOURCE_FILTER)
-    return()
-  endif()
-  set(kept "")
-  foreach(f IN LISTS ${var})
-    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${f}")
-    if(rel MATCHES "${DOKVELA_SOURCE_FILTER}" OR rel MATCHES "${DOKVELA_BASE_FILES}")
-      list(APPEND kept "${f}")
-    endif()
-  endforeach()
-  set(${var} "${kept}" PARENT_SCOPE)
-endfunction()
-
 # Collects sources of one kind from the given folders (not recursive: pdf and pdf/services are two).
 #   portable - compiled by both builds; win / posix - one build only.
 function(dokvela_collect out kind)
@@ -39,13 +21,11 @@ function(dokvela_collect out kind)
       endif()
     endforeach()
   endforeach()
-  dokvela_filter(result)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
 # Collects the files with a given suffix (test, wintest, bench, fuzz) of one folder.
 function(dokvela_collect_suffix out folder suffix)
   file(GLOB files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*_${suffix}.cpp")
-  dokvela_filter(files)
   set(${out} "${files}" PARENT_SCOPE)
 endfunction()

@@ -160,7 +160,6 @@ if(NOT DOKVELA_WINDOWS)
   # few hundred inputs rather than twenty thousand.
   file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_fuzz.cpp")
   list(FILTER fuzzers EXCLUDE REGEX "/(build|node_modules)/")
-  dokvela_filter(fuzzers)
   # The driver is compiled once for all fuzz targets.
   add_library(dokvela_fuzz_driver OBJECT tests/fuzz_driver.cpp)
   foreach(f IN LISTS fuzzers)
@@ -179,7 +178,6 @@ if(NOT DOKVELA_WINDOWS)
   # Benchmarks: one program, run by tools/bench.sh, never by ctest.
   file(GLOB_RECURSE benches CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/*_bench.cpp")
   list(FILTER benches EXCLUDE REGEX "/(build|node_modules)/")
-  dokvela_filter(benches)
   find_package(benchmark QUIET)
   if(benches AND benchmark_FOUND AND NOT DOKVELA_SANITIZE)
     add_executable(dokvela_bench ${benches})

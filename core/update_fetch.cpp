@@ -10,14 +10,9 @@
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "core/base/url.h"
 
 namespace {
-
-bool trustedTestHost(std::string_view host) {
-  for (const auto& h : extraTrustedHosts())
-    if (asciiLower(h) == host) return true;
-  return false;
-}
 
 Error httpStatusError(long status) { return Error{"HTTP " + std::to_string(status)}; }
 
@@ -78,8 +73,7 @@ Result<std::string> fetchSignature(const HttpClient& client, const UpdateSource&
 }  // namespace
 
 Status updateAddressAllowed(std::string_view url) {
-  const UrlParts p = urlParts(url);
-  if (!p.Host.empty() && (p.Scheme == "https" || (p.Scheme == "http" && trustedTestHost(p.Host)))) return {};
+  if (configuredAddressFault(url) == AddressFault::None) return {};
   return fail("Yangilanish manzili https emas: " + std::string(url));
 }
 

@@ -5,6 +5,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/strings.h"
+#include "core/base/url.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/shared/dialogs_win.h"
@@ -63,7 +64,7 @@ void wireCore() {
   wordingHooks().hosts = [] {
     std::vector<std::string> hosts;
     for (const char* key : {"spell.origin", "grammar.origin", "tavrexa.site_root"})
-      if (auto h = addressParts(endpointRoot(key)).Host; !h.empty()) hosts.push_back(h);
+      if (auto h = urlParts(endpointRoot(key)).Host; !h.empty()) hosts.push_back(h);
     return hosts;
   };
   workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }, .stopText = stopText, .stopCheck = stopCheck};

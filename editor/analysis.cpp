@@ -5,16 +5,15 @@
 #include <optional>
 #include <system_error>
 
-#include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
+#include "core/base/powershell.h"
 #include "core/base/uitask.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
 #include "core/shared/messages.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "editor/textlayer.h"
-#include "pdf/localoffice.h"
 #include "pdf/preview_key.h"
 #include "pdf/render_lock.h"
 
@@ -68,25 +67,18 @@ constexpr EditorScript bitmapScript{"render_pdf_editor_bitmap.ps1",
 constexpr EditorScript ocrScript{"render_pdf_editor_page.ps1", "OCR fallback 12 soniyada yakunlanmadi",
                                  "PDF tahrirlash OCR fallback xatosi: "};
 
-// One script run: the script written to Dokvela, PowerShell by its full path with quoted
-// arguments and a hidden window, killed when the time-out runs out.
+// One script run (core/base/powershell.h), killed when the time-out runs out.
 Status runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir, int page) {
   const EditorAnalysisEnv env = currentEnv();
-  const fs::path folder = dokvelaFolder(env);
-  if (auto ec = makeFolder(folder)) return fail("Dokvela papkasi yaratilmadi: " + pathString(folder) + ": " + ec.message());
-  const std::string scriptPath = pathString(folder / toPath(s.file));
-  const auto text = embeddedFile(s.file);
-  if (auto w = writeFile(scriptPath, std::string_view(reinterpret_cast<const char*>(text.data()), text.size())); !w)
-    return fail(w.error());
-  std::error_code ec;
-  fs::permissions(toPath(scriptPath), fs::perms::owner_read | fs::perms::owner_write, ec);
-
-  std::vector<std::string> args = powerShellArgs(scriptPath);
-  args.insert(args.end(), {"-PdfPath", pdfPath, "-OutDir", outDir, "-PageNo", std::to_string(page)});
-  const ProcessRun run{env.powerShell.empty() ? powerShellProgram() : env.powerShell, args, env.scriptTimeout, {}};
-  const auto start = std::chrono::steady_clock::now();
-  auto r = env.run ? env.run(run) : runProcess(run);
-  if (std::chrono::steady_clock::now() - start >= env.scriptTimeout) return fail(std::string(s.timeoutText));
+  auto run = runPowerShellScript({s.file,
+                                  {"-PdfPath", pdfPath, "-OutDir", outDir, "-PageNo", std::to_string(page)},
+                                  env.scriptTimeout,
+                                  {},
+                                  env.powerShell,
+                                  env.tempDir,
+                                  env.run});
+  if (run.TimedOut) return fail(std::string(s.timeoutText));
+  const auto& r = run.Process;
   if (r && r->ExitCode == 0) return {};
   const std::string why = r ? "exit status " + std::to_string(r->ExitCode) : r.error().message();
   const std::string output = r ? std::string(trimSpace(r->Output)) : "";

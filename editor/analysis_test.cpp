@@ -17,6 +17,7 @@
 #include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/picture.h"
+#include "core/base/powershell.h"
 #include "core/base/uitask.h"
 #include "core/shared/messages.h"
 #include "editor/geometry.h"
@@ -120,7 +121,11 @@ class Analysis : public ::testing::Test {
   std::vector<std::string> scriptsRun() {
     std::lock_guard lock(mu);
     std::vector<std::string> names;
-    for (const auto& r : runs) names.push_back(pathString(toPath(arg(r, "-File")).filename()));
+    // "<ns>_<script>": the script's own name after the run's number
+    for (const auto& r : runs) {
+      const std::string file = pathString(toPath(arg(r, "-File")).filename());
+      names.push_back(file.substr(file.find('_') + 1));
+    }
     return names;
   }
   int renderDonePosts() {
@@ -152,10 +157,10 @@ TEST_F(Analysis, APageWithATextLayer) {
   EXPECT_EQ(scriptsRun(), (std::vector<std::string>{"render_pdf_editor_bitmap.ps1"}));
   EXPECT_EQ(renderDonePosts(), 1);
   EXPECT_TRUE(getEditorTextBlocks(pdf, 1).empty());  // other pages are other keys
-  // The work folder is gone; the script stays.
+  // The work folder and the script's file are gone.
   std::error_code ec;
   EXPECT_TRUE(fs::is_empty(toPath(dir.path()) / "Dokvela" / "editor_previews", ec));
-  EXPECT_TRUE(fs::exists(toPath(dir.path()) / "Dokvela" / "render_pdf_editor_bitmap.ps1"));
+  EXPECT_TRUE(fs::is_empty(toPath(powerShellScriptFolder(dir.path())), ec));
 }
 
 TEST_F(Analysis, TheScriptRunsArgumentsAndFiles) {
@@ -167,7 +172,8 @@ TEST_F(Analysis, TheScriptRunsArgumentsAndFiles) {
       // The scripts as they are when PowerShell starts.
       const std::string script = arg(r, "-File");
       auto text = readFile(script);
-      const auto embedded = embeddedFile(pathString(toPath(script).filename()));
+      const std::string file = pathString(toPath(script).filename());
+      const auto embedded = embeddedFile(file.substr(file.find('_') + 1));
       EXPECT_TRUE(text && *text == std::string(reinterpret_cast<const char*>(embedded.data()), embedded.size()));
       EXPECT_EQ(fs::status(toPath(script)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
       EXPECT_TRUE(fs::is_directory(toPath(arg(r, "-OutDir"))));
@@ -180,10 +186,14 @@ TEST_F(Analysis, TheScriptRunsArgumentsAndFiles) {
   analyse(7);
   ASSERT_EQ(runs.size(), 2u);
   const fs::path dokvela = toPath(dir.path()) / "Dokvela";
-  EXPECT_EQ(fs::status(dokvela).permissions() & fs::perms::all, fs::perms(0755));
+  const fs::path scripts = toPath(powerShellScriptFolder(dir.path()));
+  EXPECT_EQ(fs::status(scripts).permissions() & fs::perms::all, fs::perms(0755));
+  EXPECT_EQ(scriptsRun(), (std::vector<std::string>{"render_pdf_editor_bitmap.ps1", "render_pdf_editor_page.ps1"}));
   for (size_t i = 0; i < 2; ++i) {
     const ProcessRun& r = runs[i];
-    const std::string script = pathString(dokvela / (i == 0 ? "render_pdf_editor_bitmap.ps1" : "render_pdf_editor_page.ps1"));
+    const std::string script = arg(r, "-File");
+    EXPECT_EQ(toPath(script).parent_path(), scripts);
+    EXPECT_FALSE(fs::exists(toPath(script)));  // removed after its run
     const std::string work = arg(r, "-OutDir");
     EXPECT_EQ(r.Program, "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe");
     EXPECT_EQ(r.Args, (std::vector<std::string>{"-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass",

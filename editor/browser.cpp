@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/base/fs.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,6 @@
 #include "core/shared/messages.h"
 #include "core/shared/prompt.h"
 #include "core/shared/settings.h"
-#include "core/shared/wording.h"
 #include "core/shared/window_state.h"
 #include "editor/analysis.h"
 #include "editor/geometry.h"

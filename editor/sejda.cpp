@@ -9,7 +9,6 @@
 #include "core/base/strings.h"
 #include "core/base/work.h"
 #include "core/shared/job.h"
-#include "core/shared/wording.h"
 #include "editor/geometry.h"
 #include "editor/sejda_task.h"
 #include "pdf/services/pdf24_hosts.h"
@@ -34,7 +33,7 @@ int64_t unixMillis() {
       .count();
 }
 
-std::string siteHost(const SejdaSession& s) { return addressParts(s.site).Host; }
+std::string siteHost(const SejdaSession& s) { return urlParts(s.site).Host; }
 
 // A request that sends only the User-Agent (the session page, the result page, the downloads).
 Result<HttpRequest> plainRequest(const std::string& url, size_t limit) {

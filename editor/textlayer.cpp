@@ -18,7 +18,7 @@
 #include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "editor/browser.h"
 #include "pdf/preview_key.h"
 

@@ -6,7 +6,7 @@
 #include "core/base/path.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "text/filejob.h"
 
 Color homeDirectionAccent(Direction dir) {

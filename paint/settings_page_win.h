@@ -1,6 +1,6 @@
 #pragma once
 // The settings page's painter: the five coloured tabs and the bodies of the four tabs after the
-// general one, drawn from core/settings_page.h. Every clickable element registers its click
+// general one, drawn from paint/settings_page.h. Every clickable element registers its click
 // target while it is drawn. UI thread only.
 #include <windows.h>
 

@@ -6,9 +6,8 @@
 #include <random>
 #include <system_error>
 
-#include "core/base/embedded.h"
 #include "core/base/fs.h"
-#include "core/base/process.h"
+#include "core/base/powershell.h"
 #include "core/base/work.h"
 
 namespace fs = std::filesystem;
@@ -25,16 +24,12 @@ std::string_view trimmed(std::string_view s) {
 
 std::string tempRoot(const PowerShellEnv& env) { return env.tempDir.empty() ? userTempDir() : env.tempDir; }
 
-// Removes a path with everything in it when the scope ends.
+// Removes a folder with everything in it when the scope ends.
 struct RemoveOnExit {
   fs::path path;
-  bool all{false};
   ~RemoveOnExit() {
     std::error_code ec;
-    if (all)
-      fs::remove_all(path, ec);
-    else
-      fs::remove(path, ec);
+    fs::remove_all(path, ec);
   }
 };
 
@@ -79,10 +74,22 @@ constexpr Conversion excelConversion{
     "PDF → Excel bajarilmadi. Microsoft Word va Excel o‘rnatilganini tekshiring. Texnik xato: %w",
     "Excel XLSX natijasi yaroqsiz"};
 
+// The output of a run that exited 0; else the trimmed output, the process failure ("exit status
+// N" when there is no output) or the time-out text.
+Result<std::string> officeRun(const PowerShellRun& run) {
+  auto out = runPowerShellScript(run);
+  if (out.TimedOut) return fail(powerShellTimeoutText(run.Timeout));
+  if (!out.Process) return fail(out.Process.error());
+  if (out.Process->ExitCode == 0) return std::move(out.Process->Output);
+  const std::string_view text = trimmed(out.Process->Output);
+  if (!text.empty()) return fail(std::string(text));
+  return fail("exit status " + std::to_string(out.Process->ExitCode));
+}
+
 Result<std::string> convertLocal(const Conversion& c, const std::string& pdfPath, const PowerShellEnv& env) {
   auto dir = makeWorkFolder(env, c.folderPrefix);
   if (!dir) return fail(dir.error());
-  RemoveOnExit cleanup{*dir, true};
+  RemoveOnExit cleanup{*dir};
 
   const std::string out = pathString(*dir / toPath(c.output));
   std::vector<std::string> args{"-PdfPath", pdfPath, "-OutPath", out};
@@ -90,8 +97,8 @@ Result<std::string> convertLocal(const Conversion& c, const std::string& pdfPath
     args.push_back("-ImgDir");
     args.push_back(pathString(*dir / "pages"));
   }
-  const auto script = embeddedFile(c.script);
-  auto run = runPowerShellFile(std::string_view(reinterpret_cast<const char*>(script.data()), script.size()), args, env);
+  const auto timeout = env.timeout.count() > 0 ? env.timeout : officeRunTimeout;
+  auto run = officeRun({c.script, std::move(args), timeout, workContext(), env.program, env.tempDir, {}});
   if (!run) return fail(wrapError(c.wording, run.error()));
 
   auto bytes = readFile(out);
@@ -102,54 +109,12 @@ Result<std::string> convertLocal(const Conversion& c, const std::string& pdfPath
 
 }  // namespace
 
-std::string powerShellProgram(const PowerShellEnv& env) {
-  if (!env.program.empty()) return env.program;
-  return systemToolPath("WindowsPowerShell\\v1.0\\powershell.exe");
-}
-
 std::string powerShellTimeoutText(std::chrono::milliseconds timeout) {
   using namespace std::chrono;
   const std::string span = timeout % minutes(1) == milliseconds(0)
                                ? std::to_string(duration_cast<minutes>(timeout).count()) + " daqiqa"
                                : std::to_string((timeout.count() + 999) / 1000) + " soniya";
   return "PowerShell " + span + " ichida tugamadi va to‘xtatildi";
-}
-
-std::vector<std::string> powerShellArgs(std::string_view scriptPath) {
-  return {"-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File", std::string(scriptPath)};
-}
-
-Result<std::string> runPowerShellFile(std::string_view script, const std::vector<std::string>& args,
-                                      const PowerShellEnv& env) {
-  const fs::path folder = toPath(tempRoot(env)) / "Qorvanex" / "scripts";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return fail("skriptlar papkasi yaratilmadi: " + pathString(folder) + ": " + ec.message());
-  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec, ec);
-
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
-  const fs::path scriptPath = folder / ("office_" + std::to_string(ns) + ".ps1");
-  if (auto w = writeFile(pathString(scriptPath), script); !w) return fail(w.error());
-  RemoveOnExit cleanup{scriptPath, false};
-  fs::permissions(scriptPath, fs::perms::owner_read | fs::perms::owner_write, ec);
-
-  std::vector<std::string> all = powerShellArgs(pathString(scriptPath));
-  all.insert(all.end(), args.begin(), args.end());
-  const auto timeout = env.timeout.count() > 0 ? env.timeout : officeRunTimeout;
-  const auto started = std::chrono::steady_clock::now();
-  auto r = runProcess({powerShellProgram(env), all, timeout, workContext()});
-  if (!r) {
-    // A failure to start comes at once; only the time-out ends a run this late.
-    if (!r.error().is(ErrorKind::Cancelled) && std::chrono::steady_clock::now() - started >= timeout)
-      return fail(powerShellTimeoutText(timeout));
-    return fail(r.error());
-  }
-  if (r->ExitCode == 0) return std::move(r->Output);
-  const std::string_view text = trimmed(r->Output);
-  if (!text.empty()) return fail(std::string(text));
-  return fail("exit status " + std::to_string(r->ExitCode));
 }
 
 Result<std::string> convertPDFToWordLocal(const std::string& pdfPath, const PowerShellEnv& env) {

@@ -113,7 +113,7 @@ TEST(LocalOffice, EachConversionRunsItsScriptWithTheNamedParameters) {
     EXPECT_EQ(head, (std::vector<std::string>{"-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File"}));
     const fs::path script = toPath(args[6]);
     EXPECT_EQ(pathString(script.parent_path()), pathString(toPath(f.dir.file("Qorvanex/scripts"))));
-    EXPECT_TRUE(pathString(script.filename()).starts_with("office_"));
+    EXPECT_TRUE(pathString(script.filename()).ends_with(std::string("_") + c.script)) << pathString(script);
     EXPECT_EQ(script.extension(), ".ps1");
     const auto embedded = embeddedFile(c.script);
     EXPECT_FALSE(embedded.empty()) << c.script;
@@ -190,15 +190,6 @@ TEST(LocalOffice, CancellingTheJobKillsPowerShell) {
   EXPECT_TRUE(finishWork());
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
-  f.expectClean();
-}
-
-TEST(LocalOffice, RunPowerShellFileReturnsTheOutput) {
-  Fixture f;
-  ASSERT_TRUE(writeFile(f.env.program, "#!/bin/sh\necho \"ran $8\"\n"));
-  auto r = runPowerShellFile("Write-Output 1", {"-X"}, f.env);
-  ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(*r, "ran -X\n");
   f.expectClean();
 }
 

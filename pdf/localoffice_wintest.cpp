@@ -3,14 +3,15 @@
 #include "pdf/localoffice.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <thread>
 
 #include "core/base/fs.h"
+#include "core/base/powershell.h"
 #include "core/base/process.h"
 #include "core/base/work.h"
+#include "core/base/zip.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
 
@@ -33,8 +34,8 @@ class LocalOfficeWin : public ::testing::Test {
     size_t n = 0;
     std::error_code ec;
     const fs::path temp = toPath(userTempDir());
-    for (const auto& e : fs::directory_iterator(temp / "Qorvanex" / "scripts", ec))
-      n += pathString(e.path().filename()).starts_with("office_");
+    for (const auto& e : fs::directory_iterator(toPath(powerShellScriptFolder()), ec))
+      n += pathString(e.path().filename()).ends_with(".ps1");
     for (const auto& e : fs::directory_iterator(temp, ec)) n += pathString(e.path().filename()).starts_with("Qorvanex_pdf");
     return n;
   }
@@ -43,16 +44,9 @@ class LocalOfficeWin : public ::testing::Test {
 // The names of a ZIP package's entries; empty when the bytes are no ZIP.
 std::vector<std::string> entries(const std::string& bytes) {
   std::vector<std::string> names;
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
-  if (!z) {
-    if (src) zip_source_free(src);
-    return names;
-  }
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) names.push_back(zip_get_name(z, i, 0));
-  zip_discard(z);
+  auto z = openZipBytes(bytes);
+  if (!z) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(z->get(), 0); ++i) names.push_back(zip_get_name(z->get(), i, 0));
   return names;
 }
 

@@ -1,13 +1,11 @@
 #include "pdf/preview_images.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "core/base/image_decode.h"
 #include "core/base/strings.h"
-#include "pdf/services/ilove_zip.h"
+#include "core/base/zip.h"
 
 int64_t lastNumberInString(std::string_view text) {
   size_t end = text.size();
@@ -39,18 +37,9 @@ bool isPictureName(std::string_view name) {
 }
 
 Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t pages, size_t entryLimit) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = archive.empty() ? nullptr : zip_source_buffer_create(archive.data(), archive.size(), 0, &err);
-  if (archive.empty()) zip_error_set(&err, ZIP_ER_NOZIP, 0);
-  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
-  if (!za) {
-    std::string msg = zip_error_strerror(&err);
-    zip_error_fini(&err);
-    if (src) zip_source_free(src);
-    return fail(msg);
-  }
-  zip_error_fini(&err);
+  auto opened = openZipBytes(archive);
+  if (!opened) return fail(opened.error());
+  zip_t* za = opened->get();
   struct Entry {
     std::string name;
     zip_uint64_t index;
@@ -71,21 +60,14 @@ Result<std::vector<namedImage>> zipPictures(const std::string& archive, size_t p
   ZipEntryReader reader(za, entryLimit);
   std::vector<zip_uint64_t> needed;
   for (size_t k = 0; k < entries.size() && k < pages; ++k) needed.push_back(entries[k].index);
-  if (auto declared = reader.checkDeclared(needed); !declared) {
-    zip_discard(za);
-    return fail(declared.error());
-  }
+  if (auto declared = reader.checkDeclared(needed); !declared) return fail(declared.error());
   std::vector<namedImage> out;
   for (const Entry& e : entries) {
     if (out.size() >= pages) break;
     auto data = reader.read(e.index);
-    if (!data) {
-      zip_discard(za);
-      return fail(data.error());
-    }
+    if (!data) return fail(data.error());
     if (*data) out.push_back({e.name, std::move(**data)});
   }
-  zip_discard(za);  // read only; also frees the source
   return out;
 }
 

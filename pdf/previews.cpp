@@ -7,15 +7,13 @@
 #include <shared_mutex>
 #include <vector>
 
-#include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/picture.h"
-#include "core/base/process.h"
+#include "core/base/powershell.h"
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/shared/messages.h"
-#include "pdf/localoffice.h"
 #include "pdf/preview_images.h"
 #include "pdf/preview_key.h"
 #include "pdf/render_lock.h"
@@ -151,21 +149,15 @@ void renderPDFPreviews(const std::string& path, int pages) {
 
 Status renderPDFPreviewsPowerShell(const std::string& pdf, const std::string& outDir, int pages) {
   const PreviewEnv& env = previewEnv();
-  const fs::path folder = toPath(tempRoot()) / "Dokvela";
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return fail("skript papkasi yaratilmadi: " + pathString(folder) + ": " + ec.message());
-  const std::string script = pathString(folder / "render_pdf_preview.ps1");
-  const auto text = embeddedFile("render_pdf_preview.ps1");
-  if (auto w = writeFile(script, std::string_view(reinterpret_cast<const char*>(text.data()), text.size())); !w)
-    return fail(w.error());
-  fs::permissions(toPath(script), fs::perms::owner_read | fs::perms::owner_write, ec);
-
-  std::vector<std::string> args = powerShellArgs(script);
-  args.insert(args.end(), {"-PdfPath", pdf, "-OutDir", outDir, "-MaxPages", std::to_string(pages)});
-  const std::string program = env.powerShell.empty() ? powerShellProgram() : env.powerShell;
   // Not bound to any job; a time-out so that a hung run cannot hold the render lock for ever.
-  auto r = runProcess({program, args, env.powerShellTimeout, {}});
+  auto run = runPowerShellScript({"render_pdf_preview.ps1",
+                                  {"-PdfPath", pdf, "-OutDir", outDir, "-MaxPages", std::to_string(pages)},
+                                  env.powerShellTimeout,
+                                  {},
+                                  env.powerShell,
+                                  env.tempDir,
+                                  {}});
+  auto& r = run.Process;
   if (!r) return fail("sahifa preview renderer xatosi: " + r.error().message() + " - ");
   if (r->ExitCode != 0)
     return fail("sahifa preview renderer xatosi: exit status " + std::to_string(r->ExitCode) + " - " +

@@ -46,8 +46,8 @@ std::string pdfPreviewKey(std::string_view fileKey, int page);
 // The background render of one queued file version (exposed for tests).
 void renderPDFPreviews(const std::string& path, int pages);
 
-// The PowerShell renderer: writes render_pdf_preview.ps1 to <temp>/Dokvela and runs it with
-// -PdfPath, -OutDir and -MaxPages, killed after env.powerShellTimeout; not bound to any job.
+// The PowerShell renderer: runs render_pdf_preview.ps1 (core/base/powershell.h) with -PdfPath,
+// -OutDir and -MaxPages, killed after env.powerShellTimeout; not bound to any job.
 Status renderPDFPreviewsPowerShell(const std::string& pdf, const std::string& outDir, int pages);
 // The iLovePDF renderer: pictures of "pdfjpg" in page order, scaled to 360 px wide, written as
 // ilove_page_NNNN.bmp in the work folder and loaded.

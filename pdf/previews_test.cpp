@@ -10,6 +10,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
+#include "core/base/powershell.h"
 #include "core/base/picture.h"
 #include "core/base/work.h"
 #include "core/shared/messages.h"
@@ -218,17 +219,23 @@ TEST_F(Previews, PowerShellRunArgumentsFailureAndTimeOut) {
   PreviewEnv& env = previewEnv();
   const std::string pdfPath = pdf("hisobot ‘1’ $(x).pdf");
   const std::string out = dir.file("out");
-  env.powerShell = standIn(dir, "exit 0\n");
+  // The stand-in keeps what it was given: the script as PowerShell sees it, and its mode.
+  env.powerShell = standIn(dir, "cp \"$7\" \"$(dirname \"$0\")/script.copy\"\nstat -c %a \"$7\" > \"$(dirname \"$0\")/mode.txt\"\nexit 0\n");
   ASSERT_TRUE(renderPDFPreviewsPowerShell(pdfPath, out, 7));
-  const std::string script = pathString(toPath(dir.path()) / "Dokvela" / "render_pdf_preview.ps1");
   auto args = readFile(dir.file("args.txt"));
   ASSERT_TRUE(args);
-  EXPECT_EQ(*args, "-NoLogo\n-NoProfile\n-NonInteractive\n-ExecutionPolicy\nBypass\n-File\n" + script +
-                       "\n-PdfPath\n" + pdfPath + "\n-OutDir\n" + out + "\n-MaxPages\n7\n");
-  auto text = readFile(script);
+  const std::string head = "-NoLogo\n-NoProfile\n-NonInteractive\n-ExecutionPolicy\nBypass\n-File\n";
+  ASSERT_TRUE(args->starts_with(head)) << *args;
+  const std::string script = args->substr(head.size(), args->find('\n', head.size()) - head.size());
+  EXPECT_EQ(toPath(script).parent_path(), toPath(powerShellScriptFolder(dir.path())));
+  EXPECT_TRUE(script.ends_with("_render_pdf_preview.ps1")) << script;
+  EXPECT_EQ(args->substr(head.size() + script.size()),
+            "\n-PdfPath\n" + pdfPath + "\n-OutDir\n" + out + "\n-MaxPages\n7\n");
+  auto text = readFile(dir.file("script.copy"));
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("DestinationWidth = 340"), std::string::npos);
-  EXPECT_EQ(fs::status(toPath(script)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readFile(dir.file("mode.txt")).value_or(""), "600\n");
+  EXPECT_FALSE(fs::exists(toPath(script)));  // removed after the run
 
   env.powerShell = standIn(dir, "echo '  renderer broke  ' >&2\nexit 3\n");
   auto failed = renderPDFPreviewsPowerShell(pdfPath, out, 1);

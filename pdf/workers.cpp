@@ -1,7 +1,5 @@
 #include "pdf/workers.h"
 
-#include <zip.h>
-
 #include <filesystem>
 #include <system_error>
 
@@ -10,11 +8,10 @@
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/shared/job.h"
-#include "core/shared/wording.h"
 #include "core/shared/window_state.h"
 #include "core/base/work.h"
+#include "core/base/zip.h"
 #include "pdf/inputs.h"
-#include "pdf/services/ilove_zip.h"
 #include "pdf/services/pdfreply.h"
 
 using namespace std::chrono_literals;
@@ -142,16 +139,9 @@ std::string pdfFormatLabel(ConvertTarget target) {
 Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip, const std::string& stem,
                                                            const std::string& pdfPath, std::string_view baseName,
                                                            size_t pageLimit, size_t totalLimit) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(zip.data(), zip.size(), 0, &err);
-  zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
-  if (!z) {
-    Error cause{zip_error_strerror(&err)};
-    zip_error_fini(&err);
-    if (src) zip_source_free(src);
-    return fail(wrapPrefixed(baseName, " JPG ZIP natijasi ochilmadi: ", cause));
-  }
+  auto opened = openZipBytes(zip);
+  if (!opened) return fail(wrapPrefixed(baseName, " JPG ZIP natijasi ochilmadi: ", opened.error()));
+  zip_t* z = opened->get();
   std::vector<zip_uint64_t> pages;
   const zip_int64_t count = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -163,10 +153,7 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
   }
   // A page past its limit, or pages past the reply's total, fail the whole result.
   ZipEntryReader reader(z, pageLimit, totalLimit);
-  auto refused = [&](const Error& e) {
-    zip_discard(z);
-    return fail(wrapPrefixed(baseName, " JPG ZIP natijasi ochilmadi: ", e));
-  };
+  auto refused = [&](const Error& e) { return fail(wrapPrefixed(baseName, " JPG ZIP natijasi ochilmadi: ", e)); };
   if (auto declared = reader.checkDeclared(pages); !declared) return refused(declared.error());
   std::vector<pdfUtilityResultItem> items;
   for (zip_uint64_t index : pages) {
@@ -175,7 +162,6 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
     if (!*bytes || (*bytes)->empty()) continue;
     items.push_back(utilityItem(std::move(**bytes), printfText("%s_page_%03d.jpg", stem.c_str(), int(items.size()) + 1), pdfPath, 0));
   }
-  zip_close(z);
   if (items.empty()) return fail(std::string(baseName) + " ZIP ichidan JPG topilmadi");
   return items;
 }

@@ -9,7 +9,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "editor/sejda.h"
 #include "pdf/services/folvex.h"
 #include "pdf/services/ilove.h"

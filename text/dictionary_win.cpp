@@ -142,6 +142,7 @@ LRESULT CALLBACK dictionaryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       hwndDictionary = nullptr;
+      hwndPrompt = nullptr;  // before the main window is enabled again
       return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -177,7 +178,6 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
   if (!hwndDictionary) return {};
   HWND dialog = hwndDictionary;
   hwndPrompt = dialog;
-  if (hwndMain) EnableWindow(hwndMain, FALSE);
 
   auto value = [&](size_t i) { return i < request.values.size() ? request.values[i] : std::string(); };
   hwndDictionaryFields[0] = makeControl(L"EDIT", value(0), ES_AUTOHSCROLL, dictionaryLatinRect, idDictionaryLatin,
@@ -196,41 +196,19 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
   ShowWindow(dialog, SW_SHOW);
   SetFocus(hwndDictionaryFields[0]);
 
-  bool quit = false;
-  WPARAM quitCode = 0;
-  MSG m;
-  while (hwndDictionary) {
-    const BOOL got = GetMessageW(&m, nullptr, 0, 0);
-    if (got == 0 || got == -1) {
-      quit = got == 0;
-      quitCode = m.wParam;
-      break;
-    }
+  const bool closed = runModalLoop(hwndDictionary, [dialog](MSG& m) {
     if (m.message == WM_KEYDOWN && (m.wParam == VK_RETURN || m.wParam == VK_ESCAPE)) {
       SendMessageW(dialog, WM_COMMAND, m.wParam == VK_RETURN ? dictionarySaveCommand : dictionaryCancelCommand, 0);
-      continue;
+      return true;
     }
     if (m.message == WM_KEYDOWN && m.wParam == VK_TAB) {
       SetFocus(hwndDictionaryFields[size_t(dictionaryNextFocus(focusedField(), keyDown(VK_SHIFT)))]);
-      continue;
+      return true;
     }
-    TranslateMessage(&m);
-    DispatchMessageW(&m);
-  }
-  // The loop ended without the window closing (the quit message): close it as cancelled.
-  if (hwndDictionary) {
-    dictionaryAccepted = false;
-    DestroyWindow(hwndDictionary);
-    hwndDictionary = nullptr;
-  }
+    return false;
+  });
+  if (!closed) dictionaryAccepted = false;
   hwndDictionaryFields = {};
-  hwndPrompt = nullptr;
-  if (hwndMain) {
-    EnableWindow(hwndMain, TRUE);
-    SetFocus(hwndMain);
-  }
-  // The quit message belongs to the main loop: post it again so the program still exits.
-  if (quit) PostQuitMessage(int(quitCode));
   if (!dictionaryAccepted) return {};
   return {dictionaryResult, true};
 }

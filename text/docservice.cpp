@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <sodium.h>
-#include <zip.h>
 
 #include <array>
 #include <chrono>
@@ -13,8 +12,10 @@
 #include "core/base/http.h"
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
+#include "core/base/url.h"
 #include "core/base/work.h"
+#include "core/base/zip.h"
 #include "text/engine/document.h"
 #include "text/filejob_progress.h"
 
@@ -45,51 +46,25 @@ std::string withoutTrailingSlash(std::string s) {
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
-struct UrlParts {
-  std::string scheme, host, port;
-};
-
-// Parses an absolute address with libcurl (any scheme); none when it does not parse.
-std::optional<UrlParts> parseURL(std::string_view url) {
-  CURLU* u = curl_url();
-  std::string text(url);
-  std::optional<UrlParts> out;
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-    UrlParts p;
-    char* v = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &v, 0) == CURLUE_OK) p.scheme = asciiLower(v);
-    curl_free(v);
-    v = nullptr;
-    if (curl_url_get(u, CURLUPART_HOST, &v, 0) == CURLUE_OK) p.host = asciiLower(v);
-    curl_free(v);
-    v = nullptr;
-    if (curl_url_get(u, CURLUPART_PORT, &v, 0) == CURLUE_OK) p.port = v;
-    curl_free(v);
-    out = p;
-  }
-  curl_url_cleanup(u);
-  return out;
-}
-
 // A configured service address: https, or http on a trusted test host.
 Result<std::string> serviceRoot(std::string_view key, std::string_view what) {
   std::string root = withoutTrailingSlash(std::string(trimSpace(endpoint(key))));
   if (root.empty()) return fail(std::string(what) + " manzili sozlanmagan");
-  auto p = parseURL(root);
-  if (!p || p->host.empty()) return fail(std::string(what) + " manzili noto‘g‘ri: " + root);
-  if (p->scheme == "https") return root;
-  if (p->scheme == "http")
-    for (const auto& h : extraTrustedHosts())
-      if (asciiLower(h) == p->host) return root;
-  return fail(std::string(what) + " faqat https orqali ochiladi: " + root);
+  switch (configuredAddressFault(root)) {
+    case AddressFault::None:
+      return root;
+    case AddressFault::Malformed:
+      return fail(std::string(what) + " manzili noto‘g‘ri: " + root);
+    default:
+      return fail(std::string(what) + " faqat https orqali ochiladi: " + root);
+  }
 }
 
-// "scheme://host[:port]" of an address.
+// "scheme://host[:port]" of an address, the port only when it names one.
 std::string hostRoot(const std::string& url) {
-  auto p = parseURL(url);
-  if (!p) return url;
-  std::string host = p->host.find(':') != std::string::npos ? "[" + p->host + "]" : p->host;
-  return p->scheme + "://" + host + (p->port.empty() ? "" : ":" + p->port);
+  const UrlParts p = urlParts(url);
+  if (p.Host.empty()) return url;
+  return p.Scheme + "://" + p.Host + (p.PortWritten ? ":" + p.Port : "");
 }
 
 std::string statusError(const char* format, long status) {
@@ -116,18 +91,8 @@ const DocFileType* typeOfPath(std::string_view path) { return docFileType(lowerE
 
 // Whether bytes open as a ZIP archive with at least one entry, as every Office package does.
 bool isZipPackage(const std::string& bytes) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = bytes.empty() ? nullptr : zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-  zip_t* za = src ? zip_open_from_source(src, ZIP_RDONLY, &err) : nullptr;
-  zip_error_fini(&err);
-  if (!za) {
-    if (src) zip_source_free(src);
-    return false;
-  }
-  bool entries = zip_get_num_entries(za, 0) > 0;
-  zip_discard(za);
-  return entries;
+  auto za = openZipBytes(bytes);
+  return za && zip_get_num_entries(za->get(), 0) > 0;
 }
 
 // A result for an Office type must be a package: anything else (a text or a page the service
@@ -182,13 +147,6 @@ std::string resolveURL(std::string_view base, std::string_view reference) {
   return out;
 }
 
-std::vector<std::string> transliterationServiceHosts() {
-  std::vector<std::string> hosts;
-  for (auto key : {docServiceAPIHostKey, docServiceSiteRootKey, pptServiceSiteRootKey, tavrexaSiteRootKey})
-    if (auto p = parseURL(std::string(trimSpace(endpoint(key)))); p && !p->host.empty()) hosts.push_back(p->host);
-  return hosts;
-}
-
 Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std::string& path,
                                         const std::string& fieldName, const std::string& fieldValue,
                                         const std::string& siteRoot, const std::string& referer) {
@@ -227,8 +185,7 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
 }
 
 Result<std::string> downloadResult(const std::string& address) {
-  auto p = parseURL(address);
-  if (!p || (p->scheme != "http" && p->scheme != "https"))
+  if (!fetchableAddress(address))
     return fail("tayyor fayl havolasi http yoki https emas: " + compact(address));
   auto req = workRequest("GET", address, std::nullopt);
   if (!req) return fail(req.error());

@@ -96,8 +96,5 @@ Result<std::string> translateText(std::stop_token ctx, const std::string& text, 
 // What a Tavrexa reply holds (see the rules in the source); none for no result.
 std::optional<std::string> tavrexaResult(const nlohmann::json& reply);
 
-// The host names of the three services as configured (for the error wording).
-std::vector<std::string> transliterationServiceHosts();
-
 // Tests: the PEM file of a test CA that the clients trust (empty: the system's store).
 void setDocServiceCAFile(std::string path);

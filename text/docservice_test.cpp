@@ -10,7 +10,7 @@
 #include "core/shared/window_state.h"
 #include "core/base/work.h"
 #include "tests/fake_window.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "tests/mock_docservices.h"
 #include "text/engine/document.h"
 #include "text/filejob.h"

@@ -1,54 +1,24 @@
 #include "text/services.h"
 
-#include <curl/curl.h>
 #include <re2/re2.h>
 
 #include <algorithm>
 
 #include "core/base/endpoints.h"
 #include "core/base/json_decode.h"
+#include "core/base/url.h"
 #include "core/base/utf.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "text/services_settings.h"
 
 namespace {
-
-struct UrlHost {
-  std::string scheme, host;
-};
-
-std::optional<UrlHost> urlHost(std::string_view url) {
-  CURLU* u = curl_url();
-  if (!u) return std::nullopt;
-  std::string text(url);
-  std::optional<UrlHost> out;
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK)
-      out = UrlHost{asciiLower(scheme), asciiLower(host)};
-    curl_free(scheme);
-    curl_free(host);
-  }
-  curl_url_cleanup(u);
-  return out;
-}
-
-bool trustedHost(std::string_view host) {
-  for (const auto& h : extraTrustedHosts())
-    if (asciiLower(h) == host) return true;
-  return false;
-}
 
 // A redirect keeps within http and https (the HTTP layer) and never drops from https to
 // plain http, which would carry a token in the clear; at most 10 hops.
 Status serviceRedirect(const HttpRedirect& step) {
   if (step.Count > 10) return fail("HTTP so‘rov 10 martadan ortiq qayta yo‘naltirildi");
-  auto from = urlHost(step.From);
-  auto to = urlHost(step.To);
-  if (!to) return fail("noto‘g‘ri manzil: " + step.To);
-  if (from && from->scheme == "https" && to->scheme != "https" && !trustedHost(to->host))
+  if (urlParts(step.To).Host.empty()) return fail("noto‘g‘ri manzil: " + step.To);
+  if (urlParts(step.From).Scheme == "https" && configuredAddressFault(step.To) != AddressFault::None)
     return fail("Xavfsiz manzildan oddiy http manzilga yo‘naltirish rad etildi");
   return {};
 }
@@ -71,11 +41,7 @@ std::chrono::seconds serviceRetryDelay(const Error& err) {
   return serviceDefaultDelay;
 }
 
-bool serviceAddressTrusted(std::string_view url) {
-  auto u = urlHost(url);
-  if (!u) return false;
-  return u->scheme == "https" || trustedHost(u->host);
-}
+bool serviceAddressTrusted(std::string_view url) { return configuredAddressFault(url) == AddressFault::None; }
 
 std::string defaultSpellToken() { return endpoint(keySpellToken); }
 

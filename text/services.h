@@ -100,5 +100,6 @@ std::string mimeParameter(std::string_view name, std::string_view value);
 std::string ocrFormHead(std::string_view boundary, std::string_view fileName);
 std::string ocrFormTail(std::string_view boundary);
 
-// Whether a token or key may be sent to url: https, or a host in extraTrustedHosts().
+// Whether a token or key may be sent to url, the service's configured address:
+// configuredAddressFault (core/base/url.h) finds nothing against it.
 bool serviceAddressTrusted(std::string_view url);

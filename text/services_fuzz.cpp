@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "text/docservice.h"
 #include "text/services.h"
 

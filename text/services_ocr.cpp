@@ -10,7 +10,7 @@
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "text/services.h"
 #include "text/services_settings.h"
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/base/strings.h"
+#include "core/base/url.h"
 
 struct HttpCookieJar::Impl {
   CURLSH* share{nullptr};
@@ -370,28 +371,6 @@ std::optional<std::string> HttpCookieJar::valueFor(std::string_view host, std::s
     return true;
   });
   return found;
-}
-
-UrlParts urlParts(std::string_view url) {
-  curlInit();
-  CURLU* u = curl_url();
-  std::string text(url);
-  UrlParts parts;
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    char* port = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-      parts = UrlParts{asciiLower(scheme), asciiLower(host), ""};
-      if (curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) parts.Port = port;
-    }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-  }
-  curl_url_cleanup(u);
-  return parts;
 }
 
 std::string HttpResponse::header(std::string_view name) const {

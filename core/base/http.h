@@ -136,16 +136,6 @@ struct HttpResponse {
 // A status of the 2xx class: the server did what was asked.
 inline bool is2xx(long status) { return status >= 200 && status <= 299; }
 
-// The scheme, host and port of an address as the layer reads it (libcurl's parser), scheme and
-// host lower-cased, the port the scheme's default when the address names none; all empty when
-// the address does not parse.
-struct UrlParts {
-  std::string Scheme;
-  std::string Host;
-  std::string Port;
-};
-UrlParts urlParts(std::string_view url);
-
 // Checks an address and a method as a request would: the address must parse and be http or
 // https with a host; the method must be an HTTP token. The error names what is wrong.
 Status checkHttpRequest(std::string_view method, std::string_view url);

@@ -25,6 +25,13 @@
 // deeper one is refused before any of them runs.
 inline constexpr size_t maxReplyJSONDepth = 256;
 
+// Keys are compared lower-cased. In an object, first an entry under one of the names whose
+// value is a non-blank text (trimmed); failing that, each entry's value searched the same way.
+// Arrays are searched in order. Empty when nothing is found. Which of several qualifying entries
+// of one object is returned is not defined.
+std::string findString(const nlohmann::json& v, const std::vector<std::string>& names);
+std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names);
+
 // Parses a service's reply. A text that is not JSON, or that nests arrays and objects deeper
 // than maxReplyJSONDepth, gives a discarded value (is_discarded()), as a malformed one does.
 nlohmann::json parseReplyJSON(std::string_view text);

@@ -113,3 +113,27 @@ TEST(JsonDecode, RepliesNestingTooDeepAreRefusedLikeMalformedOnes) {
   }
   EXPECT_EQ(parseReplyJSON(R"({"Key": ["v"]})"), nlohmann::json({{"Key", {"v"}}}));
 }
+
+TEST(FindString, KeysIgnoreCaseNestingAndTypes) {
+  auto j = nlohmann::json::parse(R"({
+    "status": "ok",
+    "data": [ {"other": 1}, {"meta": {"JOBID": "  job-42 \n"}} ]
+  })");
+  EXPECT_EQ(findString(j, {"jobId"}), "job-42");
+  EXPECT_EQ(findString(j, {"missing"}), "");
+  EXPECT_EQ(findString(j, {"STATUS"}), "ok");
+
+  // A blank text or a non-text under the key is not an answer, but a non-text is searched.
+  j = nlohmann::json::parse(R"({"url": "  ", "URL": {"url": "https://d/x.pdf"}})");
+  EXPECT_EQ(findString(j, {"url"}), "https://d/x.pdf");
+  j = nlohmann::json::parse(R"({"a": {"id": 5}, "b": [null, true, {"id": ["x", {"Id": "y"}]}]})");
+  EXPECT_EQ(findString(j, {"id"}), "y");
+  // The first of several names that holds a text, in array order.
+  j = nlohmann::json::parse(R"([{"file": "f1"}, {"name": "n2"}])");
+  EXPECT_EQ(findString(j, {"name", "file"}), "f1");
+  for (auto text : {R"("jobId")", "null", "3", "[]", "{}"})
+    EXPECT_EQ(findString(nlohmann::json::parse(text), {"jobId"}), "") << text;
+
+  auto oj = nlohmann::ordered_json::parse(R"({"Task": {"Server": "s1"}})");
+  EXPECT_EQ(findString(oj, {"server"}), "s1");
+}

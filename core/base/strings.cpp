@@ -81,3 +81,14 @@ std::string localTimeText(const char* format) {
   if (std::strftime(buf, sizeof buf, format, &tm) == 0) return {};
   return buf;
 }
+
+std::string compact(std::string_view body) {
+  std::string out(trimSpace(body));
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  if (out.size() > compactLimit) {
+    out.resize(compactLimit);
+    out += "...";
+  }
+  return out;
+}

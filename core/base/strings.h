@@ -17,3 +17,8 @@ std::string localTimeText(const char* format);
 // s without white space at both ends: the ASCII blanks and the Unicode ones (NBSP, the
 // U+2000 spaces, the line and paragraph separators, ...). Invalid UTF-8 is never trimmed.
 std::string_view trimSpace(std::string_view s);
+
+// A reply body fit for an error text: trimmed, every CR and LF a blank, cut to compactLimit
+// bytes followed by "..." when longer.
+inline constexpr size_t compactLimit = 700;
+std::string compact(std::string_view body);

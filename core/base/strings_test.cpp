@@ -19,3 +19,21 @@ TEST(Strings, Trims) {
   EXPECT_EQ(trimSpace("\xE2\x80\xA8"), "");
   EXPECT_EQ(trimSpace("\xFF "), "\xFF");  // invalid UTF-8 stays
 }
+
+TEST(Compact, OneLineCutAtSevenHundredBytes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"  {\"error\":\n\"bad\"}\r\n", "{\"error\": \"bad\"}"},
+      {"a\r\nb", "a  b"},
+      {"\xC2\xA0 xato \xE3\x80\x80", "xato"},
+      {"", ""},
+      {std::string(700, 'x'), std::string(700, 'x')},
+      {std::string(701, 'x'), std::string(700, 'x') + "..."},
+      {" " + std::string(700, 'y') + "\n", std::string(700, 'y')},
+      // bytes, not characters: a two-byte letter may be cut
+      {std::string(698, 'z') + "ў", std::string(698, 'z') + "ў"},
+      {std::string(699, 'z') + "ў", std::string(699, 'z') + "\xD1" + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(compact(c.in), c.out) << c.in.substr(0, 40);
+}

@@ -84,7 +84,6 @@ PromptResult runPromptWindow(const PromptRequest& request) {
                                at.Y, layout.width, layout.height, hwndMain, nullptr, instance, nullptr);
   if (!hwndPrompt) return {};
   HWND prompt = hwndPrompt;
-  if (hwndMain) EnableWindow(hwndMain, FALSE);
 
   for (int i = 0; i < n; ++i) {
     const PromptField& f = layout.fields[size_t(i)];
@@ -102,34 +101,42 @@ PromptResult runPromptWindow(const PromptRequest& request) {
   ShowWindow(prompt, SW_SHOW);
   UpdateWindow(prompt);
 
+  const bool closed = runModalLoop(hwndPrompt, [](MSG& m) {
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+      SendMessageW(hwndPrompt, WM_COMMAND, idCancel, 0);
+      return true;
+    }
+    if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN && !(GetKeyState(VK_SHIFT) & 0x8000)) {
+      SendMessageW(hwndPrompt, WM_COMMAND, idSave, 0);
+      return true;
+    }
+    return bool(IsDialogMessageW(hwndPrompt, &m));
+  });
+  if (!closed) promptAccepted = false;
+  return {promptValues, promptAccepted};
+}
+
+bool runModalLoop(HWND& window, const std::function<bool(MSG&)>& handled) {
+  if (hwndMain) EnableWindow(hwndMain, FALSE);
   bool quit = false;
   WPARAM quitCode = 0;
   MSG m;
-  while (hwndPrompt) {
-    BOOL got = GetMessageW(&m, nullptr, 0, 0);
+  while (window) {
+    const BOOL got = GetMessageW(&m, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       quit = got == 0;
       quitCode = m.wParam;
       break;
     }
-    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
-      SendMessageW(hwndPrompt, WM_COMMAND, idCancel, 0);
-      continue;
-    }
-    if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN && !(GetKeyState(VK_SHIFT) & 0x8000)) {
-      SendMessageW(hwndPrompt, WM_COMMAND, idSave, 0);
-      continue;
-    }
-    if (!IsDialogMessageW(hwndPrompt, &m)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
+    if (handled(m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
   }
   // The loop ended without the window closing (the quit message): close it as cancelled.
-  if (hwndPrompt) {
-    promptAccepted = false;
-    DestroyWindow(hwndPrompt);
-    hwndPrompt = nullptr;
+  const bool closed = !window;
+  if (window) {
+    DestroyWindow(window);
+    window = nullptr;
   }
   if (hwndMain) {
     EnableWindow(hwndMain, TRUE);
@@ -137,7 +144,7 @@ PromptResult runPromptWindow(const PromptRequest& request) {
   }
   // The quit message belongs to the main loop: post it again so the program still exits.
   if (quit) PostQuitMessage(int(quitCode));
-  return {promptValues, promptAccepted};
+  return closed;
 }
 
 void registerDialogClass(HINSTANCE instance, LPCWSTR name, WNDPROC proc) {

@@ -3,6 +3,7 @@
 // `hwndMain`, which stays disabled while it is open. UI thread only.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,14 @@ LRESULT CALLBACK promptWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The window's whole text.
 std::string windowText(HWND hwnd);
 
-// Shared by the prompt and the dictionary dialog: registers a dialog window class with the
+// Shared by the prompt and the dictionary dialog. The modal loop: disables the main window and
+// runs the loop until window is 0 (its window procedure clears it on WM_DESTROY), each message
+// offered to handled first (true: taken) and else translated and dispatched. When the quit
+// message comes first, the window is destroyed here and window cleared. Either way the main
+// window is enabled and focused again, and a quit message is posted again. True when the window
+// closed itself.
+bool runModalLoop(HWND& window, const std::function<bool(MSG&)>& handled);
+// Registers a dialog window class with the
 // program's icon and the arrow cursor (a second registration fails harmlessly), and makes a
 // child control of the given style in the label font.
 void registerDialogClass(HINSTANCE instance, LPCWSTR name, WNDPROC proc);

@@ -6,7 +6,7 @@
 #include "core/shared/history.h"
 #include "core/base/json_decode.h"
 #include "core/shared/settings.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 
 ResultHooks& resultHooks() {
   static ResultHooks hooks;

@@ -15,52 +15,7 @@ bool containsAny(std::string_view hay, std::initializer_list<std::string_view> n
   return false;
 }
 
-template <class Json>
-std::string findIn(const Json& v, const std::vector<std::string>& lowered) {
-  if (v.is_object()) {
-    for (auto it = v.begin(); it != v.end(); ++it) {
-      if (!it.value().is_string()) continue;
-      auto key = asciiLower(it.key());
-      for (const auto& n : lowered) {
-        if (key != n) continue;
-        auto t = trimSpace(it.value().template get_ref<const std::string&>());
-        if (!t.empty()) return std::string(t);
-      }
-    }
-    for (auto it = v.begin(); it != v.end(); ++it)
-      if (auto s = findIn(it.value(), lowered); !s.empty()) return s;
-  } else if (v.is_array()) {
-    for (const auto& e : v)
-      if (auto s = findIn(e, lowered); !s.empty()) return s;
-  }
-  return {};
-}
-
-template <class Json>
-std::string findStringOf(const Json& v, const std::vector<std::string>& names) {
-  std::vector<std::string> lowered;
-  lowered.reserve(names.size());
-  for (const auto& n : names) lowered.push_back(asciiLower(n));
-  return findIn(v, lowered);
-}
-
 }  // namespace
-
-std::string compact(std::string_view body) {
-  std::string out(trimSpace(body));
-  for (char& c : out)
-    if (c == '\r' || c == '\n') c = ' ';
-  if (out.size() > compactLimit) {
-    out.resize(compactLimit);
-    out += "...";
-  }
-  return out;
-}
-
-std::string findString(const nlohmann::json& v, const std::vector<std::string>& names) { return findStringOf(v, names); }
-std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names) {
-  return findStringOf(v, names);
-}
 
 std::string friendlyServiceError(const Error& err) {
   auto m = asciiLower(err.message());

@@ -1,7 +1,5 @@
 #pragma once
 // Error wording shared by every client and page. No state; any thread.
-//   compact              - a reply body as one line of at most 700 bytes (and "...") for errors;
-//   findString           - a text under one of some keys anywhere in a decoded JSON reply;
 //   friendlyServiceError - a technical error as one Uzbek sentence for the user;
 //   safeSystemError      - a text that mentions a web address or a service replaced by that
 //                          sentence; any other text unchanged.
@@ -11,21 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/base/error.h"
 #include "core/base/strings.h"
-
-inline constexpr size_t compactLimit = 700;
-// Trimmed, every CR and LF a blank, cut to 700 bytes followed by "..." when longer.
-std::string compact(std::string_view body);
-
-// Keys are compared lower-cased. In an object, first an entry under one of the names whose
-// value is a non-blank text (trimmed); failing that, each entry's value searched the same way.
-// Arrays are searched in order. Empty when nothing is found. Which of several qualifying entries
-// of one object is returned is not defined.
-std::string findString(const nlohmann::json& v, const std::vector<std::string>& names);
-std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names);
 
 // Every client's error for a service whose address, token or key is not set holds this word;
 // its friendly sentence says that the service is not set up in this build.

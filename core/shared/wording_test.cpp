@@ -11,24 +11,6 @@ const char* tlsSentence = "Xavfsiz ulanish o‘rnatilmadi. Keyinroq qayta urinib
 const char* genericSentence = "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
 }  // namespace
 
-TEST(Compact, OneLineCutAtSevenHundredBytes) {
-  struct Case {
-    std::string in, out;
-  } cases[] = {
-      {"  {\"error\":\n\"bad\"}\r\n", "{\"error\": \"bad\"}"},
-      {"a\r\nb", "a  b"},
-      {"\xC2\xA0 xato \xE3\x80\x80", "xato"},
-      {"", ""},
-      {std::string(700, 'x'), std::string(700, 'x')},
-      {std::string(701, 'x'), std::string(700, 'x') + "..."},
-      {" " + std::string(700, 'y') + "\n", std::string(700, 'y')},
-      // bytes, not characters: a two-byte letter may be cut
-      {std::string(698, 'z') + "ў", std::string(698, 'z') + "ў"},
-      {std::string(699, 'z') + "ў", std::string(699, 'z') + "\xD1" + "..."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(compact(c.in), c.out) << c.in.substr(0, 40);
-}
-
 TEST(FriendlyServiceError, FirstMatchingRow) {
   struct Case {
     const char* message;
@@ -85,26 +67,3 @@ TEST(SafeSystemError, BlankHostMarksNothing) {
   EXPECT_EQ(safeSystemError("speller.example.uz: 500"), "speller.example.uz: 500");
 }
 
-TEST(FindString, KeysIgnoreCaseNestingAndTypes) {
-  auto j = nlohmann::json::parse(R"({
-    "status": "ok",
-    "data": [ {"other": 1}, {"meta": {"JOBID": "  job-42 \n"}} ]
-  })");
-  EXPECT_EQ(findString(j, {"jobId"}), "job-42");
-  EXPECT_EQ(findString(j, {"missing"}), "");
-  EXPECT_EQ(findString(j, {"STATUS"}), "ok");
-
-  // A blank text or a non-text under the key is not an answer, but a non-text is searched.
-  j = nlohmann::json::parse(R"({"url": "  ", "URL": {"url": "https://d/x.pdf"}})");
-  EXPECT_EQ(findString(j, {"url"}), "https://d/x.pdf");
-  j = nlohmann::json::parse(R"({"a": {"id": 5}, "b": [null, true, {"id": ["x", {"Id": "y"}]}]})");
-  EXPECT_EQ(findString(j, {"id"}), "y");
-  // The first of several names that holds a text, in array order.
-  j = nlohmann::json::parse(R"([{"file": "f1"}, {"name": "n2"}])");
-  EXPECT_EQ(findString(j, {"name", "file"}), "f1");
-  for (auto text : {R"("jobId")", "null", "3", "[]", "{}"})
-    EXPECT_EQ(findString(nlohmann::json::parse(text), {"jobId"}), "") << text;
-
-  auto oj = nlohmann::ordered_json::parse(R"({"Task": {"Server": "s1"}})");
-  EXPECT_EQ(findString(oj, {"server"}), "s1");
-}

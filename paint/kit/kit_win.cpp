@@ -15,8 +15,6 @@ static_assert(textMeasure == (DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX));
 static_assert(textGlyph == (DT_CENTER | DT_VCENTER | DT_SINGLELINE));
 static_assert(rgb(1, 2, 3) == RGB(1, 2, 3));
 
-RECT toRECT(const Rect& r) { return {r.X, r.Y, r.X + r.W, r.Y + r.H}; }
-
 HFONT createFont(int height, int weight) {
   return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                      CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");

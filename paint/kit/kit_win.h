@@ -28,8 +28,6 @@ inline HFONT fontTileTitle = nullptr;    // -14, 650
 inline HFONT fontBody = nullptr;         // -13, 400
 inline HFONT fontSmall = nullptr;        // -12, 400
 
-RECT toRECT(const Rect& r);
-
 // --- Primitives ---
 HFONT createFont(int height, int weight);
 void fillRect(HDC hdc, int x, int y, int w, int h, Color c);

@@ -10,7 +10,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "core/base/work.h"
 #include "core/base/path.h"
 #include "pdf/services/pdfreply.h"
@@ -36,9 +36,9 @@ Status configured() {
 // trusted test host): the page values and the user's files go nowhere else.
 Status onProcessingHost(std::string_view url) {
   std::string host = processingHost();
-  AddressParts own = addressParts(host);
+  UrlParts own = urlParts(host);
   if (auto ok = serviceAddressOK(host, {own.Host}, service); !ok) return ok;
-  AddressParts p = addressParts(url);
+  UrlParts p = urlParts(url);
   if (p.Scheme != own.Scheme || p.Host != own.Host || p.Port != own.Port)
     return fail("Folvex: manzil ishlov berish serverida emas: " + compact(url));
   return {};

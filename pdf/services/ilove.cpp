@@ -7,7 +7,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "core/base/work.h"
 #include "core/base/path.h"
 #include "pdf/services/ilove_zip.h"
@@ -23,7 +23,7 @@ std::string siteRoot() { return endpointRoot("ilove.site"); }
 
 std::vector<std::string> ownHosts() {
   auto hosts = splitList(endpoint("ilove.hosts"));
-  if (auto h = addressParts(trimSpace(endpoint("ilove.api"))).Host; !h.empty()) hosts.push_back(h);
+  if (auto h = urlParts(trimSpace(endpoint("ilove.api"))).Host; !h.empty()) hosts.push_back(h);
   return hosts;
 }
 

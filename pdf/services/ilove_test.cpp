@@ -69,8 +69,6 @@ TEST(PDFReply, ServiceAddressesAreHttpsOnOwnHostsOnly) {
   EXPECT_FALSE(serviceAddressOK("http://a.127.0.0.1/x", own, "x"));
   setEndpointOverrides({});
   EXPECT_FALSE(serviceAddressOK("http://127.0.0.1:8080/x", own, "x"));
-  EXPECT_EQ(addressParts("HTTPS://Api.Example.com/x").Host, "api.example.com");
-  EXPECT_EQ(addressParts("https://a.b/x").Port, "443");
 }
 
 class ILove : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/http.h"
 #include "core/base/json_decode.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "core/base/work.h"
 #include "pdf/services/pdf24_hosts.h"
 #include "pdf/services/pdfreply.h"
@@ -57,7 +57,7 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   std::string address(trimSpace(env.address ? *env.address : endpoint("merge_api.address")));
   while (!address.empty() && address.back() == '/') address.pop_back();
   if (address.empty()) return fail("birlashtirish serveri manzili sozlanmagan");
-  auto own = std::vector<std::string>{addressParts(address).Host};
+  auto own = std::vector<std::string>{urlParts(address).Host};
   std::string url = address + "/api/merge";
   if (auto ok = serviceAddressOK(url, own, "birlashtirish API"); !ok) return fail(ok.error());
 

@@ -9,7 +9,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "core/base/work.h"
 #include "core/base/path.h"
 #include "pdf/services/pdf24_hosts.h"
@@ -96,7 +96,7 @@ Result<Pdf24Session> pdf24NewSession(const Pdf24Env& env) {
   if (s.siteRoot.empty()) return fail("PDF24 manzili sozlanmagan");
   s.uploadHosts = env.uploadHosts ? *env.uploadHosts : splitList(endpoint("pdf24.upload_hosts"));
   s.ownHosts = serviceOwnHosts(s.siteRoot);
-  for (const auto& h : s.uploadHosts) s.ownHosts.push_back(addressParts("https://" + h + "/").Host);
+  for (const auto& h : s.uploadHosts) s.ownHosts.push_back(urlParts("https://" + h + "/").Host);
   if (auto ok = serviceAddressOK(s.siteRoot + "/", s.ownHosts, "PDF24"); !ok) return fail(ok.error());
   s.client.Timeout = pdf24Timeout;
   s.client.Cookies = std::make_shared<HttpCookieJar>();

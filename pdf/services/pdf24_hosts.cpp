@@ -6,7 +6,7 @@
 
 std::vector<std::string> serviceOwnHosts(std::string_view siteRoot) {
   std::vector<std::string> out;
-  std::string host = addressParts(siteRoot).Host;
+  std::string host = urlParts(siteRoot).Host;
   if (host.empty()) return out;
   out.push_back(host);
   auto dots = std::count(host.begin(), host.end(), '.');

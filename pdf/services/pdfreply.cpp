@@ -1,13 +1,8 @@
 #include "pdf/services/pdfreply.h"
 
-#include <curl/curl.h>
-
-
-#include "core/base/endpoints.h"
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
-#include "core/shared/wording.h"
 
 PDFServiceHooks& pdfServiceHooks() {
   static PDFServiceHooks hooks;
@@ -61,59 +56,20 @@ std::string escapeQuotes(std::string_view s) {
   return out;
 }
 
-AddressParts addressParts(std::string_view url) {
-  AddressParts parts;
-  CURLU* u = curl_url();
-  if (!u) return parts;
-  std::string text(url);
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
-    char* scheme = nullptr;
-    char* host = nullptr;
-    char* port = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-      parts.Scheme = asciiLower(scheme);
-      parts.Host = asciiLower(host);
-      parts.Port = port;
-    }
-    curl_free(scheme);
-    curl_free(host);
-    curl_free(port);
-  }
-  curl_url_cleanup(u);
-  return parts;
-}
-
-bool hostWithin(std::string_view host, const std::vector<std::string>& domains) {
-  std::string h = asciiLower(host);
-  for (const auto& d : domains) {
-    std::string dom = asciiLower(trimSpace(d));
-    if (dom.empty()) continue;
-    if (h == dom) return true;
-    if (h.size() > dom.size() && h.ends_with(dom) && h[h.size() - dom.size() - 1] == '.') return true;
-  }
-  return false;
-}
-
 Status serviceAddressOK(std::string_view url, const std::vector<std::string>& ownDomains,
                         std::string_view service) {
-  AddressParts p = addressParts(url);
-  if (p.Host.empty() || (p.Scheme != "https" && p.Scheme != "http"))
-    return fail(std::string(service) + " manzili noto‘g‘ri: " + compact(url));
-  // Test hosts are exact names, never their subdomains.
-  for (const auto& t : extraTrustedHosts())
-    if (asciiLower(t) == p.Host) return {};
-  if (!hostWithin(p.Host, ownDomains))
-    return fail(std::string(service) + " serveri xizmatning o‘z manzili emas: " + p.Host);
-  if (p.Scheme != "https")
-    return fail(std::string(service) + " serveriga faqat https orqali ulaniladi: " + compact(url));
-  return {};
-}
-
-bool fetchableAddress(std::string_view url) {
-  AddressParts p = addressParts(url);
-  return !p.Host.empty() && (p.Scheme == "http" || p.Scheme == "https");
+  switch (serviceAddressFault(url, ownDomains)) {
+    case AddressFault::None:
+      return {};
+    case AddressFault::Malformed:
+    case AddressFault::NotWeb:
+      return fail(std::string(service) + " manzili noto‘g‘ri: " + compact(url));
+    case AddressFault::ForeignHost:
+      return fail(std::string(service) + " serveri xizmatning o‘z manzili emas: " + urlParts(url).Host);
+    case AddressFault::PlainHttp:
+      break;
+  }
+  return fail(std::string(service) + " serveriga faqat https orqali ulaniladi: " + compact(url));
 }
 
 std::vector<std::string> splitList(std::string_view list) {

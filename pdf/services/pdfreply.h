@@ -6,7 +6,6 @@
 //   escapeQuotes       - a file name fit for a multipart Content-Disposition;
 //   serviceAddressOK   - whether an address may carry a service's token or page values:
 //                        https on one of its own hosts (or a trusted test host, also http);
-//   fetchableAddress   - whether an address is http or https at all;
 //   reportPDFProgress  - the clients' progress report (message, step, percentage);
 #include <functional>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "core/base/error.h"
 #include "core/base/strings.h"  // printfText, for the clients' messages
+#include "core/base/url.h"
 #include "pdf/services/merge_records.h"
 
 // True when bytes, without surrounding white space, begin "%PDF-"; otherwise true when the
@@ -36,25 +36,10 @@ std::string mergeSuggestedName(const std::vector<mergePDFFile>& files);
 // Every double quote replaced by an apostrophe.
 std::string escapeQuotes(std::string_view s);
 
-// The lower-cased scheme and host and the port (the scheme's default when none is written) of
-// an absolute address; empty fields when it does not parse.
-struct AddressParts {
-  std::string Scheme;
-  std::string Host;
-  std::string Port;
-};
-AddressParts addressParts(std::string_view url);
-
-// True when host equals one of domains or is a subdomain of one (case-insensitive).
-bool hostWithin(std::string_view host, const std::vector<std::string>& domains);
-
-// Succeeds when url is https on a host within ownDomains, or http/https on a host listed in
-// extraTrustedHosts() (the tests' loopback mocks). The error names the service and the host.
+// Succeeds when url passes serviceAddressFault (core/base/url.h) for ownDomains; the error
+// names the service and the address or host.
 Status serviceAddressOK(std::string_view url, const std::vector<std::string>& ownDomains,
                         std::string_view service);
-
-// True when url parses as an http or https address with a host.
-bool fetchableAddress(std::string_view url);
 
 // The comma-separated list of an endpoint setting, each item trimmed, blanks dropped.
 std::vector<std::string> splitList(std::string_view list);

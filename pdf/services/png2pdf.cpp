@@ -7,7 +7,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
-#include "core/shared/wording.h"
+#include "core/base/strings.h"
 #include "core/base/work.h"
 #include "core/base/path.h"
 #include "pdf/services/pdf24_hosts.h"

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/base/zip.h"
+
 namespace {
 
 // The text of a libzip error, which is released then.
@@ -19,12 +21,6 @@ std::string takeMessage(zip_error_t& err) {
   zip_error_fini(&err);
   return msg;
 }
-
-// The archive under rewrite; discarded unless closed.
-struct ArchiveGuard {
-  zip_t* za{nullptr};
-  ~ArchiveGuard() { if (za) zip_discard(za); }
-};
 
 // The archive's bytes as libzip sees them: read from the package where it lies, and the new
 // archive written into a string of its own, so that neither is copied whole (libzip's buffer
@@ -335,18 +331,14 @@ Status replaceEntry(zip_t* za, zip_uint64_t index, std::unique_ptr<PackedEntry> 
 }
 
 // Opens the package over its bytes for rewriting; the archive owns the source from then on.
-Result<zip_t*> openArchive(ArchiveBytes& bytes) {
+Result<ZipArchive> openArchive(ArchiveBytes& bytes) {
+  if (bytes.In.empty()) return fail(zipError(ZIP_ER_NOZIP));  // libzip would take it for a new archive
   zip_error_t err;
-  if (bytes.In.empty()) {  // libzip would take it for a new archive
-    zip_error_init_with_code(&err, ZIP_ER_NOZIP);
-    return fail(takeMessage(err));
-  }
   zip_error_init(&err);
-  zip_source_t* src = zip_source_function_create(archiveCallback, &bytes, &err);
-  zip_t* za = src ? zip_open_from_source(src, ZIP_CHECKCONS, &err) : nullptr;
-  if (za) return za;
-  if (src) zip_source_free(src);
-  return fail(takeMessage(err));
+  ZipSource src(zip_source_function_create(archiveCallback, &bytes, &err));
+  if (!src) return fail(takeMessage(err));
+  zip_error_fini(&err);
+  return openZip(std::move(src), ZIP_CHECKCONS);
 }
 
 struct EntryOutcome {
@@ -403,10 +395,9 @@ Status checkpoint(const PackageRewrite& how) { return how.Check ? how.Check() : 
 
 Result<std::string> rewritePackage(std::string package, const PackageRewrite& how) {
   ArchiveBytes bytes{package};
-  Result<zip_t*> opened = openArchive(bytes);
-  if (!opened) return fail(opened.error());
-  ArchiveGuard archive{*opened};
-  zip_t* za = archive.za;
+  Result<ZipArchive> archive = openArchive(bytes);  // discarded unless closed
+  if (!archive) return fail(archive.error());
+  zip_t* za = archive->get();
   for (const std::string& name : how.Required) {
     if (zip_name_locate(za, name.c_str(), 0) < 0) return fail("Office faylida kerakli qism yo‘q: " + name);
   }
@@ -429,14 +420,12 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
   }
   if (auto s = checkpoint(how); !s) return fail(s.error());
   if (!changed) {  // every entry as it was, and so are the bytes
-    zip_discard(za);
-    archive.za = nullptr;
+    archive->reset();  // before the package it reads from moves out
     return package;
   }
   // Room for the whole new archive at once: headers may grow a little, the rest is known.
   bytes.Reserve = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(package.size()) + growth)) +
                   package.size() / 64 + 4096;
-  if (zip_close(za) < 0) return fail(zip_error_strerror(zip_get_error(za)));
-  archive.za = nullptr;
+  if (auto closed = closeZip(*archive); !closed) return fail(closed.error());
   return std::move(bytes.Out);
 }

@@ -1,0 +1,63 @@
+#include "core/base/powershell.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/base/embedded.h"
+#include "core/base/fs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Removes the script file on every way out of a run.
+struct RemoveFile {
+  fs::path path;
+  ~RemoveFile() {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+};
+
+}  // namespace
+
+std::string powerShellProgram() { return systemToolPath("WindowsPowerShell\\v1.0\\powershell.exe"); }
+
+std::vector<std::string> powerShellArgs(std::string_view scriptPath) {
+  return {"-NoLogo", "-NoProfile", "-NonInteractive", "-ExecutionPolicy", "Bypass", "-File", std::string(scriptPath)};
+}
+
+std::string powerShellScriptFolder(std::string_view tempDir) {
+  const std::string root = tempDir.empty() ? userTempDir() : std::string(tempDir);
+  return pathString(toPath(root) / "Qorvanex" / "scripts");
+}
+
+PowerShellOutcome runPowerShellScript(const PowerShellRun& run) {
+  const fs::path folder = toPath(powerShellScriptFolder(run.TempDir));
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return {fail("skriptlar papkasi yaratilmadi: " + pathString(folder) + ": " + ec.message())};
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec, ec);
+
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
+  const fs::path script = folder / toPath(std::to_string(ns) + "_" + std::string(run.Script));
+  const auto text = embeddedFile(run.Script);
+  if (auto w = writeFile(pathString(script), std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+      !w)
+    return {fail(w.error())};
+  RemoveFile cleanup{script};
+  fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write, ec);
+
+  std::vector<std::string> args = powerShellArgs(pathString(script));
+  args.insert(args.end(), run.Args.begin(), run.Args.end());
+  const ProcessRun process{run.Program.empty() ? powerShellProgram() : run.Program, std::move(args), run.Timeout,
+                           run.Stop};
+  const auto started = std::chrono::steady_clock::now();
+  PowerShellOutcome out{run.Start ? run.Start(process) : runProcess(process)};
+  // A failure to start comes at once; only the time-out ends a failed run this late.
+  out.TimedOut = !out.Process && !out.Process.error().is(ErrorKind::Cancelled) && run.Timeout.count() > 0 &&
+                 std::chrono::steady_clock::now() - started >= run.Timeout;
+  return out;
+}
