@@ -5,7 +5,10 @@
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "pdf/inputs.h"
+#include "text/filejob.h"
 
 namespace {
 constexpr const char* latinLabel = "Dokvela - Lotinga o‘girish";
@@ -123,36 +126,31 @@ std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& ar
   return ExplorerArgs{argv[2], argv[3]};
 }
 
-ExplorerActionHooks& explorerActionHooks() {
-  static ExplorerActionHooks hooks;
-  return hooks;
-}
-
 void handleExplorerArgs(const std::vector<std::string>& argv) {
   auto args = parseExplorerArgs(argv);
   if (!args) return;
-  auto& h = explorerActionHooks();
-  if (auto ok = h.checkPath(args->Path); !ok) {
-    showError(ok.error());
-    return;
-  }
+  if (const auto& check = winIntegrationHooks().checkPath)
+    if (auto ok = check(args->Path); !ok) {
+      showError(ok.error());
+      return;
+    }
   const auto& action = args->Action;
   if (action == "latin" || action == "cyrillic") {
-    h.setPage("home");
-    h.setDirection(action == "latin" ? "cyrtolat" : "lattocyr");
-    h.setHomeFile(args->Path);
+    currentPage = "home";
+    direction = action == "latin" ? "cyrtolat" : "lattocyr";
+    validateAndSetFile(args->Path);
   } else if (action == "compress") {
-    h.setPage("pdf");
-    h.setPDFTool("compress");
-    h.addCompressFile(args->Path);
+    currentPage = "pdf";
+    pdfTool = "compress";
+    addUtilityPDFFiles(compressFiles, {args->Path}, "Siqishni boshlash uchun tugmani bosing");
   } else if (action == "pdf") {
-    h.setPage("pdf");
+    currentPage = "pdf";
     if (isSupportedImage(args->Path)) {
-      h.setPDFTool("images");
-      h.addImageFile(args->Path);
+      pdfTool = "images";
+      addImageFiles({args->Path});
     } else {
-      h.setPDFTool("office");
-      h.addOfficeFile(args->Path);
+      pdfTool = "office";
+      addOfficeFiles({args->Path});
     }
   }
   repaintWindow();
