@@ -1,6 +1,6 @@
 #include "tests/window_probe_win.h"
 
-#include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
 
