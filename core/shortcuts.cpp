@@ -10,6 +10,7 @@
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
 #include "editor/apply.h"
+#include "editor/model.h"
 #include "text/ocr.h"
 #include "pdf/inputs.h"
 #include "pdf/job_items.h"
@@ -65,11 +66,6 @@ SaveRoute saveRoute(Page page, PDFTool tool, PDFMode imageMode, PDFMode officeMo
   return SaveRoute::Ready;
 }
 
-ShortcutHooks& shortcutHooks() {
-  static ShortcutHooks hooks;
-  return hooks;
-}
-
 Result<std::string> readTextFileForInput(const std::string& path) {
   // The size first: a large file is refused without reading it into memory.
   std::error_code ec;
@@ -114,16 +110,14 @@ void saveTextOutput() {
 }  // namespace
 
 void openCurrentFile() {
-  auto& h = shortcutHooks();
   switch (openRoute(currentPage, pdfTool, ocrBusy)) {
     case OpenRoute::Nothing: return;
     case OpenRoute::Text: openTextFile(); return;
     case OpenRoute::OCR:
-      if (auto paths = choosePDFFilesMulti(); !paths.empty() && h.selectOCR) h.selectOCR(paths);
+      if (auto paths = choosePDFFilesMulti(); !paths.empty()) selectOCR(paths);
       break;
     case OpenRoute::Edit:
-      if (auto paths = choosePDFUtilityFilesMulti("PDF tahrirlash"); !paths.empty() && h.setEditorPDF)
-        h.setEditorPDF(paths[0]);
+      if (auto paths = choosePDFUtilityFilesMulti("PDF tahrirlash"); !paths.empty()) setEditorPDF(paths[0]);
       break;
     case OpenRoute::Merge:
       if (auto paths = choosePDFFilesMulti(); !paths.empty()) addMergePDFFiles(paths);
@@ -151,11 +145,8 @@ void openCurrentFile() {
 }
 
 void saveCurrent() {
-  auto& h = shortcutHooks();
   switch (saveRoute(currentPage, pdfTool, imagePDFMode, officePDFMode)) {
-    case SaveRoute::OCR:
-      if (h.saveOCR) h.saveOCR();
-      break;
+    case SaveRoute::OCR: saveOCR(); break;
     case SaveRoute::Text: saveTextOutput(); break;
     case SaveRoute::Edit: saveEditorPDFResult(); break;
     case SaveRoute::Merge: saveMergePDFResult(); break;

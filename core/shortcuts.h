@@ -55,17 +55,6 @@ enum class SaveRoute {
 };
 SaveRoute saveRoute(Page page, PDFTool tool, PDFMode imageMode, PDFMode officeMode);
 
-// What the shortcuts call in tools that live elsewhere and may not be there yet: an empty
-// member does nothing (start-up wires the ones that exist).
-struct ShortcutHooks {
-  std::function<bool()> ocrBusy;                                   // the OCR job runs
-  std::function<void(const std::vector<std::string>&)> selectOCR;  // the OCR page's open button
-  std::function<void()> saveOCR;                                   // the OCR page's save button
-  std::function<void(const std::string& path)> setEditorPDF;       // opens a PDF in the editor
-  std::function<bool()> editorUndo;  // drops the editor's last edit; false when there was none
-};
-ShortcutHooks& shortcutHooks();
-
 // The text page's file: at most 500,000 bytes, checked before reading, then decoded.
 inline constexpr size_t textFileLimit = 500000;
 Result<std::string> readTextFileForInput(const std::string& path);

@@ -10,6 +10,8 @@
 #include "core/shared/dialogs.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
+#include "editor/model.h"
+#include "text/ocr.h"
 #include "text/workspace_test_env.h"
 
 namespace {
@@ -209,7 +211,7 @@ TEST_F(TextFileShortcuts, SaveWritesTheOutputAsItIs) {
   EXPECT_TRUE(d.boxes.empty());
 }
 
-TEST_F(TextFileShortcuts, OpenElsewhereGoesHomeAndMissingToolsAreCalledThroughTheirHooks) {
+TEST_F(TextFileShortcuts, OpenElsewhereGoesHomeAndTheOCRAndEditorToolsTakeTheirFiles) {
   DialogScript d;
   currentPage = Page::Settings;
   d.answers = {""};
@@ -218,26 +220,29 @@ TEST_F(TextFileShortcuts, OpenElsewhereGoesHomeAndMissingToolsAreCalledThroughTh
   ASSERT_EQ(d.requests.size(), 1u);
   EXPECT_FALSE(d.requests[0].save);
 
-  std::vector<std::string> ocr, editor;
-  int ocrSaves = 0;
-  shortcutHooks() = {.selectOCR = [&](const std::vector<std::string>& p) { ocr = p; },
-                     .saveOCR = [&] { ++ocrSaves; },
-                     .setEditorPDF = [&](const std::string& p) { editor.push_back(p); }};
   currentPage = Page::PDF;
   const PDFTool saved = pdfTool;
   pdfTool = PDFTool::OCR;
-  d.answers = {dir_.file("a.pdf")};
+  const std::string a = dir_.file("a.pdf"), b = dir_.file("b.pdf");
+  for (const auto& p : {a, b}) write(p, "%PDF-1.4\n1 0 obj << /Type /Pages /Count 1 >>");
+  d.answers = {a};
   openCurrentFile();
-  EXPECT_EQ(ocr.size(), 1u);
+  EXPECT_EQ(ocrFiles, std::vector<std::string>{a});
+  ocrText = "Matn\nOCR";
+  const std::string txt = dir_.file("OCR.txt");
+  d.answers = {txt};
   saveCurrent();
-  EXPECT_EQ(ocrSaves, 1);
+  EXPECT_EQ(read(txt), "Matn\r\nOCR");
   pdfTool = PDFTool::Edit;
-  d.answers = {dir_.file("b.pdf")};
+  d.answers = {b};
   openCurrentFile();
-  ASSERT_EQ(editor.size(), 1u);
+  EXPECT_EQ(editorPath, b);
   EXPECT_EQ(d.requests.back().title, "PDF tahrirlash");
+  EXPECT_TRUE(d.boxes.empty());
   pdfTool = saved;
-  shortcutHooks() = {};
+  editorPath.clear();
+  ocrFiles.clear();
+  ocrText.clear();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
 #include "core/shared/window_state_win.h"
+#include "editor/model.h"
 #include "text/workspace.h"
 #include "text/workspace_win.h"
 
@@ -52,8 +53,7 @@ bool handleShortcut(const MSG& m) {
     case ShortcutAction::Save: saveCurrent(); return true;
     case ShortcutAction::ShowText: showPage(Page::Text); return true;
     case ShortcutAction::EditorUndo: {
-      auto& undo = shortcutHooks().editorUndo;
-      if (!undo || !undo()) return false;
+      if (!editorUndoShortcut()) return false;
       invalidate();
       return true;
     }

@@ -19,6 +19,7 @@
 #include "core/base/path.h"
 #include "core/base/process.h"
 #include "core/base/utf.h"
+#include "core/shared/prompt_win.h"
 #include "core/base/utf_win.h"
 #include "paint/settings_page.h"
 #include "core/update.h"
@@ -26,6 +27,7 @@
 #include "tests/mock_update.h"
 #include "tests/screen_capture_win.h"
 #include "tests/test_env.h"
+#include "tests/window_probe_win.h"
 
 namespace {
 
@@ -34,28 +36,6 @@ std::string builtFile(std::string_view name) {
   for (char& c : p)
     if (c == '/') c = '\\';
   return p;
-}
-
-std::string textOf(HWND h) {
-  wchar_t buf[2048] = {};
-  GetWindowTextW(h, buf, 2048);
-  return narrowText(buf);
-}
-
-// The text of a message box: the static control that holds it.
-std::string boxText(HWND box) {
-  std::string found;
-  EnumChildWindows(
-      box,
-      [](HWND child, LPARAM out) -> BOOL {
-        wchar_t cls[32];
-        GetClassNameW(child, cls, 32);
-        std::string t = textOf(child);
-        if (std::wstring(cls) == L"Static" && !t.empty()) *reinterpret_cast<std::string*>(out) = t;
-        return TRUE;
-      },
-      LPARAM(&found));
-  return found;
 }
 
 // A top-level window of one process by its class (and caption, when one is given), if it shows one.
@@ -73,7 +53,7 @@ HWND windowOf(DWORD pid, std::wstring_view cls, std::string_view caption = {}) {
         GetWindowThreadProcessId(w, &owner);
         wchar_t name[64] = {};
         GetClassNameW(w, name, 64);
-        if (owner != s->pid || s->cls != name || (!s->caption.empty() && textOf(w) != s->caption)) return TRUE;
+        if (owner != s->pid || s->cls != name || (!s->caption.empty() && windowText(w) != s->caption)) return TRUE;
         s->found = w;
         return FALSE;
       },

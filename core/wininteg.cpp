@@ -5,7 +5,10 @@
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "pdf/inputs.h"
+#include "text/filejob.h"
 
 namespace {
 constexpr const char* latinLabel = "Dokvela - Lotinga o‘girish";
@@ -123,36 +126,31 @@ std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& ar
   return ExplorerArgs{argv[2], argv[3]};
 }
 
-ExplorerActionHooks& explorerActionHooks() {
-  static ExplorerActionHooks hooks;
-  return hooks;
-}
-
 void handleExplorerArgs(const std::vector<std::string>& argv) {
   auto args = parseExplorerArgs(argv);
   if (!args) return;
-  auto& h = explorerActionHooks();
-  if (auto ok = h.checkPath(args->Path); !ok) {
-    showError(ok.error());
-    return;
-  }
+  if (const auto& check = winIntegrationHooks().checkPath)
+    if (auto ok = check(args->Path); !ok) {
+      showError(ok.error());
+      return;
+    }
   const auto& action = args->Action;
   if (action == "latin" || action == "cyrillic") {
-    h.setPage(Page::Home);
-    h.setDirection(action == "latin" ? Direction::CyrToLat : Direction::LatToCyr);
-    h.setHomeFile(args->Path);
+    currentPage = Page::Home;
+    direction = action == "latin" ? Direction::CyrToLat : Direction::LatToCyr;
+    validateAndSetFile(args->Path);
   } else if (action == "compress") {
-    h.setPage(Page::PDF);
-    h.setPDFTool(PDFTool::Compress);
-    h.addCompressFile(args->Path);
+    currentPage = Page::PDF;
+    pdfTool = PDFTool::Compress;
+    addUtilityPDFFiles(compressFiles, {args->Path}, "Siqishni boshlash uchun tugmani bosing");
   } else if (action == "pdf") {
-    h.setPage(Page::PDF);
+    currentPage = Page::PDF;
     if (isSupportedImage(args->Path)) {
-      h.setPDFTool(PDFTool::Images);
-      h.addImageFile(args->Path);
+      pdfTool = PDFTool::Images;
+      addImageFiles({args->Path});
     } else {
-      h.setPDFTool(PDFTool::Office);
-      h.addOfficeFile(args->Path);
+      pdfTool = PDFTool::Office;
+      addOfficeFiles({args->Path});
     }
   }
   repaintWindow();

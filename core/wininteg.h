@@ -42,6 +42,8 @@ struct WinIntegrationHooks {
   std::function<Status(const std::vector<std::string>& args)> startRundll;
   // Tells the shell that file associations changed.
   std::function<void()> notifyAssociations;
+  // Whether a command-line action's path can be opened: the file system's answer. Unset: no check.
+  std::function<Status(const std::string& path)> checkPath;
 };
 WinIntegrationHooks& winIntegrationHooks();
 
@@ -66,22 +68,9 @@ struct ExplorerArgs {
 // At least four arguments counting the program's name, the second exactly "--action".
 std::optional<ExplorerArgs> parseExplorerArgs(const std::vector<std::string>& argv);
 
-// What carrying out an action reaches in the pages; start-up points these at them. Every hook
-// starts as a no-op. A failed check is shown in an error box (core/shared/dialogs.h); the window is
-// repainted at the end.
-struct ExplorerActionHooks {
-  using PathHook = std::function<void(const std::string& path)>;
-  // checkPath: the file system's answer.
-  std::function<Status(const std::string& path)> checkPath = [](const std::string&) { return Status{}; };
-  std::function<void(Page page)> setPage = [](Page) {};
-  std::function<void(Direction direction)> setDirection = [](Direction) {};
-  PathHook setHomeFile = [](const std::string&) {};  // the document workspace's file
-  std::function<void(PDFTool tool)> setPDFTool = [](PDFTool) {};
-  PathHook addCompressFile = [](const std::string&) {};
-  PathHook addImageFile = [](const std::string&) {};
-  PathHook addOfficeFile = [](const std::string&) {};
-};
-ExplorerActionHooks& explorerActionHooks();
-
-// Carries out the action of argv (the process's arguments, UTF-8), if it names one.
+// Carries out the action of argv (the process's arguments, UTF-8), if it names one: "latin" and
+// "cyrillic" open the file in the document workspace of the home page with that direction,
+// "compress" adds it to the compress tool, "pdf" to the images or the Office tool. A path that
+// fails the check is shown in an error box (core/shared/dialogs.h); the window is repainted at
+// the end.
 void handleExplorerArgs(const std::vector<std::string>& argv);

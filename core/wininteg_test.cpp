@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/fs.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/settings_test_env.h"
+#include "core/shared/window_state.h"
+#include "pdf/inputs.h"
 #include "tests/fake_window.h"
+#include "tests/test_env.h"
+#include "text/filejob.h"
 
 namespace {
 using Args = std::vector<std::string>;
@@ -119,44 +125,81 @@ TEST(OpenExternalURL, BlankLinksStartNothing) {
   EXPECT_EQ(sys.rundllRuns, (std::vector<Args>{{"url.dll,FileProtocolHandler", "tel:+998901234567"}}));
 }
 
-TEST(ExplorerArgs, ActionsSelectPageToolAndList) {
+// The actions on the real pages' state: each case starts from marks and reads back what
+// changed (page, direction, PDF tool, the home page's file, the three PDF lists), then whether
+// the window was repainted.
+TEST_F(SettingsFolderTest, ExplorerActionsSelectPageToolAndList) {
+  TempDir files;
+  auto make = [&](const char* name) {
+    const std::string path = files.file(name);
+    EXPECT_TRUE(writeFile(path, "x"));
+    return path;
+  };
+  const std::string docx = make("a.docx"), txt = make("a.txt"), pdf = make("a.pdf"), png = make("p.PNG");
+  const std::string missing = files.file("missing.docx");
   struct Case {
     Args argv;
-    std::string expected;  // the hook calls, in order
+    std::string expected;
   };
   const std::vector<Case> cases = {
-      {{"d.exe", "--action", "latin", "C:\\a.docx"}, "page=home dir=cyrtolat home=C:\\a.docx repaint"},
-      {{"d.exe", "--action", "cyrillic", "C:\\a.txt"}, "page=home dir=lattocyr home=C:\\a.txt repaint"},
-      {{"d.exe", "--action", "compress", "C:\\a.pdf"}, "page=pdf tool=compress compress=C:\\a.pdf repaint"},
-      {{"d.exe", "--action", "pdf", "C:\\p.PNG"}, "page=pdf tool=images image=C:\\p.PNG repaint"},
-      {{"d.exe", "--action", "pdf", "C:\\a.docx"}, "page=pdf tool=office office=C:\\a.docx repaint"},
-      {{"d.exe", "--action", "pdf", "C:\\a.docx", "extra"}, "page=pdf tool=office office=C:\\a.docx repaint"},
-      {{"d.exe", "--action", "other", "C:\\a.docx"}, "repaint"},
+      {{"d.exe", "--action", "latin", docx}, "page=home dir=cyrtolat home=" + docx + " repaint"},
+      {{"d.exe", "--action", "cyrillic", txt}, "page=home dir=lattocyr home=" + txt + " repaint"},
+      {{"d.exe", "--action", "compress", pdf}, "page=pdf tool=compress compress=" + pdf + " repaint"},
+      {{"d.exe", "--action", "pdf", png}, "page=pdf tool=images image=" + png + " repaint"},
+      {{"d.exe", "--action", "pdf", docx}, "page=pdf tool=office office=" + docx + " repaint"},
+      {{"d.exe", "--action", "pdf", docx, "extra"}, "page=pdf tool=office office=" + docx + " repaint"},
+      {{"d.exe", "--action", "other", docx}, "repaint"},
       {{"d.exe", "--action", "latin"}, ""},
-      {{"d.exe", "--Action", "latin", "C:\\a.docx"}, ""},
-      {{"d.exe", "--action", "latin", "C:\\missing.docx"}, "error=missing"},
+      {{"d.exe", "--Action", "latin", docx}, ""},
+      {{"d.exe", "--action", "latin", missing}, "error=missing"},
   };
+  winIntegrationHooks().checkPath = [](const std::string& p) {
+    return p.find("missing") != std::string::npos ? Status(fail("missing")) : Status{};
+  };
+  // A field counts as written when it differs from its mark after one of two runs with
+  // different marks (an enum has no value that no action writes).
+  struct Marks {
+    Page page;
+    Direction dir;
+    PDFTool tool;
+  };
+  const Marks marks[] = {{Page::About, Direction::LatToCyr, PDFTool::Convert},
+                         {Page::Video, Direction::CyrToLat, PDFTool::Edit}};
   for (const auto& c : cases) {
-    std::string got;
-    auto add = [&](std::string s) { got += (got.empty() ? "" : " ") + s; };
-    auto& h = explorerActionHooks();
-    h.checkPath = [](const std::string& p) {
-      return p.find("missing") != std::string::npos ? Status(fail("missing")) : Status{};
-    };
-    h.setPage = [&](Page p) { add("page=" + std::string(codeOf(p))); };
-    h.setDirection = [&](Direction d) { add("dir=" + std::string(codeOf(d))); };
-    h.setHomeFile = [&](const std::string& p) { add("home=" + p); };
-    h.setPDFTool = [&](PDFTool t) { add("tool=" + std::string(codeOf(t))); };
-    h.addCompressFile = [&](const std::string& p) { add("compress=" + p); };
-    h.addImageFile = [&](const std::string& p) { add("image=" + p); };
-    h.addOfficeFile = [&](const std::string& p) { add("office=" + p); };
-    FakeWindow window;
-    window.onRepaint = [&] { add("repaint"); };
-    ScopedDialogSeam boxes({.messageBox = [&](const MessageBoxRequest& r) {
-      add("error=" + r.text);
-      return 1;
-    }});
-    handleExplorerArgs(c.argv);
-    EXPECT_EQ(got, c.expected) << c.argv.size() << " args, " << (c.argv.size() > 2 ? c.argv[2] : "");
+    std::string got, page, dir, tool;
+    int repaints = 0;
+    for (const Marks& m : marks) {
+      currentPage = m.page;
+      direction = m.dir;
+      pdfTool = m.tool;
+      selectedFile.clear();
+      for (auto* l : {&compressFiles, &imageFiles, &officeFiles}) l->clear();
+      got.clear();
+      auto add = [&](const std::string& s) { got += (got.empty() ? "" : " ") + s; };
+      FakeWindow window;
+      ScopedDialogSeam boxes({.messageBox = [&](const MessageBoxRequest& r) {
+        add("error=" + r.text);
+        return 1;
+      }});
+      handleExplorerArgs(c.argv);
+      if (currentPage != m.page) page = codeOf(currentPage);
+      if (direction != m.dir) dir = codeOf(direction);
+      if (pdfTool != m.tool) tool = codeOf(pdfTool);
+      if (!selectedFile.empty()) add("home=" + selectedFile);
+      for (const auto& f : compressFiles) add("compress=" + f);
+      for (const auto& f : imageFiles) add("image=" + f);
+      for (const auto& f : officeFiles) add("office=" + f);
+      repaints = window.repaints;
+    }
+    std::string fields;
+    auto field = [&](const std::string& s) { fields += (fields.empty() ? "" : " ") + s; };
+    if (!page.empty()) field("page=" + page);
+    if (!dir.empty()) field("dir=" + dir);
+    if (!tool.empty()) field("tool=" + tool);
+    if (!got.empty()) field(got);
+    if (repaints > 0) field("repaint");
+    EXPECT_EQ(fields, c.expected) << c.argv.size() << " args, " << (c.argv.size() > 2 ? c.argv[2] : "");
   }
+  winIntegrationHooks() = {};
+  currentPage = Page::Home;
 }

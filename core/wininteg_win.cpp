@@ -59,6 +59,7 @@ WinIntegrationHooks systemWinIntegration() {
     return startDetached(systemToolPath("rundll32.exe"), args, true);
   };
   h.notifyAssociations = [] { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); };
+  h.checkPath = statPath;
   return h;
 }
 

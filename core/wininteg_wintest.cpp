@@ -7,6 +7,7 @@
 #include "core/base/process.h"
 #include "core/base/system_error_win.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/window_state.h"
 #include "tests/test_env.h"
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
@@ -64,10 +65,10 @@ TEST(WinIntegrationOnWine, ACommandLineActionOnAMissingFileShowsTheSystemsError)
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error().message(), missing + ": " + systemErrorText(ERROR_FILE_NOT_FOUND));
 
-  ExplorerActionHooks saved = explorerActionHooks();
-  std::vector<std::string> pages, boxes;
-  explorerActionHooks().checkPath = statPath;
-  explorerActionHooks().setPage = [&](Page p) { pages.push_back(std::string(codeOf(p))); };
+  const WinIntegrationHooks saved = winIntegrationHooks();
+  winIntegrationHooks() = systemWinIntegration();
+  std::vector<std::string> boxes;
+  currentPage = Page::Settings;
   {
     ScopedDialogSeam seam({.messageBox = [&](const MessageBoxRequest& r) {
       boxes.push_back(r.text);
@@ -75,8 +76,9 @@ TEST(WinIntegrationOnWine, ACommandLineActionOnAMissingFileShowsTheSystemsError)
     }});
     handleExplorerArgs({"Dokvela.exe", "--action", "latin", missing});
   }
-  explorerActionHooks() = saved;
-  EXPECT_TRUE(pages.empty());
+  winIntegrationHooks() = saved;
+  EXPECT_EQ(currentPage, Page::Settings);  // nothing else happened
+  currentPage = Page::Home;
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(systemErrorText(ERROR_FILE_NOT_FOUND)), std::string::npos) << boxes[0];
 }

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/shared/assets_win.h"
@@ -26,6 +25,7 @@
 #include "paint/sidebar.h"
 #include "paint/kit/theme.h"
 #include "tests/main_window_win.h"
+#include "tests/window_probe_win.h"
 
 namespace {
 class MainWindow : public ::testing::Test {
@@ -294,20 +294,7 @@ TEST_F(MainWindow, EscAndCloseStopWorkAndQuitWithoutDestroying) {
 }
 
 TEST_F(MainWindow, DroppedPathsAreReadAtTheirFullLength) {
-  const std::wstring longName = L"C:\\" + std::wstring(300, L'a') + L".pdf";
-  const std::wstring paths[] = {L"C:\\docs\\bir.docx", longName, L"C:\\docs\\o‘ch.pdf"};
-  size_t units = 1;
-  for (const auto& p : paths) units += p.size() + 1;
-  HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
-  auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
-  df->pFiles = sizeof(DROPFILES);
-  df->fWide = TRUE;
-  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(df) + sizeof(DROPFILES));
-  for (const auto& p : paths) {
-    std::memcpy(out, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
-    out += p.size() + 1;
-  }
-  GlobalUnlock(mem);
+  HGLOBAL mem = dropOf({"C:\\docs\\bir.docx", "C:\\" + std::string(300, 'a') + ".pdf", "C:\\docs\\o‘ch.pdf"});
   const auto got = droppedFiles(HDROP(mem));
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0], "C:\\docs\\bir.docx");

@@ -15,6 +15,7 @@
 #include "core/base/strings.h"
 #include "editor/textlayer.h"
 #include "pdf/preview_key.h"
+#include "pdf/previews.h"
 #include "pdf/render_lock.h"
 
 namespace fs = std::filesystem;
@@ -175,8 +176,7 @@ EditorBitmap getEditorPreviewBitmap(const std::string& path, int page) {
     if (auto it = editorPreviewBitmaps.find(key); it != editorPreviewBitmaps.end() && it->second) return it->second;
   }
   // Outside editorMu: the thumbnails take a lock of their own.
-  const EditorAnalysisEnv env = currentEnv();
-  return env.thumbnail ? env.thumbnail(path, page) : nullptr;
+  return getPDFPreviewBitmap(path, page);
 }
 
 std::vector<pdfEditorTextBlock> getEditorTextBlocks(const std::string& path, int page) {

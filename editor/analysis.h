@@ -36,7 +36,7 @@ std::string editorAnalysisKey(const std::string& path, int page);
 // running, or when it is complete; otherwise marks it pending, deletes its error and starts it.
 void queueEditorPageAnalysis(const std::string& path, int page);
 // UI thread: copies under the read lock of editorMu.
-// The analysis picture, else the page's thumbnail (EditorAnalysisEnv::thumbnail), else nullptr.
+// The analysis picture, else the page's thumbnail (getPDFPreviewBitmap of pdf/previews.h), else nullptr.
 EditorBitmap getEditorPreviewBitmap(const std::string& path, int page);
 std::vector<pdfEditorTextBlock> getEditorTextBlocks(const std::string& path, int page);
 std::string getEditorAnalysisError(const std::string& path, int page);
@@ -62,8 +62,6 @@ extern std::map<std::string, EditorPageOutcome> editorPageOutcomes;
 struct EditorAnalysisEnv {
   // The text layer; empty: extractPDFEditorTextLayerEdge.
   std::function<Result<std::vector<pdfEditorTextBlock>>(const std::string& path, int page)> textLayer;
-  // The page's thumbnail (the page thumbnails' getPDFPreviewBitmap); empty: none.
-  std::function<EditorBitmap(const std::string& path, int page)> thumbnail;
   std::string powerShell;  // empty: powershell.exe in the system folder
   std::function<Result<ProcessResult>(const ProcessRun&)> run;  // empty: runProcess
   std::string tempDir;     // empty: userTempDir()

@@ -23,6 +23,7 @@
 #include "editor/geometry.h"
 #include "editor/textlayer.h"
 #include "pdf/preview_key.h"
+#include "pdf/previews.h"
 #include "pdf/render_lock.h"
 #include "tests/fake_window.h"
 #include "tests/test_env.h"
@@ -393,16 +394,27 @@ TEST_F(Analysis, ANewPictureReplacesTheOldOneWhichIsFreedOnTheUIThread) {
 }
 
 TEST_F(Analysis, WithoutItsOwnPictureThePageShowsItsThumbnail) {
+  // The page thumbnails' render leaves a picture of page 4 only.
   int thumb = 0;
-  EditorAnalysisEnv env;
-  env.thumbnail = [&](const std::string& path, int page) -> EditorBitmap {
-    return path == pdf && page == 4 ? static_cast<EditorBitmap>(&thumb) : nullptr;
+  const PreviewEnv saved = previewEnv();
+  previewEnv().tempDir = dir.path();
+  previewEnv().renderLocal = [](const std::string&, const std::string& outDir, int pages) -> Status {
+    for (int n = 1; n <= pages; ++n)
+      if (auto w = writeFile(outDir + "/page_000" + std::to_string(n) + ".bmp", "BM"); !w) return w;
+    return {};
   };
-  setEditorAnalysisEnv(env);
+  previewEnv().renderILove = [](const std::string&, int, const std::string&)
+      -> Result<std::map<int, PreviewBitmap>> { return fail("no renderer in tests"); };
+  previewEnv().loadBitmap = [&](const std::string& file) -> PreviewBitmap {
+    return file.ends_with("page_0004.bmp") ? static_cast<PreviewBitmap>(&thumb) : nullptr;
+  };
+  previewEnv().deleteBitmap = [](PreviewBitmap) {};
+  renderPDFPreviews(pdf, 5);
   EXPECT_EQ(getEditorPreviewBitmap(pdf, 4), &thumb);
   EXPECT_EQ(getEditorPreviewBitmap(pdf, 5), nullptr);
-  setEditorAnalysisEnv({});
+  cleanupPDFPreviewBitmaps();
   EXPECT_EQ(getEditorPreviewBitmap(pdf, 4), nullptr);
+  previewEnv() = saved;
 }
 
 TEST_F(Analysis, AnalysesWaitForTheRenderLock) {

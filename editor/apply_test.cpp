@@ -14,28 +14,15 @@
 #include "editor/model.h"
 #include "paint/editor.h"
 #include "core/shared/job.h"
+#include "tests/editor_edits.h"
 #include "tests/mock_sejda.h"
 #include "tests/pdf_job_harness.h"
 
 namespace {
 
-pdfEditorOperation edit(int block, const std::string& text) {
-  pdfEditorOperation op;
-  op.Kind = "replace";
-  op.Page = 1;
-  op.Text = text;
-  op.OriginalText = "asl " + std::to_string(block);
-  op.Font = "Liberation Serif";
-  op.FontSize = 12;
-  op.Color = "#000000";
-  op.Align = "left";
-  op.SourceBlock = block;
-  op.X = 72;
-  op.Y = 100 + 20 * block;
-  op.Width = 200;
-  op.Height = 14;
-  return op;
-}
+// The lines of the test PDF.
+const EditPage testPage{"asl", 12, 100, 20, 200, 14};
+pdfEditorOperation edit(int block, const std::string& text) { return replaceEdit(testPage, block, text); }
 
 class EditorApply : public SettingsFolderTest {
  protected:

@@ -11,6 +11,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/results.h"
@@ -22,17 +23,13 @@
 #include "editor/model.h"
 #include "paint/pdfpage.h"
 #include "paint/sidebar.h"
+#include "tests/editor_edits.h"
 #include "tests/main_window_win.h"
 #include "tests/screen_capture_win.h"
 #include "tests/mock_sejda.h"
 #include "tests/test_env.h"
 
 namespace {
-
-std::wstring wide(const std::string& s) {
-  const std::u16string u = toUTF16(s);
-  return std::wstring(u.begin(), u.end());
-}
 
 // The window as WM_PAINT draws it, written as editor-<name>.bmp into the build folder for a
 // person to look at.
@@ -44,23 +41,9 @@ void snapshot(const std::string& name) {
   EXPECT_TRUE(writeBMP24(binaryPath("editor-" + name + ".bmp"), paintedWindow()));
 }
 
-pdfEditorOperation edit(int block, const std::string& text) {
-  pdfEditorOperation op;
-  op.Kind = "replace";
-  op.Page = 1;
-  op.Text = text;
-  op.OriginalText = "Hello " + std::to_string(block);
-  op.Font = "Liberation Serif";
-  op.FontSize = 14;
-  op.Color = "#000000";
-  op.Align = "left";
-  op.SourceBlock = block;
-  op.X = 72;
-  op.Y = 90 + 30 * block;
-  op.Width = 180;
-  op.Height = 16;
-  return op;
-}
+// The lines of the test PDF.
+const EditPage testPage{"Hello", 14, 90, 30, 180, 16};
+pdfEditorOperation edit(int block, const std::string& text) { return replaceEdit(testPage, block, text); }
 
 class EditorApplyWin : public ::testing::Test {
  protected:
@@ -69,7 +52,7 @@ class EditorApplyWin : public ::testing::Test {
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
   }
   void SetUp() override {
-    SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
+    SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
     appSettings = defaultSettings();
     appSettings.RememberLastFolder = false;
     appSettings.OpenFolderAfterSave = false;

@@ -21,7 +21,6 @@
 #include "editor/geometry.h"
 #include "paint/kit/wheel.h"
 #include "pdf/inputs.h"
-#include "pdf/inputs_hooks.h"
 #include "pdf/pagecount.h"
 #include "pdf/previews.h"
 
@@ -140,7 +139,7 @@ void setEditorPDF(const std::string& path) {
                 " sahifa. Matn ustiga bir marta bosing - tanlash, ikki marta bosing - tahrirlash.",
             StatusKind::Success);
   if (auto& preview = editorEnv().queuePreview) preview(path, pages);
-  else pdfInputHooks().queuePDFPreview(path, pages);
+  else queuePDFPreview(path, pages);
   queueAnalysis(path, 1);
   repaintWindow();
 }

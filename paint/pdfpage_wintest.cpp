@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "core/base/fs.h"
 #include "core/base/picture.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/results.h"
@@ -47,15 +47,11 @@
 #include "tests/mock_png2pdf.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
+#include "tests/window_probe_win.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::wstring wide(const std::string& s) {
-  const std::u16string u = toUTF16(s);
-  return std::wstring(u.begin(), u.end());
-}
 
 // The frame painted off-screen at a chosen client size, as WM_PAINT paints it.
 struct Shot {
@@ -127,26 +123,6 @@ PageGeometry geometryFor(int cw, int ch, int progress) {
 }
 
 // A real HDROP of paths, as Explorer hands it over; the window releases it.
-HGLOBAL dropOf(const std::vector<std::string>& paths) {
-  std::vector<std::wstring> w;
-  size_t units = 1;
-  for (const auto& p : paths) {
-    w.push_back(wide(p));
-    units += w.back().size() + 1;
-  }
-  HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
-  auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
-  df->pFiles = sizeof(DROPFILES);
-  df->fWide = TRUE;
-  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(df) + sizeof(DROPFILES));
-  for (const auto& p : w) {
-    std::memcpy(out, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
-    out += p.size() + 1;
-  }
-  GlobalUnlock(mem);
-  return mem;
-}
-
 // Three real pictures: the PNG the program embeds and two BMPs.
 std::vector<std::string> writeImages(const TempDir& dir) {
   std::vector<std::string> paths{dir.file("logo.png"), dir.file("kun.bmp"), dir.file("tun.bmp")};
@@ -167,7 +143,7 @@ class PDFPageJourney : public ::testing::Test {
     SetWindowPos(hwndMain, nullptr, 0, 0, 1400, 900, SWP_NOZORDER | SWP_NOMOVE);
   }
   void SetUp() override {
-    SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
+    SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
     appSettings = defaultSettings();
     appSettings.RememberLastFolder = false;
     proSettings = ProSettings{};

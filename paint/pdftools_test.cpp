@@ -11,7 +11,6 @@
 #include "paint/home.h"
 #include "paint/pdfpage.h"
 #include "pdf/inputs.h"
-#include "pdf/inputs_hooks.h"
 #include "pdf/jobs.h"
 #include "text/filejob.h"
 
@@ -181,7 +180,6 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
   std::vector<std::string> answers;  // multi-select answers: the dialog's buffer, "" cancels
   std::vector<std::string> titles;   // the open dialogs' titles
   std::optional<ScopedDialogSeam> seam;
-  PDFInputHooks savedHooks = pdfInputHooks();
   TempDir files;
 
   void SetUp() override {
@@ -201,8 +199,6 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
       return reply;
     };
     seam.emplace(s);
-    pdfInputHooks().setStatus = [](const std::string& t, StatusKind k) { setPDFStatus(t, k); };
-    pdfInputHooks().resetProgress = [] { pdfStep = pdfProgress = 0; };
     currentPage = Page::PDF;
     pdfBusy = false;
     for (auto* l : {&imageFiles, &officeFiles, &compressFiles, &convertFiles}) l->clear();
@@ -225,7 +221,6 @@ class PDFWorkspaceClicks : public SettingsFolderTest {
   }
   void TearDown() override {
     seam.reset();
-    pdfInputHooks() = savedHooks;
     SettingsFolderTest::TearDown();
   }
   // Runs the window's click test on the shown tool at a target's centre.

@@ -13,6 +13,7 @@
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
+#include "editor/model.h"
 #include "paint/kit/wheel.h"
 #include "pdf/inputs.h"
 #include "text/clipboard.h"
@@ -321,7 +322,7 @@ void reopenHistory(const std::string& path) {
     case ReopenTarget::Editor:
       currentPage = Page::PDF;
       pdfTool = PDFTool::Edit;
-      if (auto& open = settingsPageHooks().setEditorPDF) open(path);
+      setEditorPDF(path);
       break;
     case ReopenTarget::Home:
       currentPage = Page::Home;

@@ -150,7 +150,6 @@ UpdateButtons updateButtons(bool available, bool busy, std::string_view download
 // member means the feature is missing: its buttons are drawn disabled, or the file opens
 // nowhere but the page it belongs to.
 struct SettingsPageHooks {
-  std::function<void(const std::string& path)> setEditorPDF;  // the PDF editor
   // The system's answer about a path, its own error text when the path cannot be found;
   // empty: the portable file system's.
   std::function<Status(const std::string& path)> checkPath;

@@ -13,6 +13,7 @@
 #include "core/shared/window_state.h"
 #include "core/shared/results.h"
 #include "core/wininteg.h"
+#include "editor/model.h"
 #include "pdf/inputs.h"
 #include "tests/fake_window.h"
 #include "text/filejob.h"
@@ -423,12 +424,15 @@ TEST_F(SettingsHistory, ReopenByExtension) {
   EXPECT_EQ(pdfTool, PDFTool::Images);
   EXPECT_EQ(imageFiles, std::vector<std::string>{photo});
 
-  std::vector<std::string> editor;
-  settingsPageHooks().setEditorPDF = [&](const std::string& p) { editor.push_back(p); };
-  const std::string book = file("Kitob.PDF");
-  reopenHistory(book);
+  const std::string book = files.file("Kitob.PDF");
+  ASSERT_TRUE(writeFile(book, "%PDF-1.4\n1 0 obj << /Type /Pages /Count 2 >>"));
+  {
+    FakeWindow window;  // the editor's thumbnail and analysis wait here, never run
+    reopenHistory(book);
+  }
   EXPECT_EQ(pdfTool, PDFTool::Edit);
-  EXPECT_EQ(editor, std::vector<std::string>{book});
+  EXPECT_EQ(editorPath, book);
+  editorPath.clear();
 
   const std::string gif = file("anim.gif");
   reopenHistory(gif);

@@ -11,12 +11,10 @@
 #include "core/base/utf.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
-#include "pdf/inputs_hooks.h"
-
-PDFInputHooks& pdfInputHooks() {
-  static PDFInputHooks hooks;
-  return hooks;
-}
+#include "core/shared/history.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
+#include "pdf/job_items.h"
 
 std::vector<std::string> imageFiles;
 std::vector<std::string> officeFiles;
@@ -77,15 +75,11 @@ size_t addToList(std::vector<std::string>& list, const std::vector<std::string>&
       continue;
     }
     list.push_back(path);
-    pdfInputHooks().addHistory(path, "Ochilgan");
+    addHistory(path, "Ochilgan");
     seen.insert(std::move(lower));
     ++added;
   }
   return added;
-}
-
-void rememberFolderOf(const std::vector<std::string>& list) {
-  if (pdfInputHooks().rememberLastFolder()) pdfInputHooks().saveLastFolder(pathFolder(list.back()));
 }
 
 }  // namespace
@@ -139,15 +133,17 @@ void addImageFiles(const std::vector<std::string>& paths) {
                mbIconInformation);
   }
   if (!imageFiles.empty()) {
-    rememberFolderOf(imageFiles);
-    pdfInputHooks().setStatus(std::to_string(imageFiles.size()) +
-                                  " ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha "
-                                  "saqlanadi.",
-                              StatusKind::Success);
+    rememberFolderOf(imageFiles.back());
+    setPDFStatus(std::to_string(imageFiles.size()) +
+                     " ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha "
+                     "saqlanadi.",
+                 StatusKind::Success);
   }
   // Results belong to the list they were made from: any non-empty addition drops them.
-  pdfInputHooks().clearImageResults();
-  pdfInputHooks().resetProgress();
+  imageCombinedResult.clear();
+  imageCombinedName.clear();
+  imageSeparateResults.clear();
+  resetPDFProgress();
   repaintWindow();
 }
 
@@ -155,16 +151,18 @@ void addOfficeFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   addToList(officeFiles, paths, ListKind::Office);
   if (!officeFiles.empty()) {
-    rememberFolderOf(officeFiles);
+    rememberFolderOf(officeFiles.back());
     std::string n = std::to_string(officeFiles.size());
-    pdfInputHooks().setStatus(
-        pdfInputHooks().officePDFMode() == PDFMode::Combined
+    setPDFStatus(
+        officePDFMode == PDFMode::Combined
             ? n + " ta Office fayli tanlandi. Barchasi bitta umumiy PDFga birlashtiriladi."
             : n + " ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.",
         StatusKind::Success);
   }
-  pdfInputHooks().clearOfficeResults();
-  pdfInputHooks().resetProgress();
+  officeCombinedResult.clear();
+  officeCombinedName.clear();
+  officeSeparateResults.clear();
+  resetPDFProgress();
   repaintWindow();
 }
 
@@ -173,10 +171,9 @@ void addUtilityPDFFiles(std::vector<std::string>& list, const std::vector<std::s
   if (paths.empty()) return;
   size_t added = addToList(list, paths, ListKind::UtilityPDF);
   if (!list.empty()) {
-    rememberFolderOf(list);
-    pdfInputHooks().setStatus(std::to_string(list.size()) + " ta PDF tanlandi. " + hint,
-                               StatusKind::Success);
+    rememberFolderOf(list.back());
+    setPDFStatus(std::to_string(list.size()) + " ta PDF tanlandi. " + hint, StatusKind::Success);
   }
-  if (added > 0) pdfInputHooks().resetProgress();
+  if (added > 0) resetPDFProgress();
   repaintWindow();
 }

@@ -26,8 +26,9 @@ bool isSupportedOfficePDF(std::string_view path);
 // ".png", ".jpg", ".jpeg", ".bmp", ".gif", ".webp", ".tif", ".tiff" once lower-cased.
 bool isSupportedImage(std::string_view path);
 
-// Each adds to its list and reports through the hooks (status, boxes, history, folder
-// memory, resets, repaint); an empty list of paths does nothing at all.
+// Each adds to its list and reports what it took: the PDF page's status line, boxes, the
+// history, the folder memory, the finished results and progress reset, a repaint. An empty list
+// of paths does nothing at all.
 void addImageFiles(const std::vector<std::string>& paths);
 void addOfficeFiles(const std::vector<std::string>& paths);
 // list is compressFiles or convertFiles; hint follows the count in the status line.

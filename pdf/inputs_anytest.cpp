@@ -6,7 +6,7 @@
 
 #include "core/base/fs.h"
 #include "pdf/inputs.h"
-#include "pdf/inputs_test_recorder.h"
+#include "pdf/inputs_test_env.h"
 #include "pdf/merge_model.h"
 #include "pdf/pagecount.h"
 #include "tests/test_env.h"
@@ -26,13 +26,12 @@ TEST(InputsOnDisk, UzbekNamesAndNativeSeparators) {
   ASSERT_TRUE(pages.has_value()) << pages.error().message();
   EXPECT_EQ(*pages, 7);
 
-  HookLog log;
-  recordHooks(log);
+  InputsWorld world;
   compressFiles.clear();
   addUtilityPDFFiles(compressFiles, {pdf}, "PDF tanlandi");
   EXPECT_EQ(compressFiles, (std::vector<std::string>{pdf}));
-  ASSERT_EQ(log.Folders.size(), 1u);
-  EXPECT_EQ(log.Folders[0], folder);
+  EXPECT_EQ(world.savedFolder(), folder);
+  EXPECT_EQ(world.history(), (std::vector<std::string>{"Ochilgan " + pdf}));
 
   mergeFiles.clear();
   mergePages.clear();
@@ -40,7 +39,7 @@ TEST(InputsOnDisk, UzbekNamesAndNativeSeparators) {
   addMergePDFFiles({pdf});
   EXPECT_EQ(mergePages.size(), 7u);
   EXPECT_EQ(mergeFiles.at(0).Name, "Oʻquv qoʻllanma.PDF");
-  pdfInputHooks() = PDFInputHooks{};
+  EXPECT_EQ(world.previews(), (std::vector<std::string>{pdf + " 7"}));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/inputs_test_recorder.h"
+#include "pdf/inputs_test_env.h"
 #include "tests/test_env.h"
 
 namespace {
@@ -56,9 +56,7 @@ class InputLists : public ::testing::Test {
     officeFiles.clear();
     compressFiles.clear();
     convertFiles.clear();
-    recordHooks(log);
   }
-  void TearDown() override { pdfInputHooks() = PDFInputHooks{}; }
 
   std::string file(const std::string& name, uintmax_t size = 10) {
     std::string p = dir.file(name);
@@ -67,17 +65,20 @@ class InputLists : public ::testing::Test {
     return p;
   }
 
+  InputsWorld world;
   TempDir dir;
-  HookLog log;
 };
 
 TEST_F(InputLists, EmptyCallDoesNothingAtAll) {
   addImageFiles({});
   addOfficeFiles({});
   addUtilityPDFFiles(compressFiles, {}, "hint");
-  EXPECT_EQ(log.Invalidates + log.StatusWrites + log.ProgressResets + log.ImageClears +
-                log.OfficeClears,
-            0);
+  EXPECT_EQ(world.window.repaints, 0);
+  EXPECT_FALSE(world.statusWritten());
+  EXPECT_FALSE(world.progressReset());
+  EXPECT_FALSE(world.imageResultsCleared());
+  EXPECT_FALSE(world.officeResultsCleared());
+  EXPECT_TRUE(world.history().empty());
 }
 
 TEST_F(InputLists, RepeatedPathsEnterOnceButRewriteStatusAndFolder) {
@@ -86,20 +87,23 @@ TEST_F(InputLists, RepeatedPathsEnterOnceButRewriteStatusAndFolder) {
   std::string other = file("b.pdf");
   addUtilityPDFFiles(convertFiles, {upper, other, other}, "Natija formatini tanlab konvertatsiyani boshlang.");
   EXPECT_EQ(convertFiles, (std::vector<std::string>{upper, other}));
-  EXPECT_EQ(log.History, (std::vector<std::string>{"Ochilgan " + upper, "Ochilgan " + other}));
-  EXPECT_EQ(log.ProgressResets, 1);
+  EXPECT_EQ(world.history(), (std::vector<std::string>{"Ochilgan " + upper, "Ochilgan " + other}));
+  EXPECT_TRUE(world.progressReset());
+  EXPECT_EQ(world.savedFolder(), dir.path());
 
   // The same path in other letter case adds nothing, yet the status and folder are rewritten
   // from the list's last entry.
-  log.StatusWrites = 0;
+  world.mark();
+  appSettings.LastFolder = dir.file("A");
   addUtilityPDFFiles(convertFiles, {dir.file("a/x.pdf")}, "PDF tanlandi");
   EXPECT_EQ(convertFiles.size(), 2u);
-  EXPECT_EQ(log.Status, "2 ta PDF tanlandi. PDF tanlandi");
-  EXPECT_EQ(log.StatusKind, "success");
-  EXPECT_EQ(log.StatusWrites, 1);
-  EXPECT_EQ(log.Folders.back(), dir.path());
-  EXPECT_EQ(log.ProgressResets, 1) << "nothing entered: progress kept";
-  EXPECT_EQ(log.Invalidates, 2);
+  EXPECT_EQ(pdfStatus, "2 ta PDF tanlandi. PDF tanlandi");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
+  EXPECT_EQ(appSettings.LastFolder, dir.path());
+  EXPECT_EQ(world.savedFolder(), dir.path());
+  EXPECT_FALSE(world.progressReset()) << "nothing entered: progress kept";
+  EXPECT_FALSE(world.imageResultsCleared() || world.officeResultsCleared()) << "other tools' results kept";
+  EXPECT_EQ(world.window.repaints, 2);
 }
 
 TEST_F(InputLists, CaseFoldedDuplicateOfListedEntry) {
@@ -109,7 +113,7 @@ TEST_F(InputLists, CaseFoldedDuplicateOfListedEntry) {
   compressFiles = {listed};
   addUtilityPDFFiles(compressFiles, {given}, "Siqish darajasini tanlab jarayonni boshlang.");
   EXPECT_EQ(compressFiles, (std::vector<std::string>{listed}));
-  EXPECT_EQ(log.Status, "1 ta PDF tanlandi. Siqish darajasini tanlab jarayonni boshlang.");
+  EXPECT_EQ(pdfStatus, "1 ta PDF tanlandi. Siqish darajasini tanlab jarayonni boshlang.");
 }
 
 TEST_F(InputLists, PDFSizeLimit) {
@@ -117,7 +121,7 @@ TEST_F(InputLists, PDFSizeLimit) {
   std::string over = file("over.pdf", 262144001);
   addUtilityPDFFiles(compressFiles, {over, exact}, "h");
   EXPECT_EQ(compressFiles, (std::vector<std::string>{exact}));
-  EXPECT_EQ(log.Infos, (std::vector<std::string>{
+  EXPECT_EQ(world.Infos, (std::vector<std::string>{
                            "over.pdf juda katta. Bitta PDF uchun 250 MB gacha fayl tanlang."}));
 }
 
@@ -127,15 +131,16 @@ TEST_F(InputLists, MissingFoldersAndUnsupportedAreSkippedSilently) {
   addUtilityPDFFiles(compressFiles, {dir.file("missing.pdf"), dir.file("folder.pdf"),
                                      file("note.txt"), ok}, "h");
   EXPECT_EQ(compressFiles, (std::vector<std::string>{ok}));
-  EXPECT_TRUE(log.Infos.empty());
-  EXPECT_EQ(log.History.size(), 1u);
+  EXPECT_TRUE(world.Infos.empty());
+  EXPECT_EQ(world.history(), (std::vector<std::string>{"Ochilgan " + ok}));
 }
 
 TEST_F(InputLists, NoFolderMemoryWhenSwitchedOff) {
-  log.Remember = false;
+  appSettings.RememberLastFolder = false;
   addImageFiles({file("a.png")});
-  EXPECT_TRUE(log.Folders.empty());
-  EXPECT_EQ(log.Status, "1 ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha saqlanadi.");
+  EXPECT_EQ(appSettings.LastFolder, "");
+  EXPECT_FALSE(std::filesystem::exists(toPath(settingsPath()))) << "nothing to save";
+  EXPECT_EQ(pdfStatus, "1 ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha saqlanadi.");
 }
 
 TEST_F(InputLists, ImagesStopAtTwenty) {
@@ -149,16 +154,19 @@ TEST_F(InputLists, ImagesStopAtTwenty) {
   ASSERT_EQ(imageFiles.size(), 20u);
   EXPECT_EQ(imageFiles.front(), paths[0]);
   EXPECT_EQ(imageFiles.back(), paths[20]);  // the text file was skipped, not counted
-  EXPECT_EQ(log.Infos, (std::vector<std::string>{full}));
-  EXPECT_EQ(log.Status, "20 ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha saqlanadi.");
-  EXPECT_EQ(log.Folders.back(), dir.path());
+  EXPECT_EQ(world.Infos, (std::vector<std::string>{full}));
+  EXPECT_EQ(pdfStatus, "20 ta rasm tanlandi. Tartib tanlangan ketma-ketlik bo‘yicha saqlanadi.");
+  EXPECT_EQ(world.savedFolder(), dir.path());
+  EXPECT_TRUE(world.imageResultsCleared());
+  EXPECT_FALSE(world.officeResultsCleared());
 
   // A full list takes nothing more, says so again and still drops the finished results.
+  world.mark();
   addImageFiles({file("late.png")});
   EXPECT_EQ(imageFiles.size(), 20u);
-  EXPECT_EQ(log.Infos.size(), 2u);
-  EXPECT_EQ(log.ImageClears, 2);
-  EXPECT_EQ(log.ProgressResets, 2);
+  EXPECT_EQ(world.Infos.size(), 2u);
+  EXPECT_TRUE(world.imageResultsCleared());
+  EXPECT_TRUE(world.progressReset());
 }
 
 TEST_F(InputLists, NoFullListMessageWhenAllGivenEntered) {
@@ -166,24 +174,24 @@ TEST_F(InputLists, NoFullListMessageWhenAllGivenEntered) {
   for (int i = 0; i < 20; ++i) paths.push_back(file("p" + std::to_string(i) + ".png"));
   addImageFiles(paths);
   EXPECT_EQ(imageFiles.size(), 20u);
-  EXPECT_TRUE(log.Infos.empty());
+  EXPECT_TRUE(world.Infos.empty());
 }
 
 TEST_F(InputLists, OfficeStatusAndResets) {
   addOfficeFiles({file("notes.doc")});
   EXPECT_TRUE(officeFiles.empty());
-  EXPECT_EQ(log.StatusWrites, 0) << "an empty list keeps its status";
-  EXPECT_EQ(log.OfficeClears, 1);
-  EXPECT_EQ(log.ProgressResets, 1);
-  EXPECT_EQ(log.Invalidates, 1);
+  EXPECT_FALSE(world.statusWritten()) << "an empty list keeps its status";
+  EXPECT_TRUE(world.officeResultsCleared());
+  EXPECT_TRUE(world.progressReset());
+  EXPECT_EQ(world.window.repaints, 1);
 
   addOfficeFiles({file("a.docx"), file("b.xlsx")});
-  EXPECT_EQ(log.Status,
+  EXPECT_EQ(pdfStatus,
             "2 ta Office fayli tanlandi. Barchasi bitta umumiy PDFga birlashtiriladi.");
-  log.OfficeMode = PDFMode::Separate;
+  officePDFMode = PDFMode::Separate;
   addOfficeFiles({file("c.pptx")});
-  EXPECT_EQ(log.Status, "3 ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.");
-  EXPECT_EQ(log.ImageClears, 0);
+  EXPECT_EQ(pdfStatus, "3 ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.");
+  EXPECT_FALSE(world.imageResultsCleared());
 }
 
 }  // namespace

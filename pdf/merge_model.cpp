@@ -1,13 +1,17 @@
 #include "pdf/merge_model.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/base/path.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/history.h"
+#include "core/shared/settings.h"
+#include "core/shared/window_state.h"
 #include "pdf/inputs.h"
-#include "pdf/inputs_hooks.h"
 #include "pdf/pagecount.h"
+#include "pdf/previews.h"
 
 std::vector<mergePDFFile> mergeFiles;
 std::vector<mergePDFPage> mergePages;
@@ -40,7 +44,7 @@ void finishChange(const std::string& status, bool reordered) {
   if (reordered && !pagesView()) rebuildMergePagesByFileOrder();
   mergeResult.clear();
   mergeResultName.clear();
-  pdfInputHooks().setStatus(status, StatusKind::Normal);
+  setPDFStatus(status, StatusKind::Normal);
   repaintWindow();
 }
 
@@ -107,8 +111,8 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
     }
     mergePDFFile file{path, pathBaseName(path), ++key, *pages};
     mergeFiles.push_back(file);
-    pdfInputHooks().addHistory(path, "Ochilgan");
-    pdfInputHooks().queuePDFPreview(path, file.PageCount);
+    addHistory(path, "Ochilgan");
+    queuePDFPreview(path, file.PageCount > INT32_MAX ? INT32_MAX : int(file.PageCount));
     for (int64_t p = 1; p <= file.PageCount; ++p) {
       block.push_back({file.Key, file.Path, file.Name, p});
     }
@@ -121,11 +125,10 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
     mergeSelectedFile = static_cast<int>(firstNewFile);
     mergeResult.clear();
     mergeResultName.clear();
-    pdfInputHooks().resetProgress();
-    pdfInputHooks().setStatus(
-        countsStatus(" ta PDF, jami ", " ta sahifa. Sahifalarni kerakli tartibga joylashtiring."),
-        StatusKind::Success);
-    if (pdfInputHooks().rememberLastFolder()) pdfInputHooks().saveLastFolder(pathFolder(paths.back()));
+    resetPDFProgress();
+    setPDFStatus(countsStatus(" ta PDF, jami ", " ta sahifa. Sahifalarni kerakli tartibga joylashtiring."),
+                 StatusKind::Success);
+    rememberFolderOf(paths.back());
   }
   repaintWindow();
 }
@@ -137,8 +140,8 @@ void clearMergePDFs() {
   mergeResultName.clear();
   mergeSelectedPage = -1;
   mergeSelectedFile = -1;
-  pdfInputHooks().resetProgress();
-  pdfInputHooks().setStatus("Birlashtirish uchun kamida bitta PDF faylini tanlang.", StatusKind::Normal);
+  resetPDFProgress();
+  setPDFStatus("Birlashtirish uchun kamida bitta PDF faylini tanlang.", StatusKind::Normal);
   repaintWindow();
 }
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pdf/inputs_test_recorder.h"
+#include "pdf/inputs_test_env.h"
 #include "tests/test_env.h"
 
 namespace {
@@ -18,9 +18,7 @@ class MergeModel : public ::testing::Test {
     mergeSelectedPage = mergeSelectedFile = mergeDragFrom = -1;
     mergeResult.clear();
     mergeResultName.clear();
-    recordHooks(log);
   }
-  void TearDown() override { pdfInputHooks() = PDFInputHooks{}; }
 
   // dir/<name>.pdf with the given page count.
   std::string pdf(const std::string& name, int pages) {
@@ -49,8 +47,8 @@ class MergeModel : public ::testing::Test {
     mergeResultName = "merged.pdf";
   }
 
+  InputsWorld world;
   TempDir dir;
-  HookLog log;
 };
 
 TEST_F(MergeModel, AddingFilesAppendsAllPages) {
@@ -65,14 +63,15 @@ TEST_F(MergeModel, AddingFilesAppendsAllPages) {
   EXPECT_EQ(mergePages[3].Path, b);
   EXPECT_EQ(mergeSelectedPage, 0);
   EXPECT_EQ(mergeSelectedFile, 0);
-  EXPECT_EQ(log.Status, "2 ta PDF, jami 5 ta sahifa. Sahifalarni kerakli tartibga joylashtiring.");
-  EXPECT_EQ(log.StatusKind, "success");
-  EXPECT_EQ(log.Previews, (std::vector<std::string>{a + " 3", b + " 2"}));
-  EXPECT_EQ(log.History, (std::vector<std::string>{"Ochilgan " + a, "Ochilgan " + b}));
-  EXPECT_EQ(log.Folders, (std::vector<std::string>{dir.path()}));
-  EXPECT_EQ(log.ProgressResets, 1);
+  EXPECT_EQ(pdfStatus, "2 ta PDF, jami 5 ta sahifa. Sahifalarni kerakli tartibga joylashtiring.");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Success);
+  EXPECT_EQ(world.previews(), (std::vector<std::string>{a + " 3", b + " 2"}));
+  EXPECT_EQ(world.history(), (std::vector<std::string>{"Ochilgan " + a, "Ochilgan " + b}));
+  EXPECT_EQ(world.savedFolder(), dir.path());
+  EXPECT_TRUE(world.progressReset());
+  EXPECT_FALSE(world.imageResultsCleared() || world.officeResultsCleared()) << "the other tools' results stay";
   EXPECT_TRUE(mergeResult.empty() && mergeResultName.empty());
-  EXPECT_EQ(log.Invalidates, 1);
+  EXPECT_EQ(world.window.repaints, 1);
 }
 
 TEST_F(MergeModel, InsertionPointFollowsSelectedPageInPagesViewOnly) {
@@ -122,11 +121,12 @@ TEST_F(MergeModel, BadPathsAreSkippedTheRestAdded) {
   std::string last = dir.file("missing.pdf");
   addMergePDFFiles({pdf("A", 1), bad, dir.file("folder.pdf"), big, dir.file("x.txt"), pdf("B", 2), last});
   EXPECT_EQ(order(), "A1 B1 B2");
-  EXPECT_EQ(log.Errors, (std::vector<std::string>{
+  EXPECT_EQ(world.Errors, (std::vector<std::string>{
                             "bad.pdf faylini o‘qib bo‘lmadi:\nPDF sarlavhasi topilmadi"}));
-  EXPECT_EQ(log.Infos, (std::vector<std::string>{
+  EXPECT_EQ(world.Infos, (std::vector<std::string>{
                            "big.pdf juda katta. Bitta PDF uchun 250 MB gacha fayl tanlang."}));
-  EXPECT_EQ(log.Folders, (std::vector<std::string>{dir.path()})) << "folder of the last path given";
+  EXPECT_EQ(world.savedFolder(), dir.path()) << "folder of the last path given";
+  EXPECT_EQ(world.previews().size(), 2u) << "thumbnails of the accepted files only";
 }
 
 TEST_F(MergeModel, AFileWithMorePagesThanTheListTakesIsRefused) {
@@ -136,18 +136,21 @@ TEST_F(MergeModel, AFileWithMorePagesThanTheListTakesIsRefused) {
   ASSERT_TRUE(writeFile(many, body));
   addMergePDFFiles({pdf("A", 2), many});
   EXPECT_EQ(order(), "A1 A2");
-  EXPECT_EQ(log.Errors, (std::vector<std::string>{"many.pdf faylini o‘qib bo‘lmadi:\nSahifalar soni juda ko‘p. Bitta "
+  EXPECT_EQ(world.Errors, (std::vector<std::string>{"many.pdf faylini o‘qib bo‘lmadi:\nSahifalar soni juda ko‘p. Bitta "
                                                   "PDF uchun 99999 tagacha sahifali fayl tanlang."}));
 }
 
 TEST_F(MergeModel, NothingAcceptedOnlyRepaints) {
   haveResult();
   addMergePDFFiles({dir.file("missing.pdf")});
-  EXPECT_EQ(log.Invalidates, 1);
-  EXPECT_EQ(log.StatusWrites + log.ProgressResets, 0);
+  EXPECT_EQ(world.window.repaints, 1);
+  EXPECT_FALSE(world.statusWritten());
+  EXPECT_FALSE(world.progressReset());
+  EXPECT_TRUE(world.history().empty());
+  EXPECT_TRUE(world.previews().empty());
   EXPECT_FALSE(mergeResult.empty());
   addMergePDFFiles({});
-  EXPECT_EQ(log.Invalidates, 1) << "an empty call does nothing at all";
+  EXPECT_EQ(world.window.repaints, 1) << "an empty call does nothing at all";
 }
 
 TEST_F(MergeModel, PagesInsideObjectStreamsAreAllAdded) {
@@ -178,18 +181,18 @@ TEST_F(MergeModel, MovesInPagesView) {
   };
   for (const auto& s : steps) {
     haveResult();
-    log.Status.clear();
+    world.mark();
     s.run();
     EXPECT_EQ(order(), s.order) << s.what;
     EXPECT_EQ(mergeSelectedPage, s.selected) << s.what;
-    EXPECT_EQ(log.Status, s.status) << s.what;
-    EXPECT_EQ(log.StatusKind, "normal") << s.what;
+    EXPECT_EQ(pdfStatus, s.status) << s.what;
+    EXPECT_EQ(pdfStatusKind, StatusKind::Normal) << s.what;
+    EXPECT_FALSE(world.progressReset()) << s.what << ": only an addition resets the progress";
     EXPECT_TRUE(mergeResult.empty()) << s.what;
     if (std::string(s.status) == dragged) {
       EXPECT_EQ(mergeDragFrom, s.selected) << s.what;
     }
   }
-  EXPECT_EQ(log.ProgressResets, 1) << "only the addition resets the progress";
 }
 
 TEST_F(MergeModel, InvalidStartsChangeNothing) {
@@ -218,12 +221,13 @@ TEST_F(MergeModel, InvalidStartsChangeNothing) {
     mergeSelectedFile = c.file;
     mergeDragFrom = c.drag;
     haveResult();
-    int before = log.Invalidates, writes = log.StatusWrites;
+    world.mark();
+    int before = world.window.repaints;
     c.run();
     EXPECT_EQ(order(), "A1 A2 B1") << c.what;
     EXPECT_EQ(files(), "A#1 B#2") << c.what;
-    EXPECT_EQ(log.Invalidates, before) << c.what;
-    EXPECT_EQ(log.StatusWrites, writes) << c.what;
+    EXPECT_EQ(world.window.repaints, before) << c.what;
+    EXPECT_FALSE(world.statusWritten()) << c.what;
     EXPECT_FALSE(mergeResult.empty()) << c.what;
   }
 }
@@ -260,7 +264,7 @@ TEST_F(MergeModel, DeletingPages) {
   mergeSelectedPage = 4;
   deleteMergeSelection();
   EXPECT_EQ(mergeSelectedPage, 3);
-  EXPECT_EQ(log.Status, "1 ta PDF, 4 ta sahifa qoldi.");
+  EXPECT_EQ(pdfStatus, "1 ta PDF, 4 ta sahifa qoldi.");
   mergeSelectedPage = 2;
   deleteMergeSelection();
   EXPECT_EQ(order(), "A1 A2 A4");
@@ -271,7 +275,7 @@ TEST_F(MergeModel, DeletingPages) {
   }
   EXPECT_EQ(mergeSelectedPage, -1);
   EXPECT_EQ(files(), "A#1") << "a file without pages stays";
-  EXPECT_EQ(log.Status, "1 ta PDF, 0 ta sahifa qoldi.");
+  EXPECT_EQ(pdfStatus, "1 ta PDF, 0 ta sahifa qoldi.");
 }
 
 TEST_F(MergeModel, DeletingFiles) {
@@ -294,7 +298,7 @@ TEST_F(MergeModel, DeletingFiles) {
   EXPECT_EQ(files(), "A#1 C#3");
   EXPECT_EQ(mergeSelectedFile, 1);
   EXPECT_EQ(mergeSelectedPage, 3);
-  EXPECT_EQ(log.Status, "2 ta PDF, 4 ta sahifa qoldi.");
+  EXPECT_EQ(pdfStatus, "2 ta PDF, 4 ta sahifa qoldi.");
   EXPECT_TRUE(mergeResult.empty());
 
   deleteMergeSelection();
@@ -313,7 +317,7 @@ TEST_F(MergeModel, DeletingFiles) {
   deleteMergeSelection();
   EXPECT_EQ(mergeSelectedFile, -1);
   EXPECT_EQ(mergeSelectedPage, -1);
-  EXPECT_EQ(log.Status, "0 ta PDF, 0 ta sahifa qoldi.");
+  EXPECT_EQ(pdfStatus, "0 ta PDF, 0 ta sahifa qoldi.");
 }
 
 TEST_F(MergeModel, ClearingKeepsViewAndDrag) {
@@ -321,6 +325,7 @@ TEST_F(MergeModel, ClearingKeepsViewAndDrag) {
   haveResult();
   mergeView = "files";
   mergeDragFrom = 1;
+  world.mark();
   clearMergePDFs();
   EXPECT_TRUE(mergeFiles.empty() && mergePages.empty() && mergeResult.empty() &&
               mergeResultName.empty());
@@ -328,9 +333,9 @@ TEST_F(MergeModel, ClearingKeepsViewAndDrag) {
   EXPECT_EQ(mergeSelectedFile, -1);
   EXPECT_EQ(mergeView, "files");
   EXPECT_EQ(mergeDragFrom, 1);
-  EXPECT_EQ(log.Status, "Birlashtirish uchun kamida bitta PDF faylini tanlang.");
-  EXPECT_EQ(log.StatusKind, "normal");
-  EXPECT_EQ(log.ProgressResets, 2);
+  EXPECT_EQ(pdfStatus, "Birlashtirish uchun kamida bitta PDF faylini tanlang.");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
+  EXPECT_TRUE(world.progressReset());
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ DocServicesMock::DocServicesMock(bool tls) : server_(tls) {
     res.set_content(files_[n], "application/octet-stream");
   });
   s.Post("/api/translate", [this](const httplib::Request& req, httplib::Response& res) {
+    ++textRequests_;
     if (req.get_header_value("Content-Type") != "application/json") problem("text: Content-Type");
     if (req.get_header_value("Accept") != "application/json") problem("text: Accept");
     if (req.get_header_value("Origin") != root()) problem("text: Origin");

@@ -49,6 +49,7 @@ class DocServicesMock {
   std::vector<std::string> problems() const;
   std::vector<MockUpload> uploads() const;
   int downloads() const { return downloads_; }
+  int textRequests() const { return textRequests_; }  // of the Tavrexa text service
   // Released slow replies: the slow handler waits until this is set or 20 s pass.
   std::atomic<bool> releaseSlow{false};
 
@@ -64,4 +65,5 @@ class DocServicesMock {
   std::vector<MockUpload> uploads_;
   std::vector<std::string> files_;
   std::atomic<int> downloads_{0};
+  std::atomic<int> textRequests_{0};
 };

@@ -111,7 +111,7 @@ TEST(ReplyDepth, EveryClientRefusesADeepReplyInItsOwnWords) {
          mock.configureEndpoints();
          setDocServiceCAFile(mock.http().caFile());
          mock.textBody = r;
-         auto got = outcome(translateText(never.get_token(), "matn", "lattocyr", false, true, true, {}));
+         auto got = outcome(translateText(never.get_token(), "matn", "lattocyr"));
          setEndpointOverrides({});
          setDocServiceCAFile("");
          return got;

@@ -8,15 +8,11 @@
 #include "core/base/fs.h"
 #include "core/base/process.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::wstring wide(const std::string& s) {
-  std::u16string w = toUTF16(s);
-  return std::wstring(w.begin(), w.end());
-}
 
 fs::path besideTests(const wchar_t* name) {
   wchar_t self[MAX_PATH * 2];
@@ -41,8 +37,8 @@ std::string installPowerShellStandIn() {
 }
 
 ScopedStandIn::ScopedStandIn(const std::string& mode, const std::string& logPath) {
-  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN", wide(mode).c_str());
-  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN_LOG", logPath.empty() ? nullptr : wide(logPath).c_str());
+  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN", wideText(mode).c_str());
+  SetEnvironmentVariableW(L"DOKVELA_POWERSHELL_STANDIN_LOG", logPath.empty() ? nullptr : wideText(logPath).c_str());
 }
 
 ScopedStandIn::~ScopedStandIn() {
@@ -60,9 +56,9 @@ std::string installBrowserStandIn() {
 
 ScopedBrowserStandIn::ScopedBrowserStandIn(const std::string& mode, const std::string& logPath,
                                            const std::string& text) {
-  SetEnvironmentVariableW(L"DOKVELA_BROWSER_STANDIN", wide(mode).c_str());
-  SetEnvironmentVariableW(L"DOKVELA_BROWSER_STANDIN_LOG", logPath.empty() ? nullptr : wide(logPath).c_str());
-  SetEnvironmentVariableW(L"DOKVELA_BROWSER_STANDIN_TEXT", text.empty() ? nullptr : wide(text).c_str());
+  SetEnvironmentVariableW(L"DOKVELA_BROWSER_STANDIN", wideText(mode).c_str());
+  SetEnvironmentVariableW(L"DOKVELA_BROWSER_STANDIN_LOG", logPath.empty() ? nullptr : wideText(logPath).c_str());
+  SetEnvironmentVariableW(L"DOKVELA_BROWSER_STANDIN_TEXT", text.empty() ? nullptr : wideText(text).c_str());
 }
 
 ScopedBrowserStandIn::~ScopedBrowserStandIn() {

@@ -1,6 +1,7 @@
 #include "tests/test_env.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -36,3 +37,26 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(std::string_view name) const { return pathString(toPath(path_) / toPath(name)); }
+
+namespace {
+#ifdef _WIN32
+constexpr const char* configVariable = "APPDATA";
+// _putenv also sets the process environment that GetEnvironmentVariableW reads; "NAME=" removes it.
+void setVariable(const char* name, const std::string* value) {
+  (void)_putenv((std::string(name) + "=" + (value ? *value : std::string())).c_str());
+}
+#else
+constexpr const char* configVariable = "XDG_CONFIG_HOME";
+void setVariable(const char* name, const std::string* value) {
+  if (value) setenv(name, value->c_str(), 1);
+  else unsetenv(name);
+}
+#endif
+}  // namespace
+
+ScopedConfigFolder::ScopedConfigFolder() {
+  if (const char* old = std::getenv(configVariable)) saved_ = old;
+  setVariable(configVariable, &dir_.path());
+}
+
+ScopedConfigFolder::~ScopedConfigFolder() { setVariable(configVariable, saved_ ? &*saved_ : nullptr); }

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the tests: the source tree's fixtures and throw-away folders.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,4 +22,20 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Points this user's configuration folder (userConfigDir: $XDG_CONFIG_HOME, %APPDATA% on
+// Windows) into a fresh temporary folder while it lives, so that settings and history written
+// by the code under test never reach the real ones.
+class ScopedConfigFolder {
+ public:
+  ScopedConfigFolder();
+  ~ScopedConfigFolder();
+  ScopedConfigFolder(const ScopedConfigFolder&) = delete;
+  ScopedConfigFolder& operator=(const ScopedConfigFolder&) = delete;
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  std::optional<std::string> saved_;
 };

@@ -58,7 +58,7 @@ TEST(UnconfiguredServices, SayTheServiceIsNotSetUpNeverBlameTheConnection) {
       {"document site", {"docservice.site_root"}, [&] { return errorOf(convertDocument(docx, "lattocyr")); }},
       {"PowerPoint service", {"pptservice.site_root"}, [&] { return errorOf(convertPowerPoint(docx, "lattocyr")); }},
       {"Tavrexa text service", {"tavrexa.site_root"},
-       [&] { return errorOf(translateText(never.get_token(), "salom", "lattocyr", false, true, true, {})); }},
+       [&] { return errorOf(translateText(never.get_token(), "salom", "lattocyr")); }},
       {"spelling", {"spell.origin"}, [&] { return errorOf(newServices("token").Spell(never.get_token(), "salom")); }},
       {"grammar", {"grammar.origin"}, [&] { return errorOf(newServices("").Grammar(never.get_token(), "salom")); }},
       {"OCR", {"ocr.upload_host"}, [&] { return errorOf(newServices("").OCR(never.get_token(), pdf)); }},

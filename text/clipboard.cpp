@@ -64,10 +64,10 @@ void globalTranslate(std::string_view direction) {
   }
   clipboardSeq = s.sequenceNumber();
   clipboardBusy = true;
-  runBackground([translate = textTranslator(), text = std::move(*text), dir = std::string(direction),
-                 snap = smartSnapshot()] {
+  runBackground([text = std::move(*text), dir = std::string(direction), snap = smartSnapshot()] {
     const SmartOptions& o = snap.Options;
-    Result<std::string> r = translate(std::stop_token{}, text, dir, snap.Smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
+    Result<std::string> r =
+        translateForText(std::stop_token{}, text, dir, snap.Smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
     postUITask([r = std::move(r)] {
       const ClipboardHooks& s = clipboardHooks();
       clipboardBusy = false;

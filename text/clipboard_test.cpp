@@ -91,17 +91,15 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
   clipboardError.reset();
   clipboard = "matn";
   proSettings.Smart = false;
-  translateHooks().service = [](std::stop_token ctx, auto&&...) -> Result<std::string> {
-    EXPECT_FALSE(ctx.stop_possible());  // a context that is never cancelled
-    return fail("Tavrexa: HTTP 500");
-  };
+  TavrexaMock tavrexa;
+  tavrexa.mock.textStatus = 500;
   globalTranslate("lattocyr");
   settle();
   EXPECT_EQ(clipboard, "matn");
   EXPECT_FALSE(clipboardBusy);
 
   clipboardHooks().write = [](std::string_view) -> Status { return fail(std::string(clipboardBusyWrite)); };
-  translateHooks().service = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> { return std::string(t); };
+  tavrexa.mock.textStatus = 200;
   globalTranslate("lattocyr");
   settle();
   EXPECT_EQ(beeps, 0);

@@ -283,15 +283,7 @@ std::optional<std::string> tavrexaResult(const nlohmann::json& reply) {
   return std::nullopt;
 }
 
-Result<std::string> translateText(std::stop_token ctx, const std::string& text, const std::string& direction,
-                                  bool smart, bool protectLinks, bool protectCaps,
-                                  const std::vector<Exception>& rules) {
-  if (smart) {
-    if (ctx.stop_requested()) return fail(cancelledError());
-    std::string out = smartText(text, direction, SmartOptions{protectLinks, protectCaps, rules});
-    if (ctx.stop_requested()) return fail(cancelledError());
-    return out;
-  }
+Result<std::string> translateText(std::stop_token ctx, const std::string& text, const std::string& direction) {
   auto site = serviceRoot(tavrexaSiteRootKey, "Tavrexa xizmati");
   if (!site) return fail(site.error());
   nlohmann::ordered_json body;

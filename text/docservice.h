@@ -89,10 +89,9 @@ std::string resolveURL(std::string_view base, std::string_view reference);
 // "Report.docx" to Latin gives "Report_lotin.docx"; to Cyrillic "Report_kirill.docx".
 std::string suggestedOutputName(std::string_view path, std::string_view direction);
 
-// The converted text; the local engine with the smart switch on, else the Tavrexa service.
-Result<std::string> translateText(std::stop_token ctx, const std::string& text, const std::string& direction,
-                                  bool smart, bool protectLinks, bool protectCaps,
-                                  const std::vector<Exception>& rules);
+// The text converted by the Tavrexa service (the engine's path is translateForText of
+// text/translate.h); the request is bound to ctx.
+Result<std::string> translateText(std::stop_token ctx, const std::string& text, const std::string& direction);
 // What a Tavrexa reply holds (see the rules in the source); none for no result.
 std::optional<std::string> tavrexaResult(const nlohmann::json& reply);
 

@@ -14,6 +14,7 @@
 #include "tests/mock_docservices.h"
 #include "text/engine/document.h"
 #include "text/filejob.h"
+#include "text/translate.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ TEST_F(DocServiceMockTest, EndpointsMustBeConfiguredAndSecure) {
 
 TEST_F(DocServiceMockTest, TranslateTextThroughTavrexa) {
   std::stop_source never;
-  auto r = translateText(never.get_token(), "Salom dunyo", "lattocyr", false, true, true, {});
+  auto r = translateText(never.get_token(), "Salom dunyo", "lattocyr");
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(*r, smartText("Salom dunyo", "lattocyr", SmartOptions{}));
 
@@ -296,7 +297,7 @@ TEST_F(DocServiceMockTest, TranslateTextThroughTavrexa) {
        }) {
     mock.textStatus = c.status;
     mock.textBody = c.body;
-    auto t = translateText(never.get_token(), "x", "cyrtolat", false, true, true, {});
+    auto t = translateText(never.get_token(), "x", "cyrtolat");
     if (c.error.empty()) {
       ASSERT_TRUE(t) << t.error().message();
       EXPECT_EQ(*t, c.want);
@@ -307,15 +308,27 @@ TEST_F(DocServiceMockTest, TranslateTextThroughTavrexa) {
   }
 }
 
-TEST(DocService, TranslateTextLocally) {
+// The live conversion's routine: the engine with the smart switch on (the service hears
+// nothing), the service with it off; a cancelled context stops either path before any work.
+TEST_F(DocServiceMockTest, TranslateForTextTakesTheEngineOrTheService) {
+  mock.textBody = R"({"result":"xizmatdan"})";
   std::stop_source s;
-  auto r = translateText(s.get_token(), "Shahar", "lattocyr", true, true, true, {});
-  ASSERT_TRUE(r);
-  EXPECT_EQ(*r, "Шаҳар");
+  auto engine = translateForText(s.get_token(), "Shahar", "lattocyr", true, true, true, {});
+  ASSERT_TRUE(engine) << engine.error().message();
+  EXPECT_EQ(*engine, "Шаҳар");
+  EXPECT_EQ(mock.textRequests(), 0);
+  auto service = translateForText(s.get_token(), "Shahar", "lattocyr", false, true, true, {});
+  ASSERT_TRUE(service) << service.error().message();
+  EXPECT_EQ(*service, "xizmatdan");
+  EXPECT_EQ(mock.textRequests(), 1);
+
   s.request_stop();
-  auto c = translateText(s.get_token(), "Shahar", "lattocyr", true, true, true, {});
-  ASSERT_FALSE(c);
-  EXPECT_TRUE(c.error().is(ErrorKind::Cancelled));
+  for (bool smart : {true, false}) {
+    auto c = translateForText(s.get_token(), "Shahar", "lattocyr", smart, true, true, {});
+    ASSERT_FALSE(c) << smart;
+    EXPECT_TRUE(c.error().is(ErrorKind::Cancelled)) << smart;
+  }
+  EXPECT_EQ(mock.textRequests(), 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "core/shared/settings.h"
 #include "core/startup_win.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "core/shared/window_state.h"
 #include "core/shared/window_state_win.h"
 #include "core/wininteg.h"
@@ -38,11 +39,6 @@
 #include "text/filejob.h"
 
 namespace {
-
-std::wstring wide(const std::string& s) {
-  const std::u16string u = toUTF16(s);
-  return std::wstring(u.begin(), u.end());
-}
 
 std::string zipEntry(const std::string& bytes, const char* name) {
   zip_error_t err;
@@ -86,7 +82,7 @@ class HomeJourney : public ::testing::Test {
   }
   void SetUp() override {
     useMainWindowSeam();  // also when another suite of this program made the window first
-    SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
+    SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
     appSettings = defaultSettings();
     appSettings.AutoSave = true;
     proSettings = ProSettings{};
@@ -273,7 +269,7 @@ TEST(Program, ConvertsTheFileOfTheExplorerVerb) {
   std::string exe = "Z:" + binaryPath("Dokvela.exe");
   for (char& c : exe)
     if (c == '/') c = '\\';
-  std::wstring wexe = wide(exe);
+  std::wstring wexe = wideText(exe);
   ASSERT_NE(GetFileAttributesW(wexe.c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
   TempDir config, files;
   std::filesystem::create_directories(toPath(config.file("Qorvanex")));
@@ -283,8 +279,8 @@ TEST(Program, ConvertsTheFileOfTheExplorerVerb) {
   const std::string target = files.file(brandedDownloadName("maktub_kirill.docx"));
   ASSERT_TRUE(writeFile(target, "old"));  // the plain name is taken: the result gets a number
 
-  SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
-  std::wstring cmd = L"\"" + wexe + L"\" --action cyrillic \"" + wide(src) + L"\"";
+  SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
+  std::wstring cmd = L"\"" + wexe + L"\" --action cyrillic \"" + wideText(src) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

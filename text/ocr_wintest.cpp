@@ -16,6 +16,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings.h"
@@ -33,6 +34,7 @@
 #include "tests/screen_capture_win.h"
 #include "tests/mock_services.h"
 #include "tests/test_env.h"
+#include "tests/window_probe_win.h"
 #include "text/ocr.h"
 #include "text/ocr_win.h"
 #include "text/stores.h"
@@ -43,31 +45,6 @@ namespace fs = std::filesystem;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-std::wstring wide(const std::string& s) {
-  const std::u16string u = toUTF16(s);
-  return std::wstring(u.begin(), u.end());
-}
-
-HGLOBAL dropOf(const std::vector<std::string>& paths) {
-  std::vector<std::wstring> w;
-  size_t units = 1;
-  for (const auto& p : paths) {
-    w.push_back(wide(p));
-    units += w.back().size() + 1;
-  }
-  HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
-  auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
-  df->pFiles = sizeof(DROPFILES);
-  df->fWide = TRUE;
-  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(df) + sizeof(DROPFILES));
-  for (const auto& p : w) {
-    std::memcpy(out, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
-    out += p.size() + 1;
-  }
-  GlobalUnlock(mem);
-  return mem;
-}
 
 MockReply text(const std::string& t, std::chrono::milliseconds delay = {}) {
   std::string body = "{\"text\":\"";
@@ -83,7 +60,7 @@ class OCRWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static TempDir config;
-    SetEnvironmentVariableW(L"APPDATA", wide(config.path()).c_str());
+    SetEnvironmentVariableW(L"APPDATA", wideText(config.path()).c_str());
     ASSERT_TRUE(ensureTestMainWindow());
     applyTheme("Blue");
     if (!hwndTextInput || GetParent(hwndTextInput) != hwndMain) createTextControls();

@@ -62,9 +62,8 @@ TEST(Stores, ServicesFileRoundTripAndDefaults) {
 }
 
 TEST(Stores, ServicesFileThroughTheRealProtection) {
-  TempDir dir;
-  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-  std::string path = dir.file("services.dat");
+  ScopedConfigFolder config;  // the POSIX key file of the protection goes here
+  std::string path = config.dir().file("services.dat");
   ASSERT_TRUE(writeEnhanced(path, {"secret-token", "r"}, nullptr));
   auto raw = readFile(path);
   ASSERT_TRUE(raw);

@@ -90,9 +90,10 @@ void beginText() {
   textStatus = textStatusConverting;
   textBusy = true;
   repaintWindow();
-  runBackground([source, gen, smart, translate = textTranslator(), text = std::move(text), dir = std::move(dir),
+  runBackground([source, gen, smart, text = std::move(text), dir = std::move(dir),
                  o = std::move(snap.Options)]() mutable {
-    Result<std::string> r = translate(source->get_token(), text, dir, smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
+    Result<std::string> r =
+        translateForText(source->get_token(), text, dir, smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
     postUITask([gen, smart, r = std::move(r)] {
       if (textGen != gen) return;  // the input changed, or the program is closing
       const TextHooks& s = textHooks();

@@ -51,13 +51,13 @@ TEST_F(WorkspaceTest, TypingWaitsForThePauseThenConvertsOnce) {
 }
 
 TEST_F(WorkspaceTest, ResultOfAnOlderTextIsDropped) {
+  TavrexaMock tavrexa;
+  proSettings.Smart = false;
   input = "kitob";
   beginText();
   type(" va daftar");  // a change while the conversion runs
-  EXPECT_TRUE(tokens.empty());
   runBackground();
-  ASSERT_EQ(tokens.size(), 1u);
-  EXPECT_TRUE(tokens[0].stop_requested());  // the change cancelled its context
+  EXPECT_EQ(tavrexa.mock.textRequests(), 0);  // the change cancelled its context: nothing was sent
   runUITasks();
   EXPECT_EQ(output, "");                    // the stale (cancelled) result is not shown
   EXPECT_EQ(textStatus, textStatusWaiting);
@@ -65,13 +65,11 @@ TEST_F(WorkspaceTest, ResultOfAnOlderTextIsDropped) {
   beginText();
   settle();
   EXPECT_EQ(output, "китоб ва дафтар");
+  EXPECT_EQ(tavrexa.mock.textRequests(), 1);
 }
 
 TEST_F(WorkspaceTest, StaleSuccessIsDroppedByTheGenerationAlone) {
   // The context is not looked at: a result that finished just before the change still loses.
-  translateHooks().translate = [](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
-    return std::string(t) + "!";
-  };
   input = "bir";
   beginText();
   runBackground();  // finished, the UI task is queued
@@ -114,23 +112,22 @@ TEST_F(WorkspaceTest, BlankInputOnlySaysSo) {
 }
 
 TEST_F(WorkspaceTest, ServiceFailureEmptiesOutputAndTypingRetries) {
+  TavrexaMock tavrexa;
   proSettings.Smart = false;
-  int calls = 0;
-  translateHooks().service = [&](std::stop_token, std::string_view t, auto&&...) -> Result<std::string> {
-    if (++calls == 1) return fail("Couldn't connect to server: https://tavrexa.example/api");
-    return "ok:" + std::string(t);
-  };
+  tavrexa.mock.textStatus = 500;
   output = "eski";
   input = "matn";
   beginText();
   settle();
   EXPECT_EQ(output, "");
-  EXPECT_EQ(textStatus, friendlyServiceError(Error{"Couldn't connect to server: https://tavrexa.example/api"}));
+  EXPECT_EQ(textStatus, friendlyServiceError(Error{"Tavrexa: HTTP 500"}));
   EXPECT_FALSE(textBusy);
+  tavrexa.mock.textStatus = 200;
   type("!");
   beginText();
   settle();
-  EXPECT_EQ(output, "ok:matn!");
+  EXPECT_EQ(output, "матн!");  // the mock's own conversion
+  EXPECT_EQ(tavrexa.mock.textRequests(), 2);
   EXPECT_EQ(textStatus, textStatusDone);  // smart mode off: no engine note
 }
 
@@ -270,12 +267,13 @@ TEST_F(WorkspaceTest, FailedDraftSaveSaysSoInTheStatus) {
   EXPECT_GT(textStatus.size(), textStatusDraftFailed.size());
 }
 
-TEST_F(WorkspaceTest, LocalTranslateHonoursItsContext) {
-  std::stop_source src;
-  src.request_stop();
-  auto r = localTranslate(src.get_token(), "salom", "lattocyr", true, true, true, {});
-  ASSERT_FALSE(r);
-  EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
-  auto off = localTranslate({}, "salom", "lattocyr", false, true, true, {});
-  ASSERT_FALSE(off);  // no service client connected
+TEST_F(WorkspaceTest, WithTheServiceUnsetTheStatusSaysSo) {
+  proSettings.Smart = false;
+  setEndpointOverrides({{"tavrexa.site_root", ""}});
+  input = "salom";
+  beginText();
+  settle();
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(textStatus, friendlyServiceError(Error{"Tavrexa xizmati manzili sozlanmagan"}));
+  setEndpointOverrides({});
 }

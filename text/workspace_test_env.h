@@ -1,7 +1,9 @@
 #pragma once
 // Test fixture of the text workspace and the clipboard: their hooks point at plain values (two
 // text boxes, a clipboard), the window is the test double, whose background tasks and posted
-// UI tasks wait until the test runs them, so a test runs every step by hand. Native tests only.
+// UI tasks wait until the test runs them, so a test runs every step by hand; with the smart
+// switch off the conversions go to the Tavrexa text service, which TavrexaMock stands in for.
+// Native tests only.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/base/endpoints.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings_test_env.h"
 #include "tests/fake_window.h"
+#include "tests/mock_docservices.h"
 #include "text/check.h"
 #include "text/clipboard.h"
-#include "text/translate.h"
+#include "text/docservice.h"
 #include "text/workspace.h"
 
 class WorkspaceTest : public SettingsFolderTest {
@@ -37,12 +41,6 @@ class WorkspaceTest : public SettingsFolderTest {
     s.outputText = [this] { return output; };
     s.setInput = [this](std::string_view t) { input = windowLineEnds(t); };
     s.setOutput = [this](std::string_view t) { output = windowLineEnds(t); };
-    translateHooks() = {};
-    translateHooks().translate = [this](std::stop_token ctx, std::string_view text, std::string_view dir, bool smart,
-                                        bool links, bool caps, const std::vector<Exception>& rules) {
-      tokens.push_back(ctx);
-      return localTranslate(ctx, text, dir, smart, links, caps, rules);
-    };
 
     ClipboardHooks& c = clipboardHooks();
     c.read = [this]() -> Result<std::string> {
@@ -66,7 +64,6 @@ class WorkspaceTest : public SettingsFolderTest {
   void TearDown() override {
     textHooks() = TextHooks{};
     clipboardHooks() = ClipboardHooks{};
-    translateHooks() = {};
     checkHooks() = {};
     SettingsFolderTest::TearDown();
   }
@@ -92,9 +89,23 @@ class WorkspaceTest : public SettingsFolderTest {
   std::map<uintptr_t, unsigned>& timers = window.timers;
   std::map<uintptr_t, int>& timerStarts = window.timerStarts;
   std::vector<std::function<void()>>& background = window.background;
-  std::vector<std::stop_token> tokens;
   std::map<int, bool> registered;
   std::map<int, bool> takenByOthers;
+};
+
+// The Tavrexa text service on loopback while it lives: the endpoint settings and the client's
+// trust point at the mock.
+struct TavrexaMock {
+  TavrexaMock() {
+    mock.configureEndpoints();
+    setDocServiceCAFile(mock.http().caFile());
+  }
+  ~TavrexaMock() {
+    setEndpointOverrides({});
+    setDocServiceCAFile("");
+    EXPECT_TRUE(mock.problems().empty()) << ::testing::PrintToString(mock.problems());
+  }
+  DocServicesMock mock{MockHttpServer::tlsAvailable()};
 };
 
 // Collects the message boxes shown while it lives.

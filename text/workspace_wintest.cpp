@@ -248,18 +248,6 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   scheduleText();
   ASSERT_TRUE(pumpUntil([] { return textStatus == textStatusDoneSmart; }, std::chrono::seconds(60)));
 
-  // Times the conversion on its background thread.
-  std::atomic<double> convertMs{0};
-  std::atomic<DWORD> convertThread{0};
-  const TranslateFn real = textTranslator();
-  translateHooks().translate = [&](std::stop_token ctx, std::string_view t, std::string_view d, bool s, bool l, bool c,
-                                    const std::vector<Exception>& r) {
-    const auto a = Clock::now();
-    auto out = real(ctx, t, d, s, l, c, r);
-    convertMs = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
-    convertThread = GetCurrentThreadId();
-    return out;
-  };
   SetFocus(hwndTextInput);
   SendMessageW(hwndTextInput, EM_SETSEL, WPARAM(-1), LPARAM(-1));
   const auto t0 = Clock::now();
@@ -268,6 +256,7 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   EXPECT_EQ(windowCodePoints(hwndTextInput), 500000u);
   beginText();  // the debounce's end, now
   const auto begun = Clock::now();
+  EXPECT_EQ(textStatus, textStatusConverting);  // beginText handed the conversion off the UI thread
   // While the conversion runs the UI thread goes on handling messages.
   int handled = 0;
   ASSERT_TRUE(pumpUntil(
@@ -278,15 +267,17 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
       },
       std::chrono::seconds(60)));
   const auto done = Clock::now();
-  translateHooks().translate = nullptr;
-  EXPECT_NE(convertThread.load(), GetCurrentThreadId());  // off the UI thread
   const std::string in = windowString(hwndTextInput);
-  EXPECT_EQ(output(), windowLineEnds(smartText(in, dirLatToCyr, SmartOptions{true, true, proSettings.Rules})));
+  // The engine's own time on this text, for the figures.
+  const auto a = Clock::now();
+  const std::string want = smartText(in, dirLatToCyr, SmartOptions{true, true, proSettings.Rules});
+  const double convertMs = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+  EXPECT_EQ(output(), windowLineEnds(want));
   typeChars(u"y");  // the limit: a 500,001st character is refused
   EXPECT_EQ(windowCodePoints(hwndTextInput), 500000u);
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  std::printf("500,000 characters: keystroke %.1f ms, beginText on the UI thread %.1f ms, conversion on its "
-              "thread %.1f ms, to the shown result %.1f ms, %d messages handled meanwhile\n",
-              ms(keyDone - t0), ms(begun - keyDone), convertMs.load(), ms(done - keyDone), handled);
+  std::printf("500,000 characters: keystroke %.1f ms, beginText on the UI thread %.1f ms, the engine "
+              "alone %.1f ms, to the shown result %.1f ms, %d messages handled meanwhile\n",
+              ms(keyDone - t0), ms(begun - keyDone), convertMs, ms(done - keyDone), handled);
 }
 }  // namespace

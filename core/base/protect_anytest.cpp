@@ -3,17 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <cstdlib>
-
 #include "tests/test_env.h"
-#endif
 
 TEST(Protect, RoundTripAndRefusals) {
-#ifndef _WIN32
-  TempDir home;  // the POSIX key file goes here, not into the real configuration folder
-  setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-#endif
+  ScopedConfigFolder home;  // the POSIX key file goes here, not into the real configuration folder
   std::string secret = R"({"spell_token":"$2y$10$abc","ocr_refresh":"r‘t"})";
   auto blob = protectSettings(secret, false);
   ASSERT_TRUE(blob) << blob.error().message();

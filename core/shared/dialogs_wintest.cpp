@@ -11,31 +11,8 @@
 #include "core/shared/settings.h"
 #include "paint/kit/kit_win.h"
 #include "tests/test_env.h"
+#include "tests/window_probe_win.h"
 #include "tests/ui_script_win.h"
-
-namespace {
-std::string textOf(HWND h) {
-  wchar_t buf[1024] = {};
-  GetWindowTextW(h, buf, 1024);
-  return fromUTF16(reinterpret_cast<const char16_t*>(buf));
-}
-
-// The static control of a message box that holds its text.
-std::string boxText(HWND box) {
-  std::string found;
-  EnumChildWindows(
-      box,
-      [](HWND child, LPARAM out) -> BOOL {
-        wchar_t cls[32];
-        GetClassNameW(child, cls, 32);
-        std::string t = textOf(child);
-        if (std::wstring(cls) == L"Static" && !t.empty()) *reinterpret_cast<std::string*>(out) = t;
-        return TRUE;
-      },
-      LPARAM(&found));
-  return found;
-}
-}  // namespace
 
 TEST(DialogsWin, MessageBoxShowsItsTextWithTheFlags) {
   // The seam passes the request on to the real box and keeps what it was asked.

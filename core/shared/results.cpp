@@ -6,7 +6,8 @@
 #include "core/shared/history.h"
 #include "core/base/json_decode.h"
 #include "core/shared/settings.h"
-#include "core/base/strings.h"
+#include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 
 ResultHooks& resultHooks() {
   static ResultHooks hooks;
@@ -74,7 +75,7 @@ std::string defaultResultAction(bool pdfPageShown, PDFTool tool) {
 }
 
 Status writeUserResult(std::string_view path, std::string_view content, std::optional<std::string_view> action) {
-  std::string what = action && !action->empty() ? std::string(*action) : defaultResultAction(resultHooks().pdfPageShown && resultHooks().pdfPageShown(), pdfTool);
+  std::string what = action && !action->empty() ? std::string(*action) : defaultResultAction(currentPage == Page::PDF, pdfTool);
   // Written beside the target and moved over it once complete: a failed or interrupted save
   // leaves an existing file as it was.
   if (auto r = replaceFileAtomic(path, content, 0644); !r) return r;

@@ -10,6 +10,7 @@
 
 #include "core/shared/results.h"
 #include "core/shared/settings_test_env.h"
+#include "core/shared/window_state.h"
 
 namespace {
 const std::string S(downloadSuffix);
@@ -111,7 +112,7 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
   };
   int i = 0;
   for (const auto& c : cases) {
-    resultHooks().pdfPageShown = [&] { return c.pdfPage; };
+    currentPage = c.pdfPage ? Page::PDF : Page::Text;
     pdfTool = c.tool;
     std::string path = dir_.file("natija" + std::to_string(i++) + ".pdf");
     ASSERT_TRUE(writeUserResult(path, "%PDF-1.7 body", c.action));

@@ -7,6 +7,7 @@
 #include "core/base/fs.h"
 #include "core/base/strings.h"
 #include "core/base/json_decode.h"
+#include "core/base/path.h"
 
 using ojson = nlohmann::ordered_json;
 
@@ -216,6 +217,12 @@ void loadSettings() {
 // Like professional.json, replaced whole by a move of a complete, flushed ".tmp" file: a crash
 // or a full disk in the middle of a save leaves the old file.
 void saveSettings() { (void)writeFileAtomic(settingsPath(), encodeSettings(appSettings), 0644); }
+
+void rememberFolderOf(std::string_view path) {
+  if (!appSettings.RememberLastFolder) return;
+  appSettings.LastFolder = pathFolder(path);
+  saveSettings();
+}
 
 std::string brokenProPath(std::string_view path, std::string_view stamp) {
   const std::string base = std::string(path) + ".broken-" + std::string(stamp);

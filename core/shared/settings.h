@@ -104,6 +104,8 @@ SettingsHooks& settingsHooks();
 
 void loadSettings();  // appSettings and the runtime copies from settings.json
 void saveSettings();  // appSettings into settings.json through a ".tmp" moved over it; failures ignored
+// With RememberLastFolder on: the folder of path becomes LastFolder, and the settings are saved.
+void rememberFolderOf(std::string_view path);
 // proSettings from professional.json (the file is not written). A file that exists but cannot
 // be read or parsed is moved aside first (brokenProPath), so that no save overwrites the
 // user's rules and history; until that move has succeeded savePro writes nothing.

@@ -1,10 +1,8 @@
 #pragma once
 // Test fixture: the settings folder of this user points into a fresh temporary folder, and the
-// process-wide settings and hooks start from their defaults. Native tests only.
+// process-wide settings and hooks start from their defaults.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "core/base/fs.h"
@@ -16,8 +14,6 @@
 class SettingsFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved_ = old;
-    setenv("XDG_CONFIG_HOME", dir_.path().c_str(), 1);
     appSettings = defaultSettings();
     proSettings = ProSettings{};
     copyRuntimeSettings();
@@ -27,8 +23,6 @@ class SettingsFolderTest : public ::testing::Test {
     updateAddressSetting = "https://updates.example/Dokvela.exe";
   }
   void TearDown() override {
-    if (saved_) setenv("XDG_CONFIG_HOME", saved_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
     settingsHooks() = {};
     resultHooks() = {};
     wordingHooks() = {};
@@ -40,6 +34,6 @@ class SettingsFolderTest : public ::testing::Test {
     ASSERT_TRUE(writeFile(path, bytes));
   }
 
-  TempDir dir_;
-  std::optional<std::string> saved_;
+  ScopedConfigFolder config_;
+  const TempDir& dir_ = config_.dir();
 };

@@ -44,6 +44,10 @@ inline std::atomic<int> textStep{0};
 inline std::atomic<int> textProgress{0};
 inline std::atomic<int> pdfStep{0};
 inline std::atomic<int> pdfProgress{0};
+inline void resetPDFProgress() {
+  pdfStep = 0;
+  pdfProgress = 0;
+}
 
 // The hand-off from the worker of a file conversion or a PDF job to the UI thread, guarded by
 // `workerMu`: the progress or error text, and the result's bytes and suggested name.

@@ -43,27 +43,14 @@
 #include <vector>
 
 #include "core/base/path.h"
+#include "core/base/utf_win.h"
 
 namespace {
-
-std::string narrow(const wchar_t* s) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_UTF8, 0, s, -1, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
-  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, out.data(), n);
-  return out;
-}
 
 std::string env(const wchar_t* name) {
   wchar_t buf[4096];
   DWORD n = GetEnvironmentVariableW(name, buf, DWORD(std::size(buf)));
-  return n > 0 && n < std::size(buf) ? narrow(buf) : std::string();
+  return n > 0 && n < std::size(buf) ? narrowText(buf) : std::string();
 }
 
 void say(DWORD which, const std::string& s) {
@@ -76,10 +63,10 @@ void say(DWORD which, const std::string& s) {
   ExitProcess(1);
 }
 
-bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool exists(const std::string& path) { return GetFileAttributesW(wideText(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool writeAll(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(wideText(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   DWORD n = 0;
   bool ok = WriteFile(h, bytes.data(), DWORD(bytes.size()), &n, nullptr) && n == bytes.size();
@@ -172,7 +159,7 @@ std::string whiteBMP(int width, int height) {
 // Width / height of the first /MediaBox of the PDF; A4's when there is none.
 double pageProportion(const std::string& pdfPath) {
   std::string bytes;
-  HANDLE h = CreateFileW(wide(pdfPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(wideText(pdfPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h != INVALID_HANDLE_VALUE) {
     char buf[65536];
     DWORD n = 0;
@@ -231,7 +218,7 @@ std::string editorMode(const std::string& all, const std::string& which) {
                  : "Exception calling \"RenderToStreamAsync\" with \"2\" argument(s): \"The parameter is incorrect.\"");
   if (mode == "silent") ExitProcess(1);
   if (!exists(pdf)) failWith("Fayl topilmadi: " + pdf);
-  CreateDirectoryW(wide(outDir).c_str(), nullptr);
+  CreateDirectoryW(wideText(outDir).c_str(), nullptr);
   if (mode == "nobmp") ExitProcess(0);
   const int height = int(1800 / pageProportion(pdf) + 0.5);
   if (!writeAll(outDir + "\\editor_page.bmp", whiteBMP(1800, height))) failWith("cannot write " + outDir);
@@ -267,7 +254,7 @@ std::string editorMode(const std::string& all, const std::string& which) {
     failWith("Exception calling \"LoadFromFileAsync\": The Windows PDF renderer is not available.");
   if (mode == "silent") ExitProcess(1);
   if (!exists(pdf)) failWith("Fayl topilmadi: " + pdf);
-  CreateDirectoryW(wide(outDir).c_str(), nullptr);
+  CreateDirectoryW(wideText(outDir).c_str(), nullptr);
   const int width = 340, height = int(width / pageProportion(pdf) + 0.5);
   const int pages = std::atoi(maxPages.c_str());
   const size_t row = size_t(width * 3 + 3) / 4 * 4;
@@ -290,10 +277,10 @@ int main() {
   int argc = 0;
   wchar_t** wargv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(narrow(wargv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(narrowText(wargv[i]));
 
   if (std::string log = env(L"DOKVELA_POWERSHELL_STANDIN_LOG"); !log.empty()) {
-    HANDLE h = CreateFileW(wide(log).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(wideText(log).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       std::string text;
       for (const auto& a : args) text += a + "\n";
@@ -328,7 +315,7 @@ int main() {
     failWith("New-Object : Retrieving the COM class factory for component failed due to the following error: 80040154 Class not registered.");
   if (mode == "silent") ExitProcess(1);
   if (mode == "missing") failWith(kind + " natija yaratilmadi.");
-  if (!imgDir.empty()) CreateDirectoryW(wide(imgDir).c_str(), nullptr);
+  if (!imgDir.empty()) CreateDirectoryW(wideText(imgDir).c_str(), nullptr);
   if (mode == "notzip") {
     if (!writeAll(out, "<html>not a package</html>")) failWith("cannot write " + out);
     ExitProcess(0);

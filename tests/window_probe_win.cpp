@@ -1,0 +1,43 @@
+#include "tests/window_probe_win.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "core/base/utf_win.h"
+#include "core/shared/prompt_win.h"
+
+HGLOBAL dropOf(const std::vector<std::string>& paths) {
+  std::vector<std::wstring> w;
+  size_t units = 1;
+  for (const auto& p : paths) {
+    w.push_back(wideText(p));
+    units += w.back().size() + 1;
+  }
+  HGLOBAL mem = GlobalAlloc(GHND, sizeof(DROPFILES) + units * sizeof(wchar_t));
+  auto* df = static_cast<DROPFILES*>(GlobalLock(mem));
+  df->pFiles = sizeof(DROPFILES);
+  df->fWide = TRUE;
+  auto* out = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(df) + sizeof(DROPFILES));
+  for (const auto& p : w) {
+    std::memcpy(out, p.c_str(), (p.size() + 1) * sizeof(wchar_t));
+    out += p.size() + 1;
+  }
+  GlobalUnlock(mem);
+  return mem;
+}
+
+std::string boxText(HWND box) {
+  std::string found;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM out) -> BOOL {
+        wchar_t cls[32];
+        GetClassNameW(child, cls, 32);
+        std::string t = windowText(child);
+        if (std::wstring(cls) == L"Static" && !t.empty()) *reinterpret_cast<std::string*>(out) = t;
+        return TRUE;
+      },
+      LPARAM(&found));
+  return found;
+}
