@@ -179,7 +179,9 @@ class EntryPacker {
 
  private:
   static constexpr size_t deflateBlock = 1 << 18;
-  static constexpr size_t queuedBlocks = 2;  // waiting for the thread, at most
+  // Waiting for the thread, at most: 2 MiB, so that the thread still has work while the
+  // conversion is off its processor for a while on a busy machine (with two blocks it ran dry).
+  static constexpr size_t queuedBlocks = 8;
 
   // Gives the full block to the thread (started with the first), waiting while it is behind.
   void handOver() {
