@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
+  // With TZ unset, every localtime() looks at /etc/localtime again (a stat each time), and libzip
+  // takes the local time of every entry it writes: a third of a package input's time went there.
+  setenv("TZ", "UTC", 0);
   long runs = 0;
   std::vector<std::string> corpus;
   for (int i = 1; i < argc; ++i) {

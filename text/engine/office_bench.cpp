@@ -2,11 +2,14 @@
 // 300,000 shared strings (one sheet of cells that refer to them), converted whole, and the
 // converted package's content deflated at the rewrite's level. BM_deflateXLSX300kStrings
 // deflates the converted shared strings (the one entry that is written anew),
-// BM_deflateXLSX300kParts every entry of the converted package; the rewrite, run after them,
-// reports its time over each as x_strings and x_parts (wall-clock times of the same run).
+// BM_deflateXLSX300kParts every entry of the converted package. The rewrite's ratios over each,
+// x_strings and x_parts, are taken side by side: every iteration of the rewrite is followed by
+// both deflates, untimed, and the ratio is that of the fastest of each, so that a machine whose
+// load changes from one benchmark to the next does not make them up.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -102,41 +105,46 @@ size_t deflated(const std::string& in) {
   return z.total_out;
 }
 
-// Seconds per iteration of the last run of each baseline, for the rewrite's ratios.
-double stringsSeconds = 0, partsSeconds = 0;
+using Clock = std::chrono::steady_clock;
 
-void deflateParts(benchmark::State& state, const std::vector<std::string>& parts, double& seconds) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    for (const std::string& part : parts) benchmark::DoNotOptimize(deflated(part));
-  }
-  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-            static_cast<double>(state.iterations());
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Seconds to deflate the parts once.
+double deflateSeconds(const std::vector<std::string>& parts) {
+  const auto start = Clock::now();
+  for (const std::string& part : parts) benchmark::DoNotOptimize(deflated(part));
+  return secondsSince(start);
+}
+
+void deflateParts(benchmark::State& state, const std::vector<std::string>& parts) {
+  for (auto _ : state) deflateSeconds(parts);
   double bytes = 0;
   for (const std::string& part : parts) bytes += static_cast<double>(part.size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
   state.counters["parts_MiB"] = bytes / (1 << 20);
 }
 
-void BM_deflateXLSX300kStrings(benchmark::State& state) {
-  deflateParts(state, {workbook().ConvertedStrings}, stringsSeconds);
-}
-void BM_deflateXLSX300kParts(benchmark::State& state) { deflateParts(state, workbook().Converted, partsSeconds); }
+void BM_deflateXLSX300kStrings(benchmark::State& state) { deflateParts(state, {workbook().ConvertedStrings}); }
+void BM_deflateXLSX300kParts(benchmark::State& state) { deflateParts(state, workbook().Converted); }
 
 void BM_smartFileXLSX300kStrings(benchmark::State& state) {
   const Workbook& w = workbook();
-  const auto start = std::chrono::steady_clock::now();
+  double rewrite = 1e9, strings = 1e9, parts = 1e9;  // the fastest of each
   for (auto _ : state) {
+    const auto start = Clock::now();
     auto out = smartFileChecked(w.Path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+    rewrite = std::min(rewrite, secondsSince(start));
     if (!out) state.SkipWithError(out.error().message().c_str());
     benchmark::DoNotOptimize(out);
+    state.PauseTiming();
+    strings = std::min(strings, deflateSeconds({w.ConvertedStrings}));
+    parts = std::min(parts, deflateSeconds(w.Converted));
+    state.ResumeTiming();
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                         static_cast<double>(state.iterations());
   state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(toPath(w.Path))) / (1 << 20);
   state.counters["inside_MiB"] = static_cast<double>(w.Strings.size() + w.Sheet.size()) / (1 << 20);
-  if (stringsSeconds > 0) state.counters["x_strings"] = seconds / stringsSeconds;
-  if (partsSeconds > 0) state.counters["x_parts"] = seconds / partsSeconds;
+  state.counters["x_strings"] = rewrite / strings;
+  state.counters["x_parts"] = rewrite / parts;
 }
 
 BENCHMARK(BM_deflateXLSX300kStrings)->Unit(benchmark::kMillisecond)->Iterations(5);

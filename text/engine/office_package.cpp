@@ -137,15 +137,10 @@ zip_int64_t packedCallback(void* user, void* data, zip_uint64_t len, zip_source_
 // the blocks before are compressed, so that a large part takes about as long as its compression.
 class EntryPacker {
  public:
-  explicit EntryPacker(bool deflate) : deflate_(deflate) {
-    if (deflate_) {
-      std::memset(&z_, 0, sizeof z_);
-      ok_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
-  }
+  explicit EntryPacker(bool deflate) : deflate_(deflate) {}
   ~EntryPacker() {
     stopWorker();
-    if (deflate_) deflateEnd(&z_);
+    if (started_) deflateEnd(&z_);
   }
   EntryPacker(const EntryPacker&) = delete;
   EntryPacker& operator=(const EntryPacker&) = delete;
@@ -180,7 +175,9 @@ class EntryPacker {
 
  private:
   static constexpr size_t deflateBlock = 1 << 18;
-  static constexpr size_t queuedBlocks = 2;  // waiting for the thread, at most
+  // Waiting for the thread, at most: 2 MiB, so that the thread still has work while the
+  // conversion is off its processor for a while on a busy machine (with two blocks it ran dry).
+  static constexpr size_t queuedBlocks = 8;
 
   // Gives the full block to the thread (started with the first), waiting while it is behind.
   void handOver() {
@@ -217,7 +214,14 @@ class EntryPacker {
     worker_.join();
   }
 
+  // The stream is made with the first bytes to compress: most selected entries come back
+  // unchanged, and a stream's set-up (hundreds of KiB to allocate and clear) would be for nothing.
   void pump(std::string_view in, int flush) {
+    if (!started_) {
+      started_ = true;
+      std::memset(&z_, 0, sizeof z_);
+      ok_ = deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
     if (!ok_) return;
     char buf[1 << 16];
     z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
@@ -234,6 +238,7 @@ class EntryPacker {
 
   bool deflate_;
   bool ok_{true};         // the stream, its output and ok_ belong to the thread while it runs
+  bool started_{false};   // deflateInit2 was called
   z_stream z_{};
   std::string out_;
   uLong crc_{crc32_z(0, nullptr, 0)};

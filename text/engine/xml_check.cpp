@@ -1,5 +1,6 @@
 #include "text/engine/xml_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,10 +58,14 @@ struct Checker {
     if (k == npos) hitEnd = true;
     return k;
   }
+  // Compared byte by byte: the literals are a few bytes long, and this runs for every tag.
   bool at(std::string_view lit) {
-    std::string_view rest = s.substr(i);
-    if (rest.starts_with(lit)) return true;
-    if (rest.size() < lit.size() && lit.starts_with(rest)) hitEnd = true;
+    const size_t n = std::min(lit.size(), s.size() - i);
+    for (size_t k = 0; k < n; ++k) {
+      if (s[i + k] != lit[k]) return false;
+    }
+    if (n == lit.size()) return true;
+    hitEnd = true;  // the rest of s is a beginning of lit
     return false;
   }
   void skipSpace() { while (i < s.size() && isSpace(s[i])) ++i; }
@@ -171,21 +176,25 @@ struct Checker {
       size_t start = i;
       hitEnd = false;
       bool ok;
+      // The byte after '<' tells the construct (a start tag for anything else).
+      const char after = i + 1 < s.size() ? s[i + 1] : '\0';
       if (s[i] != '<') {
         ok = text();  // a fault inside points i at the bad character
-      } else if (at("</")) {
+      } else if (after == '/') {
         ok = endTag();
-      } else if (at("<!--")) {
-        i += 4;
-        ok = skipPast("-->");
-      } else if (at("<![CDATA[")) {
-        i += 9;
-        ok = !open.empty() && skipPast("]]>");
-      } else if (at("<?")) {
+      } else if (after == '!') {
+        if (at("<!--")) {
+          i += 4;
+          ok = skipPast("-->");
+        } else if (at("<![CDATA[")) {
+          i += 9;
+          ok = !open.empty() && skipPast("]]>");
+        } else {
+          ok = false;  // a document type declaration, or stray markup
+        }
+      } else if (after == '?') {
         i += 2;
         ok = !name().empty() && skipPast("?>");
-      } else if (at("<!")) {
-        ok = false;  // a document type declaration, or stray markup
       } else {
         ok = startTag();
       }
