@@ -26,8 +26,7 @@ void outline(HDC hdc, const std::vector<POINT>& p, COLORREF c, int pen) {
 }
 
 void warning(HDC hdc, int x, int y, int s, COLORREF c) {
-  const int pen = std::max(1, s / 10);
-  outline(hdc, {at(x, y, s, 0.5, 0.04), at(x, y, s, 0.97, 0.94), at(x, y, s, 0.03, 0.94)}, c, pen);
+  outline(hdc, {at(x, y, s, 0.5, 0.04), at(x, y, s, 0.97, 0.94), at(x, y, s, 0.03, 0.94)}, c, 1);
   const POINT top = at(x, y, s, 0.5, 0.36), bottom = at(x, y, s, 0.5, 0.64), dot = at(x, y, s, 0.5, 0.78);
   const int d = std::max(1, s / 7);
   drawLine(hdc, top.x, top.y, bottom.x, bottom.y, c, d);
