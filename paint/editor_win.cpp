@@ -9,6 +9,7 @@
 #include "editor/model.h"
 #include "paint/editor.h"
 #include "paint/kit/kit_win.h"
+#include "paint/kit/signs_win.h"
 #include "core/base/picture_win.h"
 
 namespace {
@@ -70,11 +71,11 @@ void drawToolbar(HDC hdc, const EditorViewLayout& l) {
   const Rect& c = l.clear;
   if (edits) {
     drawProfessionalButton(hdc, u.X, u.Y, u.W, u.H, hoverID == hoverEditorUndo, rgb(78, 99, 181), rgb(55, 73, 148),
-                           "↶ Bekor");
+                           Sign::Undo, "Bekor");
     drawProfessionalButton(hdc, c.X, c.Y, c.W, c.H, hoverID == hoverEditorClear, rgb(224, 63, 63), rgb(188, 39, 39),
                            "Tozalash");
   } else {
-    drawProfessionalButton(hdc, u.X, u.Y, u.W, u.H, false, rgb(226, 232, 242), rgb(216, 224, 236), "↶ Bekor");
+    drawProfessionalButton(hdc, u.X, u.Y, u.W, u.H, false, rgb(226, 232, 242), rgb(216, 224, 236), Sign::Undo, "Bekor");
     drawProfessionalButton(hdc, c.X, c.Y, c.W, c.H, false, rgb(239, 217, 217), rgb(232, 204, 204), "Tozalash");
   }
   const Color fill = rgb(248, 251, 255), border = rgb(205, 218, 238), text = rgb(50, 80, 128);
@@ -116,7 +117,8 @@ void drawBlocks(HDC hdc, const std::vector<pdfEditorTextBlock>& blocks) {
     editorEditBlockRect = b.edit;
     editorDeleteBlockRect = b.del;
     drawRounded(hdc, b.edit.X, b.edit.Y, b.edit.W, b.edit.H, 7, colorWhite, rgb(185, 205, 235), 1);
-    drawText(hdc, "✎", b.edit.X, b.edit.Y, b.edit.W, b.edit.H, fontLabel, rgb(35, 95, 190), textCentre);
+    const int s = signSize(hdc, fontLabel);
+    drawSign(hdc, Sign::Edit, b.edit.X + (b.edit.W - s) / 2, b.edit.Y + (b.edit.H - s) / 2, s, rgb(35, 95, 190));
     drawRounded(hdc, b.del.X, b.del.Y, b.del.W, b.del.H, 7, colorWhite, rgb(239, 196, 196), 1);
     drawText(hdc, "×", b.del.X, b.del.Y, b.del.W, b.del.H, fontLabel, rgb(190, 55, 55), textCentre);
   }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "core/base/fs.h"
 #include "core/base/picture.h"
@@ -23,7 +24,10 @@
 #include "editor/model.h"
 #include "paint/editor.h"
 #include "paint/frame_win.h"
+#include "paint/kit/kit_looks.h"
 #include "paint/kit/kit_win.h"
+#include "paint/kit/signs_win.h"
+#include "paint/kit/theme.h"
 #include "paint/kit/theme_win.h"
 #include "tests/main_window_win.h"
 #include "tests/screen_capture_win.h"
@@ -178,6 +182,15 @@ class EditorPaint : public ::testing::Test {
     paint(f);
     EXPECT_TRUE(writeBMP24(screenshotPath(name), capturePicture(f.dc, 0, 0, clientWidth, clientHeight)));
   }
+  static void expectSign(HDC dc, const Rect& sq, Color colour) {
+    int on = 0;
+    for (int y = sq.Y; y < sq.Y + sq.H; ++y)
+      for (int x = sq.X; x < sq.X + sq.W; ++x) on += GetPixel(dc, x, y) == themeText(colour);
+    EXPECT_GE(on, sq.W) << "pixels of the sign's colour in its square";
+    for (auto [x, y] : {std::pair{sq.X, sq.Y}, {sq.X + sq.W - 1, sq.Y}, {sq.X, sq.Y + sq.H - 1},
+                        {sq.X + sq.W - 1, sq.Y + sq.H - 1}})
+      EXPECT_NE(GetPixel(dc, x, y), themeText(colour)) << "no box: corner " << x - sq.X << "," << y - sq.Y;
+  }
   static COLORREF pixelAfterPaint(int x, int y) {
     Frame f(clientWidth, clientHeight);
     paint(f);
@@ -222,6 +235,21 @@ TEST_F(EditorPaint, EmptyPageAndSelectionInThreeLooks) {
     shoot("editor-selected" + suffix);
     const Rect r = editorTextBlockScreenRect(blocks[4]);
     EXPECT_EQ(editorEditBlockRect, editorBlockButtons(r).edit);
+    {
+      // The edit and undo signs are drawn shapes where the test font drew boxes: the sign's
+      // colour inside its square, the square's corners left to the button.
+      Frame f(clientWidth, clientHeight);
+      paint(f);
+      const Rect& e = editorEditBlockRect;
+      const int es = signSize(f.dc, fontLabel);
+      expectSign(f.dc, {e.X + (e.W - es) / 2, e.Y + (e.H - es) / 2, es, es}, rgb(35, 95, 190));
+      SIZE label{};
+      HGDIOBJ old = SelectObject(f.dc, fontButton);
+      GetTextExtentPoint32W(f.dc, L"Bekor", 5, &label);
+      SelectObject(f.dc, old);
+      const Rect& u = editorUndoRect;
+      expectSign(f.dc, signedLabelLayout(u.X, u.Y, u.W, u.H, signSize(f.dc, fontButton), label.cx).sign, colorWhite);
+    }
     if (std::string(look) != "Dark") {
       // The selection outline left of the block, the marker of edit 1 left of its block.
       EXPECT_EQ(pixelAfterPaint(r.X - 3, r.Y + r.H / 2), RGB(23, 115, 230));

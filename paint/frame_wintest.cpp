@@ -15,8 +15,10 @@
 #include "paint/video.h"
 #include "paint/kit/kit_win.h"
 #include "paint/layout.h"
+#include "paint/pdfpage.h"
 #include "paint/sidebar.h"
 #include "paint/kit/theme.h"
+#include "tests/screen_capture_win.h"
 
 namespace {
 struct Canvas {
@@ -92,4 +94,46 @@ TEST(Frame, FullPaintAt1920x1080) {
   // What was painted is the whole frame: the last column and row are covered too.
   EXPECT_NE(GetPixel(c.dc, 1919, 1079), CLR_INVALID);
   EXPECT_EQ(GetPixel(c.dc, 1919, 1079), themeSurface(gradientBands(0, 1080, backgroundTop, backgroundBottom).back().color));
+}
+
+// Every page at the sizes people use (the least window in Windows 10's frame, CI's screenshots,
+// the two common screens) in every look, written to screenshots/ for a person to look at. On the
+// PDF page the three steps are painted inside the process panel at each: their border where
+// the layout puts them.
+TEST(Frame, EveryPageAtTheSizesPeopleUse) {
+  if (!fontSidebar) {
+    loadEmbeddedAssets();
+    createFonts();
+  }
+  const struct {
+    int w, h;
+  } sizes[] = {{1034, 661}, {1040, 690}, {1366, 768}, {1920, 1080}};
+  pdfTool = "images";
+  for (const char* look : {"Blue", "Light", "Dark"}) {
+    themeChoice = look;
+    darkTheme = std::string(look) == "Dark";
+    for (const auto& z : sizes) {
+      clientWidth = z.w;
+      clientHeight = z.h;
+      for (const char* page : {"home", "pdf", "text", "settings", "video", "help", "about"}) {
+        currentPage = page;
+        Canvas c(z.w, z.h);
+        c.paint();
+        const std::string name = std::string("page-") + page + "-" + std::to_string(z.w) + "x" + std::to_string(z.h) +
+                                 "-" + look;
+        EXPECT_TRUE(writeScreenshot(name, capturePicture(c.dc, 0, 0, z.w, z.h))) << name;
+        if (currentPage != "pdf") continue;
+        const FrameGeometry g = frameGeometry(z.w, z.h);
+        const PDFPageLayout l = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(z.w, z.h));
+        const Rect& p = l.panel;
+        const PDFProcessLayout pl = pdfProcessLayout(p.X, p.Y, p.W, p.H, g.compact);
+        const PDFTimelineLayout t = pdfTimelineLayout(pl.timeline.X, pl.timeline.Y, pl.timeline.W, pl.timeline.H, 0);
+        for (const Rect& r : t.steps)
+          EXPECT_EQ(GetPixel(c.dc, r.X, r.Y + r.H / 2), themeSurface(rgb(221, 230, 243))) << name << " step at " << r.Y;
+      }
+    }
+  }
+  themeChoice = "Blue";
+  darkTheme = false;
+  currentPage = "home";
 }

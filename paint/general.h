@@ -142,8 +142,9 @@ bool generalClick(int id);
 void confirmResetDialog();
 void cancelResetDialog();
 
+// Led by a drawn warning sign (paint/kit/signs_win.h): the test fonts have no "⚠".
 inline constexpr std::string_view resetCardText =
-    "⚠ Ushbu tugma barcha sozlamalarni dastlabki standart holatiga qaytaradi. Oxirgi papka va tanlangan standartlar "
+    "Ushbu tugma barcha sozlamalarni dastlabki standart holatiga qaytaradi. Oxirgi papka va tanlangan standartlar "
     "ham bekor qilinadi.";
 // The width the reset card's warning wraps to on a page w wide.
 int resetCardTextWidth(int w, bool compact);

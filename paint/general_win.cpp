@@ -6,6 +6,7 @@
 #include "core/shared/window_state.h"
 #include "paint/general.h"
 #include "paint/kit/kit_win.h"
+#include "paint/kit/signs_win.h"
 
 namespace {
 constexpr Color titleColour = rgb(20, 56, 118);
@@ -59,7 +60,8 @@ void drawLeftCard(HDC hdc, const GeneralLayout& l) {
   const Rect& t = l.resetTitle;
   drawText(hdc, "Standart sozlamalarni tiklash", t.X, t.Y, t.W, t.H, fontLabel, rgb(154, 52, 18), textLeftEllipsis);
   const Rect& x = l.resetText;
-  drawText(hdc, resetCardText, x.X, x.Y, x.W, x.H, fontSmall, rgb(157, 76, 35), textWrap);
+  drawSignedText(hdc, Sign::Warning, rgb(157, 76, 35), resetCardText, x.X, x.Y, x.W, x.H, fontSmall, rgb(157, 76, 35),
+                 textWrap);
   const Rect& r = l.reset;
   drawProfessionalButton(hdc, r.X, r.Y, r.W, r.H, hoverID == hoverSettingsReset, rgb(234, 88, 12), rgb(194, 65, 12),
                          "Sozlamalarni tiklash");
@@ -116,7 +118,8 @@ int textWidth(HDC hdc, std::string_view text, HFONT font) {
 
 void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
   const bool compact = kitLayout.compact;
-  const int textH = wrappedHeight(hdc, resetCardText, resetCardTextWidth(w, compact), fontSmall);
+  const int textH =
+      wrappedHeight(hdc, resetCardText, signedTextWidth(hdc, fontSmall, resetCardTextWidth(w, compact)), fontSmall);
   const GeneralLayout l = generalLayout(x, y, w, h, compact, textH);
   storeGeneralRects(l, visible);
   drawLeftCard(hdc, l);
@@ -178,10 +181,12 @@ void drawSettingsResetModal(HDC hdc, int x, int y, int w, int h) {
            "o‘chiriladi, oxirgi papka va PDF standartlari ham tiklanadi.",
            m.text.X, m.text.Y, m.text.W, m.text.H, fontBody, rgb(91, 111, 145), textWrap);
   drawRounded(hdc, m.strip.X, m.strip.Y, m.strip.W, m.strip.H, 12, rgb(255, 247, 237), rgb(253, 186, 116), 1);
-  constexpr std::string_view warning = "⚠ Bu amalni tasdiqlagandan keyin eski sozlamalar avtomatik qayta tiklanmaydi.";
-  const bool warningFits = textWidth(hdc, warning, fontSmall) <= m.stripText.W;
+  // Led by a drawn warning sign: the test fonts have no "⚠".
+  constexpr std::string_view warning = "Bu amalni tasdiqlagandan keyin eski sozlamalar avtomatik qayta tiklanmaydi.";
+  const bool warningFits = textWidth(hdc, warning, fontSmall) <= signedTextWidth(hdc, fontSmall, m.stripText.W);
   const Rect& w2 = warningFits ? m.stripText : m.stripTextTwoLines;
-  drawText(hdc, warning, w2.X, w2.Y, w2.W, w2.H, fontSmall, rgb(154, 74, 30), warningFits ? textLeftEllipsis : textWrap);
+  drawSignedText(hdc, Sign::Warning, rgb(154, 74, 30), warning, w2.X, w2.Y, w2.W, w2.H, fontSmall, rgb(154, 74, 30),
+                 warningFits ? textLeftEllipsis : textWrap);
   const Rect& c = m.cancel;
   drawFlatButton(hdc, c.X, c.Y, c.W, c.H, hoverID == hoverResetCancel, rgb(247, 250, 255), rgb(205, 220, 241),
                  rgb(45, 78, 130), "Bekor qilish");

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "paint/home.h"
+#include "paint/ocr.h"
+#include "paint/pdfpage.h"
+#include "paint/pdftools.h"
 #include "paint/sidebar.h"
 
 TEST(Layout, Breakpoints) {
@@ -73,5 +80,68 @@ TEST(Sidebar, ItemLooksAndAuthorCard) {
     auto a = authorCardLayout(18, 18, 230, 1044, compact);
     EXPECT_EQ(a.card.Y + a.card.H, 18 + 1044 - 18) << compact;  // 18 above the bottom
     EXPECT_EQ(a.phone.Y, 18 + 1044 - 44);
+  }
+}
+
+// Every page that has steps or a list, laid out in the frame at the window sizes people use: the
+// least window (1050 × 700 in Windows 10's frame leaves 1034 × 661 inside), the screenshots of CI,
+// a low narrow window, and the two common screens. Each shows its three steps inside its panel
+// and at least one row of a list of five files.
+TEST(Layout, EveryPageShowsItsStepsAndAListRowAtEverySize) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{1034, 661}, {1040, 690}, {1100, 710}, {1366, 768}, {1920, 1080}};
+  auto inside = [](const Rect& in, const Rect& r) {
+    return r.W > 0 && r.H > 0 && r.X >= in.X && r.Y >= in.Y && r.X + r.W <= in.X + in.W && r.Y + r.H <= in.Y + in.H;
+  };
+  for (const Size& z : sizes) {
+    SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h));
+    const FrameGeometry g = frameGeometry(z.w, z.h);
+    const bool tight = veryCompactUI(z.w, z.h);
+    const Rect& pg = g.page;
+
+    // The PDF page: the tabs, the process panel and the lists of the four tools.
+    const PDFPageLayout page = pdfPageLayout(pg.X, pg.Y, pg.W, pg.H, g.compact, tight);
+    for (const Rect& tab : page.grid.tabs) {
+      const PDFTabParts p = pdfTabParts(tab);
+      EXPECT_TRUE(inside(tab, p.icon) && inside(tab, p.title) && inside(tab, p.subtitle));
+      EXPECT_GE(p.title.W, 120) << "room for a title of two words";
+    }
+    const Rect& pn = page.panel;
+    const PDFProcessLayout proc = pdfProcessLayout(pn.X, pn.Y, pn.W, pn.H, g.compact);
+    const Rect& tl = proc.timeline;
+    EXPECT_TRUE(inside(pn, tl));
+    EXPECT_LE(tl.Y + tl.H, proc.summary.Y) << "above the summary box";
+    const PDFTimelineLayout steps = pdfTimelineLayout(tl.X, tl.Y, tl.W, tl.H, 0);
+    EXPECT_TRUE(steps.showSteps);
+    for (const Rect& s : steps.steps) EXPECT_TRUE(inside(tl, s));
+    // A step's title line (22 pixels from its title offset) stays inside the step.
+    const PDFStepLook look = pdfStepLook(1, 0, false, 0, steps.stepH, "");
+    EXPECT_LE(look.titleY + 22, steps.stepH);
+    EXPECT_LE(look.iconBox, steps.stepH);
+    const Rect& ws = page.workspace;
+    for (auto [kind, list] : {std::pair{PDFWorkspaceKind::Images, PDFListKind::Images},
+                              {PDFWorkspaceKind::Office, PDFListKind::Office},
+                              {PDFWorkspaceKind::Compress, PDFListKind::Compress},
+                              {PDFWorkspaceKind::Convert, PDFListKind::Simple}}) {
+      const PDFWorkspaceLayout w = pdfWorkspaceLayout(kind, ws.X, ws.Y, ws.W, ws.H, g.compact);
+      EXPECT_TRUE(inside(ws, w.list)) << int(kind);
+      const PDFListLayout l = pdfListLayout(list, w.list.X, w.list.Y, w.list.W, w.list.H, 5, g.compact);
+      ASSERT_FALSE(l.rowY.empty()) << int(kind);
+      EXPECT_LE(l.rowY.back() + l.pitch - 3, w.list.Y + w.list.H) << int(kind);
+    }
+    // The OCR tool's three step rows, above its status.
+    const OCRLayout ocr = ocrLayout(page.work.X, page.work.Y, page.work.W, page.work.H);
+    for (const Rect& r : ocr.rows) EXPECT_TRUE(inside(ocr.right, r));
+    EXPECT_LE(ocr.rows[2].Y + ocr.rows[2].H, ocr.status.Y);
+
+    // The home page's process panel.
+    const HomeSplit split = homeSplit(pg.X, pg.Y, pg.W, pg.H, g.compact);
+    const Rect& hp = split.panel;
+    const HomePanelLayout home = homePanelLayout(hp.X, hp.Y, hp.W, hp.H, g.compact);
+    EXPECT_LE(home.timeline.Y + home.timeline.H, home.statusBox.Y);
+    for (const Rect& s : timelineLayout(home.timeline.X, home.timeline.Y, home.timeline.W, home.timeline.H, 0).steps)
+      EXPECT_TRUE(inside(home.timeline, s));
+    EXPECT_TRUE(inside(home.card, home.convert));
   }
 }

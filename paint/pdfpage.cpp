@@ -58,9 +58,9 @@ Color pdfProcessAccent() { return pdfProcessAccentFor(pdfTool); }
 
 // --- Geometry ---
 
-PDFTabGrid pdfTabGrid(int x, int y, int w) {
+PDFTabGrid pdfTabGrid(int x, int y, int w, bool twoRows) {
   PDFTabGrid g;
-  g.columns = w < 950 ? 3 : w < 1540 ? 4 : 7;
+  g.columns = w < 950 && !twoRows ? 3 : w < 1540 ? 4 : 7;
   const int n = g.columns;
   g.tabW = (w - 9 * n + 9) / n;
   g.rows = (n + 6) / n;
@@ -68,10 +68,19 @@ PDFTabGrid pdfTabGrid(int x, int y, int w) {
   return g;
 }
 
+PDFTabParts pdfTabParts(const Rect& t) {
+  if (t.W < 220) return {{t.X + 10, t.Y + (t.H - 32) / 2, 32, 32}, {t.X + 50, t.Y + 6, t.W - 58, 22},
+                         {t.X + 50, t.Y + 29, t.W - 58, 17}};
+  return {{t.X + 14, t.Y + (t.H - 46) / 2 + 2, 42, 42}, {t.X + 68, t.Y + 6, t.W - 78, 22},
+          {t.X + 68, t.Y + 29, t.W - 78, 17}};
+}
+
 PDFPageLayout pdfPageLayout(int x, int y, int w, int h, bool compact, bool tight) {
   PDFPageLayout l;
+  const int gap = compact ? 12 : 18;
   l.grid = pdfTabGrid(x, y, w);
-  const int top = y + (compact ? 12 : 18) + 71 * l.grid.rows - 9;
+  if (h - (gap + 71 * l.grid.rows - 9) < pdfLeastWorkH) l.grid = pdfTabGrid(x, y, w, true);
+  const int top = y + gap + 71 * l.grid.rows - 9;
   l.work = {x, top, w, h - (top - y)};
   const int s = compact ? 14 : 18;
   const double q = tight ? 0.64 : 0.67;
@@ -107,7 +116,7 @@ PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress) {
   t.barW = progress > 0 ? std::max(0, (w - 84) * progress / 100) : 0;
   t.percent = {x + w - 62, y + 8, 48, 28};
   t.stepH = h >= 250 ? std::clamp((h - 78) / 3, 58, 92) : (h - 78) / 3;
-  t.showSteps = t.stepH >= 40;
+  t.showSteps = t.stepH >= 26;
   for (int k = 0; k < 3; ++k) t.steps[size_t(k)] = {x + 14, y + 44 + k * (t.stepH + 10), w - 28, t.stepH};
   return t;
 }
@@ -207,6 +216,12 @@ PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::s
   if (active) l.state = stepStateText(status);
   else l.state = n >= k && !busy ? "Bajarildi" : "Kutilmoqda";
   l.stateLine = stepH >= 54;
+  if (!l.stateLine) l.titleY = (stepH - 22) / 2;
+  if (stepH < 40) {  // a title line: the icon shrinks to fit beside it
+    l.iconBox = 26;
+    l.iconSize = 20;
+    l.titleX = 48;
+  }
   return l;
 }
 

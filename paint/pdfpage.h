@@ -47,16 +47,26 @@ Color pdfProcessAccentFor(PDFTool tool);
 Color pdfProcessAccent();  // of pdfTool
 
 // --- Geometry ---
-// n = 3 columns under 950 pixels, 4 under 1540, else 7; tabs (w − 9n + 9)/n wide and 62 high
-// at a pitch of b + 9 across and 71 down.
+// n = 3 columns under 950 pixels (4 when the grid must keep to two rows), 4 under 1540, else 7;
+// tabs (w − 9n + 9)/n wide and 62 high at a pitch of b + 9 across and 71 down.
 struct PDFTabGrid {
   int columns{0};
   int tabW{0};
   int rows{0};
   std::array<Rect, pdfTabCount> tabs{};
 };
-PDFTabGrid pdfTabGrid(int x, int y, int w);
+PDFTabGrid pdfTabGrid(int x, int y, int w, bool twoRows = false);
+// Where a tab's icon (square) and words go. A tab under 220 pixels (four columns on a narrow
+// page) takes a 32-pixel icon, so that its title keeps room for its words.
+struct PDFTabParts {
+  Rect icon, title, subtitle;
+};
+PDFTabParts pdfTabParts(const Rect& tab);
 
+// The least work area under the tabs: what the Office and convert tools need to show a row of
+// their lists and the process panel its three steps. A page where three rows of tabs would leave
+// less keeps them to two.
+inline constexpr int pdfLeastWorkH = 480;
 struct PDFPageLayout {
   PDFTabGrid grid;
   Rect work;       // under the tabs: the OCR tool's whole area
@@ -80,7 +90,7 @@ struct PDFProcessLayout {
 PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact);
 
 // Steps (h − 78)/3 high, 58 to 92 in a timeline of 250 pixels or more. A shorter timeline (a low
-// panel) shrinks its steps to fit; steps under 40 pixels are not shown.
+// panel) shrinks its steps to fit, down to a title line; steps under 26 pixels are not shown.
 struct PDFTimelineLayout {
   Rect track;
   int barW{0};  // 0: no bar
@@ -128,6 +138,7 @@ struct PDFStepLook {
   std::string state;
   bool stateLine{true};  // a step under 54 pixels (a shrunk timeline) has room for its title only
   int iconBox{46}, iconSize{40}, titleX{72};  // titleX: offset from the step's left edge
+  int titleY{12};  // offset from the top; a title alone is centred
 };
 PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status);
 

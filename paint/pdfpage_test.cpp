@@ -38,6 +38,18 @@ TEST(PDFPageLayout, TabGridByWidth) {
     EXPECT_EQ(g.tabs[6], (Rect{100 + c.ocrColumn * pitch, 50 + 71 * c.ocrRow, c.tabW, 62})) << c.w;
     EXPECT_EQ(g.tabs[0], (Rect{100, 50, c.tabW, 62})) << c.w;
   }
+  // Kept to two rows, a narrow grid takes four columns; a wide one is as it was.
+  EXPECT_EQ(pdfTabGrid(100, 50, 760, true).columns, 4);
+  EXPECT_EQ(pdfTabGrid(100, 50, 760, true).tabW, 183);
+  EXPECT_EQ(pdfTabGrid(100, 50, 760, true).rows, 2);
+  EXPECT_EQ(pdfTabGrid(100, 50, 1540, true).columns, 7);
+  // A narrow tab takes the small icon and gives its words the room.
+  const PDFTabParts wide = pdfTabParts({100, 50, 247, 62}), narrow = pdfTabParts({100, 50, 183, 62});
+  EXPECT_EQ(wide.icon, (Rect{114, 60, 42, 42}));
+  EXPECT_EQ(wide.title, (Rect{168, 56, 169, 22}));
+  EXPECT_EQ(narrow.icon, (Rect{110, 65, 32, 32}));
+  EXPECT_EQ(narrow.title, (Rect{150, 56, 125, 22}));
+  EXPECT_EQ(narrow.subtitle, (Rect{150, 79, 125, 17}));
 }
 
 TEST(PDFPageLayout, WorkAreaAndSplit) {
@@ -47,10 +59,15 @@ TEST(PDFPageLayout, WorkAreaAndSplit) {
   EXPECT_EQ(n.workspace, (Rect{100, 201, 662, 649}));
   EXPECT_EQ(n.panel, (Rect{100 + 662 + 18, 201, 320, 649}));
   // 760 wide, tight: three rows, 12 under them; workspace min(760 − 280 − 14, 486) = 466.
-  PDFPageLayout t = pdfPageLayout(0, 0, 760, 600, true, true);
+  PDFPageLayout t = pdfPageLayout(0, 0, 760, 696, true, true);
+  EXPECT_EQ(t.grid.columns, 3);
   EXPECT_EQ(t.work.Y, 12 + 213 - 9);
   EXPECT_EQ(t.workspace.W, 466);
-  EXPECT_EQ(t.panel, (Rect{466 + 14, 216, 280, 600 - 216}));
+  EXPECT_EQ(t.panel, (Rect{466 + 14, 216, 280, 696 - 216}));
+  // A page where three rows would leave the tools under 480 pixels keeps the tabs to two.
+  PDFPageLayout low = pdfPageLayout(0, 0, 760, 695, true, true);
+  EXPECT_EQ(low.grid.columns, 4);
+  EXPECT_EQ(low.work, (Rect{0, 12 + 142 - 9, 760, 695 - 145}));
   // Compact but not tight: the ratio and the least panel of the normal layout, the gap 14.
   PDFPageLayout c = pdfPageLayout(0, 0, 1200, 600, true, false);
   EXPECT_EQ(c.workspace.W, std::min(1200 - 320 - 14, int(1200 * 0.67)));
@@ -106,7 +123,20 @@ TEST(PDFPageLayout, Timeline) {
   EXPECT_LE(shrunk.steps[2].Y + shrunk.steps[2].H, 234);
   EXPECT_FALSE(pdfStepLook(1, 0, false, 0, 52, "").stateLine);
   EXPECT_TRUE(pdfStepLook(1, 0, false, 0, 58, "").stateLine);
-  EXPECT_FALSE(pdfTimelineLayout(0, 0, 284, 164, 0).showSteps);
+  // Shrunk further, a step keeps its title line, centred, beside a small icon; under 26
+  // pixels the steps go.
+  const PDFTimelineLayout line = pdfTimelineLayout(0, 0, 284, 164, 0);
+  EXPECT_EQ(line.stepH, 28);
+  EXPECT_TRUE(line.showSteps);
+  EXPECT_LE(line.steps[2].Y + line.steps[2].H, 164);
+  const PDFStepLook l28 = pdfStepLook(1, 0, false, 0, 28, "");
+  EXPECT_EQ(l28.titleY, 3);
+  EXPECT_EQ(l28.iconBox, 26);
+  EXPECT_EQ(l28.iconSize, 20);
+  EXPECT_EQ(l28.titleX, 48);
+  EXPECT_EQ(pdfStepLook(1, 0, false, 0, 52, "").titleY, 15);
+  EXPECT_EQ(pdfStepLook(1, 0, false, 0, 58, "").titleY, 12) << "with its state line, as it was";
+  EXPECT_FALSE(pdfTimelineLayout(0, 0, 284, 155, 0).showSteps);
   EXPECT_TRUE(pdfTimelineLayout(0, 0, 284, 250, 0).showSteps);
 }
 

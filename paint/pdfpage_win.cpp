@@ -67,11 +67,12 @@ void drawPDFToolTab(HDC hdc, int x, int y, int w, int h, bool selected, bool hov
   else if (hover) drawRounded(hdc, x, y, w, h, 14, hoverFill, accent, 1);
   else drawRounded(hdc, x, y, w, h, 14, colorWhite, rgb(220, 230, 244), 1);
   const Color titleColour = selected || hover ? accent : rgb(37, 65, 112);
-  const int iy = y + (h - 46) / 2 + 2;
-  if (icon) drawIcon(hdc, x + 14, iy, icon, 42);
-  else drawOCRGlyph(hdc, x + 14, iy, 42, 42);
-  drawText(hdc, title, x + 68, y + 6, w - 78, 22, fontLabel, titleColour, textLeftEllipsis);
-  drawText(hdc, subtitle, x + 68, y + 29, w - 78, 17, fontSmall, rgb(105, 127, 162), textLeftEllipsis);
+  const PDFTabParts p = pdfTabParts({x, y, w, h});
+  if (icon) drawIcon(hdc, p.icon.X, p.icon.Y, icon, p.icon.W);
+  else drawOCRGlyph(hdc, p.icon.X, p.icon.Y, p.icon.W, p.icon.H);
+  drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, titleColour, textLeftEllipsis);
+  drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(105, 127, 162),
+           textLeftEllipsis);
 }
 
 void drawOCRGlyph(HDC hdc, int x, int y, int w, int h) {
@@ -135,7 +136,7 @@ void drawPDFProcessStep(HDC hdc, int x, int y, int w, int h, int step, std::stri
   const PDFStepLook l = pdfStepLook(step, pdfStep, pdfBusy, pdfProcessAccent(), h, pdfStatus);
   drawRounded(hdc, x, y, w, h, 14, l.fill, l.border, 1);
   drawIcon(hdc, x + 17, y + (h - l.iconBox) / 2 + 3, icon, l.iconSize);
-  drawText(hdc, label, x + l.titleX, y + 12, w - l.iconBox - 40, 22, fontLabel, l.title, textLeftEllipsis);
+  drawText(hdc, label, x + l.titleX, y + l.titleY, w - l.iconBox - 40, 22, fontLabel, l.title, textLeftEllipsis);
   if (l.stateLine)
     drawText(hdc, l.state, x + l.titleX, y + 36, w - l.iconBox - 40, 18, fontSmall, rgb(104, 126, 162),
              textLeftEllipsis);

@@ -1,5 +1,7 @@
 #include "paint/kit/kit_looks.h"
 
+#include <algorithm>
+
 WidgetLook actionButtonLook(Color accent, bool primary, bool enabled, bool hot) {
   if (!enabled) return {rgb(242, 245, 249), rgb(221, 228, 237), rgb(155, 169, 188), 1};
   if (primary) {
@@ -66,3 +68,12 @@ Rect directionCardTitleRect(int x, int y, int w, int h, bool compact) {
 }
 
 int blockTitleIconSize(bool compact) { return compact ? 44 : 52; }
+
+int signedTextIndent(int signSize) { return signSize + (signSize + 2) / 3; }
+
+SignedLabelLayout signedLabelLayout(int x, int y, int w, int h, int signSize, int labelW) {
+  const int indent = signedTextIndent(signSize);
+  const int left = x + std::max(0, (w - indent - labelW) / 2);
+  const int labelX = left + indent;
+  return {{left, y + (h - signSize) / 2, signSize, signSize}, {labelX, y, x + w - labelX, h}};
+}

@@ -57,3 +57,14 @@ Rect directionCardTitleRect(int x, int y, int w, int h, bool compact);
 
 // `drawBlockTitle`: the icon block is 44 pixels in the compact layout, else 52.
 int blockTitleIconSize(bool compact);
+
+// A one-line label led by a drawn sign (paint/kit/signs_win.h): the sign's square and the
+// label's room (to the right edge), the two centred together in (x, y, w, h) with a third of
+// the sign between them; a label too wide for the room starts right of the sign at the left.
+struct SignedLabelLayout {
+  Rect sign, label;
+  bool operator==(const SignedLabelLayout&) const = default;
+};
+SignedLabelLayout signedLabelLayout(int x, int y, int w, int h, int signSize, int labelW);
+// The room a sign takes before the text it leads: the sign and a third of it.
+int signedTextIndent(int signSize);

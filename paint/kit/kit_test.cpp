@@ -91,6 +91,26 @@ TEST(KitLooks, ActionButton) {
   EXPECT_EQ(actionButtonLabelRect(100, 10, 200, 40, false), (Rect{110, 10, 180, 40}));
 }
 
+TEST(KitLooks, SignedLabelCentresSignAndLabelTogether) {
+  struct Case {
+    int w, signSize, labelW;
+    SignedLabelLayout want;
+  } cases[] = {
+      // 16 + 6 + 50 = 72 in 100: 14 pixels either side; the sign centred on the line.
+      {100, 16, 50, {{114, 32, 16, 16}, {136, 20, 64, 40}}},
+      {94, 15, 60, {{107, 32, 15, 15}, {127, 20, 67, 40}}},
+      // Too wide: from the left edge, the label keeps the rest of the room.
+      {60, 16, 80, {{100, 32, 16, 16}, {122, 20, 38, 40}}},
+  };
+  for (const auto& c : cases) {
+    const SignedLabelLayout l = signedLabelLayout(100, 20, c.w, 40, c.signSize, c.labelW);
+    EXPECT_EQ(l, c.want) << c.w << " " << c.labelW;
+    EXPECT_GE(l.label.X, l.sign.X + l.sign.W + 1) << "the label starts right of the sign";
+    EXPECT_EQ(l.label.X + l.label.W, 100 + c.w) << "and has the room to the button's edge";
+  }
+  EXPECT_EQ(signedTextIndent(12), 16);
+}
+
 TEST(KitLooks, TabsTogglesCardsButtons) {
   Color a = rgb(13, 148, 136);
   EXPECT_EQ(colorTabLook(a, true, true), (WidgetLook{a, a, colorWhite, 1}));

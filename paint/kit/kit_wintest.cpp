@@ -2,9 +2,14 @@
 // fix: fills, borders, toggle states. Glyph pixels are never probed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "core/base/process.h"
 #include "paint/kit/kit_looks.h"
 #include "paint/kit/kit_win.h"
+#include "paint/kit/signs_win.h"
 #include "paint/kit/theme.h"
 #include "paint/kit/theme_win.h"
 
@@ -117,6 +122,50 @@ TEST_F(KitDraw, UnthemedShapes) {
   EXPECT_EQ(c.at(230, 25), RGB(240, 240, 240));
   drawIcon(c.dc, 300, 10, nullptr, 32);
   EXPECT_EQ(c.at(310, 20), untouched);
+}
+
+// The signs the test fonts lack, drawn as shapes where the font would draw a box: pixels of the
+// text's colour (themed as a text's) inside the sign's square, none outside it, and the four
+// corners empty, which a box's outline never leaves them.
+TEST_F(KitDraw, SignsAreShapesNotBoxes) {
+  struct Case {
+    Sign sign;
+    int size;
+  } cases[] = {{Sign::Warning, 12}, {Sign::Undo, 16}, {Sign::Edit, 15}, {Sign::Warning, 20}};
+  for (const char* l : looks) {
+    Look look(l);
+    for (const auto& k : cases) {
+      SCOPED_TRACE(std::string(l) + " sign " + std::to_string(int(k.sign)) + " size " + std::to_string(k.size));
+      Canvas c(60, 60);
+      const int x = 20, y = 20, s = k.size;
+      const Color colour = rgb(157, 76, 35);
+      drawSign(c.dc, k.sign, x, y, s, colour);
+      int inside = 0, other = 0;
+      for (int py = 0; py < 60; ++py)
+        for (int px = 0; px < 60; ++px) {
+          const Color p = c.at(px, py);
+          if (p == untouched) continue;
+          const bool in = px >= x && px < x + s && py >= y && py < y + s;
+          if (in && p == themeText(colour)) ++inside;
+          else ++other;
+        }
+      EXPECT_GE(inside, s) << "the sign is drawn in its colour";
+      EXPECT_EQ(other, 0) << "and nothing else, nowhere else";
+      for (auto [cx, cy] : {std::pair{x, y}, {x + s - 1, y}, {x, y + s - 1}, {x + s - 1, y + s - 1}})
+        EXPECT_EQ(c.at(cx, cy), untouched) << cx - x << "," << cy - y;
+    }
+  }
+  // A label led by a sign: the sign left of the label, both inside the button.
+  Canvas c(200, 60);
+  drawSignedLabel(c.dc, Sign::Undo, "Bekor", 10, 10, 120, 40, fontButton, rgb(20, 56, 118));
+  const int s = signSize(c.dc, fontButton);
+  EXPECT_EQ(s, 16);
+  int leftmost = 200;
+  for (int py = 10; py < 50; ++py)
+    for (int px = 0; px < 200; ++px)
+      if (c.at(px, py) != untouched) leftmost = std::min(leftmost, px);
+  EXPECT_GT(leftmost, 10) << "centred, not at the edge";
+  EXPECT_LT(leftmost, 70);
 }
 
 TEST_F(KitDraw, Spinner) {
