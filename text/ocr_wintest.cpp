@@ -108,11 +108,13 @@ class OCRWindow : public ::testing::Test {
     setOCROutput("");
     setWindowString(hwndTextInput, "");
     setWindowString(hwndTextOutput, "");
-    // Two real PDFs. The text page converts their names with the text, and "cairo" keeps its
-    // Latin "c" among Cyrillic letters.
-    for (const char* name : {"cairo-2.pdf", "libreoffice-1.pdf"}) {
+    // Two real PDFs under Uzbek names: Wine's text shaping crashes on a word that mixes a Latin
+    // "c" (which the conversion keeps) with Cyrillic letters, as "cairo" would become.
+    const std::pair<const char*, const char*> pdfs[] = {{"cairo-2.pdf", "birinchi.pdf"},
+                                                        {"libreoffice-1.pdf", "ikkinchi.pdf"}};
+    for (const auto& [fixture, name] : pdfs) {
       paths.push_back(files.file(name));
-      ASSERT_TRUE(writeFile(paths.back(), *readFile(sourcePath(std::string("tests/fixtures/pdf/") + name))));
+      ASSERT_TRUE(writeFile(paths.back(), *readFile(sourcePath(std::string("tests/fixtures/pdf/") + fixture))));
     }
     // endpoints.json for the mocks, loaded as start-up loads it.
     const std::string json = R"({"trusted_hosts":"127.0.0.1","spell.origin":")" + mock.base() +
@@ -227,7 +229,7 @@ TEST_F(OCRWindow, TwoPDFsRecognisedSavedAndSentToTheTextPage) {
   shoot("empty");
 
   // The multi-select dialog: the folder, then the names.
-  openAnswers = {files.path() + std::string(1, '\0') + "cairo-2.pdf" + '\0' + "libreoffice-1.pdf"};
+  openAnswers = {files.path() + std::string(1, '\0') + "birinchi.pdf" + '\0' + "ikkinchi.pdf"};
   click(l.choose);
   ASSERT_EQ(ocrFiles, paths);
   EXPECT_EQ(ocrStatus, "2 ta PDF tanlandi.");
@@ -261,11 +263,11 @@ TEST_F(OCRWindow, TwoPDFsRecognisedSavedAndSentToTheTextPage) {
   });
   ASSERT_TRUE(ended);
   EXPECT_TRUE(shot) << "the running job was never seen";
-  EXPECT_EQ(seen, (std::vector<std::string>{"Matn olishga tayyorlanmoqda...", "1 / 2: cairo-2.pdf",
-                                            "2 / 2: libreoffice-1.pdf", "2 / 2 fayldan matn olindi."}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Matn olishga tayyorlanmoqda...", "1 / 2: birinchi.pdf",
+                                            "2 / 2: ikkinchi.pdf", "2 / 2 fayldan matn olindi."}));
   EXPECT_EQ(progress, (std::vector<int>{5, 10, 50, 100}));
   const std::string want =
-      "--- cairo-2.pdf ---\r\nSalom dunyo\r\nIkkinchi bet\r\n\r\n--- libreoffice-1.pdf ---\r\nToshkent shahri\n";
+      "--- birinchi.pdf ---\r\nSalom dunyo\r\nIkkinchi bet\r\n\r\n--- ikkinchi.pdf ---\r\nToshkent shahri\n";
   EXPECT_EQ(ocrText, want);
   EXPECT_EQ(windowString(hwndOCROutput), windowLineEnds(want)) << "the result box shows it";
   {
@@ -337,7 +339,7 @@ TEST_F(OCRWindow, DropsFailuresAndClosingTheWindow) {
   ASSERT_TRUE(pumpUntil([] { return !ocrBusy; }));
   EXPECT_EQ(mock.count("signup"), 1u) << "the second job refreshed the saved session";
   EXPECT_EQ(ocrStatus, "OCR bekor qilindi. Oldin tugagan natijalar saqlab qolindi.");
-  EXPECT_EQ(ocrText, "--- libreoffice-1.pdf ---\r\nBirinchi");
+  EXPECT_EQ(ocrText, "--- ikkinchi.pdf ---\r\nBirinchi");
   EXPECT_EQ(windowString(hwndOCROutput), ocrText);
   std::lock_guard lock(workMu);
   EXPECT_FALSE(workState);
