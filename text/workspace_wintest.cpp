@@ -7,11 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,7 @@ TEST_F(TextWindow, CyrillicZdIsPaintedPlainInBothDirections) {
       {"lattocyr", "sizdan, poyezd, s’yezd", "сиздан, поезд, съезд"},
       {"cyrtolat", "сиздан, поезд, съезд", "sizdan, poyezd, s’yezd"},
   };
+  currentPage = "text";
   for (const Case& c : cases) {
     chooseTextDirection(c.direction);
     setWindowString(hwndTextInput, c.input);
@@ -169,19 +171,30 @@ TEST_F(TextWindow, CyrillicZdIsPaintedPlainInBothDirections) {
     RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     pumpFor(std::chrono::milliseconds(100));
     // Still here, the controls alive and holding the words, and the words drawn: the output
-    // control shows more than its background.
+    // control, painted once more into a white bitmap, shows more than its background.
     ASSERT_TRUE(IsWindow(hwndTextInput) && IsWindow(hwndTextOutput)) << c.direction;
     EXPECT_EQ(windowString(hwndTextInput), c.input);
     EXPECT_EQ(output(), c.output);
     RECT r{};
     GetClientRect(hwndTextOutput, &r);
     HDC dc = GetDC(hwndTextOutput);
-    const Picture shown = capturePicture(dc, 0, 0, r.right, r.bottom);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, r.right, r.bottom);
+    HGDIOBJ was = SelectObject(mem, bitmap);
+    FillRect(mem, &r, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(hwndTextOutput, WM_PRINTCLIENT, WPARAM(mem), PRF_CLIENT);
+    const Picture shown = capturePicture(mem, 0, 0, r.right, r.bottom);
+    SelectObject(mem, was);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
     ReleaseDC(hwndTextOutput, dc);
-    size_t ink = 0;
+    // The background is the most common colour; the letters are the pixels of other colours.
+    std::map<uint32_t, size_t> colours;
     for (size_t i = 0; i + 3 < shown.rgba.size(); i += 4)
-      if (std::memcmp(&shown.rgba[i], &shown.rgba[0], 3) != 0) ++ink;
-    EXPECT_GT(ink, 100u) << c.direction;
+      ++colours[uint32_t(shown.rgba[i]) << 16 | uint32_t(shown.rgba[i + 1]) << 8 | shown.rgba[i + 2]];
+    size_t background = 0;
+    for (const auto& [colour, count] : colours) background = std::max(background, count);
+    EXPECT_GT(shown.rgba.size() / 4 - background, 100u) << c.direction;
   }
 
   HDC dc = GetDC(hwndTextOutput);
