@@ -89,6 +89,10 @@ if(DOKVELA_WINDOWS)
       add_dependencies(${t} powershell_standin)
     endif()
   endforeach()
+  # The text tests shape the UI font's text through Uniscribe, as the edit controls do.
+  if(TARGET wintest_text)
+    target_link_libraries(wintest_text PRIVATE usp10)
+  endif()
 
   # Every program that ships must start on a bare Windows: it may import only Windows' own DLLs.
   # Stand-ins and test programs do not ship; a helper program that does belongs in this list.

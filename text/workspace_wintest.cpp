@@ -1,14 +1,18 @@
 // The text workspace on the real main window under Wine: typing into the input control, the
-// debounce, the draft across a restart of the controls, the clipboard hotkeys through the real
-// clipboard, and a 500,000-character input that never makes the UI thread wait.
+// debounce, Cyrillic words that Wine's text shaping got wrong, the draft across a restart of the
+// controls, the clipboard hotkeys through the real clipboard, and a 500,000-character input that
+// never makes the UI thread wait.
 #include <windows.h>
+#include <usp10.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "paint/kit/theme.h"
 #include "paint/kit/theme_win.h"
 #include "tests/main_window_win.h"
+#include "tests/screen_capture_win.h"
 #include "tests/ui_script_win.h"
 #include "tests/test_env.h"
 #include "text/clipboard.h"
@@ -107,6 +112,111 @@ TEST_F(TextWindow, CyrillicToLatinThroughTheCard) {
   ASSERT_TRUE(pumpUntil([] { return textStatus == textStatusDoneSmart; }));
   chooseTextDirection("cyrtolat");
   ASSERT_TRUE(pumpUntil([] { return output() == "O‘zbekiston — go‘zal yurt."; })) << output();
+}
+
+// The glyphs Uniscribe gives the edit controls' font for text, in order, and their offsets from
+// where their advances put them; empty when shaping fails.
+struct ShapedText {
+  std::vector<WORD> glyphs;
+  std::vector<GOFFSET> offsets;
+};
+ShapedText shapeAsTheControlsDo(HDC dc, std::wstring_view text) {
+  ShapedText out;
+  std::vector<SCRIPT_ITEM> items(text.size() + 1);
+  int count = 0;
+  if (ScriptItemize(text.data(), int(text.size()), int(items.size()), nullptr, nullptr, items.data(), &count) != S_OK)
+    return {};
+  SCRIPT_CACHE cache = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const int start = items[size_t(i)].iCharPos, len = items[size_t(i) + 1].iCharPos - start;
+    std::vector<WORD> glyphs(static_cast<size_t>(len) * 3 / 2 + 16), clusters(static_cast<size_t>(len));
+    std::vector<SCRIPT_VISATTR> vis(glyphs.size());
+    int n = 0;
+    if (ScriptShape(dc, &cache, text.data() + start, len, int(glyphs.size()), &items[size_t(i)].a, glyphs.data(),
+                    clusters.data(), vis.data(), &n) != S_OK)
+      return {};
+    std::vector<int> advances(static_cast<size_t>(n));
+    std::vector<GOFFSET> offsets(static_cast<size_t>(n));
+    ABC abc{};
+    if (ScriptPlace(dc, &cache, glyphs.data(), n, vis.data(), &items[size_t(i)].a, advances.data(), offsets.data(),
+                    &abc) != S_OK)
+      return {};
+    out.glyphs.insert(out.glyphs.end(), glyphs.begin(), glyphs.begin() + n);
+    out.offsets.insert(out.offsets.end(), offsets.begin(), offsets.end());
+  }
+  ScriptFreeCache(&cache);
+  return out;
+}
+
+// Wine shapes the edit controls' text with the UI font's OpenType tables. The substitute for
+// "Segoe UI" used to be a font whose Cyrillic positioning Wine misapplies: "зд" came out small
+// and raised, and painting such words could crash the program in gdi32. Both directions are
+// painted for real, then the words are shaped as the controls shape them.
+TEST_F(TextWindow, CyrillicZdIsPaintedPlainInBothDirections) {
+  struct Case {
+    const char* direction;
+    const char* input;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"lattocyr", "sizdan, poyezd, s’yezd", "сиздан, поезд, съезд"},
+      {"cyrtolat", "сиздан, поезд, съезд", "sizdan, poyezd, s’yezd"},
+  };
+  currentPage = "text";
+  for (const Case& c : cases) {
+    chooseTextDirection(c.direction);
+    setWindowString(hwndTextInput, c.input);
+    scheduleText();
+    ASSERT_TRUE(pumpUntil([&] { return output() == c.output; })) << c.direction << ": " << output();
+    RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pumpFor(std::chrono::milliseconds(100));
+    // Still here, the controls alive and holding the words, and the words drawn: the output
+    // control, painted once more into a white bitmap, shows more than its background.
+    ASSERT_TRUE(IsWindow(hwndTextInput) && IsWindow(hwndTextOutput)) << c.direction;
+    EXPECT_EQ(windowString(hwndTextInput), c.input);
+    EXPECT_EQ(output(), c.output);
+    RECT r{};
+    GetClientRect(hwndTextOutput, &r);
+    HDC dc = GetDC(hwndTextOutput);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, r.right, r.bottom);
+    HGDIOBJ was = SelectObject(mem, bitmap);
+    FillRect(mem, &r, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(hwndTextOutput, WM_PRINTCLIENT, WPARAM(mem), PRF_CLIENT);
+    const Picture shown = capturePicture(mem, 0, 0, r.right, r.bottom);
+    SelectObject(mem, was);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ReleaseDC(hwndTextOutput, dc);
+    // The background is the most common colour; the letters are the pixels of other colours.
+    std::map<uint32_t, size_t> colours;
+    for (size_t i = 0; i + 3 < shown.rgba.size(); i += 4)
+      ++colours[uint32_t(shown.rgba[i]) << 16 | uint32_t(shown.rgba[i + 1]) << 8 | shown.rgba[i + 2]];
+    size_t background = 0;
+    for (const auto& [colour, count] : colours) background = std::max(background, count);
+    EXPECT_GT(shown.rgba.size() / 4 - background, 100u) << c.direction;
+  }
+
+  HDC dc = GetDC(hwndTextOutput);
+  HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(hwndTextOutput, WM_GETFONT, 0, 0)));
+  // The font has every Uzbek letter.
+  const std::wstring letters = L"ЎўҒғҚқҲҳʻ‘’";
+  std::vector<WORD> found(letters.size());
+  GetGlyphIndicesW(dc, letters.c_str(), int(letters.size()), found.data(), GGI_MARK_NONEXISTING_GLYPHS);
+  for (size_t i = 0; i < letters.size(); ++i)
+    EXPECT_NE(found[i], 0xFFFF) << "U+" << std::hex << unsigned(letters[i]) << " is missing";
+  // Shaping keeps each letter's own glyph (nothing swapped for a small form) and leaves every
+  // glyph where its advance puts it (nothing raised).
+  const std::wstring words = L"сиздан, поезд, съезд, биздан, кўздан, издан";
+  std::vector<WORD> plain(words.size());
+  GetGlyphIndicesW(dc, words.c_str(), int(words.size()), plain.data(), 0);
+  const ShapedText shaped = shapeAsTheControlsDo(dc, words);
+  SelectObject(dc, old);
+  ReleaseDC(hwndTextOutput, dc);
+  EXPECT_EQ(shaped.glyphs, plain);
+  for (size_t i = 0; i < shaped.offsets.size(); ++i)
+    EXPECT_TRUE(shaped.offsets[i].du == 0 && shaped.offsets[i].dv == 0)
+        << "glyph " << i << " moved by (" << shaped.offsets[i].du << ", " << shaped.offsets[i].dv << ")";
 }
 
 TEST_F(TextWindow, EditControlsTakeTheThemedColours) {

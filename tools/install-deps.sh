@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev libre2-dev libutf8proc-dev libzip-dev zlib1g-dev nlohmann-json3-dev
   libsodium-dev libssl-dev libturbojpeg0-dev libstb-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
-  wine64 xvfb xauth imagemagick fonts-dejavu-core fonts-liberation2 ccache
+  wine64 xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-liberation2 fonts-freefont-ttf ccache
   unicode-data python3-six autoconf automake libtool dpkg-dev perl python3 nasm
   qpdf libtasn1-doc shared-mime-info bzip2-doc libjpeg-turbo-progs
   chromium nodejs

@@ -15,10 +15,12 @@ if [ ! -f "$stamp" ]; then
     "$DOKVELA_WINESERVER" -w || true
   fi
   # Screens and tests read Uzbek letters: the UI font maps to one that has all of them (ʻ ‘ ’ ў ғ
-  # қ ҳ) and whose letters are about as wide as Segoe UI's (Liberation Sans has Arial's widths,
-  # within 1% of Segoe UI's on average; DejaVu Sans is 15% wider and cut titles short).
-  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /d 'Liberation Sans' /f >/dev/null 2>&1
-  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI Semibold' /d 'Liberation Sans' /f >/dev/null 2>&1
+  # қ ҳ) and whose letters are about as wide as Segoe UI's. FreeSans is within 3% of Arial's
+  # widths (Arial's are within 1% of Segoe UI's); DejaVu Sans is 15% wider and cut titles short.
+  # Liberation Sans has Arial's widths, but Wine 8 misapplies its Cyrillic positioning: "зд"
+  # came out small and raised, and painting it crashed in gdi32 (GPOS_apply_lookup).
+  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI' /d 'FreeSans' /f >/dev/null 2>&1
+  "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Segoe UI Semibold' /d 'FreeSans' /f >/dev/null 2>&1
   # Without a window manager (Xvfb) only unmanaged windows take their maximised size.
   "$DOKVELA_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   # A crashing test must fail, not wait on a debugger dialog.
