@@ -96,30 +96,10 @@ void drawRightCard(HDC hdc, const GeneralLayout& l) {
   drawChips(hdc, l.targets, convertTargetChoices, hoverSettingsPDFConvertTarget, s.PDFConvertTarget);
 }
 
-// The height of text wrapped to width w in the font.
-int wrappedHeight(HDC hdc, std::string_view text, int w, HFONT font) {
-  const std::wstring t = wideText(text);
-  RECT r{0, 0, w, 0};
-  HGDIOBJ old = SelectObject(hdc, font);
-  DrawTextW(hdc, t.c_str(), int(t.size()), &r, textMeasure);
-  SelectObject(hdc, old);
-  return r.bottom;
-}
-
-// The width of text on one line in the font.
-int textWidth(HDC hdc, std::string_view text, HFONT font) {
-  const std::wstring t = wideText(text);
-  SIZE size{};
-  HGDIOBJ old = SelectObject(hdc, font);
-  GetTextExtentPoint32W(hdc, t.c_str(), int(t.size()), &size);
-  SelectObject(hdc, old);
-  return size.cx;
-}
-
 void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
   const bool compact = kitLayout.compact;
   const int textH =
-      wrappedHeight(hdc, resetCardText, signedTextWidth(hdc, fontSmall, resetCardTextWidth(w, compact)), fontSmall);
+      wrappedTextHeight(hdc, resetCardText, signedTextWidth(hdc, fontSmall, resetCardTextWidth(w, compact)), fontSmall);
   const GeneralLayout l = generalLayout(x, y, w, h, compact, textH);
   storeGeneralRects(l, visible);
   drawLeftCard(hdc, l);
@@ -170,7 +150,7 @@ void drawSettingsResetModal(HDC hdc, int x, int y, int w, int h) {
   drawCircle(hdc, m.disc.X, m.disc.Y, 24, rgb(249, 115, 22), rgb(249, 115, 22));
   drawText(hdc, "!", m.bang.X, m.bang.Y, m.bang.W, m.bang.H, fontSection, colorWhite, textCentre);
   constexpr std::string_view question = "Standart sozlamalarga qaytarmoqchimisiz?";
-  if (textWidth(hdc, question, fontSection) <= m.title.W) {
+  if (textLineWidth(hdc, question, fontSection) <= m.title.W) {
     drawText(hdc, question, m.title.X, m.title.Y, m.title.W, m.title.H, fontSection, rgb(33, 56, 96), textLeftEllipsis);
   } else {
     const Rect& t = m.titleTwoLines;
@@ -183,7 +163,7 @@ void drawSettingsResetModal(HDC hdc, int x, int y, int w, int h) {
   drawRounded(hdc, m.strip.X, m.strip.Y, m.strip.W, m.strip.H, 12, rgb(255, 247, 237), rgb(253, 186, 116), 1);
   // Led by a drawn warning sign: the test fonts have no "⚠".
   constexpr std::string_view warning = "Bu amalni tasdiqlagandan keyin eski sozlamalar avtomatik qayta tiklanmaydi.";
-  const bool warningFits = textWidth(hdc, warning, fontSmall) <= signedTextWidth(hdc, fontSmall, m.stripText.W);
+  const bool warningFits = textLineWidth(hdc, warning, fontSmall) <= signedTextWidth(hdc, fontSmall, m.stripText.W);
   const Rect& w2 = warningFits ? m.stripText : m.stripTextTwoLines;
   drawSignedText(hdc, Sign::Warning, rgb(154, 74, 30), warning, w2.X, w2.Y, w2.W, w2.H, fontSmall, rgb(154, 74, 30),
                  warningFits ? textLeftEllipsis : textWrap);

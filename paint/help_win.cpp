@@ -15,15 +15,6 @@ constexpr Color white = colorWhite;
 
 }  // namespace
 
-int wrappedTextHeight(HDC hdc, const char* text, int w, HFONT font) {
-  const std::wstring t = wideText(text);
-  RECT r{0, 0, w, 0};
-  HGDIOBJ old = SelectObject(hdc, font);
-  DrawTextW(hdc, t.c_str(), int(t.size()), &r, textMeasure);
-  SelectObject(hdc, old);
-  return r.bottom;
-}
-
 namespace {
 
 HICON helpIcon(int i) {

@@ -10,7 +10,5 @@ void drawHelpPage(HDC hdc, int x, int y, int w, int h);
 // The contact glyph: kind 0 phone, 1 Telegram, 3 web site.
 void drawContactIcon(HDC hdc, int x, int y, int w, int h, int kind, Color c);
 void drawAccordionArrow(HDC hdc, int x, int y, int w, int h, bool open, Color c);
-// The height of text wrapped to width w in the font.
-int wrappedTextHeight(HDC hdc, const char* text, int w, HFONT font);
 // The bitmap scaled into the box (its aspect ratio kept, centred); nothing when it is 0.
 void drawFittedBitmap(HDC hdc, HBITMAP bitmap, int x, int y, int w, int h);

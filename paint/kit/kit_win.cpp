@@ -104,3 +104,21 @@ void drawSpinner(HDC hdc, int cx, int cy, int active) {
 void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
   for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
 }
+
+int wrappedTextHeight(HDC hdc, std::string_view text, int w, HFONT font) {
+  const std::wstring t = wideText(text);
+  RECT r{0, 0, w, 0};
+  HGDIOBJ old = SelectObject(hdc, font);
+  DrawTextW(hdc, t.c_str(), int(t.size()), &r, textMeasure);
+  SelectObject(hdc, old);
+  return r.bottom;
+}
+
+int textLineWidth(HDC hdc, std::string_view text, HFONT font) {
+  const std::wstring t = wideText(text);
+  SIZE size{};
+  HGDIOBJ old = SelectObject(hdc, font);
+  GetTextExtentPoint32W(hdc, t.c_str(), int(t.size()), &size);
+  SelectObject(hdc, old);
+  return size.cx;
+}

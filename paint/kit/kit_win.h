@@ -38,6 +38,9 @@ void drawCircleOutline(HDC hdc, int cx, int cy, int r, Color colour, int penWidt
 void drawLine(HDC hdc, int x1, int y1, int x2, int y2, Color colour, int penWidth);
 void drawFilledPolygon(HDC hdc, const std::vector<POINT>& points, Color fill, Color border);
 void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT font, Color colour, unsigned format);
+// The height of text wrapped to width w in the font; the width of text on one line in it.
+int wrappedTextHeight(HDC hdc, std::string_view text, int w, HFONT font);
+int textLineWidth(HDC hdc, std::string_view text, HFONT font);
 void drawIcon(HDC hdc, int x, int y, HICON icon, int size);
 // Bands of fillRect between two colours (gradientBands).
 void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom);

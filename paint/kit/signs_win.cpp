@@ -76,15 +76,6 @@ int signSize(HDC hdc, HFONT font) {
 }
 
 namespace {
-int lineWidth(HDC hdc, std::string_view text, HFONT font) {
-  const std::wstring t = wideText(text);
-  SIZE size{};
-  HGDIOBJ old = SelectObject(hdc, font);
-  GetTextExtentPoint32W(hdc, t.c_str(), int(t.size()), &size);
-  SelectObject(hdc, old);
-  return size.cx;
-}
-
 int lineHeight(HDC hdc, HFONT font) {
   HGDIOBJ old = SelectObject(hdc, font);
   TEXTMETRICW m{};
@@ -96,7 +87,7 @@ int lineHeight(HDC hdc, HFONT font) {
 
 void drawSignedLabel(HDC hdc, Sign sign, std::string_view label, int x, int y, int w, int h, HFONT font,
                      Color colour) {
-  const SignedLabelLayout l = signedLabelLayout(x, y, w, h, signSize(hdc, font), lineWidth(hdc, label, font));
+  const SignedLabelLayout l = signedLabelLayout(x, y, w, h, signSize(hdc, font), textLineWidth(hdc, label, font));
   drawSign(hdc, sign, l.sign.X, l.sign.Y, l.sign.W, colour);
   drawText(hdc, label, l.label.X, l.label.Y, l.label.W, l.label.H, font, colour, textLeftEllipsis);
 }
