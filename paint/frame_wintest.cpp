@@ -9,6 +9,7 @@
 
 #include "core/shared/assets_win.h"
 #include "core/startup_win.h"
+#include "core/shared/settings.h"
 #include "core/shared/window_state.h"
 #include "paint/frame.h"
 #include "paint/frame_win.h"
@@ -108,21 +109,21 @@ TEST(Frame, EveryPageAtTheSizesPeopleUse) {
   const struct {
     int w, h;
   } sizes[] = {{1034, 661}, {1040, 690}, {1366, 768}, {1920, 1080}};
-  pdfTool = "images";
+  pdfTool = PDFTool::Images;
   for (const char* look : {"Blue", "Light", "Dark"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
     for (const auto& z : sizes) {
       clientWidth = z.w;
       clientHeight = z.h;
-      for (const char* page : {"home", "pdf", "text", "settings", "video", "help", "about"}) {
+      for (const Page page : {Page::Home, Page::PDF, Page::Text, Page::Settings, Page::Video, Page::Help, Page::About}) {
         currentPage = page;
         Canvas c(z.w, z.h);
         c.paint();
-        const std::string name = std::string("page-") + page + "-" + std::to_string(z.w) + "x" + std::to_string(z.h) +
+        const std::string name = std::string("page-") + std::string(codeOf(page)) + "-" + std::to_string(z.w) + "x" + std::to_string(z.h) +
                                  "-" + look;
         EXPECT_TRUE(writeScreenshot(name, capturePicture(c.dc, 0, 0, z.w, z.h))) << name;
-        if (currentPage != "pdf") continue;
+        if (currentPage != Page::PDF) continue;
         const FrameGeometry g = frameGeometry(z.w, z.h);
         const PDFPageLayout l = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(z.w, z.h));
         const Rect& p = l.panel;
@@ -135,5 +136,5 @@ TEST(Frame, EveryPageAtTheSizesPeopleUse) {
   }
   themeChoice = "Blue";
   darkTheme = false;
-  currentPage = "home";
+  currentPage = Page::Home;
 }

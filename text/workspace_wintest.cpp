@@ -162,7 +162,7 @@ TEST_F(TextWindow, CyrillicZdIsPaintedPlainInBothDirections) {
       {"lattocyr", "sizdan, poyezd, s’yezd", "сиздан, поезд, съезд"},
       {"cyrtolat", "сиздан, поезд, съезд", "sizdan, poyezd, s’yezd"},
   };
-  currentPage = "text";
+  currentPage = Page::Text;
   for (const Case& c : cases) {
     chooseTextDirection(c.direction);
     setWindowString(hwndTextInput, c.input);

@@ -1,6 +1,7 @@
 #include "paint/kit/kit_win.h"
 
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "paint/kit/theme.h"
 
 static_assert(textLeftEllipsis == (DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS));
