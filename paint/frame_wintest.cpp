@@ -110,6 +110,9 @@ TEST(Frame, EveryPageAtTheSizesPeopleUse) {
     int w, h;
   } sizes[] = {{1034, 661}, {1040, 690}, {1366, 768}, {1920, 1080}};
   pdfTool = PDFTool::Images;
+  // No job has run: every step in its idle border (earlier tests leave a job's steps behind).
+  pdfBusy = false;
+  pdfStep = pdfProgress = 0;
   for (const char* look : {"Blue", "Light", "Dark"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
