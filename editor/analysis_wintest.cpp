@@ -118,7 +118,13 @@ class EditorWin : public ::testing::Test {
     std::vector<std::string> names;
     const auto lines = readLines(powerShellLog);
     for (size_t i = 0; i + 1 < lines.size(); ++i)
-      if (lines[i] == "-File") names.push_back(pathString(toPath(lines[i + 1]).filename()));
+      if (lines[i] == "-File") {
+        // Each run writes its script under a name of its own: "<number>_<script>".
+        std::string name = pathString(toPath(lines[i + 1]).filename());
+        const size_t cut = name.find('_');
+        if (cut != std::string::npos && cut > 0 && name.find_first_not_of("0123456789") == cut) name.erase(0, cut + 1);
+        names.push_back(name);
+      }
     return names;
   }
   int renderDonePosts() {
