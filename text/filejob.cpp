@@ -44,12 +44,6 @@ Result<uint64_t> fileSize(const std::string& path) {
   return n;
 }
 
-void rememberFolderOf(const std::string& path) {
-  if (!appSettings.RememberLastFolder) return;
-  appSettings.LastFolder = pathFolder(path);
-  saveSettings();
-}
-
 struct Snapshot {
   std::string path;
   std::string direction;
