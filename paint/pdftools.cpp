@@ -323,9 +323,7 @@ void chooseMode(PDFWorkspaceKind k, int index) {
                  StatusKind::Normal);
   } else {
     officePDFMode = mode;
-    officeCombinedResult.clear();
-    officeCombinedName.clear();
-    officeSeparateResults.clear();
+    dropOfficeResults();
     resetProgress();
     setPDFStatus(combined ? "Barcha tanlangan Office fayllari bitta umumiy PDFga birlashtiriladi."
                           : "Har bir Office fayli alohida PDF fayl sifatida tayyorlanadi.",
@@ -369,17 +367,13 @@ bool pdfWorkspaceClick(int id) {
     case hoverImagesAdd: addImageFiles(chooseImagesMulti()); return true;
     case hoverImagesClear:
       if (imageFiles.empty()) return false;
-      imageCombinedResult.clear();
-      imageCombinedName.clear();
-      imageSeparateResults.clear();
+      dropImageResults();
       clearTool(imageFiles, "Rasm fayllarini tanlang.");
       return true;
     case hoverOfficeAdd: addOfficeFiles(chooseOfficeFilesMulti()); return true;
     case hoverOfficeClear:
       if (officeFiles.empty()) return false;
-      officeCombinedResult.clear();
-      officeCombinedName.clear();
-      officeSeparateResults.clear();
+      dropOfficeResults();
       clearTool(officeFiles, "Word, Excel yoki PowerPoint fayllarini tanlang.");
       return true;
     case hoverCompressAdd:

@@ -140,9 +140,7 @@ void addImageFiles(const std::vector<std::string>& paths) {
                  StatusKind::Success);
   }
   // Results belong to the list they were made from: any non-empty addition drops them.
-  imageCombinedResult.clear();
-  imageCombinedName.clear();
-  imageSeparateResults.clear();
+  dropImageResults();
   resetPDFProgress();
   repaintWindow();
 }
@@ -159,9 +157,7 @@ void addOfficeFiles(const std::vector<std::string>& paths) {
             : n + " ta Office fayli tanlandi. Har biri alohida PDFga aylantiriladi.",
         StatusKind::Success);
   }
-  officeCombinedResult.clear();
-  officeCombinedName.clear();
-  officeSeparateResults.clear();
+  dropOfficeResults();
   resetPDFProgress();
   repaintWindow();
 }

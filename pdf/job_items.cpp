@@ -21,3 +21,15 @@ std::string compressionSummary(const std::vector<pdfUtilityResultItem>& items) {
   return printfText("%d ta PDF tayyor: %s → %s (%.1f%% kichikroq).", int(items.size()), humanBytes(source).c_str(),
                     humanBytes(result).c_str(), saving);
 }
+
+void dropImageResults() {
+  imageCombinedResult.clear();
+  imageCombinedName.clear();
+  imageSeparateResults.clear();
+}
+
+void dropOfficeResults() {
+  officeCombinedResult.clear();
+  officeCombinedName.clear();
+  officeSeparateResults.clear();
+}

@@ -31,6 +31,9 @@ inline std::string officeCombinedName;
 inline std::vector<officePDFResultItem> officeSeparateResults;
 inline std::vector<pdfUtilityResultItem> compressResults;
 inline std::vector<pdfUtilityResultItem> convertResults;
+// Drop every result of the images or the Office tool (combined, its name, the separate files).
+void dropImageResults();
+void dropOfficeResults();
 
 // Guarded by workerMu.
 inline std::vector<officePDFResultItem> workerOfficeItems;

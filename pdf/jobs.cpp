@@ -94,9 +94,7 @@ std::vector<std::string> jobInputs() {
 
 void startImagePDFConversion() {
   if (!mayStart(imageFiles.empty(), "Avval kamida bitta rasm tanlang.")) return;
-  imageCombinedResult.clear();
-  imageCombinedName.clear();
-  imageSeparateResults.clear();
+  dropImageResults();
   std::vector<std::string> files(imageFiles.begin(), imageFiles.begin() + std::min<size_t>(imageFiles.size(), maxImageFiles));
   const std::string text = printfText("%d ta rasm PDFga tayyorlanmoqda...", int(files.size()));
   launch(text, [files, mode = imagePDFMode]() -> Result<JobResult> {
@@ -113,9 +111,7 @@ void startImagePDFConversion() {
 
 void startOfficePDFConversion() {
   if (!mayStart(officeFiles.empty(), "Avval kamida bitta Word, Excel yoki PowerPoint faylini tanlang.")) return;
-  officeCombinedResult.clear();
-  officeCombinedName.clear();
-  officeSeparateResults.clear();
+  dropOfficeResults();
   const std::string text = printfText("%d ta Office fayli %s uchun tayyorlanmoqda...", int(officeFiles.size()),
                                       officePDFMode == PDFMode::Separate ? "alohida PDF fayllar" : "bitta umumiy PDF");
   launch(text, [files = officeFiles, mode = officePDFMode]() -> Result<JobResult> {

@@ -1,5 +1,8 @@
 #include "core/base/powershell.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -40,9 +43,13 @@ PowerShellOutcome runPowerShellScript(const PowerShellRun& run) {
   fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec, ec);
 
+  // A name of its own for every run: the clock's tick alone can repeat (Windows' is 100 ns) when
+  // two runs of one script start together, and the first to end would remove the other's file.
+  static std::atomic<uint64_t> serial{0};
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
-  const fs::path script = folder / toPath(std::to_string(ns) + "_" + std::string(run.Script));
+  const fs::path script =
+      folder / toPath(std::to_string(ns) + std::to_string(serial.fetch_add(1)) + "_" + std::string(run.Script));
   const auto text = embeddedFile(run.Script);
   if (auto w = writeFile(pathString(script), std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
       !w)

@@ -42,13 +42,13 @@ AppSettings defaultSettings() { return AppSettings{}; }
 
 namespace {
 
-// The choice stored under key when its code is one of the field's, else the field's default
-// (which a missing key or a value of another type also leaves).
+// The choice stored under key when its code is one of the field's; else the field keeps its
+// value (the default), as with a missing key or a value of another type.
 template <class E>
-void decodeChoice(const ojson& j, const char* key, E& field, E fallback) {
+void decodeChoice(const ojson& j, const char* key, E& field) {
   std::string stored;
   decodeField(j, key, stored);
-  field = parseChoice<E>(stored).value_or(fallback);
+  field = parseChoice<E>(stored).value_or(field);
 }
 
 std::string dump(const ojson& j) {
@@ -109,19 +109,18 @@ void validateSettings(AppSettings& s) { s.AddTelegramSuffix = true; }
 AppSettings decodeSettings(std::string_view bytes) {
   AppSettings s = defaultSettings();
   ojson j = parseObject(bytes);
-  const AppSettings d;
-  decodeChoice(j, "default_direction", s.DefaultDirection, d.DefaultDirection);
+  decodeChoice(j, "default_direction", s.DefaultDirection);
   decodeField(j, "auto_save", s.AutoSave);
   decodeField(j, "open_folder_after_save", s.OpenFolderAfterSave);
   decodeField(j, "remember_last_folder", s.RememberLastFolder);
   decodeField(j, "add_telegram_suffix", s.AddTelegramSuffix);
   decodeField(j, "launch_at_windows_startup", s.LaunchAtWindowsStartup);
-  decodeChoice(j, "default_pdf_tool", s.DefaultPDFTool, d.DefaultPDFTool);
-  if (s.DefaultPDFTool == PDFTool::OCR) s.DefaultPDFTool = d.DefaultPDFTool;  // never a start-up tool
-  decodeChoice(j, "image_pdf_mode", s.ImagePDFMode, d.ImagePDFMode);
-  decodeChoice(j, "office_pdf_mode", s.OfficePDFMode, d.OfficePDFMode);
-  decodeChoice(j, "compression_level", s.CompressionLevel, d.CompressionLevel);
-  decodeChoice(j, "pdf_convert_target", s.PDFConvertTarget, d.PDFConvertTarget);
+  decodeChoice(j, "default_pdf_tool", s.DefaultPDFTool);
+  if (s.DefaultPDFTool == PDFTool::OCR) s.DefaultPDFTool = defaultSettings().DefaultPDFTool;  // never a start-up tool
+  decodeChoice(j, "image_pdf_mode", s.ImagePDFMode);
+  decodeChoice(j, "office_pdf_mode", s.OfficePDFMode);
+  decodeChoice(j, "compression_level", s.CompressionLevel);
+  decodeChoice(j, "pdf_convert_target", s.PDFConvertTarget);
   decodeField(j, "last_folder", s.LastFolder);
   validateSettings(s);
   return s;
