@@ -143,7 +143,9 @@ TEST_F(EditorApplyWin, TheMainButtonAppliesTheEditsAndSavesTheEditedPDF) {
   answers = {out};
   click(pdfActionRect);
   EXPECT_EQ(pdfStatus, "PDF Sejda editoriga yuborilmoqda...");
-  EXPECT_EQ(pdfProgress, 8);
+  // The worker moves the bar itself and may already be past the start's 8 (a fast session
+  // reply); the status changes only when this thread handles its message.
+  EXPECT_GE(pdfProgress, 8);
   snapshot("apply-started");
   runJob();
   snapshot("apply-saved");
