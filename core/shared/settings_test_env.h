@@ -19,13 +19,11 @@ class SettingsFolderTest : public ::testing::Test {
     copyRuntimeSettings();
     settingsHooks() = {};
     resultHooks() = {};
-    wordingHooks() = {};
     updateAddressSetting = "https://updates.example/Dokvela.exe";
   }
   void TearDown() override {
     settingsHooks() = {};
     resultHooks() = {};
-    wordingHooks() = {};
   }
   std::string folder() const { return dir_.file("Qorvanex"); }
   std::string read(const std::string& path) const { return readFile(path).value_or("<missing>"); }

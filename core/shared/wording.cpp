@@ -1,9 +1,7 @@
 #include "core/shared/wording.h"
 
-WordingHooks& wordingHooks() {
-  static WordingHooks hooks;
-  return hooks;
-}
+#include "core/base/endpoints.h"
+#include "core/base/url.h"
 
 namespace {
 
@@ -47,6 +45,8 @@ std::string failureStatus(std::string_view generic, std::string_view message) {
 }
 
 std::string safeSystemError(std::string_view text) {
-  const auto& hosts = wordingHooks().hosts;
-  return safeSystemError(text, hosts ? hosts() : std::vector<std::string>{});
+  std::vector<std::string> hosts;
+  for (const char* key : {"spell.origin", "grammar.origin", "tavrexa.site_root"})
+    hosts.push_back(urlParts(endpointRoot(key)).Host);
+  return safeSystemError(text, hosts);
 }

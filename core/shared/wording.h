@@ -3,7 +3,6 @@
 //   friendlyServiceError - a technical error as one Uzbek sentence for the user;
 //   safeSystemError      - a text that mentions a web address or a service replaced by that
 //                          sentence; any other text unchanged.
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,16 +28,9 @@ std::string friendlyServiceError(const std::expected<T, Error>& r) {
 // "pdf24", "sejda" or one of the host names (lower-cased; blank host names are skipped), or
 // when it is the error of a service that is not set up (notConfiguredMark).
 std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts);
-// As above with the hosts of the spelling, grammar and Tavrexa services from the hook.
+// As above with the hosts of the spelling, grammar and Tavrexa services' addresses.
 std::string safeSystemError(std::string_view text);
 
 // The status line of a job that failed with message: generic, or notConfiguredSentence when the
 // job failed because a service is not set up in this build.
 std::string failureStatus(std::string_view generic, std::string_view message);
-
-// What the wording reaches in the settings; set at start-up.
-struct WordingHooks {
-  // The host names of the spelling, grammar and Tavrexa text services. Unset: none.
-  std::function<std::vector<std::string>()> hosts;
-};
-WordingHooks& wordingHooks();

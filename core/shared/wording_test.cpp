@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/endpoints.h"
+
 namespace {
 const char* limitSentence = "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
 const char* authSentence = "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring.";
@@ -60,10 +62,12 @@ TEST(SafeSystemError, HidesAddressesAndServices) {
 TEST(SafeSystemError, BlankHostMarksNothing) {
   // A service whose address is not set has an empty host; it must not hide every text.
   EXPECT_EQ(safeSystemError("Fayl saqlanmadi", {"", "  ", "grammar.example.uz"}), "Fayl saqlanmadi");
-  wordingHooks().hosts = [] { return std::vector<std::string>{"", "speller.example.uz"}; };
+  // The services' own hosts come from their addresses; grammar's is not set here.
+  setEndpointOverrides({{"spell.origin", "https://Speller.example.uz/"}, {"tavrexa.site_root", "https://tavrexa.example"}});
   EXPECT_EQ(safeSystemError("Fayl saqlanmadi"), "Fayl saqlanmadi");
   EXPECT_EQ(safeSystemError("speller.example.uz: 500"), genericSentence);
-  wordingHooks() = {};
+  EXPECT_EQ(safeSystemError("TAVREXA.example: reset"), genericSentence);
+  setEndpointOverrides({});
   EXPECT_EQ(safeSystemError("speller.example.uz: 500"), "speller.example.uz: 500");
 }
 
