@@ -18,6 +18,14 @@ set_source_files_properties(tests/test_env.cpp PROPERTIES COMPILE_DEFINITIONS
 # GoogleTest, GoogleMock and the JSON library are parsed once, not in every test file; every test
 # program shares this one precompiled header (the flags are the same).
 target_precompile_headers(dokvela_testsupport PRIVATE tests/precompiled.h)
+# Test code is most of a build's compile time, and most of that is optimising and describing
+# it: the tests and their mocks are compiled at -O1 with line tables at most (the code under
+# test keeps the preset's flags). PUBLIC, so that the programs match the precompiled header.
+if(DOKVELA_SANITIZE)
+  target_compile_options(dokvela_testsupport PUBLIC -O1 -g1)
+else()
+  target_compile_options(dokvela_testsupport PUBLIC -O1 -g0)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Code of libstdc++'s std::string inlined from a precompiled header loses its system-header
   # standing, and GCC 12 then reports its known false positives on string concatenation (the
