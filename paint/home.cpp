@@ -46,6 +46,24 @@ HomeLeftLayout homeLeftLayout(int x, int y, int w, int h, bool c, bool hasFile) 
   return l;
 }
 
+FormatTileLayout formatTileLayout(const Rect& t, bool compact, int titleW) {
+  FormatTileLayout l;
+  const int m = !compact && t.W >= 150 ? 48 : 40;
+  if (t.W - m - 28 >= titleW) {
+    l.icon = {t.X + 13, t.Y + (t.H - m) / 2 + 3, m - 6, m - 6};
+    l.title = {t.X + m + 20, t.Y + 16, t.W - m - 28, 22};
+    l.subtitle = {t.X + m + 20, t.Y + 42, t.W - m - 28, 18};
+    return l;
+  }
+  l.stacked = true;
+  const int icon = 28, titleH = 20, subH = 17;
+  const int top = t.Y + std::max(3, (t.H - icon - 3 - titleH - subH) / 2);
+  l.icon = {t.X + (t.W - icon) / 2, top, icon, icon};
+  l.title = {t.X + 5, top + icon + 3, t.W - 10, titleH};
+  l.subtitle = {t.X + 5, l.title.Y + titleH, t.W - 10, subH};
+  return l;
+}
+
 HomePanelLayout homePanelLayout(int x, int y, int w, int h, bool c) {
   HomePanelLayout p;
   p.card = {x, y, w, h};

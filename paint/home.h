@@ -42,6 +42,15 @@ struct HomeLeftLayout {
 };
 HomeLeftLayout homeLeftLayout(int x, int y, int w, int h, bool compact, bool hasFile);
 
+// Where a format tile's icon, title and subtitle go. Beside the icon while the widest title
+// (titleW, as measured) fits there; else stacked and centred, the icon above the two texts.
+struct FormatTileLayout {
+  Rect icon;  // square
+  Rect title, subtitle;
+  bool stacked{false};
+};
+FormatTileLayout formatTileLayout(const Rect& tile, bool compact, int titleW);
+
 struct HomePanelLayout {
   Rect card;
   int inner{0}, innerW{0};

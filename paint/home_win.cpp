@@ -1,5 +1,6 @@
 #include "paint/home_win.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/shared/assets_win.h"
@@ -47,11 +48,14 @@ void drawWorkspaceLeft(HDC hdc, int x, int y, int w, int h) {
                  "Format bo‘yicha tezkor tanlash");
   const std::string ext = lowerExtension(selectedFile);
   const HICON icons[4] = {iconTXT, iconWord, iconXLSX, iconPPTX};
+  // One layout for the four tiles, set by the widest title, so that they stay alike.
+  int titleW = 0;
+  for (const FormatTile& t : homeFormatTiles()) titleW = std::max(titleW, textLineWidth(hdc, t.title, fontTileTitle));
   for (size_t k = 0; k < 4; ++k) {
     const FormatTile& t = homeFormatTiles()[k];
     const Rect& r = l.tiles[k];
     homeFormatTileRects[k] = r;
-    drawFormatTile(hdc, r.X, r.Y, r.W, r.H, t.title, t.subtitle, t.accent, icons[k], !selectedFile.empty() && ext == t.ext,
+    drawFormatTile(hdc, r, titleW, t.title, t.subtitle, t.accent, icons[k], !selectedFile.empty() && ext == t.ext,
                    hoverID == hoverHomeFormatTile + int(k));
   }
 
@@ -65,14 +69,16 @@ void drawWorkspaceLeft(HDC hdc, int x, int y, int w, int h) {
     drawSelectedFileCard(hdc, l.selectedCard.X, l.selectedCard.Y, l.selectedCard.W, l.selectedCard.H);
 }
 
-void drawFormatTile(HDC hdc, int x, int y, int w, int h, std::string_view title, std::string_view subtitle,
+void drawFormatTile(HDC hdc, const Rect& r, int titleW, std::string_view title, std::string_view subtitle,
                     COLORREF tileAccent, HICON icon, bool selected, bool hover) {
   const TileLook look = formatTileLook(tileAccent, selected, hover);
-  drawRounded(hdc, x, y, w, h, 12, look.fill, look.border, 1);
-  const int m = !compact() && w >= 150 ? 48 : 40;
-  if (icon) drawIcon(hdc, x + 13, y + (h - m) / 2 + 3, icon, m - 6);
-  drawText(hdc, title, x + m + 20, y + 16, w - m - 28, 22, fontTileTitle, look.title, textLeftEllipsis);
-  drawText(hdc, subtitle, x + m + 20, y + 42, w - m - 28, 18, fontBody, rgb(120, 141, 169), textLeft);
+  drawRounded(hdc, r.X, r.Y, r.W, r.H, 12, look.fill, look.border, 1);
+  const FormatTileLayout l = formatTileLayout(r, compact(), titleW);
+  if (icon) drawIcon(hdc, l.icon.X, l.icon.Y, icon, l.icon.W);
+  const Rect& t = l.title;
+  const Rect& s = l.subtitle;
+  drawText(hdc, title, t.X, t.Y, t.W, t.H, fontTileTitle, look.title, l.stacked ? textCentreEllipsis : textLeftEllipsis);
+  drawText(hdc, subtitle, s.X, s.Y, s.W, s.H, fontBody, rgb(120, 141, 169), l.stacked ? textCentre : textLeft);
 }
 
 void drawFileZone(HDC hdc) {
