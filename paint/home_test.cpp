@@ -120,6 +120,29 @@ TEST(HomeLayout, DirectionCardFitsItsTitle) {
   }
 }
 
+// The drop zone keeps a column wide enough for its words ("Faylni bu yerga" on a line) left of
+// its buttons: at the least window the buttons stack inside the zone, elsewhere they stay side
+// by side. Either way the buttons lie inside the zone, apart.
+TEST(HomeLayout, DropZoneWordsBesideItsButtons) {
+  const int wordsW = 110;  // the widest of the first line's halves, as measured
+  struct Case {
+    int w, h;
+    bool stacked;
+  };
+  for (const Case& c : {Case{1040, 690, true}, Case{1366, 768, false}, Case{1920, 1080, false}}) {
+    const FrameGeometry g = frameGeometry(c.w, c.h);
+    const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
+    const HomeLeftLayout l = homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
+    EXPECT_EQ(l.choose.X == l.clear.X, c.stacked) << c.w;
+    EXPECT_GE(homeZoneTextWidth(l.zone, l.choose, g.compact), wordsW) << c.w;
+    EXPECT_TRUE(inside(l.zone, l.choose)) << c.w;
+    EXPECT_TRUE(inside(l.zone, l.clear)) << c.w;
+    EXPECT_FALSE(overlap(l.choose, l.clear)) << c.w;
+    const int textRight = l.zone.X + (g.compact ? 78 : 94) + homeZoneTextWidth(l.zone, l.choose, g.compact);
+    EXPECT_LE(textRight, l.choose.X) << c.w;
+  }
+}
+
 TEST(HomeLayout, PanelAndTimeline) {
   HomePanelLayout p = homePanelLayout(0, 0, 380, 500, false);
   EXPECT_EQ(p.timeline, (Rect{20, 82, 340, 230}));

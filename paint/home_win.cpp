@@ -93,11 +93,18 @@ void drawFileZone(HDC hdc) {
     drawIcon(hdc, z.X + 23, z.Y + (z.H + (c ? 16 : 0) - 64) / 2 + 7, iconFileSelect, c ? 34 : 50);
   const int tx = z.X + (c ? 78 : 94);
   const int ty = z.Y + (c ? 14 : 20);
-  const int tw = std::max(80, ch.X - z.X - (c ? 92 : 108));
+  const int tw = homeZoneTextWidth(z, ch, c);
   const auto lines = fileZoneLines(selectedFile, selectedFile.empty() ? "" : fileMeta(selectedFile));
-  drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
-  drawText(hdc, lines[1], tx, ty + 24, tw, 18, fontBody, rgb(108, 130, 162), textLeftEllipsis);
-  if (!c) drawText(hdc, lines[2], tx, ty + 48, tw, 18, fontSmall, rgb(108, 130, 162), textLeftEllipsis);
+  // A first line too long for the column wraps onto a second; what still does not fit ends in "…".
+  int h0 = 22;
+  if (textLineWidth(hdc, lines[0], fontLabel) > tw) {
+    h0 = std::min(2 * wrappedTextHeight(hdc, "A", tw, fontLabel), wrappedTextHeight(hdc, lines[0], tw, fontLabel));
+    drawText(hdc, lines[0], tx, ty, tw, h0, fontLabel, rgb(26, 54, 108), textWrap | DT_END_ELLIPSIS);
+  } else {
+    drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
+  }
+  drawText(hdc, lines[1], tx, ty + h0 + 2, tw, 18, fontBody, rgb(108, 130, 162), textLeftEllipsis);
+  if (!c) drawText(hdc, lines[2], tx, ty + h0 + 26, tw, 18, fontSmall, rgb(108, 130, 162), textLeftEllipsis);
 
   const ButtonLook cb = chooseButtonLook(accent(), hot);
   drawRounded(hdc, ch.X, ch.Y, ch.W, ch.H, 12, cb.colour, cb.colour, 1);
