@@ -51,6 +51,11 @@ int aboutFeatureTextWidth(int w, bool compact) {
   return (W - 20) / 3 - 80;
 }
 
+AboutFeatureParts aboutFeatureParts(const Rect& r, int titleH) {
+  const int th = std::max(22, titleH);
+  return {{r.X + 68, r.Y + 11, r.W - 80, th}, {r.X + 68, r.Y + 14 + th, r.W - 80, r.H - 22 - th}};
+}
+
 AboutLayout aboutLayout(int x, int y, int w, int h, bool compact, int textH) {
   const int p = compact ? 4 : 8, g = compact ? 9 : 12, bh = compact ? 94 : 108;
   const int fh = std::max(compact ? 94 : 102, textH + 48);

@@ -38,10 +38,17 @@ struct AboutLayout {
   Rect offer;
   std::array<Rect, 4> contacts{};
 };
-// textH: the tallest feature text as wrapped to the cards' text width (aboutFeatureTextWidth);
-// a card grows past its normal height (102, compact 94) only when that text would be cut.
+// textH: the tallest feature text as wrapped to the cards' text width (aboutFeatureTextWidth),
+// with its title's lines past the first; a card grows past its normal height (102, compact 94)
+// only when that text would be cut.
 AboutLayout aboutLayout(int x, int y, int w, int h, bool compact, int textH = 0);
 int aboutFeatureTextWidth(int w, bool compact);
+// A feature card's title on as many lines as it wraps to (titleH, measured to the text width;
+// one line keeps 22) and its text below it.
+struct AboutFeatureParts {
+  Rect title, text;
+};
+AboutFeatureParts aboutFeatureParts(const Rect& card, int titleH);
 
 std::vector<HoverTarget> aboutHoverTargets();
 // A left-button press: a contact card opens its link (a failure in an error box). True on a hit.

@@ -9,6 +9,7 @@
 #include "core/shared/dialogs.h"
 #include "core/wininteg.h"
 #include "paint/help.h"
+#include "paint/layout.h"
 #include "paint/links.h"
 #include "paint/sidebar.h"
 
@@ -38,6 +39,28 @@ TEST(AboutGeometry, NormalAndCompact) {
   EXPECT_EQ(tall.features[3].Y, 4 + 94 + 9 + 34 + 118);
   EXPECT_EQ(tall.offer.Y, 4 + 94 + 2 * 108 + 2 * 9 + 44);
   EXPECT_EQ(aboutFeatureTextWidth(1000, false), (984 - 20) / 3 - 80);
+}
+
+// A title that wraps onto a second line pushes its text down instead of running into it; the
+// cards grow for it and the offer block still fits the page at the least window.
+TEST(AboutGeometry, WrappedTitleAboveItsText) {
+  const Rect card{0, 0, 246, 94};
+  const AboutFeatureParts one = aboutFeatureParts(card, 20);
+  EXPECT_EQ(one.title, (Rect{68, 11, 166, 22}));
+  EXPECT_EQ(one.text, (Rect{68, 36, 166, 94 - 44}));
+  const FrameGeometry g = frameGeometry(1040, 690);
+  const int titleH = 40, bodyH = 80;  // two lines of the label font, five of the small one
+  const AboutLayout l = aboutLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, bodyH + titleH - 22);
+  for (const Rect& r : l.features) {
+    const AboutFeatureParts p = aboutFeatureParts(r, titleH);
+    EXPECT_EQ(p.title.W, aboutFeatureTextWidth(g.page.W, g.compact));
+    EXPECT_GE(p.title.H, titleH);
+    EXPECT_GE(p.text.Y, p.title.Y + p.title.H);
+    EXPECT_GE(p.text.H, bodyH);
+    EXPECT_LE(p.text.Y + p.text.H, r.Y + r.H);
+  }
+  EXPECT_LE(l.offer.Y + l.offer.H, g.page.Y + g.page.H);
+  EXPECT_LE(l.contacts[0].Y + l.contacts[0].H, l.offer.Y + l.offer.H);
 }
 
 TEST(AboutClicks, EveryContactOpensItsLinkOrSaysWhichFailed) {

@@ -8,13 +8,20 @@
 #include "paint/kit/kit_win.h"
 #include "paint/layout.h"
 
+namespace {
+int featureTitleHeight(HDC hdc, const AboutFeature& f, int w) { return wrappedTextHeight(hdc, f.title, w, fontLabel); }
+}  // namespace
+
 void drawAboutFeatureCard(HDC hdc, const Rect& r, const AboutFeature& f, HICON icon) {
   const Color a = f.accent;
   drawRounded(hdc, r.X, r.Y, r.W, r.H, 15, colorWhite, blendColor(a, colorWhite, 0.72), 1);
   drawRounded(hdc, r.X + 12, r.Y + 16, 44, 44, 12, blendColor(a, colorWhite, 0.91), blendColor(a, colorWhite, 0.7), 1);
   drawIcon(hdc, r.X + 18, r.Y + 22, icon, 32);
-  drawText(hdc, f.title, r.X + 68, r.Y + 11, r.W - 80, 22, fontLabel, rgb(29, 62, 119), textLeftEllipsis);
-  drawText(hdc, f.text, r.X + 68, r.Y + 36, r.W - 80, r.H - 44, fontSmall, rgb(91, 115, 153), textWrap);
+  const AboutFeatureParts p = aboutFeatureParts(r, featureTitleHeight(hdc, f, r.W - 80));
+  const Rect& t = p.title;
+  // A title on one line stays centred in its row; a longer one wraps instead of being cut.
+  drawText(hdc, f.title, t.X, t.Y, t.W, t.H, fontLabel, rgb(29, 62, 119), t.H > 22 ? textWrap : textLeftEllipsis);
+  drawText(hdc, f.text, p.text.X, p.text.Y, p.text.W, p.text.H, fontSmall, rgb(91, 115, 153), textWrap);
 }
 
 void drawAboutContactCard(HDC hdc, const Rect& r, int i, bool hover) {
@@ -31,8 +38,9 @@ void drawAboutContactCard(HDC hdc, const Rect& r, int i, bool hover) {
 void drawAboutPage(HDC hdc, int x, int y, int w, int h) {
   const bool compact = compactUI();
   int textH = 0;
+  const int tw = aboutFeatureTextWidth(w, compact);
   for (const AboutFeature& f : aboutFeatures())
-    textH = std::max(textH, wrappedTextHeight(hdc, f.text, aboutFeatureTextWidth(w, compact), fontSmall));
+    textH = std::max(textH, wrappedTextHeight(hdc, f.text, tw, fontSmall) + std::max(22, featureTitleHeight(hdc, f, tw)) - 22);
   const AboutLayout l = aboutLayout(x, y, w, h, compact, textH);
   const Rect& b = l.banner;
   const int p = compact ? 4 : 8;

@@ -21,7 +21,8 @@ GeneralScroll generalScroll(int x, int y, int w, int h, int scroll) {
 
 // --- The page ---
 
-GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight) {
+GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight,
+                            const std::array<int, 4>& targetTextW) {
   GeneralLayout l;
   const int p = compact ? 14 : 18;
   l.pad = p;
@@ -74,6 +75,20 @@ GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetT
   for (int i = 0; i < 3; ++i) l.levels[size_t(i)] = {X2 + (c3 + 7) * i, y + rows[2], c3, 36};
   const int c4 = (W2 - 21) / 4;
   for (int i = 0; i < 4; ++i) l.targets[size_t(i)] = {X2 + (c4 + 7) * i, y + rows[3], c4, 36};
+  int need = 0, widest = 0;
+  for (const int t : targetTextW) {
+    need += t + settingsChipPad;
+    widest = std::max(widest, t + settingsChipPad);
+  }
+  if (widest > c4 && need <= W2 - 21) {
+    const int spare = (W2 - 21 - need) / 4;
+    int cx = X2;
+    for (size_t i = 0; i < 4; ++i) {
+      const int cw = i == 3 ? right - cx : targetTextW[i] + settingsChipPad + spare;
+      l.targets[i] = {cx, y + rows[3], cw, 36};
+      cx += cw + 7;
+    }
+  }
   return l;
 }
 

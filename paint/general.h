@@ -108,7 +108,11 @@ struct GeneralLayout {
 // resetTextHeight: the height the reset card's warning takes when wrapped to its width; when
 // it needs more than the 38 pixels the card gives it (a narrow card wraps it to three lines),
 // the card grows upwards by the difference, so the text never runs under the button.
-GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight = 0);
+// targetTextW: the four format chips' labels as measured; where an equal share would be too
+// narrow for one of them, every chip gets its label's width and an equal part of the rest.
+GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight = 0,
+                            const std::array<int, 4>& targetTextW = {});
+inline constexpr int settingsChipPad = 12;
 
 // The part of r inside bounds; zero when they do not overlap.
 Rect visiblePart(const Rect& r, const Rect& bounds);

@@ -85,6 +85,27 @@ TEST(GeneralLayout, CompactPage) {
   EXPECT_EQ(l.imageModes[1].X + l.imageModes[1].W, 10 + 900 - 14);
 }
 
+// The format chips ("PowerPoint") are never cut: where a quarter of the row is too narrow for
+// a label (the least window) the chips take their labels' widths, in order and apart, still
+// filling the row; where it is wide enough the row keeps its equal shares.
+TEST(GeneralLayout, FormatChipsWideEnoughForTheirLabels) {
+  const std::array<int, 4> labels{24, 34, 68, 31};  // JPG, Word, PowerPoint, Excel as measured
+  for (const int w : {766, 1092}) {
+    const GeneralLayout equal = generalLayout(0, 0, w, 650, true);
+    const GeneralLayout l = generalLayout(0, 0, w, 650, true, 0, labels);
+    const bool narrow = equal.targets[0].W < labels[2] + settingsChipPad;
+    EXPECT_EQ(narrow, w == 766);
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_GE(l.targets[i].W, labels[i] + settingsChipPad) << w << " chip " << i;
+      EXPECT_EQ(l.targets[i].Y, equal.targets[i].Y);
+      if (i > 0) EXPECT_GE(l.targets[i].X, l.targets[i - 1].X + l.targets[i - 1].W + 7) << w << " chip " << i;
+      if (!narrow) EXPECT_EQ(l.targets[i], equal.targets[i]) << w;
+    }
+    EXPECT_EQ(l.targets[0].X, equal.targets[0].X);
+    EXPECT_LE(l.targets[3].X + l.targets[3].W, equal.targets[3].X + equal.targets[3].W + 3);
+  }
+}
+
 TEST(GeneralLayout, ResetCardGrowsForAWarningOfThreeLines) {
   const GeneralLayout two = generalLayout(0, 0, 766, 650, true, 30);
   EXPECT_EQ(two.resetCard, (Rect{14, 650 - 14 - 132, 324, 132})) << "two lines fit the card as it is";

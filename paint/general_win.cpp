@@ -100,7 +100,9 @@ void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
   const bool compact = kitLayout.compact;
   const int textH =
       wrappedTextHeight(hdc, resetCardText, signedTextWidth(hdc, fontSmall, resetCardTextWidth(w, compact)), fontSmall);
-  const GeneralLayout l = generalLayout(x, y, w, h, compact, textH);
+  std::array<int, 4> targetW{};
+  for (size_t i = 0; i < 4; ++i) targetW[i] = textLineWidth(hdc, convertTargetChoices[i].label, fontBody);
+  const GeneralLayout l = generalLayout(x, y, w, h, compact, textH, targetW);
   storeGeneralRects(l, visible);
   drawLeftCard(hdc, l);
   drawRightCard(hdc, l);

@@ -21,6 +21,7 @@
 #include "paint/layout.h"
 #include "paint/kit/theme_win.h"
 #include "paint/video.h"
+#include "paint/video_win.h"
 #include "tests/main_window_win.h"
 #include "tests/screen_capture_win.h"
 #include "tests/test_env.h"
@@ -132,7 +133,9 @@ TEST_F(HelpPaint, VideoPageInThreeLooks) {
       applyTheme(look);
       shoot(std::string("video-") + name + "-" + look, 0, 0);
       const Rect c = videoCourseRects[0];
-      const int ph = videoPosterHeight(c.H);
+      HDC screen = GetDC(nullptr);
+      const int ph = videoCardLayoutOf(screen, c, 0).posterH;
+      ReleaseDC(nullptr, screen);
       // The red play button in the middle of the first poster keeps its colour in every look.
       EXPECT_EQ(shoot("probe", c.X + 8 + (c.W - 16) / 2 - 25, c.Y + 8 + ph - 45), RGB(255, 0, 0)) << look;
       EXPECT_LE(videoTelegramRect.X + videoTelegramRect.W, clientWidth);

@@ -42,9 +42,34 @@ HomeLeftLayout homeLeftLayout(int x, int y, int w, int h, bool c, bool hasFile) 
   const int by = y + (c ? 374 : 487);
   l.choose = {x + w - (c ? 266 : 306), by, c ? 132 : 150, c ? 40 : 48};
   l.clear = {x + w - (c ? 124 : 146), by, c ? 92 : 108, c ? 40 : 48};
+  // Side by side the buttons would leave the zone's words too narrow a column: stacked.
+  if (c && l.choose.X - l.zone.X - 92 < homeZoneTextLeast) {
+    l.choose = {x + w - 160, l.zone.Y + 9, 132, 38};
+    l.clear = {x + w - 160, l.zone.Y + 53, 132, 38};
+  }
   if (hasFile && y + h - (l.zone.Y + l.zone.H) > 65) l.selectedCard = {f, y + (c ? 454 : 586), l.innerW, 56};
   return l;
 }
+
+FormatTileLayout formatTileLayout(const Rect& t, bool compact, int titleW) {
+  FormatTileLayout l;
+  const int m = !compact && t.W >= 150 ? 48 : 40;
+  if (t.W - m - 28 >= titleW) {
+    l.icon = {t.X + 13, t.Y + (t.H - m) / 2 + 3, m - 6, m - 6};
+    l.title = {t.X + m + 20, t.Y + 16, t.W - m - 28, 22};
+    l.subtitle = {t.X + m + 20, t.Y + 42, t.W - m - 28, 18};
+    return l;
+  }
+  l.stacked = true;
+  const int icon = 28, titleH = 20, subH = 17;
+  const int top = t.Y + std::max(3, (t.H - icon - 3 - titleH - subH) / 2);
+  l.icon = {t.X + (t.W - icon) / 2, top, icon, icon};
+  l.title = {t.X + 5, top + icon + 3, t.W - 10, titleH};
+  l.subtitle = {t.X + 5, l.title.Y + titleH, t.W - 10, subH};
+  return l;
+}
+
+int homeZoneTextWidth(const Rect& z, const Rect& ch, bool c) { return std::max(80, ch.X - z.X - (c ? 92 : 108)); }
 
 HomePanelLayout homePanelLayout(int x, int y, int w, int h, bool c) {
   HomePanelLayout p;

@@ -40,7 +40,21 @@ struct HomeLeftLayout {
   Rect zone, choose, clear;
   Rect selectedCard;  // zero when not shown
 };
+// The least width of the drop zone's words left of its buttons; in the compact layout a
+// narrower block stacks the two buttons.
+inline constexpr int homeZoneTextLeast = 100;
 HomeLeftLayout homeLeftLayout(int x, int y, int w, int h, bool compact, bool hasFile);
+// The width of the drop zone's words (they start 78, normal 94, right of the zone).
+int homeZoneTextWidth(const Rect& zone, const Rect& choose, bool compact);
+
+// Where a format tile's icon, title and subtitle go. Beside the icon while the widest title
+// (titleW, as measured) fits there; else stacked and centred, the icon above the two texts.
+struct FormatTileLayout {
+  Rect icon;  // square
+  Rect title, subtitle;
+  bool stacked{false};
+};
+FormatTileLayout formatTileLayout(const Rect& tile, bool compact, int titleW);
 
 struct HomePanelLayout {
   Rect card;

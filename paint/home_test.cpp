@@ -8,6 +8,8 @@
 #include "core/shared/settings_test_env.h"
 #include "core/base/utf.h"
 #include "core/shared/window_state.h"
+#include "paint/kit/kit_looks.h"
+#include "paint/layout.h"
 #include "core/base/work.h"
 #include "tests/fake_window.h"
 #include "text/filejob.h"
@@ -52,6 +54,93 @@ TEST(HomeLayout, LeftBlock) {
   EXPECT_EQ(c.choose, (Rect{234, 374, 132, 40}));
   EXPECT_EQ(c.clear, (Rect{376, 374, 92, 40}));
   EXPECT_EQ(c.selectedCard.Y, 454);
+}
+
+bool inside(const Rect& in, const Rect& r) {
+  return r.X >= in.X && r.Y >= in.Y && r.X + r.W <= in.X + in.W && r.Y + r.H <= in.Y + in.H;
+}
+bool overlap(const Rect& a, const Rect& b) {
+  return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H;
+}
+
+// The format tiles' titles are never cut: on a tile too narrow for the widest title beside the
+// icon (the least window) they stack below it; where it fits (a common screen) they stay beside.
+TEST(HomeLayout, FormatTileFitsItsWidestTitle) {
+  const int powerPointW = 74;  // "PowerPoint" as measured in the tile title's font
+  struct Case {
+    int w, h;
+    bool stacked;
+  };
+  for (const Case& c : {Case{1040, 690, true}, Case{1366, 768, false}, Case{1920, 1080, false}}) {
+    const FrameGeometry g = frameGeometry(c.w, c.h);
+    const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
+    const HomeLeftLayout l = homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
+    for (const Rect& tile : l.tiles) {
+      const FormatTileLayout t = formatTileLayout(tile, g.compact, powerPointW);
+      EXPECT_EQ(t.stacked, c.stacked) << c.w;
+      EXPECT_GE(t.title.W, powerPointW) << c.w;
+      EXPECT_GE(t.title.H, 19) << c.w;  // one line of the title font
+      EXPECT_GE(t.subtitle.H, 17) << c.w;
+      for (const Rect& r : {t.icon, t.title, t.subtitle}) EXPECT_TRUE(inside(tile, r)) << c.w;
+      EXPECT_FALSE(overlap(t.icon, t.title)) << c.w;
+      EXPECT_FALSE(overlap(t.icon, t.subtitle)) << c.w;
+      EXPECT_FALSE(overlap(t.title, t.subtitle)) << c.w;
+    }
+  }
+  // Beside the icon the tile keeps its former look.
+  const FormatTileLayout wide = formatTileLayout({0, 0, 132, 96}, false, 60);
+  EXPECT_EQ(wide.icon, (Rect{13, 31, 34, 34}));
+  EXPECT_EQ(wide.title, (Rect{60, 16, 64, 22}));
+  EXPECT_EQ(wide.subtitle, (Rect{60, 42, 64, 18}));
+}
+
+// The direction cards' titles ("Lotinchadan Kirillchaga") are not cut: where they do not fit
+// beside the icon (the least window) they wrap onto two lines, each word on a line of its own
+// clear of the icon and of the selection circle; on a common screen they stay on one line.
+TEST(HomeLayout, DirectionCardFitsItsTitle) {
+  const int titleW = 186, wordW = 100, lineH = 22;  // as measured in the card title's font
+  struct Case {
+    int w, h;
+    bool wrap;
+  };
+  for (const Case& c : {Case{1040, 690, true}, Case{1034, 661, true}, Case{1920, 1080, false}}) {
+    const FrameGeometry g = frameGeometry(c.w, c.h);
+    const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
+    const HomeLeftLayout l = homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
+    for (const Rect& card : {l.dirLatToCyr, l.dirCyrToLat}) {
+      const DirectionCardParts p = directionCardParts(card.X, card.Y, card.W, card.H, g.compact, titleW);
+      EXPECT_EQ(p.wrap, c.wrap) << c.w;
+      EXPECT_GE(p.title.W, c.wrap ? wordW : titleW) << c.w;
+      if (c.wrap) EXPECT_GE(p.title.H, 2 * lineH) << c.w;
+      EXPECT_TRUE(inside(card, p.title)) << c.w;
+      EXPECT_TRUE(inside(card, p.icon)) << c.w;
+      EXPECT_FALSE(overlap(p.icon, p.title)) << c.w;
+      EXPECT_LE(p.title.X + p.title.W, card.X + card.W - 25) << c.w;  // the selection circle
+    }
+  }
+}
+
+// The drop zone keeps a column wide enough for its words ("Faylni bu yerga" on a line) left of
+// its buttons: at the least window the buttons stack inside the zone, elsewhere they stay side
+// by side. Either way the buttons lie inside the zone, apart.
+TEST(HomeLayout, DropZoneWordsBesideItsButtons) {
+  const int wordsW = 110;  // the widest of the first line's halves, as measured
+  struct Case {
+    int w, h;
+    bool stacked;
+  };
+  for (const Case& c : {Case{1040, 690, true}, Case{1366, 768, false}, Case{1920, 1080, false}}) {
+    const FrameGeometry g = frameGeometry(c.w, c.h);
+    const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
+    const HomeLeftLayout l = homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
+    EXPECT_EQ(l.choose.X == l.clear.X, c.stacked) << c.w;
+    EXPECT_GE(homeZoneTextWidth(l.zone, l.choose, g.compact), wordsW) << c.w;
+    EXPECT_TRUE(inside(l.zone, l.choose)) << c.w;
+    EXPECT_TRUE(inside(l.zone, l.clear)) << c.w;
+    EXPECT_FALSE(overlap(l.choose, l.clear)) << c.w;
+    const int textRight = l.zone.X + (g.compact ? 78 : 94) + homeZoneTextWidth(l.zone, l.choose, g.compact);
+    EXPECT_LE(textRight, l.choose.X) << c.w;
+  }
 }
 
 TEST(HomeLayout, PanelAndTimeline) {

@@ -1,5 +1,6 @@
 #include "paint/home_win.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/shared/assets_win.h"
@@ -47,11 +48,14 @@ void drawWorkspaceLeft(HDC hdc, int x, int y, int w, int h) {
                  "Format bo‘yicha tezkor tanlash");
   const std::string ext = lowerExtension(selectedFile);
   const HICON icons[4] = {iconTXT, iconWord, iconXLSX, iconPPTX};
+  // One layout for the four tiles, set by the widest title, so that they stay alike.
+  int titleW = 0;
+  for (const FormatTile& t : homeFormatTiles()) titleW = std::max(titleW, textLineWidth(hdc, t.title, fontTileTitle));
   for (size_t k = 0; k < 4; ++k) {
     const FormatTile& t = homeFormatTiles()[k];
     const Rect& r = l.tiles[k];
     homeFormatTileRects[k] = r;
-    drawFormatTile(hdc, r.X, r.Y, r.W, r.H, t.title, t.subtitle, t.accent, icons[k], !selectedFile.empty() && ext == t.ext,
+    drawFormatTile(hdc, r, titleW, t.title, t.subtitle, t.accent, icons[k], !selectedFile.empty() && ext == t.ext,
                    hoverID == hoverHomeFormatTile + int(k));
   }
 
@@ -65,14 +69,16 @@ void drawWorkspaceLeft(HDC hdc, int x, int y, int w, int h) {
     drawSelectedFileCard(hdc, l.selectedCard.X, l.selectedCard.Y, l.selectedCard.W, l.selectedCard.H);
 }
 
-void drawFormatTile(HDC hdc, int x, int y, int w, int h, std::string_view title, std::string_view subtitle,
+void drawFormatTile(HDC hdc, const Rect& r, int titleW, std::string_view title, std::string_view subtitle,
                     COLORREF tileAccent, HICON icon, bool selected, bool hover) {
   const TileLook look = formatTileLook(tileAccent, selected, hover);
-  drawRounded(hdc, x, y, w, h, 12, look.fill, look.border, 1);
-  const int m = !compact() && w >= 150 ? 48 : 40;
-  if (icon) drawIcon(hdc, x + 13, y + (h - m) / 2 + 3, icon, m - 6);
-  drawText(hdc, title, x + m + 20, y + 16, w - m - 28, 22, fontTileTitle, look.title, textLeftEllipsis);
-  drawText(hdc, subtitle, x + m + 20, y + 42, w - m - 28, 18, fontBody, rgb(120, 141, 169), textLeft);
+  drawRounded(hdc, r.X, r.Y, r.W, r.H, 12, look.fill, look.border, 1);
+  const FormatTileLayout l = formatTileLayout(r, compact(), titleW);
+  if (icon) drawIcon(hdc, l.icon.X, l.icon.Y, icon, l.icon.W);
+  const Rect& t = l.title;
+  const Rect& s = l.subtitle;
+  drawText(hdc, title, t.X, t.Y, t.W, t.H, fontTileTitle, look.title, l.stacked ? textCentreEllipsis : textLeftEllipsis);
+  drawText(hdc, subtitle, s.X, s.Y, s.W, s.H, fontBody, rgb(120, 141, 169), l.stacked ? textCentre : textLeft);
 }
 
 void drawFileZone(HDC hdc) {
@@ -87,11 +93,18 @@ void drawFileZone(HDC hdc) {
     drawIcon(hdc, z.X + 23, z.Y + (z.H + (c ? 16 : 0) - 64) / 2 + 7, iconFileSelect, c ? 34 : 50);
   const int tx = z.X + (c ? 78 : 94);
   const int ty = z.Y + (c ? 14 : 20);
-  const int tw = std::max(80, ch.X - z.X - (c ? 92 : 108));
+  const int tw = homeZoneTextWidth(z, ch, c);
   const auto lines = fileZoneLines(selectedFile, selectedFile.empty() ? "" : fileMeta(selectedFile));
-  drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
-  drawText(hdc, lines[1], tx, ty + 24, tw, 18, fontBody, rgb(108, 130, 162), textLeftEllipsis);
-  if (!c) drawText(hdc, lines[2], tx, ty + 48, tw, 18, fontSmall, rgb(108, 130, 162), textLeftEllipsis);
+  // A first line too long for the column wraps onto a second; what still does not fit ends in "…".
+  int h0 = 22;
+  if (textLineWidth(hdc, lines[0], fontLabel) > tw) {
+    h0 = std::min(2 * wrappedTextHeight(hdc, "A", tw, fontLabel), wrappedTextHeight(hdc, lines[0], tw, fontLabel));
+    drawText(hdc, lines[0], tx, ty, tw, h0, fontLabel, rgb(26, 54, 108), textWrap | DT_END_ELLIPSIS);
+  } else {
+    drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
+  }
+  drawText(hdc, lines[1], tx, ty + h0 + 2, tw, 18, fontBody, rgb(108, 130, 162), textLeftEllipsis);
+  if (!c) drawText(hdc, lines[2], tx, ty + h0 + 26, tw, 18, fontSmall, rgb(108, 130, 162), textLeftEllipsis);
 
   const ButtonLook cb = chooseButtonLook(accent(), hot);
   drawRounded(hdc, ch.X, ch.Y, ch.W, ch.H, 12, cb.colour, cb.colour, 1);

@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/geometry.h"
+
 void drawHomePage(HDC hdc, int x, int y, int w, int h);
 void drawWorkspaceLeft(HDC hdc, int x, int y, int w, int h);
 void drawProcessPanel(HDC hdc, int x, int y, int w, int h);
-void drawFormatTile(HDC hdc, int x, int y, int w, int h, std::string_view title, std::string_view subtitle,
+// titleW: the widest of the four titles in fontTileTitle (formatTileLayout).
+void drawFormatTile(HDC hdc, const Rect& r, int titleW, std::string_view title, std::string_view subtitle,
                     COLORREF accent, HICON icon, bool selected, bool hover);
 void drawFileZone(HDC hdc);
 void drawSelectedFileCard(HDC hdc, int x, int y, int w, int h);

@@ -68,11 +68,21 @@ PDFTabGrid pdfTabGrid(int x, int y, int w, bool twoRows) {
   return g;
 }
 
-PDFTabParts pdfTabParts(const Rect& t) {
-  if (t.W < 220) return {{t.X + 10, t.Y + (t.H - 32) / 2, 32, 32}, {t.X + 50, t.Y + 6, t.W - 58, 22},
-                         {t.X + 50, t.Y + 29, t.W - 58, 17}};
-  return {{t.X + 14, t.Y + (t.H - 46) / 2 + 2, 42, 42}, {t.X + 68, t.Y + 6, t.W - 78, 22},
-          {t.X + 68, t.Y + 29, t.W - 78, 17}};
+PDFTabParts pdfTabParts(const Rect& t, int subtitleW) {
+  PDFTabParts p;
+  if (t.W < 220)
+    p = {{t.X + 10, t.Y + (t.H - 32) / 2, 32, 32}, {t.X + 50, t.Y + 6, t.W - 58, 22}, {t.X + 50, t.Y + 29, t.W - 58, 17}};
+  else
+    p = {{t.X + 14, t.Y + (t.H - 46) / 2 + 2, 42, 42}, {t.X + 68, t.Y + 6, t.W - 78, 22},
+         {t.X + 68, t.Y + 29, t.W - 78, 17}};
+  if (subtitleW > p.subtitle.W) {
+    p.wrap = true;
+    p.title.Y = t.Y + 5;
+    p.title.H = 20;
+    p.subtitle.Y = t.Y + 25;
+    p.subtitle.H = 32;
+  }
+  return p;
 }
 
 PDFPageLayout pdfPageLayout(int x, int y, int w, int h, bool compact, bool tight) {

@@ -58,10 +58,12 @@ struct PDFTabGrid {
 PDFTabGrid pdfTabGrid(int x, int y, int w, bool twoRows = false);
 // Where a tab's icon (square) and words go. A tab under 220 pixels (four columns on a narrow
 // page) takes a 32-pixel icon, so that its title keeps room for its words.
+// A subtitle wider than its line (subtitleW, measured) gets two lines, the title moved up.
 struct PDFTabParts {
   Rect icon, title, subtitle;
+  bool wrap{false};
 };
-PDFTabParts pdfTabParts(const Rect& tab);
+PDFTabParts pdfTabParts(const Rect& tab, int subtitleW = 0);
 
 // The least work area under the tabs: what the Office and convert tools need to show a row of
 // their lists and the process panel its three steps. A page where three rows of tabs would leave

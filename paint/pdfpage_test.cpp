@@ -50,6 +50,18 @@ TEST(PDFPageLayout, TabGridByWidth) {
   EXPECT_EQ(narrow.icon, (Rect{110, 65, 32, 32}));
   EXPECT_EQ(narrow.title, (Rect{150, 56, 125, 22}));
   EXPECT_EQ(narrow.subtitle, (Rect{150, 79, 125, 17}));
+  EXPECT_FALSE(narrow.wrap);
+  // A subtitle too long for its line ("Matnni almashtirish va o‘chirish") takes two below the
+  // title, inside the tab; one that fits leaves the tab as it was.
+  const Rect tab{100, 50, 183, 62};
+  EXPECT_EQ(pdfTabParts(tab, 125).subtitle, narrow.subtitle);
+  const PDFTabParts two = pdfTabParts(tab, 180);
+  EXPECT_TRUE(two.wrap);
+  EXPECT_GE(two.subtitle.H, 2 * 16);
+  EXPECT_GE(two.title.H, 20);
+  EXPECT_LE(two.title.Y + two.title.H, two.subtitle.Y);
+  EXPECT_LE(two.subtitle.Y + two.subtitle.H, tab.Y + tab.H - 4);
+  EXPECT_GE(two.title.Y, tab.Y + 4);
 }
 
 TEST(PDFPageLayout, WorkAreaAndSplit) {

@@ -67,12 +67,12 @@ void drawPDFToolTab(HDC hdc, int x, int y, int w, int h, bool selected, bool hov
   else if (hover) drawRounded(hdc, x, y, w, h, 14, hoverFill, accent, 1);
   else drawRounded(hdc, x, y, w, h, 14, colorWhite, rgb(220, 230, 244), 1);
   const Color titleColour = selected || hover ? accent : rgb(37, 65, 112);
-  const PDFTabParts p = pdfTabParts({x, y, w, h});
+  const PDFTabParts p = pdfTabParts({x, y, w, h}, textLineWidth(hdc, subtitle, fontSmall));
   if (icon) drawIcon(hdc, p.icon.X, p.icon.Y, icon, p.icon.W);
   else drawOCRGlyph(hdc, p.icon.X, p.icon.Y, p.icon.W, p.icon.H);
   drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, titleColour, textLeftEllipsis);
   drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(105, 127, 162),
-           textLeftEllipsis);
+           p.wrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis);
 }
 
 void drawOCRGlyph(HDC hdc, int x, int y, int w, int h) {

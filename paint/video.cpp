@@ -70,6 +70,34 @@ std::vector<GradientBand> videoPosterBands(int py, int ph, Color top, Color bott
 
 int videoPosterHeight(int ch) { return std::max(108, int(ch * 0.48)); }
 
+int videoCardTextWidth(int cardW) { return cardW - 28; }
+
+VideoCardLayout videoCardLayout(const Rect& r, int titleH, int textH) {
+  VideoCardLayout l;
+  const int th = std::max(48, titleH);
+  const int bottom = r.Y + r.H - 46;  // above the footer's rule
+  l.posterH = videoPosterHeight(r.H);
+  const int need = 18 + th + 2 + textH;
+  if (r.Y + l.posterH + need > bottom) l.posterH = std::max(std::min(l.posterH, videoPosterLeast), bottom - r.Y - need);
+  const int ty = r.Y + l.posterH + 18;
+  l.title = {r.X + 14, ty, videoCardTextWidth(r.W), th};
+  l.text = {r.X + 14, ty + th + 2, videoCardTextWidth(r.W), std::max(35, bottom - (ty + th + 2))};
+  return l;
+}
+
+VideoPosterText videoPosterText(int px, int py, int pw, int wordW, int subW) {
+  VideoPosterText t;
+  if (wordW > pw - 112 || subW > pw - 112) {
+    t.box = 48;
+    t.icon = 36;
+  }
+  const int tx = px + 18 + t.box + 12, tw = pw - t.box - 46;
+  t.wrap = subW > tw;
+  t.word = {tx, py + 20, tw, 24};
+  t.sub = {tx, py + 46, tw, t.wrap ? 32 : 18};
+  return t;
+}
+
 VideoLayout videoLayout(int x, int y, int w, int h, bool compact, bool tight) {
   VideoLayout l;
   l.banner = videoBanner(x, y, w, compact, tight);

@@ -47,6 +47,27 @@ std::vector<GradientBand> videoPosterBands(int py, int ph, Color top, Color bott
 // The poster's height inside a card of height ch.
 int videoPosterHeight(int ch);
 
+// A course card's poster height and texts. The title is as tall as it wraps (titleH, measured
+// to videoCardTextWidth), the description (textH) follows it down to the footer's rule; while
+// the two would not fit, the poster gives up height, down to videoPosterLeast.
+inline constexpr int videoPosterLeast = 140;
+int videoCardTextWidth(int cardW);
+struct VideoCardLayout {
+  int posterH{0};
+  Rect title, text;
+};
+VideoCardLayout videoCardLayout(const Rect& card, int titleH, int textH);
+
+// The poster's word and subtitle right of its icon box. Where either (wordW, subW: measured)
+// does not fit beside the normal box, the box gets smaller; a subtitle still too wide wraps
+// onto two lines.
+struct VideoPosterText {
+  int box{66}, icon{50};
+  Rect word, sub;
+  bool wrap{false};
+};
+VideoPosterText videoPosterText(int px, int py, int pw, int wordW, int subW);
+
 std::vector<HoverTarget> videoHoverTargets();
 // A left-button press: a course card, the YouTube or the Telegram button opens its link (a
 // failure in an error box). True on a hit.

@@ -8,6 +8,7 @@
 #include "core/base/endpoints.h"
 #include "core/shared/dialogs.h"
 #include "core/wininteg.h"
+#include "paint/layout.h"
 #include "paint/links.h"
 
 namespace {
@@ -63,6 +64,63 @@ TEST(VideoGeometry, CardsAndSocialBlock) {
   EXPECT_EQ(l.telegram, (Rect{100 + 476 + 32, l.youtube.Y, 476, 46}));
   EXPECT_EQ(videoPosterHeight(338), 162);
   EXPECT_EQ(videoPosterHeight(200), 108);
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+  return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H;
+}
+
+// A course card's title and description never overlap and are never cut by the footer's rule:
+// for titles of one to three lines and descriptions of two to four, at the least window and
+// at the common screens. Short texts leave the card as it was.
+TEST(VideoGeometry, CardTextsBelowThePosterWithoutOverlap) {
+  for (const auto& [cw, ch] : {std::pair{1034, 661}, std::pair{1040, 690}, std::pair{1366, 768}, std::pair{1920, 1080}}) {
+    const FrameGeometry g = frameGeometry(cw, ch);
+    const VideoLayout v =
+        videoLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(cw, ch));
+    const Rect& r = v.cards[0];
+    for (const int titleH : {22, 44, 66})
+      for (const int textH : {32, 48, 64}) {
+        const VideoCardLayout l = videoCardLayout(r, titleH, textH);
+        const std::string at = std::to_string(cw) + " title " + std::to_string(titleH) + " text " + std::to_string(textH);
+        EXPECT_GE(l.posterH, videoPosterLeast) << at;
+        EXPECT_GE(l.title.Y, r.Y + 8 + l.posterH) << at;  // below the poster
+        EXPECT_GE(l.title.H, titleH) << at;
+        EXPECT_GE(l.text.H, textH) << at;
+        EXPECT_FALSE(overlap(l.title, l.text)) << at;
+        EXPECT_LE(l.text.Y + l.text.H, r.Y + r.H - 37) << at;  // above the footer's rule
+        EXPECT_EQ(l.title.W, videoCardTextWidth(r.W)) << at;
+      }
+  }
+  const Rect r{100, 20, 324, 338};
+  const VideoCardLayout l = videoCardLayout(r, 44, 32);
+  EXPECT_EQ(l.posterH, videoPosterHeight(338));
+  EXPECT_EQ(l.title, (Rect{114, 20 + 162 + 18, 296, 48}));
+  EXPECT_EQ(l.text, (Rect{114, 20 + 162 + 68, 296, 338 - 162 - 114}));
+}
+
+// The poster's word and subtitle fit where they are drawn: beside the normal icon box when
+// there is room; on the least window's narrow posters a smaller box and two lines.
+TEST(VideoGeometry, PosterTextFitsItsMeasuredWidth) {
+  const int wordW = 124, subW = 196;  // "MICROSOFT EXCEL", "0 DAN PROFESSIONAL DARAJAGACHA"
+  const VideoPosterText wide = videoPosterText(0, 0, 308, wordW, subW);
+  EXPECT_EQ(wide.box, 66);
+  EXPECT_FALSE(wide.wrap);
+  EXPECT_EQ(wide.word, (Rect{96, 20, 196, 24}));
+  EXPECT_EQ(wide.sub, (Rect{96, 46, 196, 18}));
+  const FrameGeometry g = frameGeometry(1040, 690);
+  const VideoLayout v = videoLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, true);
+  const int pw = v.cards[0].W - 16;
+  const VideoPosterText t = videoPosterText(0, 0, pw, wordW, subW);
+  EXPECT_LT(t.box, 66);
+  EXPECT_GE(t.word.W, wordW);
+  EXPECT_TRUE(t.wrap);
+  EXPECT_GE(2 * t.sub.W, subW);
+  EXPECT_GE(t.sub.H, 32);  // two lines of the small font
+  EXPECT_GE(t.word.X, 18 + t.box);  // right of the box
+  EXPECT_LE(t.word.X + t.word.W, pw);
+  // Below the texts, above the play button.
+  EXPECT_LE(t.sub.Y + t.sub.H, videoPosterLeast - 60);
 }
 
 TEST(VideoGeometry, PosterBands) {

@@ -19,15 +19,25 @@ void drawVideoPoster(HDC hdc, int px, int py, int pw, int ph, Color top, Color b
   const Color d1 = blendColor(white, top, 0.78), d2 = blendColor(white, bottom, 0.84);
   drawCircle(hdc, px + pw - 38, py + 34, 28, d1, d1);
   drawCircle(hdc, px + 34, py + ph - 27, 18, d2, d2);
-  drawRounded(hdc, px + 18, py + 18, 66, 66, 17, white, rgb(229, 239, 255), 1);
-  drawIcon(hdc, px + 26, py + 26, icon, 50);
-  drawText(hdc, word, px + 96, py + 20, pw - 112, 24, fontPosterTitle, white, textLeftEllipsis);
-  drawText(hdc, "0 DAN PROFESSIONAL DARAJAGACHA", px + 96, py + 46, pw - 112, 18, fontSmall, rgb(224, 239, 255),
-           textLeftEllipsis);
+  constexpr const char* sub = "0 DAN PROFESSIONAL DARAJAGACHA";
+  const VideoPosterText t =
+      videoPosterText(px, py, pw, textLineWidth(hdc, word, fontPosterTitle), textLineWidth(hdc, sub, fontSmall));
+  const int inset = (t.box - t.icon) / 2;
+  drawRounded(hdc, px + 18, py + 18, t.box, t.box, t.box * 17 / 66, white, rgb(229, 239, 255), 1);
+  drawIcon(hdc, px + 18 + inset, py + 18 + inset, icon, t.icon);
+  drawText(hdc, word, t.word.X, t.word.Y, t.word.W, t.word.H, fontPosterTitle, white, textLeftEllipsis);
+  drawText(hdc, sub, t.sub.X, t.sub.Y, t.sub.W, t.sub.H, fontSmall, rgb(224, 239, 255),
+           t.wrap ? textWrap : textLeftEllipsis);
   drawRounded(hdc, px + pw / 2 - 30, py + ph - 60, 60, 38, 11, rgb(255, 0, 0), rgb(255, 0, 0), 1);
   // The play sign as a drawn triangle: not every system font has the "▶" glyph.
   const int bx = px + pw / 2, by = py + ph - 41;
   drawFilledPolygon(hdc, {{bx - 6, by - 9}, {bx - 6, by + 9}, {bx + 9, by}}, white, white);
+}
+
+VideoCardLayout videoCardLayoutOf(HDC hdc, const Rect& r, int j) {
+  const VideoCourse& c = videoCourses()[size_t(j)];
+  const int w = videoCardTextWidth(r.W);
+  return videoCardLayout(r, wrappedTextHeight(hdc, c.title, w, fontCardTitle), wrappedTextHeight(hdc, c.text, w, fontSmall));
 }
 
 void drawVideoCourseCard(HDC hdc, const Rect& r, int j, bool hover) {
@@ -36,12 +46,11 @@ void drawVideoCourseCard(HDC hdc, const Rect& r, int j, bool hover) {
   drawRounded(hdc, r.X + 3, r.Y + 5, r.W, r.H, 17, shadow, shadow, 1);
   drawRounded(hdc, r.X, r.Y, r.W, r.H, 17, hover ? rgb(250, 253, 255) : white,
               hover ? rgb(93, 151, 232) : rgb(218, 229, 245), 1);
-  const int ph = videoPosterHeight(r.H);
+  const VideoCardLayout l = videoCardLayoutOf(hdc, r, j);
   const HICON icons[3] = {iconAppLogo, iconWord, iconXLSX};
-  drawVideoPoster(hdc, r.X + 8, r.Y + 8, r.W - 16, ph, c.top, c.bottom, icons[j], c.poster);
-  drawText(hdc, c.title, r.X + 14, r.Y + ph + 18, r.W - 28, 48, fontCardTitle, rgb(25, 56, 112), textWrap);
-  drawText(hdc, c.text, r.X + 14, r.Y + ph + 68, r.W - 28, std::max(35, r.H - ph - 114), fontSmall,
-           rgb(93, 116, 153), textWrap);
+  drawVideoPoster(hdc, r.X + 8, r.Y + 8, r.W - 16, l.posterH, c.top, c.bottom, icons[j], c.poster);
+  drawText(hdc, c.title, l.title.X, l.title.Y, l.title.W, l.title.H, fontCardTitle, rgb(25, 56, 112), textWrap);
+  drawText(hdc, c.text, l.text.X, l.text.Y, l.text.W, l.text.H, fontSmall, rgb(93, 116, 153), textWrap);
   fillRect(hdc, r.X + 14, r.Y + r.H - 37, r.W - 28, 1, rgb(231, 237, 247));
   drawText(hdc, "YouTube pleylisti", r.X + 14, r.Y + r.H - 31, r.W - 94, 22, fontSmall, rgb(112, 132, 164), textLeft);
   drawText(hdc, "Ko‘rish  →", r.X + r.W - 92, r.Y + r.H - 31, 78, 22, fontLabel, rgb(22, 100, 206), textRight);

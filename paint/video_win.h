@@ -7,6 +7,8 @@
 #include "paint/video.h"
 
 void drawVideoPage(HDC hdc, int x, int y, int w, int h);
+// Course card j's layout in r, its texts measured in hdc's fonts.
+VideoCardLayout videoCardLayoutOf(HDC hdc, const Rect& r, int j);
 void drawVideoCourseCard(HDC hdc, const Rect& r, int j, bool hover);
 void drawVideoPoster(HDC hdc, int px, int py, int pw, int ph, Color top, Color bottom, HICON icon,
                      const char* word);

@@ -67,6 +67,17 @@ Rect directionCardTitleRect(int x, int y, int w, int h, bool compact) {
   return {x + t + 20, y + 14, w - t - 50, 22};
 }
 
+DirectionCardParts directionCardParts(int x, int y, int w, int h, bool compact, int titleW) {
+  DirectionCardParts p{directionCardIconRect(x, y, w, h, compact), directionCardTitleRect(x, y, w, h, compact)};
+  if (titleW <= p.title.W) return p;
+  p.wrap = true;
+  const int s = std::min(36, h - 24);
+  p.icon = {x + 12, y + (h - s) / 2, s, s};
+  // Clear of the selection circle at the right edge.
+  p.title = {x + s + 22, y + 8, w - s - 50, h - 16};
+  return p;
+}
+
 int blockTitleIconSize(bool compact) { return compact ? 44 : 52; }
 
 int signedTextIndent(int signSize) { return signSize + (signSize + 2) / 3; }

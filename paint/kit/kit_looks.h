@@ -54,6 +54,13 @@ DirectionCardLook directionCardLook(std::string_view title, bool selected, bool 
 Rect directionCardIconRect(int x, int y, int w, int h, bool compact);
 // Left edge offset of the title and subtitle (t + 20) and their width.
 Rect directionCardTitleRect(int x, int y, int w, int h, bool compact);
+// The card's icon and title for a title titleW wide (measured). While it does not fit beside
+// the normal icon, a smaller icon leaves it more room and the title wraps (wrap).
+struct DirectionCardParts {
+  Rect icon, title;
+  bool wrap{false};
+};
+DirectionCardParts directionCardParts(int x, int y, int w, int h, bool compact, int titleW);
 
 // `drawBlockTitle`: the icon block is 44 pixels in the compact layout, else 52.
 int blockTitleIconSize(bool compact);

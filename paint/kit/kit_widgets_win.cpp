@@ -2,6 +2,8 @@
 #include "paint/kit/kit_looks.h"
 #include "paint/kit/kit_win.h"
 
+#include <algorithm>
+
 void actionButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::string_view glyph, Color accent,
                   bool primary, bool enabled, std::function<void()> action) {
   Rect r{x, y, w, h};
@@ -102,13 +104,21 @@ void drawDirectionCard(HDC hdc, int x, int y, int w, int h, bool selected, HICON
                        std::string_view subtitle, bool hover) {
   DirectionCardLook look = directionCardLook(title, selected, hover);
   drawRounded(hdc, x, y, w, h, 14, look.card.fill, look.card.border, look.card.pen);
-  if (icon) {
-    Rect i = directionCardIconRect(x, y, w, h, kitLayout.compact);
-    DrawIconEx(hdc, i.X, i.Y, icon, i.W, i.H, 0, nullptr, DI_NORMAL);
+  const DirectionCardParts p =
+      directionCardParts(x, y, w, h, kitLayout.compact, textLineWidth(hdc, title, fontCardTitle));
+  if (icon) DrawIconEx(hdc, p.icon.X, p.icon.Y, icon, p.icon.W, p.icon.H, 0, nullptr, DI_NORMAL);
+  const Rect& t = p.title;
+  if (!p.wrap) {
+    drawText(hdc, title, t.X, t.Y, t.W, t.H, fontCardTitle, look.card.text, textLeftEllipsis);
+    if (h > 77) drawText(hdc, subtitle, t.X, y + 42, t.W, 18, fontBody, look.subtitle, textLeftEllipsis);
+  } else {
+    // The wrapped title and, where it still fits, the subtitle, centred together in the card.
+    const int th = std::min(t.H, wrappedTextHeight(hdc, title, t.W, fontCardTitle));
+    const bool sub = h > 77 && th + 20 <= t.H;
+    const int top = t.Y + (t.H - th - (sub ? 20 : 0)) / 2;
+    drawText(hdc, title, t.X, top, t.W, th, fontCardTitle, look.card.text, textWrap);
+    if (sub) drawText(hdc, subtitle, t.X, top + th + 2, t.W, 18, fontBody, look.subtitle, textLeftEllipsis);
   }
-  Rect t = directionCardTitleRect(x, y, w, h, kitLayout.compact);
-  drawText(hdc, title, t.X, t.Y, t.W, t.H, fontCardTitle, look.card.text, textLeftEllipsis);
-  if (h > 77) drawText(hdc, subtitle, t.X, y + 42, t.W, 18, fontBody, look.subtitle, textLeftEllipsis);
   drawCircle(hdc, x + w - 18, y + 18, 7, RGB(255, 255, 255), look.card.border);
   if (selected) drawCircle(hdc, x + w - 18, y + 18, 4, look.accent, look.accent);
 }
