@@ -30,7 +30,6 @@
 #include "pdf/jobs.h"
 #include "pdf/previews.h"
 #include "pdf/previews_win.h"
-#include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
 #include "text/check.h"
 #include "text/check_win.h"
@@ -99,11 +98,6 @@ void wireOCR() {
   };
 }
 
-// The web clients report progress to the jobs.
-void wirePDFTools() {
-  pdfServiceHooks().progress = updatePDFWorker;
-}
-
 // The page thumbnails: Windows bitmaps, shown by the merge list and the editor.
 void wirePDFPreviews() { usePDFPreviewBitmaps(); }
 
@@ -138,7 +132,6 @@ void wireModules() {
   wireCore();
   wireTextPage();
   wireOCR();
-  wirePDFTools();
   wirePDFPreviews();
   wireSelfUpdate();
 }

@@ -91,7 +91,6 @@ class PDFJobsWin : public ::testing::Test {
     ASSERT_TRUE(hwndMain) << GetLastError();
     useMainWindowSeam();
     workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
-    pdfServiceHooks().progress = updatePDFWorker;
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r.text);
