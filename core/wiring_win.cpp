@@ -55,7 +55,7 @@ void wireCore() {
   resultHooks().startExplorer = [](const std::vector<std::string>& args) {
     (void)startDetached(windowsFolderTool("explorer.exe"), args, false);
   };
-  workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }, .stopText = stopText, .stopCheck = stopCheck};
+  workHooks() = {.stopText = stopText, .stopCheck = stopCheck};
 }
 
 // The text page: its two edit controls, and the checks built on the page.

@@ -334,7 +334,6 @@ class GeneralTabDuringAJob : public GeneralTab {
   void SetUp() override {
     GeneralTab::SetUp();
     appSettings.RememberLastFolder = false;
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam d;
     d.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -353,7 +352,6 @@ class GeneralTabDuringAJob : public GeneralTab {
     officeSeparateResults.clear();
   }
   void TearDown() override {
-    workHooks() = {};
     officeFiles.clear();
     GeneralTab::TearDown();
   }

@@ -379,7 +379,6 @@ class PDFPageClicks : public SettingsFolderTest {
     appSettings.RememberLastFolder = false;
     window.emplace();
     window->onRepaint = [this] { ++repaints; };
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -415,7 +414,6 @@ class PDFPageClicks : public SettingsFolderTest {
   }
   void TearDown() override {
     seam.reset();
-    workHooks() = {};
     finishWork();
     window.reset();
     SettingsFolderTest::TearDown();
