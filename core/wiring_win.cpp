@@ -68,12 +68,9 @@ void wireTextPage() {
       .setOutput = [](std::string_view t) { setWindowString(hwndTextOutput, t); },
   };
   checkHooks() = {
-      .mode = [] { return textMode; },
-      .setMode = [](const std::string& m) { textMode = m; },
       .input = [] { return windowString(hwndTextInput); },
       .output = [] { return windowString(hwndTextOutput); },
       .setOutput = [](const std::string& t) { setWindowString(hwndTextOutput, t); },
-      .setStatus = [](const std::string& t) { textStatus = t; },
       .replaceInput = [](const std::string& t) { return replaceEditText(hwndTextInput, t); },
       .stopConversion =
           [] {
@@ -83,7 +80,6 @@ void wireTextPage() {
       .scheduleText = scheduleText,
       .saveDraft = saveDraft,
       .armDraftTimer = armDraftTimer,
-      .spellToken = [] { return enhancedSettings.SpellToken; },
   };
 }
 
