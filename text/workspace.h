@@ -19,9 +19,9 @@
 #include "text/page_state.h"
 #include "text/stores.h"
 
-// The page's two edit controls; set at start-up, tests set their own. The texts must be set
-// before use. Until the controls exist saveDraft does nothing, so an empty input never
-// replaces the saved draft.
+// The page's two edit controls; set at start-up by core/wiring_win.cpp, tests set their own.
+// Only controlsExist may stay unset; the others are called without a check. Until the controls
+// exist saveDraft does nothing, so an empty input never replaces the saved draft.
 struct TextHooks {
   std::function<bool()> controlsExist;  // unset: they do
   std::function<std::string()> inputText;
