@@ -52,7 +52,8 @@ inline constexpr std::string_view applyUpdateArg = "--apply-update";
 // How waiting for the old process ended.
 enum class ProcessWait { Ended, StillRunning, NotOpened };
 
-// The operating system as self-update needs it. Each empty member has a stated fallback.
+// The operating system as self-update needs it; set at start-up by core/wiring_win.cpp, tests
+// set their own. Each empty member has a stated fallback.
 struct UpdateHooks {
   std::function<Result<std::string>()> exePath;  // the running executable (empty: an error)
   std::function<uint32_t()> processId;           // this process's id (empty: 0)

@@ -33,6 +33,10 @@ std::string explorerKey(const explorerEntry& e);
 // "\"<exe>\" --action <action> \"%1\""
 std::string explorerCommandLine(std::string_view exePath, std::string_view action);
 
+// The system's side of the integration: set at start-up by core/wiring_win.cpp to
+// systemWinIntegration(), tests set their own. Until then the first four fail ("dastur yo‘li
+// noma’lum", "reg.exe bu tizimda yo‘q", "rundll32.exe bu tizimda yo‘q") or do nothing; a member
+// emptied afterwards is called without a check, except checkPath.
 struct WinIntegrationHooks {
   // The running executable's full path.
   std::function<Result<std::string>()> exePath;

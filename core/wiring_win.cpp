@@ -30,7 +30,6 @@
 #include "pdf/jobs.h"
 #include "pdf/previews.h"
 #include "pdf/previews_win.h"
-#include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
 #include "text/check.h"
 #include "text/check_win.h"
@@ -56,7 +55,7 @@ void wireCore() {
   resultHooks().startExplorer = [](const std::vector<std::string>& args) {
     (void)startDetached(windowsFolderTool("explorer.exe"), args, false);
   };
-  workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }, .stopText = stopText, .stopCheck = stopCheck};
+  workHooks() = {.stopText = stopText, .stopCheck = stopCheck};
 }
 
 // The text page: its two edit controls, and the checks built on the page.
@@ -69,12 +68,9 @@ void wireTextPage() {
       .setOutput = [](std::string_view t) { setWindowString(hwndTextOutput, t); },
   };
   checkHooks() = {
-      .mode = [] { return textMode; },
-      .setMode = [](const std::string& m) { textMode = m; },
       .input = [] { return windowString(hwndTextInput); },
       .output = [] { return windowString(hwndTextOutput); },
       .setOutput = [](const std::string& t) { setWindowString(hwndTextOutput, t); },
-      .setStatus = [](const std::string& t) { textStatus = t; },
       .replaceInput = [](const std::string& t) { return replaceEditText(hwndTextInput, t); },
       .stopConversion =
           [] {
@@ -84,7 +80,6 @@ void wireTextPage() {
       .scheduleText = scheduleText,
       .saveDraft = saveDraft,
       .armDraftTimer = armDraftTimer,
-      .spellToken = [] { return enhancedSettings.SpellToken; },
   };
 }
 
@@ -97,11 +92,6 @@ void wireOCR() {
             if (hwndTextInput) SendMessageW(hwndTextInput, EM_SETLIMITTEXT, WPARAM(units), 0);
           },
   };
-}
-
-// The web clients report progress to the jobs.
-void wirePDFTools() {
-  pdfServiceHooks().progress = updatePDFWorker;
 }
 
 // The page thumbnails: Windows bitmaps, shown by the merge list and the editor.
@@ -138,7 +128,6 @@ void wireModules() {
   wireCore();
   wireTextPage();
   wireOCR();
-  wirePDFTools();
   wirePDFPreviews();
   wireSelfUpdate();
 }

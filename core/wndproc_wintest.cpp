@@ -197,7 +197,7 @@ struct BoxRecorder {
 TEST_F(MainWindow, JobEndCancelledIsQuiet) {
   BoxRecorder rec;
   pdfTool = PDFTool::Merge;
-  ASSERT_TRUE(startWork("PDF: merge", {"a.pdf"}));
+  ASSERT_TRUE(startWork("PDF: merge", {"a.pdf"}, "merge"));  // as the job frame registers it
   pdfTool = PDFTool::Images;
   pdfBusy = true;
   SetTimer(hwndMain, timerPDFSpinner, 100000, nullptr);
@@ -224,7 +224,7 @@ TEST_F(MainWindow, JobEndCancelledIsQuiet) {
 TEST_F(MainWindow, JobEndSuccessRestoresTheToolAndCompletesProgress) {
   BoxRecorder rec;
   pdfTool = PDFTool::Merge;
-  ASSERT_TRUE(startWork("PDF: merge", {"a.pdf", "b.pdf"}));
+  ASSERT_TRUE(startWork("PDF: merge", {"a.pdf", "b.pdf"}, "merge"));
   pdfTool = PDFTool::Images;  // the user switched tools meanwhile
   pdfBusy = true;
   pdfStep = 2;

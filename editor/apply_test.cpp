@@ -53,7 +53,6 @@ class EditorApply : public SettingsFolderTest {
         atStart = {pdfBusy, h.window.timerRunning(timerPDFSpinner), pdfProgress, pdfStep, pdfStatus, pdfStatusKind};
     };
     resultHooks().startExplorer = [this](const std::vector<std::string>& args) { explorer.push_back(args); };
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -85,7 +84,6 @@ class EditorApply : public SettingsFolderTest {
   void TearDown() override {
     EXPECT_EQ(mock.failures(), std::vector<std::string>{});
     seam.reset();
-    workHooks() = {};
     setEndpointOverrides({});
     editorPath.clear();
     editorOps.clear();

@@ -355,7 +355,6 @@ class GeneralTabDuringAJob : public GeneralTab {
   void SetUp() override {
     GeneralTab::SetUp();
     appSettings.RememberLastFolder = false;
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam d;
     d.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -374,7 +373,6 @@ class GeneralTabDuringAJob : public GeneralTab {
     officeSeparateResults.clear();
   }
   void TearDown() override {
-    workHooks() = {};
     officeFiles.clear();
     GeneralTab::TearDown();
   }

@@ -9,7 +9,10 @@
 
 #include "core/base/error.h"
 
+// Set at start-up by core/wiring_win.cpp; tests set their own.
 struct LinkHooks {
+  // Opens the address with the system's link handler. Unset: the link fails ("havolani ochib
+  // bo‘lmaydi" in its error box).
   std::function<Status(std::string_view address)> open;
 };
 LinkHooks& linkHooks();

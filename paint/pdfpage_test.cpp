@@ -391,7 +391,6 @@ class PDFPageClicks : public SettingsFolderTest {
     appSettings.RememberLastFolder = false;
     window.emplace();
     window->onRepaint = [this] { ++repaints; };
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -427,7 +426,6 @@ class PDFPageClicks : public SettingsFolderTest {
   }
   void TearDown() override {
     seam.reset();
-    workHooks() = {};
     finishWork();
     window.reset();
     SettingsFolderTest::TearDown();

@@ -146,15 +146,17 @@ struct UpdateButtons {
 // stay off while self-update is not there (`available` false).
 UpdateButtons updateButtons(bool available, bool busy, std::string_view downloadedPath);
 
-// What the page calls in features that live elsewhere and may not be there yet. An empty
-// member means the feature is missing: its buttons are drawn disabled, or the file opens
-// nowhere but the page it belongs to.
+// What the page calls in features that live elsewhere and may not be there yet; set at
+// start-up by core/wiring_win.cpp, tests set their own. An empty member means the feature is
+// missing: its buttons are drawn disabled, or the file opens nowhere but the page it belongs to.
 struct SettingsPageHooks {
   // The system's answer about a path, its own error text when the path cannot be found;
   // empty: the portable file system's.
   std::function<Status(const std::string& path)> checkPath;
-  std::function<Status(bool enable)> setExplorer;             // writes or removes the verbs
-  // Self-update: the state and the two actions of the update tab.
+  // Writes or removes the verbs; called without a check: must be set before the switch is used.
+  std::function<Status(bool enable)> setExplorer;
+  // Self-update: the state and the two actions of the update tab (empty: not busy, no
+  // download, no status text; the buttons stay off unless both actions are there).
   std::function<bool()> updateBusy;
   std::function<std::string()> updatePath;
   std::function<std::string()> updateStatus;

@@ -35,7 +35,6 @@ class PDFJobs : public SettingsFolderTest {
   void SetUp() override {
     SettingsFolderTest::SetUp();
     appSettings.RememberLastFolder = false;
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r);
@@ -72,7 +71,6 @@ class PDFJobs : public SettingsFolderTest {
   }
   void TearDown() override {
     seam.reset();
-    workHooks() = {};
     SettingsFolderTest::TearDown();
   }
   // The end message goes where the window sends it; the job was not cancelled.

@@ -90,8 +90,6 @@ class PDFJobsWin : public ::testing::Test {
     hwndMain = CreateWindowExW(0, L"DokvelaPDFJobTest", L"t", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(hwndMain) << GetLastError();
     useMainWindowSeam();
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
-    pdfServiceHooks().progress = updatePDFWorker;
     DialogSeam s;
     s.messageBox = [this](const MessageBoxRequest& r) {
       boxes.push_back(r.text);
@@ -118,7 +116,6 @@ class PDFJobsWin : public ::testing::Test {
   }
   void TearDown() override {
     seam.reset();
-    workHooks() = {};
     DestroyWindow(hwndMain);
     hwndMain = nullptr;
   }

@@ -7,7 +7,6 @@
 #include "core/base/path.h"
 #include "core/base/strings.h"
 #include "core/base/window.h"
-#include "core/shared/job.h"
 #include "core/shared/window_state.h"
 #include "core/base/work.h"
 #include "core/base/zip.h"
@@ -39,10 +38,6 @@ pdfUtilityResultItem utilityItem(std::string data, std::string name, const std::
 
 }  // namespace
 
-void updatePDFWorker(const std::string& message, int step, int percent) {
-  reportJobProgress(JobKind::PDF, message, step, percent);
-}
-
 std::string inputStem(std::string_view path) {
   return splitExtension(pathBaseName(path)).Stem;
 }
@@ -58,29 +53,30 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
     const std::string base = pathBaseName(path);
     if (auto c = beginInput(path); !c) return fail(c.error());
     if (!isSupportedOfficePDF(path)) return fail("qo‘llab-quvvatlanmaydigan Office fayli: " + base);
-    updatePDFWorker(printfText("%s (%d/%d) PDF24 serveriga yuklanmoqda...", base.c_str(), k + 1, n), 1, 4 + 76 * k / n);
+    reportPDFProgress(printfText("%s (%d/%d) PDF24 serveriga yuklanmoqda...", base.c_str(), k + 1, n), 1,
+                      4 + 76 * k / n);
     auto pdf = pdfServices.officeToPDF(path, k, n);
     if (!pdf) return fail(wrapPrefixed(base, " faylida xatolik: ", pdf.error()));
     out.Items.push_back({std::move(*pdf), inputStem(path) + ".pdf", path});
-    updatePDFWorker(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
+    reportPDFProgress(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
   }
   trackWorkFile("");
   if (mode == PDFMode::Separate) {
-    updatePDFWorker("Barcha PDF fayllar tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
+    reportPDFProgress("Barcha PDF fayllar tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
     return out;
   }
   if (n == 1) {
-    updatePDFWorker("PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
+    reportPDFProgress("PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
     out.Data = out.Items[0].Data;
     out.Name = out.Items[0].Suggested;
     return out;
   }
-  updatePDFWorker(printfText("%d ta PDF bitta umumiy faylga birlashtirilmoqda...", n), 3, 88);
+  reportPDFProgress(printfText("%d ta PDF bitta umumiy faylga birlashtirilmoqda...", n), 3, 88);
   std::vector<std::string> pdfs;
   for (const auto& it : out.Items) pdfs.push_back(it.Data);
   auto joined = pdfServices.joinPDFs(pdfs);
   if (!joined) return fail(wrapError("PDFlarni birlashtirishda xatolik: %w", joined.error()));
-  updatePDFWorker("Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97);
+  reportPDFProgress("Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97);
   std::string stem(asciiTrim(inputStem(paths[0])).empty() ? std::string("Office") : inputStem(paths[0]));
   out.Data = std::move(*joined);
   out.Name = stem + "_birlashtirilgan.pdf";
@@ -90,7 +86,7 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
 Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages) {
   auto first = pdfServices.pageMerge(files, pages);
   if (first && !first->Data.empty()) return first;
-  updatePDFWorker("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
+  reportPDFProgress("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
   auto second = pdfServices.fallbackMerge(files, pages);
   if (second && !second->Data.empty()) return second;
   if (!first && !second)
@@ -112,17 +108,17 @@ Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<st
     if (auto c = beginInput(path); !c) return fail(c.error());
     auto size = fileSize(path);
     if (!size) return fail(size.error());
-    updatePDFWorker(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
+    reportPDFProgress(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
     auto r = pdfServices.iloveTool(client, path, "compress", nlohmann::json{{"compression_level", codeOf(level)}}, false);
     if (!r) return fail(wrapPrefixed(base, " siqilmadi: ", r.error()));
     if (!looksLikePDF(r->Data, r->ContentType))
       return fail(base + " uchun server PDF natija qaytarmadi: " + compact(r->Data));
     items.push_back(utilityItem(std::move(r->Data), inputStem(path) + "_compressed.pdf", path, *size));
-    updatePDFWorker(printfText("Siqildi: %s - %s → %s", base.c_str(), humanBytes(*size).c_str(),
-                               humanBytes(items.back().ResultSize).c_str()),
-                    2, 45 + 45 * (k + 1) / n);
+    reportPDFProgress(printfText("Siqildi: %s - %s → %s", base.c_str(), humanBytes(*size).c_str(),
+                                 humanBytes(items.back().ResultSize).c_str()),
+                      2, 45 + 45 * (k + 1) / n);
   }
-  updatePDFWorker("PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98);
+  reportPDFProgress("PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98);
   return items;
 }
 
@@ -181,8 +177,8 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
     if (auto c = beginInput(path); !c) return fail(c.error());
     auto size = fileSize(path);
     if (!size) return fail(size.error());
-    updatePDFWorker(printfText("%s ga aylantirilmoqda: %s (%d/%d)...", label.c_str(), base.c_str(), k + 1, n), 1,
-                    5 + 35 * k / n);
+    reportPDFProgress(printfText("%s ga aylantirilmoqda: %s (%d/%d)...", label.c_str(), base.c_str(), k + 1, n), 1,
+                      5 + 35 * k / n);
     std::vector<pdfUtilityResultItem> produced;
     if (target == ConvertTarget::JPG) {
       auto r = pdfServices.iloveTool(client, path, "pdfjpg", nlohmann::json{{"pdfjpg_mode", "pages"}}, true);
@@ -209,9 +205,10 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
       it.SourceSize = *size;
       items.push_back(std::move(it));
     }
-    updatePDFWorker(printfText("Tayyor: %s → %s", base.c_str(), label.c_str()), 2, 45 + 45 * (k + 1) / n);
+    reportPDFProgress(printfText("Tayyor: %s → %s", base.c_str(), label.c_str()), 2, 45 + 45 * (k + 1) / n);
   }
-  updatePDFWorker(printfText("PDF → %s konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", label.c_str()), 3, 98);
+  reportPDFProgress(printfText("PDF → %s konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", label.c_str()), 3,
+                    98);
   return items;
 }
 
@@ -226,7 +223,7 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     const std::string& path = paths[size_t(k)];
     const std::string base = pathBaseName(path);
     if (auto c = beginInput(path); !c) return fail(c.error());
-    updatePDFWorker(printfText("Rasm yuklanmoqda: %d/%d - %s", k + 1, n, base.c_str()), 1, 4 + 68 * k / n);
+    reportPDFProgress(printfText("Rasm yuklanmoqda: %d/%d - %s", k + 1, n, base.c_str()), 1, 4 + 68 * k / n);
     auto ids = pdfServices.png2pdfUpload(*client, path, session);
     if (!ids) return fail(wrapPrefixed(base, ": ", ids.error()));
     if (session.empty())
@@ -236,7 +233,7 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     if (session.empty() || ids->FileID.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
     fileIDs.push_back(ids->FileID);
     stems.push_back(inputStem(path));
-    updatePDFWorker(printfText("PDF yaratish boshlandi: %d/%d - %s", k + 1, n, base.c_str()), 2, 9 + 68 * k / n);
+    reportPDFProgress(printfText("PDF yaratish boshlandi: %d/%d - %s", k + 1, n, base.c_str()), 2, 9 + 68 * k / n);
     if (auto s = pdfServices.png2pdfStart(*client, session, ids->FileID); !s) return fail(wrapPrefixed(base, ": ", s.error()));
     if (auto s = pdfServices.png2pdfWait(*client, session, ids->FileID, k, n, base); !s)
       return fail(wrapPrefixed(base, ": ", s.error()));
@@ -247,14 +244,14 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
   if (mode == PDFMode::Separate) {
     for (int m = 0; m < n; ++m) {
       trackWorkFile(paths[size_t(m)]);
-      updatePDFWorker(printfText("Alohida PDF tayyorlanmoqda: %d/%d", m + 1, n), 3, 78 + 21 * m / n);
+      reportPDFProgress(printfText("Alohida PDF tayyorlanmoqda: %d/%d", m + 1, n), 3, 78 + 21 * m / n);
       auto pdf = pdfServices.png2pdfDownload(*client, session, {fileIDs[size_t(m)]}, {stems[size_t(m)]});
       if (!pdf) return fail(pdf.error());
       out.Items.push_back({std::move(*pdf), safePDFName(stems[size_t(m)]) + ".pdf", paths[size_t(m)]});
     }
     return out;
   }
-  updatePDFWorker("Barcha rasmlar tayyor. Yakuniy PDF yuklab olinmoqda...", 3, 92);
+  reportPDFProgress("Barcha rasmlar tayyor. Yakuniy PDF yuklab olinmoqda...", 3, 92);
   auto pdf = pdfServices.png2pdfDownload(*client, session, fileIDs, stems);
   if (!pdf) return fail(pdf.error());
   out.Data = std::move(*pdf);

@@ -1,7 +1,7 @@
 #pragma once
 // The five PDF workers (images to PDF, Office to PDF, merge, compress, convert): each walks its
 // job's inputs in order, calls the web clients or the local Office conversions, names the
-// results and reports its progress through `updatePDFWorker`. A worker runs on the job's
+// results and reports its progress through `reportPDFProgress` (pdf/services/pdfreply.h). A worker runs on the job's
 // background task, reads only its own arguments, records the input it works on
 // (trackWorkFile), passes workCheckpoint before each input, and stops at the first failure
 // with one error (nothing of the partial work is kept). Percentages are integer arithmetic.
@@ -20,9 +20,6 @@
 #include "pdf/services/ilove.h"
 #include "pdf/services/ilove_zip.h"
 #include "pdf/services/png2pdf.h"
-
-// The job frame's progress report of a PDF job (core/shared/job.h). Any thread.
-void updatePDFWorker(const std::string& message, int step, int percent);
 
 // The stem of an input: its base name less the part from the last dot of the name.
 std::string inputStem(std::string_view path);

@@ -1,10 +1,8 @@
 #include "tests/pdf_job_harness.h"
 
 #include "core/shared/messages.h"
-#include "pdf/services/pdfreply.h"
 
 WorkerHarness::WorkerHarness() {
-  pdfServiceHooks().progress = updatePDFWorker;
   window.onPost = [this](uint32_t m, uintptr_t) {
     std::lock_guard lock(mu);
     posted.push_back(m);

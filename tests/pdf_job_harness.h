@@ -8,17 +8,11 @@
 
 #include "core/shared/window_state.h"
 #include "tests/fake_window.h"
+#include "tests/pdf_progress.h"
 #include "pdf/workers.h"
 
-struct ProgressRecord {
-  std::string message;
-  int step{0};
-  int percent{0};
-  bool operator==(const ProgressRecord&) const = default;
-};
-
 // Every msgPDFProgress posted, with the hand-off's values at that moment; other messages by
-// number. Background tasks run at once. Puts the services and hooks back at the end.
+// number. Background tasks run at once. Puts the services back at the end.
 struct WorkerHarness {
   PDFServices savedServices = pdfServices;
   FakeWindow window{true};

@@ -5,6 +5,8 @@
 #include "core/base/uitask.h"
 #include "core/base/window.h"
 #include "core/shared/wording.h"
+#include "text/page_state.h"
+#include "text/stores.h"
 
 std::map<std::string, TextCheck> checkCache;
 std::map<std::string, CheckClock::time_point> checkBlockedUntil;
@@ -28,7 +30,7 @@ CheckClock::time_point now() {
   return clock ? clock() : CheckClock::now();
 }
 
-void status(const std::string& s) { call(checkHooks().setStatus, s); }
+void status(const std::string& s) { textStatus = s; }
 
 // On the UI thread: the outcome of the check started under gen.
 void finishCheck(uint64_t gen, const std::string& mode, const std::string& key, const Result<std::string>& r) {
@@ -64,11 +66,11 @@ std::string checkKey(std::string_view mode, std::string_view text) {
 }
 
 void startCheck() {
-  std::string mode = call(checkHooks().mode);
+  const std::string mode = textMode;
   if (mode == "translate" || mode.empty() || checkBusy) return;
   std::string text = call(checkHooks().input);
   if (trimSpace(text).empty()) return;
-  std::string token = call(checkHooks().spellToken);
+  std::string token = enhancedSettings.SpellToken;
   if (mode == "spell" && token.empty()) {
     status("Imlo tekshiruvi hozircha mavjud emas.");
     repaintWindow();
@@ -136,8 +138,8 @@ void stopCheck() {
 }
 
 void checkTabClick(const std::string& mode) {
-  if (mode == call(checkHooks().mode)) return;
-  call(checkHooks().setMode, mode);
+  if (mode == textMode) return;
+  textMode = mode;
   call(checkHooks().scheduleText);
   call(checkHooks().setOutput, std::string());
 }
@@ -164,5 +166,5 @@ CheckToolbar checkToolbarLayout(int x, int y, int w, std::string_view mode, bool
 }
 
 CheckToolbar currentCheckToolbar(int x, int y, int w) {
-  return checkToolbarLayout(x, y, w, call(checkHooks().mode), trimSpace(call(checkHooks().input)).empty());
+  return checkToolbarLayout(x, y, w, textMode, trimSpace(call(checkHooks().input)).empty());
 }

@@ -36,15 +36,14 @@ extern std::string checkedText;
 
 inline constexpr size_t checkCacheLimit = 20;
 
-// What the checks need of the text page they are built on (its controls, status line, timers
-// and stores); set at start-up, tests set their own. Unset members are skipped (texts: empty).
+// What the checks need of the text page they are built on, whose workspace calls them: its
+// controls, its conversion, draft and timers (the mode and status line are text/page_state.h,
+// the spelling token enhancedSettings). Set at start-up, tests set their own. Unset members are
+// skipped (texts: empty; replaceInput: false).
 struct CheckHooks {
-  std::function<std::string()> mode;                  // textMode
-  std::function<void(const std::string&)> setMode;    // textMode = ...
   std::function<std::string()> input;                // the input control's text
   std::function<std::string()> output;                // the output control's text
   std::function<void(const std::string&)> setOutput;  // setWindowString on the output
-  std::function<void(const std::string&)> setStatus;  // textStatus
   // Selects the whole input and replaces it as one undoable edit; its change notification
   // runs scheduleText. False when the control did not take the whole text (it then keeps the
   // text it had).
@@ -52,8 +51,7 @@ struct CheckHooks {
   std::function<void()> stopConversion;  // textCancel and timerTextDebounce off
   std::function<void()> scheduleText;
   std::function<void()> saveDraft;
-  std::function<void()> armDraftTimer;    // arms timerDraftSave unless draftTimerArmed
-  std::function<std::string()> spellToken;  // enhancedSettings.SpellToken
+  std::function<void()> armDraftTimer;  // arms timerDraftSave unless draftTimerArmed
   std::function<CheckClock::time_point()> now;  // unset: the steady clock
 };
 CheckHooks& checkHooks();

@@ -6,13 +6,19 @@
 #include "core/base/endpoints.h"
 #include "tests/fake_window.h"
 #include "tests/mock_services.h"
+#include "text/page_state.h"
+#include "text/stores.h"
 
 namespace {
 
-// Plays the text page: its two controls, status line, mode and the change handling that
-// Part of the page runs on every input change (scheduleText in a check mode).
+// Plays the text page: its two controls and the change handling the page runs on every input
+// change (scheduleText in a check mode); the mode, status line and spelling token are the
+// page's own state.
 struct FakePage {
-  std::string mode{"spell"}, input, output, status, token{"spell-secret"};
+  std::string& mode = textMode;
+  std::string& status = textStatus;
+  std::string& token = enhancedSettings.SpellToken;
+  std::string input, output;
   std::vector<std::string> undo;  // the input before each replacement
   size_t limit{500'000};
   int draftSaves{0}, draftArms{0};
@@ -30,13 +36,13 @@ struct FakePage {
     scheduleText();
   }
   FakePage() {
+    mode = "spell";
+    status.clear();
+    token = "spell-secret";
     CheckHooks p;
-    p.mode = [this] { return mode; };
-    p.setMode = [this](const std::string& m) { mode = m; };
     p.input = [this] { return input; };
     p.output = [this] { return output; };
     p.setOutput = [this](const std::string& s) { output = s; };
-    p.setStatus = [this](const std::string& s) { status = s; };
     p.replaceInput = [this](const std::string& s) {
       undo.push_back(input);
       input = s;
@@ -46,11 +52,15 @@ struct FakePage {
     p.scheduleText = [this] { scheduleText(); };
     p.saveDraft = [this] { ++draftSaves; };
     p.armDraftTimer = [this] { ++draftArms; };
-    p.spellToken = [this] { return token; };
     p.now = [this] { return clock; };
     checkHooks() = std::move(p);
   }
-  ~FakePage() { checkHooks() = {}; }
+  ~FakePage() {
+    checkHooks() = {};
+    mode = "translate";
+    status = textStatusStart;
+    token.clear();
+  }
   // Runs the background tasks (each a real request to the mock), then the UI tasks they posted.
   void settle() { window.settle(); }
 };
@@ -249,7 +259,6 @@ TEST_F(Checks, ApplyOnlyWhatWasCheckedAndNeverCutOrEmpty) {
   check();
   checkHooks() = {.input = [&] { return page.input; },
                   .output = [&] { return page.output; },
-                  .setStatus = [&](const std::string& s) { page.status = s; },
                   .replaceInput = [](const std::string&) { return false; }};
   applyCheck();
   EXPECT_EQ(page.input, "uzun matn");

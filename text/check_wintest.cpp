@@ -8,6 +8,7 @@
 #include "tests/mock_services.h"
 #include "text/check.h"
 #include "text/check_win.h"
+#include "text/page_state.h"
 
 namespace {
 
@@ -57,22 +58,19 @@ TEST(CheckWin, CheckAgainstTheMocksAndApply) {
   MockTextServices mock;
   useMockTextEndpoints(mock);
   mock.reply("grammar", {200, R"({"success":true,"hasErrors":true,"correctedText":"Men ~kitob~_kitobni_ o‘qidim"})"});
-  std::string status;
   FakeWindow window;
-  std::string mode = "grammar";
+  textMode = "grammar";
+  const std::string& status = textStatus;
   CheckHooks p;
-  p.mode = [&] { return mode; };
   p.input = [&] { return textOf(c.input); };
   p.output = [&] { return textOf(c.output); };
   p.setOutput = [&](const std::string& s) { setText(c.output, s); };
-  p.setStatus = [&](const std::string& s) { status = s; };
   p.replaceInput = [&](const std::string& s) {
     bool whole = replaceEditText(c.input, s);
     invalidateCheck();  // the page's change handling
     setText(c.output, "");
     return whole;
   };
-  p.spellToken = [] { return std::string(); };
   checkHooks() = p;
   checkCache.clear();
 
@@ -100,5 +98,7 @@ TEST(CheckWin, CheckAgainstTheMocksAndApply) {
   EXPECT_EQ(textOf(c.input), "Men kitob o‘qidim");
   EXPECT_TRUE(mock.violations().empty()) << ::testing::PrintToString(mock.violations());
   checkHooks() = {};
+  textMode = "translate";
+  textStatus = textStatusStart;
   setEndpointOverrides({});
 }

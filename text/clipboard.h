@@ -44,12 +44,14 @@ Result<std::string> clipboardBlockText(const char16_t* units, size_t blockBytes)
 std::u16string clipboardBlockFor(std::string_view text);
 
 // --- The system's side (clipboard_win.h on Windows; tests set their own) ---
+// Set at start-up by core/wiring_win.cpp to systemClipboard(). Every member is called without
+// a check: all must be set before the clipboard or the hotkeys are used.
 struct ClipboardHooks {
-  std::function<Result<std::string>()> read;
-  std::function<Status(std::string_view text)> write;
-  std::function<uint32_t()> sequenceNumber;
-  std::function<void()> beep;  // the system's information sound
-  std::function<bool(int id, unsigned modifiers, unsigned key)> registerHotkey;
+  std::function<Result<std::string>()> read;           // the clipboard's text
+  std::function<Status(std::string_view text)> write;  // replaces the clipboard's content
+  std::function<uint32_t()> sequenceNumber;            // changes with every clipboard change
+  std::function<void()> beep;                          // the system's information sound
+  std::function<bool(int id, unsigned modifiers, unsigned key)> registerHotkey;  // false: taken
   std::function<void(int id)> unregisterHotkey;
 };
 ClipboardHooks& clipboardHooks();

@@ -17,11 +17,11 @@ extern std::string ocrText;
 extern std::string ocrStatus;
 extern int ocrProgress;  // percent
 
-// What the tool needs of the window (wired by core/wiring_win.cpp): the result box's text, and
-// the text page's input limit raised to hold a text of that many UTF-16 units.
+// What the tool needs of the window (wired by core/wiring_win.cpp); tests set their own. An
+// unset member is skipped.
 struct OCRHooks {
-  std::function<void(std::string_view)> setOutput;
-  std::function<void(size_t)> fitTextInput;
+  std::function<void(std::string_view)> setOutput;  // the result box's text
+  std::function<void(size_t)> fitTextInput;  // the text page's input limit raised to that many UTF-16 units
 };
 OCRHooks& ocrHooks();
 

@@ -132,10 +132,8 @@ TEST_F(WorkspaceTest, ServiceFailureEmptiesOutputAndTypingRetries) {
 }
 
 TEST_F(WorkspaceTest, CheckModesNeverConvert) {
-  std::vector<std::string> checkStatuses;
-  checkHooks() = {.mode = [] { return textMode; },
-                  .input = [this] { return input; },
-                  .setStatus = [&](const std::string& s) { checkStatuses.push_back(s); }};
+  checkHooks() = {.input = [this] { return input; }};
+  enhancedSettings.SpellToken.clear();
   textMode = "spell";
   timers[timerTextDebounce] = 450;
   output = "eski natija";
@@ -147,7 +145,7 @@ TEST_F(WorkspaceTest, CheckModesNeverConvert) {
   EXPECT_EQ(checkGen, gen + 1);  // the check's result is forgotten
   beginText();
   // The check ran instead (and stopped: no spelling token here).
-  EXPECT_EQ(checkStatuses, std::vector<std::string>{"Imlo tekshiruvi hozircha mavjud emas."});
+  EXPECT_EQ(textStatus, "Imlo tekshiruvi hozircha mavjud emas.");
   EXPECT_TRUE(background.empty());
 }
 

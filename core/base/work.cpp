@@ -14,7 +14,7 @@ WorkHooks& workHooks() {
   return hooks;
 }
 
-bool startWork(const std::string& title, const std::vector<std::string>& inputs) {
+bool startWork(const std::string& title, const std::vector<std::string>& inputs, const std::string& mode) {
   std::lock_guard lock(workMu);
   if (workState) return false;
   std::stop_source source;
@@ -22,7 +22,7 @@ bool startWork(const std::string& title, const std::vector<std::string>& inputs)
   w.ctx = source.get_token();
   w.cancel = [source]() mutable { source.request_stop(); };
   w.title = title;
-  w.mode = workHooks().pdfTool ? workHooks().pdfTool() : std::string();
+  w.mode = mode;
   w.inputs = inputs;
   workState = std::move(w);
   return true;

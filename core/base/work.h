@@ -22,7 +22,7 @@ struct WorkState {
   std::stop_token ctx;              // the job's cancellation token
   std::function<void()> cancel;     // cancels ctx; a second call does nothing
   std::string title;                // "Transliteratsiya", "PDF: ...", "PDF OCR"
-  std::string mode;                 // pdfTool at registration
+  std::string mode;                 // the starter's mode: a PDF job's tool, else empty
   std::vector<std::string> inputs;  // copy of the starter's paths
 };
 
@@ -30,7 +30,7 @@ extern std::mutex workMu;                   // guards workState and its fields
 extern std::optional<WorkState> workState;  // none: no job registered
 
 // Registers a job; false (and nothing changed) when one is already registered.
-bool startWork(const std::string& title, const std::vector<std::string>& inputs);
+bool startWork(const std::string& title, const std::vector<std::string>& inputs, const std::string& mode = {});
 // Sets the registered job's current file (empty clears); nothing without a job.
 void trackWorkFile(const std::string& path);
 // The registered job's token, or the background token (never cancelled) without a job.
@@ -61,10 +61,9 @@ void runWork(std::function<void()> body, std::function<void(const Error&)> faile
 Error exceptionError(std::exception_ptr e);
 
 // What the controller reaches in the features above it; set once at start-up (tests set their
-// own). An unset hook is skipped (pdfTool: an empty mode).
+// own). An unset hook is skipped.
 struct WorkHooks {
-  std::function<std::string()> pdfTool;  // the current PDF tool, taken as a job's mode
-  std::function<void()> stopText;        // stopWork, first: the live text conversion
-  std::function<void()> stopCheck;       // stopWork, after the job: a running spelling/grammar check
+  std::function<void()> stopText;   // stopWork, first: the live text conversion
+  std::function<void()> stopCheck;  // stopWork, after the job: a running spelling/grammar check
 };
 WorkHooks& workHooks();

@@ -58,13 +58,11 @@ struct StallServer {
 }  // namespace
 
 TEST_F(WorkTest, OneJobAtATime) {
-  workHooks() = {.pdfTool = [] { return std::string("merge"); }};
   std::vector<std::string> inputs{"a.pdf", "b.pdf"};
-  ASSERT_TRUE(startWork("PDF: Birlashtirish", inputs));
+  ASSERT_TRUE(startWork("PDF: Birlashtirish", inputs, "merge"));
   inputs.push_back("c.pdf");  // the job keeps its own copy
   std::stop_token first = workContext();
-  workHooks() = {.pdfTool = [] { return std::string("compress"); }};
-  EXPECT_FALSE(startWork("Transliteratsiya", {"x.docx"}));
+  EXPECT_FALSE(startWork("Transliteratsiya", {"x.docx"}, "compress"));
   {
     std::lock_guard lock(workMu);
     ASSERT_TRUE(workState);

@@ -82,7 +82,9 @@ bool jobIdle(JobKind kind) {
 }
 
 bool startJob(JobStart s) {
-  if (!startWork(s.title, s.inputs)) return false;
+  // A PDF job keeps the tool it was started for: endJob puts it back.
+  if (!startWork(s.title, s.inputs, s.kind == JobKind::PDF ? std::string(codeOf(pdfTool)) : std::string()))
+    return false;
   current = Started{workContext(), std::move(s.ended)};
   const Panel p = panel(s.kind);
   p.busy = true;

@@ -33,7 +33,6 @@ class JobFrame : public ::testing::Test {
     homeStatus = pdfStatus = "before";
     homeStatusKind = pdfStatusKind = StatusKind::Normal;
     pdfTool = PDFTool::Merge;
-    workHooks() = {.pdfTool = [] { return std::string(codeOf(pdfTool)); }};
     std::lock_guard lock(workerMu);
     workerMessage.clear();
     workerResult.clear();
@@ -41,7 +40,6 @@ class JobFrame : public ::testing::Test {
   }
   void TearDown() override {
     if (workState) finishWork();
-    workHooks() = {};
     converting = pdfBusy = ocrBusy = false;
   }
   JobStart job(JobKind kind) {

@@ -44,7 +44,7 @@ void openInExplorer(std::string_view path);
 // The arguments openInExplorer passes to Explorer.
 std::vector<std::string> explorerSelectArgs(std::string_view path);
 
-// What the helpers reach in the system; set at start-up.
+// What the helpers reach in the system; set at start-up by core/wiring_win.cpp.
 struct ResultHooks {
   // Starts explorer.exe (by its full path, arguments quoted, not waited for). Unset: nothing starts.
   std::function<void(const std::vector<std::string>& args)> startExplorer;

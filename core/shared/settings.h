@@ -96,9 +96,12 @@ void copyRuntimeSettings();
 // The update address, put into ProSettings::UpdateURL after every load;
 extern std::string updateAddressSetting;  // set at start-up from the endpoint settings
 
-// What the settings reach in the Windows integration above them; set at start-up. Unset: skipped.
+// What the settings reach in the Windows integration above them; set at start-up by
+// core/wiring_win.cpp, tests set their own.
 struct SettingsHooks {
-  std::function<Status(bool enable)> applyWindowsStartup;  // writes or removes the Run entry
+  // Writes or removes the Run entry. Unset: the reset of the settings skips it; the general
+  // page's switch calls it without a check, so it must be set before that page is used.
+  std::function<Status(bool enable)> applyWindowsStartup;
 };
 SettingsHooks& settingsHooks();
 

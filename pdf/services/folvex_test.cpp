@@ -7,6 +7,7 @@
 #include "core/base/fs.h"
 #include "pdf/services/pdfreply.h"
 #include "tests/mock_folvex.h"
+#include "tests/pdf_progress.h"
 
 namespace {
 
@@ -31,10 +32,8 @@ class Folvex : public ::testing::Test {
     mock = std::make_unique<MockFolvex>();
     mock->useMock();
     env.caFile = mock->caFile();
-    pdfServiceHooks().progress = [this](const std::string&, int, int p) { percents.push_back(p); };
   }
   void TearDown() override {
-    pdfServiceHooks().progress = nullptr;
     if (mock) {
       EXPECT_EQ(mock->failures(), std::vector<std::string>{});
     }
@@ -48,7 +47,7 @@ class Folvex : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<MockFolvex> mock;
   FolvexEnv env;
-  std::vector<int> percents;
+  PDFProgressLog progress;
 };
 
 TEST_F(Folvex, PagesInUserOrderAndEachFileOnce) {
@@ -57,7 +56,7 @@ TEST_F(Folvex, PagesInUserOrderAndEachFileOnce) {
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->Data, "%PDF-merged");
   EXPECT_EQ(r->Suggested, "A_birlashtirilgan.pdf");
-  EXPECT_EQ(percents, (std::vector<int>{5, 22, 48, 88}));
+  EXPECT_EQ(progress.percents(), (std::vector<int>{5, 22, 48, 88}));
   std::string data = mock->processData();
   EXPECT_EQ(data, nlohmann::json::parse(data).dump());  // keys sorted throughout
   auto j = nlohmann::json::parse(data);
@@ -108,7 +107,7 @@ TEST_F(Folvex, ResultFoundThroughThePublicName) {
   auto r = runFolvexMerge({a}, {{1, "", "", 1}}, env);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->Data, "%PDF-found /pdf/download?file=out%2Fr1.pdf");
-  EXPECT_EQ(percents.back(), 97);
+  EXPECT_EQ(progress.percents().back(), 97);
   auto paths = mock->paths();
   std::vector<std::string> gets(paths.end() - 3, paths.end());
   EXPECT_EQ(gets, (std::vector<std::string>{"GET /pdf/download/r1.pdf", "GET /download/r1.pdf",

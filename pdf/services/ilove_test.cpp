@@ -11,21 +11,10 @@
 #include "pdf/services/ilove_zip.h"
 #include "pdf/services/pdfreply.h"
 #include "tests/mock_ilove.h"
+#include "tests/pdf_progress.h"
 
 namespace {
 
-struct Progress {
-  std::vector<std::pair<std::string, int>> seen;  // message, percent
-  Progress() {
-    pdfServiceHooks().progress = [this](const std::string& m, int, int p) { seen.emplace_back(m, p); };
-  }
-  ~Progress() { pdfServiceHooks().progress = nullptr; }
-  std::vector<int> percents() const {
-    std::vector<int> out;
-    for (const auto& s : seen) out.push_back(s.second);
-    return out;
-  }
-};
 
 TEST(PDFReply, LooksLikePDF) {
   struct Case {
@@ -105,7 +94,7 @@ class ILove : public ::testing::Test {
 };
 
 TEST_F(ILove, WholeFileInOrderIsTakenFromDiskWithoutARequest) {
-  Progress progress;
+  PDFProgressLog progress;
   auto a = file("hisobot.pdf", "%PDF-A", 1, 3);
   auto r = runILovePDFPageMerge({a}, {page(a, 1), page(a, 2), page(a, 3)}, env);
   ASSERT_TRUE(r) << r.error().message();
@@ -116,7 +105,7 @@ TEST_F(ILove, WholeFileInOrderIsTakenFromDiskWithoutARequest) {
 }
 
 TEST_F(ILove, OneRunIsCutBySplitAlone) {
-  Progress progress;
+  PDFProgressLog progress;
   auto a = file("a.pdf", "%PDF-A", 1, 0);  // page count unknown: even 1..3 is cut
   auto r = runILovePDFPageMerge({a}, {page(a, 1), page(a, 2), page(a, 3)}, env);
   ASSERT_TRUE(r) << r.error().message();
@@ -130,7 +119,7 @@ TEST_F(ILove, OneRunIsCutBySplitAlone) {
 }
 
 TEST_F(ILove, InterleavedPagesGiveThreeSplitsJoinedInOrder) {
-  Progress progress;
+  PDFProgressLog progress;
   mock->download = MockILove::Download::PDF;
   auto a = file("A.pdf", "%PDF-A", 1, 2), b = file("B.pdf", "%PDF-B", 2, 2);
   auto r = runILovePDFPageMerge({a, b}, {page(a, 1), page(b, 1), page(a, 2)}, env);
@@ -161,7 +150,7 @@ TEST_F(ILove, InterleavedPagesGiveThreeSplitsJoinedInOrder) {
   }
   EXPECT_EQ(mergeNames, (std::vector<std::string>{"segment_001.pdf", "segment_002.pdf", "segment_003.pdf"}));
   EXPECT_EQ(progress.percents(), (std::vector<int>{5, 23, 41, 68, 68, 74, 80, 97}));
-  EXPECT_EQ(progress.seen[3].first, "3 ta sahifa segmenti bitta PDFga birlashtirilmoqda...");
+  EXPECT_EQ(progress.records()[3].message, "3 ta sahifa segmenti bitta PDFga birlashtirilmoqda...");
 }
 
 TEST_F(ILove, TwoWholeFilesAreUploadedUnderTheirNames) {

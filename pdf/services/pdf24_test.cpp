@@ -11,25 +11,19 @@
 #include "core/base/work.h"
 #include "pdf/services/pdfreply.h"
 #include "tests/mock_pdf24.h"
+#include "tests/pdf_progress.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Progress {
-  std::string message;
-  int step{0}, percent{0};
-};
 
 // Virtual time: a pause moves the clock on at once.
 struct Pdf24Fixture : ::testing::Test {
   void SetUp() override {
     if (!MockHttpServer::tlsAvailable()) GTEST_SKIP() << "no TLS mocks in this build";
     setEndpointOverrides({{"trusted_hosts", "127.0.0.1, localhost"}});
-    pdfServiceHooks().progress = [this](const std::string& m, int step, int pct) { progress.push_back({m, step, pct}); };
   }
   void TearDown() override {
-    pdfServiceHooks().progress = nullptr;
     setEndpointOverrides({});
     finishWork();
   }
@@ -61,7 +55,7 @@ struct Pdf24Fixture : ::testing::Test {
   TempDir dir;
   std::chrono::steady_clock::time_point clock{};
   std::vector<std::chrono::milliseconds> sleeps;
-  std::vector<Progress> progress;
+  PDFProgressLog progressLog;
 };
 
 }  // namespace
@@ -103,6 +97,7 @@ TEST_F(Pdf24Fixture, FirstHostRefusesSecondConvertsAndTheJobRunsWhereTheReplySay
   EXPECT_EQ(downloads[0].target, "/client.php?action=downloadJobResult&jobId=convertToPdf_job-7&mode=download");
   EXPECT_EQ(sleeps, (std::vector<std::chrono::milliseconds>{1200ms, 1200ms}));
 
+  auto progress = progressLog.records();
   ASSERT_EQ(progress.size(), 4u);
   EXPECT_EQ(progress[0].message, "re\"port.PPTX yuklandi. PDFga aylantirish boshlandi...");
   EXPECT_EQ(progress[0].percent, 18 + 70 / 3);

@@ -3,11 +3,7 @@
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
-
-PDFServiceHooks& pdfServiceHooks() {
-  static PDFServiceHooks hooks;
-  return hooks;
-}
+#include "core/shared/job.h"
 
 namespace {
 
@@ -86,5 +82,5 @@ std::vector<std::string> splitList(std::string_view list) {
 }
 
 void reportPDFProgress(const std::string& message, int step, int percent) {
-  if (const auto& progress = pdfServiceHooks().progress) progress(message, step, percent);
+  reportJobProgress(JobKind::PDF, message, step, percent);
 }

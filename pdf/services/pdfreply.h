@@ -1,13 +1,12 @@
 #pragma once
-// Reply helpers shared by the PDF web clients. No state but the progress hook; any thread.
+// Reply helpers shared by the PDF web clients. No state; any thread.
 //   looksLikePDF       - whether a reply body is a PDF (by its start, or by its content type);
 //   findJSONValue      - a text under a key (any letter case) anywhere in a decoded JSON value;
 //   mergeSuggestedName - the name offered for a merged PDF;
 //   escapeQuotes       - a file name fit for a multipart Content-Disposition;
 //   serviceAddressOK   - whether an address may carry a service's token or page values:
 //                        https on one of its own hosts (or a trusted test host, also http);
-//   reportPDFProgress  - the clients' progress report (message, step, percentage);
-#include <functional>
+//   reportPDFProgress  - the progress report of the PDF job (message, step, percentage);
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +43,6 @@ Status serviceAddressOK(std::string_view url, const std::vector<std::string>& ow
 // The comma-separated list of an endpoint setting, each item trimmed, blanks dropped.
 std::vector<std::string> splitList(std::string_view list);
 
-// What the web clients reach in the PDF jobs above them; set at start-up, read by the workers.
-struct PDFServiceHooks {
-  // Progress of a PDF job: message, step (1 to 3), percentage (the jobs' updatePDFWorker).
-  // Unset: reports go nowhere.
-  std::function<void(const std::string& message, int step, int percent)> progress;
-};
-PDFServiceHooks& pdfServiceHooks();
+// The PDF job's progress through the job frame (reportJobProgress, core/shared/job.h): message,
+// step (1 to 3), percentage.
 void reportPDFProgress(const std::string& message, int step, int percent);

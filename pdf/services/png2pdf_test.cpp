@@ -10,6 +10,7 @@
 #include "core/base/work.h"
 #include "pdf/services/pdfreply.h"
 #include "tests/mock_png2pdf.h"
+#include "tests/pdf_progress.h"
 
 using namespace std::chrono_literals;
 
@@ -19,10 +20,8 @@ struct Png2pdfFixture : ::testing::Test {
   void SetUp() override {
     if (!MockHttpServer::tlsAvailable()) GTEST_SKIP() << "no TLS mocks in this build";
     setEndpointOverrides({{"trusted_hosts", "127.0.0.1"}});
-    pdfServiceHooks().progress = [this](const std::string& m, int, int pct) { progress.push_back(m + " @" + std::to_string(pct)); };
   }
   void TearDown() override {
-    pdfServiceHooks().progress = nullptr;
     setEndpointOverrides({});
     finishWork();
   }
@@ -52,7 +51,13 @@ struct Png2pdfFixture : ::testing::Test {
   TempDir dir;
   std::chrono::steady_clock::time_point clock{};
   std::vector<std::chrono::milliseconds> sleeps;
-  std::vector<std::string> progress;
+  PDFProgressLog progressLog;
+  // Each report as "message @percentage".
+  std::vector<std::string> progress() {
+    std::vector<std::string> out;
+    for (const auto& r : progressLog.records()) out.push_back(r.message + " @" + std::to_string(r.percent));
+    return out;
+  }
 };
 
 }  // namespace
@@ -92,7 +97,7 @@ TEST_F(Png2pdfFixture, TwoImagesInOneSessionThenOneDownload) {
   EXPECT_EQ(file.content_type, "image/jpeg");
   EXPECT_EQ(seen[7].path, "/api/download-all/0123456789abcdef");
   EXPECT_EQ(seen[7].query, "names=a%2Cb%22c&order=a0b0c0d0%2Ca0b0c0d1&site=png2pdf");
-  EXPECT_EQ(progress, (std::vector<std::string>{"PDF tayyorlanmoqda: 1/2 - a.PNG (40%) @24",
+  EXPECT_EQ(progress(), (std::vector<std::string>{"PDF tayyorlanmoqda: 1/2 - a.PNG (40%) @24",
                                                 "PDF tayyorlanmoqda: 1/2 - a.PNG (100%) @44",
                                                 "PDF tayyorlanmoqda: 2/2 - b\"c.jpeg (100%) @76"}));
   EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>{850ms});
