@@ -19,10 +19,11 @@ set_source_files_properties(tests/test_env.cpp PROPERTIES COMPILE_DEFINITIONS
 # program shares this one precompiled header (the flags are the same).
 target_precompile_headers(dokvela_testsupport PRIVATE tests/precompiled.h)
 # Test code is most of a build's compile time, and most of that is optimising and describing
-# it: the tests and their mocks are compiled at -O1 with line tables at most (the code under
-# test keeps the preset's flags). PUBLIC, so that the programs match the precompiled header.
+# it: the tests and their mocks are compiled at -O1 without debug information, under the
+# sanitizers (whose instrumentation is what costs there) at -O0 with line tables; the code under
+# test keeps the preset's flags. PUBLIC, so that the programs match the precompiled header.
 if(DOKVELA_SANITIZE)
-  target_compile_options(dokvela_testsupport PUBLIC -O1 -g1)
+  target_compile_options(dokvela_testsupport PUBLIC -O0 -g1)
 else()
   target_compile_options(dokvela_testsupport PUBLIC -O1 -g0)
 endif()
