@@ -85,9 +85,10 @@ class OCRWindow : public ::testing::Test {
     setOCROutput("");
     setWindowString(hwndTextInput, "");
     setWindowString(hwndTextOutput, "");
-    // Two real PDFs under Uzbek names: Wine's text shaping crashes on a word that mixes a Latin
-    // "c" (which the conversion keeps) with Cyrillic letters, as "cairo" would become.
-    const std::pair<const char*, const char*> pdfs[] = {{"cairo-2.pdf", "birinchi.pdf"},
+    // Two real PDFs; "cairo" is shown converted as a word that mixes a Latin "c" (which the
+    // conversion keeps) with Cyrillic letters, on which Wine's text shaping crashed with the
+    // test prefix's earlier font.
+    const std::pair<const char*, const char*> pdfs[] = {{"cairo-2.pdf", "cairo.pdf"},
                                                         {"libreoffice-1.pdf", "ikkinchi.pdf"}};
     for (const auto& [fixture, name] : pdfs) {
       paths.push_back(files.file(name));
@@ -206,7 +207,7 @@ TEST_F(OCRWindow, TwoPDFsRecognisedSavedAndSentToTheTextPage) {
   shoot("empty");
 
   // The multi-select dialog: the folder, then the names.
-  openAnswers = {files.path() + std::string(1, '\0') + "birinchi.pdf" + '\0' + "ikkinchi.pdf"};
+  openAnswers = {files.path() + std::string(1, '\0') + "cairo.pdf" + '\0' + "ikkinchi.pdf"};
   click(l.choose);
   ASSERT_EQ(ocrFiles, paths);
   EXPECT_EQ(ocrStatus, "2 ta PDF tanlandi.");
@@ -240,11 +241,11 @@ TEST_F(OCRWindow, TwoPDFsRecognisedSavedAndSentToTheTextPage) {
   });
   ASSERT_TRUE(ended);
   EXPECT_TRUE(shot) << "the running job was never seen";
-  EXPECT_EQ(seen, (std::vector<std::string>{"Matn olishga tayyorlanmoqda...", "1 / 2: birinchi.pdf",
+  EXPECT_EQ(seen, (std::vector<std::string>{"Matn olishga tayyorlanmoqda...", "1 / 2: cairo.pdf",
                                             "2 / 2: ikkinchi.pdf", "2 / 2 fayldan matn olindi."}));
   EXPECT_EQ(progress, (std::vector<int>{5, 10, 50, 100}));
   const std::string want =
-      "--- birinchi.pdf ---\r\nSalom dunyo\r\nIkkinchi bet\r\n\r\n--- ikkinchi.pdf ---\r\nToshkent shahri\n";
+      "--- cairo.pdf ---\r\nSalom dunyo\r\nIkkinchi bet\r\n\r\n--- ikkinchi.pdf ---\r\nToshkent shahri\n";
   EXPECT_EQ(ocrText, want);
   EXPECT_EQ(windowString(hwndOCROutput), windowLineEnds(want)) << "the result box shows it";
   {
