@@ -28,6 +28,7 @@
 #include "tests/screen_capture_win.h"
 #include "tests/mock_sejda.h"
 #include "tests/test_env.h"
+#include "tests/window_probe_win.h"
 
 namespace {
 
@@ -101,20 +102,9 @@ class EditorApplyWin : public ::testing::Test {
     editorResultName.clear();
     drain();
   }
-  static void drain() {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-      if (m.message != WM_QUIT) DispatchMessageW(&m);
-  }
-  static void paint() { RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
-  static void click(const Rect& r) {
-    paint();
-    ASSERT_GT(r.W, 0);
-    const LPARAM at = MAKELPARAM(r.X + r.W / 2, r.Y + r.H / 2);
-    SendMessageW(hwndMain, WM_MOUSEMOVE, 0, at);
-    SendMessageW(hwndMain, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    paint();
-  }
+  static void drain() { pumpMessages(); }
+  static void paint() { repaintNow(hwndMain); }
+  static void click(const Rect& r) { clickCentre(hwndMain, r); }
   // Pumps the window until the job has ended (or 60 s), noting every status shown.
   void runJob() {
     EXPECT_TRUE(pdfBusy) << pdfStatus;

@@ -181,20 +181,9 @@ class PDFPageJourney : public ::testing::Test {
     setEndpointOverrides({});
     drain();
   }
-  static void drain() {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
-      if (m.message != WM_QUIT) DispatchMessageW(&m);
-  }
-  static void paint() { RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
-  static void click(const Rect& r) {
-    paint();
-    ASSERT_GT(r.W, 0);
-    const LPARAM at = MAKELPARAM(r.X + r.W / 2, r.Y + r.H / 2);
-    SendMessageW(hwndMain, WM_MOUSEMOVE, 0, at);
-    SendMessageW(hwndMain, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    paint();
-  }
+  static void drain() { pumpMessages(); }
+  static void paint() { repaintNow(hwndMain); }
+  static void click(const Rect& r) { clickCentre(hwndMain, r); }
   void openTool(const Rect& tab) {
     paint();
     click(navPDFRect);

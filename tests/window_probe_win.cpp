@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include "core/base/utf_win.h"
 #include "core/shared/prompt_win.h"
 
@@ -40,4 +42,21 @@ std::string boxText(HWND box) {
       },
       LPARAM(&found));
   return found;
+}
+
+void pumpMessages() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message != WM_QUIT) DispatchMessageW(&m);
+}
+
+void repaintNow(HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
+
+void clickCentre(HWND window, const Rect& r) {
+  repaintNow(window);
+  ASSERT_GT(r.W, 0);
+  const LPARAM at = MAKELPARAM(r.X + r.W / 2, r.Y + r.H / 2);
+  SendMessageW(window, WM_MOUSEMOVE, 0, at);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  repaintNow(window);
 }

@@ -5,8 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "core/base/geometry.h"
+
 // A WM_DROPFILES payload naming paths (wide names), as Explorer sends it.
 HGLOBAL dropOf(const std::vector<std::string>& paths);
 
 // The text of a message box: the last static control of the box that holds any.
 std::string boxText(HWND box);
+
+// Dispatches every message waiting for this thread (a WM_QUIT is dropped).
+void pumpMessages();
+// Paints window now, all of it.
+void repaintNow(HWND window);
+// A click at the middle of r: the pointer moves there first, as a user's does; window is
+// painted before (so the layout r comes from is the current one) and after.
+void clickCentre(HWND window, const Rect& r);
