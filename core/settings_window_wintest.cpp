@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -613,7 +614,9 @@ TEST_F(SettingsWindow, GeneralTabScrollsWithTheWheel) {
   setClientSize(1050, 700);
   showTab(0);
   ASSERT_EQ(body().H, 602) << clientWidth << "x" << clientHeight;
-  ASSERT_EQ(settingsScrollMax, 48);
+  // 650 pixels of page, more where its texts wrap (measured): at least one wheel step.
+  const int maxScroll = settingsScrollMax;
+  ASSERT_GE(maxScroll, 48);
   const POINT inside{body().X + 40, body().Y + 40};
   auto wheel = [&](short delta) {
     POINT s = inside;
@@ -621,9 +624,9 @@ TEST_F(SettingsWindow, GeneralTabScrollsWithTheWheel) {
     SendMessageW(hwndMain, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(delta)), MAKELPARAM(s.x, s.y));
   };
   // At the top the reset button reaches under the body: that part is not hot.
-  const int hiddenY = body().Y + body().H + 4;
   const Rect pg = frameGeometry(clientWidth, clientHeight).page;
-  const Rect resetAtTop = generalLayout(pg.X, body().Y, pg.W, 650, true).reset;
+  const Rect resetAtTop = generalLayout(pg.X, body().Y, pg.W, body().H + maxScroll, true).reset;
+  const int hiddenY = std::max(body().Y + body().H + 4, resetAtTop.Y + 4);
   ASSERT_TRUE(resetAtTop.contains(resetAtTop.X + 5, hiddenY));
   SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(resetAtTop.X + 5, hiddenY));
   EXPECT_EQ(hoverID, 0);
@@ -636,14 +639,14 @@ TEST_F(SettingsWindow, GeneralTabScrollsWithTheWheel) {
   EXPECT_EQ(settingsScroll, 0) << "a high-resolution step under 120 does not scroll";
   wheel(-120);
   EXPECT_EQ(settingsScroll, 48);
-  wheel(-120);
-  EXPECT_EQ(settingsScroll, 48) << "stops at the maximum";
+  for (int i = 0; i < 4; ++i) wheel(-120);
+  EXPECT_EQ(settingsScroll, maxScroll) << "stops at the maximum";
   paint();
-  EXPECT_EQ(settingsResetRect.Y, resetAtTop.Y - 48);
+  EXPECT_EQ(settingsResetRect.Y, resetAtTop.Y - maxScroll);
   click(settingsResetRect);
   EXPECT_TRUE(resetModalOpen) << "scrolled into view, the button works";
   wheel(120);
-  EXPECT_EQ(settingsScroll, 0) << "the wheel scrolls while the dialog is open too";
+  EXPECT_EQ(settingsScroll, std::max(0, maxScroll - 48)) << "the wheel scrolls while the dialog is open too";
   SendMessageW(hwndMain, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(resetModalOpen) << "Esc closes the dialog";
   MSG m;

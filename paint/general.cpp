@@ -8,9 +8,9 @@
 
 // --- Scroll wrapper ---
 
-GeneralScroll generalScroll(int x, int y, int w, int h, int scroll) {
+GeneralScroll generalScroll(int x, int y, int w, int h, int scroll, int need) {
   GeneralScroll s;
-  s.pageH = std::max(650, h);
+  s.pageH = std::max({650, need, h});
   s.scrollMax = s.pageH - h;
   s.scroll = std::min(scroll, s.scrollMax);
   s.page = {x, y - s.scroll, w, s.pageH};
@@ -21,8 +21,14 @@ GeneralScroll generalScroll(int x, int y, int w, int h, int scroll) {
 
 // --- The page ---
 
+GeneralTextWidths generalTextWidths(int w, bool compact) {
+  const int p = compact ? 14 : 18;
+  const int L = (47 * w - 752) / 100;
+  return {settingCardTextW(L - 2 * p), L - 2 * p, w - L - 2 * p - 16};
+}
+
 GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight,
-                            const std::array<int, 4>& targetTextW) {
+                            const std::array<int, 4>& targetTextW, const GeneralTextHeights& texts) {
   GeneralLayout l;
   const int p = compact ? 14 : 18;
   l.pad = p;
@@ -30,15 +36,18 @@ GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetT
   l.left = {x, y, L, h};
   const int u = x + p, v = L - 2 * p;
   l.leftTitle = {u, y + 18, v, 26};
-  l.leftSubtitle = {u, y + 44, v, 18};
+  l.leftSubtitle = {u, y + 44, v, std::max(18, texts.leftSubtitle)};
   const int k = compact ? 58 : 64;
-  l.autoSave = {u, y + 70, v, k};
-  l.openFolder = {u, y + k + 78, v, k};
-  l.remember = {u, y + 2 * k + 86, v, k};
-  const int c = y + 3 * k;
-  l.windowsTitle = {u, c + 102, v, 24};
-  l.windowsSubtitle = {u, c + 126, v, 18};
-  l.startup = {u, c + 150, v, k};
+  // A card as high as its two texts need with 8 pixels above and below, at least k.
+  const auto cardH = [&](size_t i) {
+    return std::max(k, std::max(22, texts.cardTitles[i]) + 2 + std::max(18, texts.cardSubtitles[i]) + 16);
+  };
+  l.autoSave = {u, l.leftSubtitle.Y + l.leftSubtitle.H + 8, v, cardH(0)};
+  l.openFolder = {u, l.autoSave.Y + l.autoSave.H + 8, v, cardH(1)};
+  l.remember = {u, l.openFolder.Y + l.openFolder.H + 8, v, cardH(2)};
+  l.windowsTitle = {u, l.remember.Y + l.remember.H + 16, v, 24};
+  l.windowsSubtitle = {u, l.windowsTitle.Y + 24, v, std::max(18, texts.windowsSubtitle)};
+  l.startup = {u, l.windowsSubtitle.Y + l.windowsSubtitle.H + 6, v, cardH(3)};
   const int grow = std::max(0, resetTextHeight - 38);
   const int D = (compact ? 132 : 142) + grow;
   const int e = y + h - p - D;
@@ -48,33 +57,36 @@ GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetT
   l.resetTitle = {u + 52, e + 14, v - 68, 24};
   l.resetText = {u + 18, e + 46, v - 36, 38 + grow};
   l.reset = {u + 18, y + h - p - 48, v - 36, 36};
+  l.need = l.startup.Y + l.startup.H - y + 16 + D + p;
 
   l.right = {x + L + 16, y, w - L - 16, h};
   const int X = x + L + p + 16, W = w - L - 2 * p - 16;
   l.rightTitle = {X, y + 18, W, 26};
-  l.rightSubtitle = {X, y + 44, W, 18};
-  l.dirLatToCyr = {X, y + 70, W, 66};
-  l.dirCyrToLat = {X, y + 146, W, 66};
-  l.toolsTitle = {X, y + 228, W, 24};
-  l.toolsLine = {X, y + 258, W, 18};
+  l.rightSubtitle = {X, y + 44, W, std::max(18, texts.rightSubtitle)};
+  // What is under a subtitle of more lines moves down by their height.
+  const int yr = y + l.rightSubtitle.H - 18;
+  l.dirLatToCyr = {X, yr + 70, W, 66};
+  l.dirCyrToLat = {X, yr + 146, W, 66};
+  l.toolsTitle = {X, yr + 228, W, 24};
+  l.toolsLine = {X, yr + 258, W, 18};
   const int c6 = (W - 14) / 3;
-  for (int i = 0; i < 6; ++i) l.tools[size_t(i)] = {X + (c6 + 7) * (i % 3), y + 280 + 45 * (i / 3), c6, 38};
+  for (int i = 0; i < 6; ++i) l.tools[size_t(i)] = {X + (c6 + 7) * (i % 3), yr + 280 + 45 * (i / 3), c6, 38};
 
   l.labelW = w - L - 16 < 570 ? 128 : 150;
   const int X2 = X + l.labelW, W2 = W - l.labelW, right = X + W;
   const int rows[4] = {375, 418, 461, 504};
-  for (int r = 0; r < 4; ++r) l.rowLabels[size_t(r)] = {X, y + rows[r], l.labelW, 36};
+  for (int r = 0; r < 4; ++r) l.rowLabels[size_t(r)] = {X, yr + rows[r], l.labelW, 36};
   const int half = (W2 - 7) / 2;
   for (int r = 0; r < 2; ++r) {
     auto& pair = r == 0 ? l.imageModes : l.officeModes;
-    const int top = y + rows[r];
+    const int top = yr + rows[r];
     pair[0] = {X2, top, half, 36};
     pair[1] = {X2 + half + 7, top, right - (X2 + half + 7), 36};
   }
   const int c3 = (W2 - 14) / 3;
-  for (int i = 0; i < 3; ++i) l.levels[size_t(i)] = {X2 + (c3 + 7) * i, y + rows[2], c3, 36};
+  for (int i = 0; i < 3; ++i) l.levels[size_t(i)] = {X2 + (c3 + 7) * i, yr + rows[2], c3, 36};
   const int c4 = (W2 - 21) / 4;
-  for (int i = 0; i < 4; ++i) l.targets[size_t(i)] = {X2 + (c4 + 7) * i, y + rows[3], c4, 36};
+  for (int i = 0; i < 4; ++i) l.targets[size_t(i)] = {X2 + (c4 + 7) * i, yr + rows[3], c4, 36};
   int need = 0, widest = 0;
   for (const int t : targetTextW) {
     need += t + settingsChipPad;
@@ -85,10 +97,11 @@ GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetT
     int cx = X2;
     for (size_t i = 0; i < 4; ++i) {
       const int cw = i == 3 ? right - cx : targetTextW[i] + settingsChipPad + spare;
-      l.targets[i] = {cx, y + rows[3], cw, 36};
+      l.targets[i] = {cx, yr + rows[3], cw, 36};
       cx += cw + 7;
     }
   }
+  l.need = std::max(l.need, l.targets[0].Y + 36 + p - y);
   return l;
 }
 

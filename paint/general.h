@@ -81,7 +81,8 @@ struct GeneralScroll {
   bool hint{false};  // the wheel hint is shown (the page scrolls)
   Rect hintRect;
 };
-GeneralScroll generalScroll(int x, int y, int w, int h, int scroll);
+// need: the page's least height (GeneralLayout::need), so that the wheel reaches its bottom.
+GeneralScroll generalScroll(int x, int y, int w, int h, int scroll, int need = 650);
 inline constexpr std::string_view generalWheelHint = "Sichqoncha g‘ildiragi bilan aylantiring";
 
 // --- The page ---
@@ -104,14 +105,27 @@ struct GeneralLayout {
   std::array<Rect, 2> officeModes{};
   std::array<Rect, 3> levels{};
   std::array<Rect, 4> targets{};
+  int need{0};  // the least page height that keeps the reset card under the start-up card
 };
+// The heights the texts take wrapped to their widths (generalTextWidths), as measured; 0 or a
+// line's height keeps the place they have on one line. A switch card (auto-save, open folder,
+// remember, start-up) grows for its title and subtitle, a section subtitle for its lines, and
+// what is under them moves down.
+struct GeneralTextHeights {
+  std::array<int, 4> cardTitles{}, cardSubtitles{};
+  int leftSubtitle{0}, windowsSubtitle{0}, rightSubtitle{0};
+};
+struct GeneralTextWidths {
+  int card{0}, left{0}, right{0};
+};
+GeneralTextWidths generalTextWidths(int w, bool compact);
 // resetTextHeight: the height the reset card's warning takes when wrapped to its width; when
 // it needs more than the 38 pixels the card gives it (a narrow card wraps it to three lines),
 // the card grows upwards by the difference, so the text never runs under the button.
 // targetTextW: the four format chips' labels as measured; where an equal share would be too
 // narrow for one of them, every chip gets its label's width and an equal part of the rest.
 GeneralLayout generalLayout(int x, int y, int w, int h, bool compact, int resetTextHeight = 0,
-                            const std::array<int, 4>& targetTextW = {});
+                            const std::array<int, 4>& targetTextW = {}, const GeneralTextHeights& texts = {});
 inline constexpr int settingsChipPad = 12;
 
 // The part of r inside bounds; zero when they do not overlap.

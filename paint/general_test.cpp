@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/base/utf.h"
 #include "core/base/work.h"
 #include "core/clicks.h"
@@ -104,6 +106,51 @@ TEST(GeneralLayout, FormatChipsWideEnoughForTheirLabels) {
     EXPECT_EQ(l.targets[0].X, equal.targets[0].X);
     EXPECT_LE(l.targets[3].X + l.targets[3].W, equal.targets[3].X + equal.targets[3].W + 3);
   }
+}
+
+// At the least window (page 766 wide) the switch cards' titles and subtitles and the section
+// subtitles take two lines as measured: the cards grow, what is under them moves down, nothing
+// overlaps, the reset card stays under the start-up card, and the scroll reaches the page's end.
+TEST(GeneralLayout, WrappedTextsPushTheCardsDown) {
+  const GeneralTextWidths tw = generalTextWidths(766, true);
+  EXPECT_EQ(tw.card, settingCardTextW(generalLayout(0, 0, 766, 650, true).autoSave.W));
+  EXPECT_EQ(tw.left, generalLayout(0, 0, 766, 650, true).leftSubtitle.W);
+  EXPECT_EQ(tw.right, generalLayout(0, 0, 766, 650, true).rightSubtitle.W);
+  const GeneralLayout one = generalLayout(0, 0, 766, 650, true);
+  const GeneralLayout same = generalLayout(0, 0, 766, 650, true, 0, {}, GeneralTextHeights{{20, 20, 20, 20}, {16, 16, 16, 16}, 16, 16, 16});
+  EXPECT_EQ(same.startup, one.startup) << "texts of one line keep their places";
+  EXPECT_EQ(same.targets, one.targets);
+  EXPECT_EQ(one.need, std::max(one.startup.Y + one.startup.H + 16 + one.resetCard.H + 14, one.targets[0].Y + 36 + 14));
+
+  GeneralTextHeights texts{{20, 40, 20, 40}, {32, 32, 32, 32}, 32, 32, 32};
+  for (const int h : {650, 602}) {
+    const GeneralLayout first = generalLayout(0, 0, 766, h, true, 45, {}, texts);
+    const GeneralScroll s = generalScroll(0, 0, 766, h, 10000, first.need);
+    const GeneralLayout l = generalLayout(0, 0, 766, s.pageH, true, 45, {}, texts);
+    const std::array<Rect, 4> cards{l.autoSave, l.openFolder, l.remember, l.startup};
+    for (size_t i = 0; i < 4; ++i) {
+      const SettingCardText t = settingCardText(cards[i], texts.cardTitles[i], texts.cardSubtitles[i]);
+      EXPECT_TRUE(t.wrap) << i;
+      if (i > 0) {
+        EXPECT_GE(cards[i].Y, cards[i - 1].Y + cards[i - 1].H + 8) << i;
+      }
+    }
+    EXPECT_GE(l.autoSave.Y, l.leftSubtitle.Y + 32);
+    EXPECT_GE(l.startup.Y, l.windowsSubtitle.Y + 32);
+    EXPECT_GE(l.windowsTitle.Y, l.remember.Y + l.remember.H);
+    EXPECT_GT(l.resetCard.Y, l.startup.Y + l.startup.H) << h;
+    EXPECT_LE(l.reset.Y + l.reset.H, l.resetCard.Y + l.resetCard.H);
+    EXPECT_LE(l.resetCard.Y + l.resetCard.H, s.pageH) << h;
+    EXPECT_EQ(s.scroll, s.pageH - h) << "the wheel reaches the page's bottom";
+    EXPECT_GE(l.dirLatToCyr.Y, l.rightSubtitle.Y + 32);
+    EXPECT_EQ(l.targets[0].Y - l.dirLatToCyr.Y, one.targets[0].Y - one.dirLatToCyr.Y);
+    EXPECT_LE(l.targets[0].Y + l.targets[0].H, s.pageH - 14);
+  }
+  // Cards too tall for the least page make it taller, and the scroll follows.
+  GeneralTextHeights tall{{60, 60, 60, 60}, {48, 48, 48, 48}, 32, 32, 32};
+  const GeneralLayout big = generalLayout(0, 0, 766, 650, true, 45, {}, tall);
+  EXPECT_GT(big.need, 650);
+  EXPECT_EQ(generalScroll(0, 0, 766, 602, 0, big.need).scrollMax, big.need - 602);
 }
 
 TEST(GeneralLayout, ResetCardGrowsForAWarningOfThreeLines) {

@@ -1,5 +1,8 @@
 #include "paint/general_win.h"
 
+#include <array>
+#include <string_view>
+
 #include "core/shared/assets_win.h"
 #include "core/base/utf_win.h"
 #include "core/shared/settings.h"
@@ -13,11 +16,24 @@ constexpr Color titleColour = rgb(20, 56, 118);
 constexpr Color subtitleColour = rgb(104, 126, 162);
 constexpr Color cardBorderColour = rgb(220, 230, 244);
 
+// The switch cards' words in card order (auto-save, open folder, remember, start-up), and the
+// sections' subtitles.
+constexpr std::array<std::string_view, 4> cardTitles{"Natijani avtomatik saqlash", "Saqlagandan so‘ng papkani ochish",
+                                                     "Oxirgi papkani eslab qolish",
+                                                     "Windows yoqilganda avtomatik ishga tushirish"};
+constexpr std::array<std::string_view, 4> cardSubtitles{
+    "Jarayon tugagach natija avtomatik ravishda saqlanadi", "Tayyor fayl joylashgan papka Windows Explorer’da ochiladi",
+    "Open/Save oynalari oxirgi ishlatilgan papkadan boshlanadi", "Dokvela Windows tizimiga kirilganda avtomatik ochiladi"};
+constexpr std::string_view leftSubtitleText = "Natijalar, papkalar va fayl nomlari bilan ishlashni boshqaring.";
+constexpr std::string_view windowsSubtitleText = "Dastur ishga tushishi va tizim bilan integratsiyasini boshqaring.";
+constexpr std::string_view rightSubtitleText =
+    "Dastur ochilganda oldindan tanlanadigan yo‘nalish va PDF rejimlarini belgilang.";
+
 void title(HDC hdc, std::string_view text, const Rect& r) {
   drawText(hdc, text, r.X, r.Y, r.W, r.H, fontSection, titleColour, textLeft);
 }
 void subtitle(HDC hdc, std::string_view text, const Rect& r) {
-  drawText(hdc, text, r.X, r.Y, r.W, r.H, fontSmall, subtitleColour, textLeftEllipsis);
+  drawText(hdc, text, r.X, r.Y, r.W, r.H, fontSmall, subtitleColour, r.H > 18 ? textWrap : textLeftEllipsis);
 }
 
 void drawSwitchCard(HDC hdc, const Rect& r, int id, bool on, std::string_view t, std::string_view s) {
@@ -38,19 +54,17 @@ void drawLeftCard(HDC hdc, const GeneralLayout& l) {
   const AppSettings& s = appSettings;
   drawRounded(hdc, l.left.X, l.left.Y, l.left.W, l.left.H, 20, colorWhite, cardBorderColour, 1);
   title(hdc, "Saqlash va fayllar", l.leftTitle);
-  subtitle(hdc, "Natijalar, papkalar va fayl nomlari bilan ishlashni boshqaring.", l.leftSubtitle);
-  drawSwitchCard(hdc, l.autoSave, hoverSettingsAutoSave, s.AutoSave, "Natijani avtomatik saqlash",
-                 "Jarayon tugagach natija avtomatik ravishda saqlanadi");
-  drawSwitchCard(hdc, l.openFolder, hoverSettingsOpenFolderAfterSave, s.OpenFolderAfterSave,
-                 "Saqlagandan so‘ng papkani ochish", "Tayyor fayl joylashgan papka Windows Explorer’da ochiladi");
-  drawSwitchCard(hdc, l.remember, hoverSettingsRememberLastFolder, s.RememberLastFolder, "Oxirgi papkani eslab qolish",
-                 "Open/Save oynalari oxirgi ishlatilgan papkadan boshlanadi");
+  subtitle(hdc, leftSubtitleText, l.leftSubtitle);
+  drawSwitchCard(hdc, l.autoSave, hoverSettingsAutoSave, s.AutoSave, cardTitles[0], cardSubtitles[0]);
+  drawSwitchCard(hdc, l.openFolder, hoverSettingsOpenFolderAfterSave, s.OpenFolderAfterSave, cardTitles[1],
+                 cardSubtitles[1]);
+  drawSwitchCard(hdc, l.remember, hoverSettingsRememberLastFolder, s.RememberLastFolder, cardTitles[2],
+                 cardSubtitles[2]);
   title(hdc, "Windows bilan ishlash", l.windowsTitle);
-  subtitle(hdc, "Dastur ishga tushishi va tizim bilan integratsiyasini boshqaring.", l.windowsSubtitle);
+  subtitle(hdc, windowsSubtitleText, l.windowsSubtitle);
   const Rect& st = l.startup;
   drawSettingCardAccent(hdc, st.X, st.Y, st.W, st.H, hoverID == hoverSettingsLaunchAtWindowsStartup,
-                        s.LaunchAtWindowsStartup, "Windows yoqilganda avtomatik ishga tushirish",
-                        "Dokvela Windows tizimiga kirilganda avtomatik ochiladi", rgb(13, 148, 136));
+                        s.LaunchAtWindowsStartup, cardTitles[3], cardSubtitles[3], rgb(13, 148, 136));
 
   const Rect& c = l.resetCard;
   drawRounded(hdc, c.X, c.Y, c.W, c.H, 17, rgb(255, 249, 242), rgb(253, 186, 116), 1);
@@ -71,7 +85,7 @@ void drawRightCard(HDC hdc, const GeneralLayout& l) {
   const AppSettings& s = appSettings;
   drawRounded(hdc, l.right.X, l.right.Y, l.right.W, l.right.H, 20, colorWhite, cardBorderColour, 1);
   title(hdc, "Standart ish rejimi", l.rightTitle);
-  subtitle(hdc, "Dastur ochilganda oldindan tanlanadigan yo‘nalish va PDF rejimlarini belgilang.", l.rightSubtitle);
+  subtitle(hdc, rightSubtitleText, l.rightSubtitle);
   const Rect& a = l.dirLatToCyr;
   drawDirectionCard(hdc, a.X, a.Y, a.W, a.H, s.DefaultDirection == Direction::LatToCyr, iconDirLatToCyr,
                     "Standart: Lotinchadan Kirillchaga", "Bosh sahifa shu yo‘nalish bilan ochiladi",
@@ -96,13 +110,27 @@ void drawRightCard(HDC hdc, const GeneralLayout& l) {
   drawChips(hdc, l.targets, convertTargetChoices, hoverSettingsPDFConvertTarget, s.PDFConvertTarget);
 }
 
-void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
+// The page's layout from its texts as measured.
+GeneralLayout measuredGeneralLayout(HDC hdc, int x, int y, int w, int h) {
   const bool compact = kitLayout.compact;
   const int textH =
       wrappedTextHeight(hdc, resetCardText, signedTextWidth(hdc, fontSmall, resetCardTextWidth(w, compact)), fontSmall);
   std::array<int, 4> targetW{};
   for (size_t i = 0; i < 4; ++i) targetW[i] = textLineWidth(hdc, convertTargetChoices[i].label, fontBody);
-  const GeneralLayout l = generalLayout(x, y, w, h, compact, textH, targetW);
+  const GeneralTextWidths tw = generalTextWidths(w, compact);
+  GeneralTextHeights texts;
+  for (size_t i = 0; i < 4; ++i) {
+    texts.cardTitles[i] = wrappedTextHeight(hdc, cardTitles[i], tw.card, fontLabel);
+    texts.cardSubtitles[i] = wrappedTextHeight(hdc, cardSubtitles[i], tw.card, fontSmall);
+  }
+  texts.leftSubtitle = wrappedTextHeight(hdc, leftSubtitleText, tw.left, fontSmall);
+  texts.windowsSubtitle = wrappedTextHeight(hdc, windowsSubtitleText, tw.left, fontSmall);
+  texts.rightSubtitle = wrappedTextHeight(hdc, rightSubtitleText, tw.right, fontSmall);
+  return generalLayout(x, y, w, h, compact, textH, targetW, texts);
+}
+
+void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
+  const GeneralLayout l = measuredGeneralLayout(hdc, x, y, w, h);
   storeGeneralRects(l, visible);
   drawLeftCard(hdc, l);
   drawRightCard(hdc, l);
@@ -110,7 +138,7 @@ void drawGeneralPage(HDC hdc, int x, int y, int w, int h, const Rect& visible) {
 }  // namespace
 
 void drawRestoredGeneral(HDC hdc, int x, int y, int w, int h) {
-  const GeneralScroll s = generalScroll(x, y, w, h, settingsScroll);
+  const GeneralScroll s = generalScroll(x, y, w, h, settingsScroll, measuredGeneralLayout(hdc, x, y, w, 650).need);
   settingsScrollMax = s.scrollMax;
   settingsScroll = s.scroll;
   const int saved = SaveDC(hdc);
@@ -136,9 +164,12 @@ void drawSettingCardAccent(HDC hdc, int x, int y, int w, int h, bool hovered, bo
                            std::string_view s, Color accent) {
   const WidgetLook look = settingCardAccentLook(accent, hovered, on);
   drawRounded(hdc, x, y, w, h, 16, look.fill, look.border, 1);
-  const int ty = y + (h - 42) / 2;
-  drawText(hdc, t, x + 18, ty, w - 110, 22, fontLabel, look.text, textLeftEllipsis);
-  drawText(hdc, s, x + 18, ty + 24, w - 110, 18, fontSmall, rgb(107, 128, 164), textLeftEllipsis);
+  const int tw = settingCardTextW(w);
+  const SettingCardText p =
+      settingCardText({x, y, w, h}, wrappedTextHeight(hdc, t, tw, fontLabel), wrappedTextHeight(hdc, s, tw, fontSmall));
+  const unsigned f = p.wrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis;
+  drawText(hdc, t, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, look.text, f);
+  drawText(hdc, s, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(107, 128, 164), f);
   drawToggleAccent(hdc, x + w - 72, y + (h - 24) / 2, 46, 24, on, accent);
 }
 

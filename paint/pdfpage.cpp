@@ -68,7 +68,7 @@ PDFTabGrid pdfTabGrid(int x, int y, int w, bool twoRows) {
   return g;
 }
 
-PDFTabParts pdfTabParts(const Rect& t, int subtitleW) {
+PDFTabParts pdfTabParts(const Rect& t, int subtitleW, int titleW) {
   PDFTabParts p;
   if (t.W < 220)
     p = {{t.X + 10, t.Y + (t.H - 32) / 2, 32, 32}, {t.X + 50, t.Y + 6, t.W - 58, 22}, {t.X + 50, t.Y + 29, t.W - 58, 17}};
@@ -81,6 +81,13 @@ PDFTabParts pdfTabParts(const Rect& t, int subtitleW) {
     p.title.H = 20;
     p.subtitle.Y = t.Y + 25;
     p.subtitle.H = 32;
+  } else if (titleW > p.title.W) {
+    // Two title lines of 20 and the one subtitle line still fit the 62-pixel tab.
+    p.titleWrap = true;
+    p.title.Y = t.Y + 2;
+    p.title.H = 40;
+    p.subtitle.Y = t.Y + 42;
+    p.subtitle.H = 16;
   }
   return p;
 }
@@ -101,7 +108,7 @@ PDFPageLayout pdfPageLayout(int x, int y, int w, int h, bool compact, bool tight
   return l;
 }
 
-PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact) {
+PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact, int summaryW) {
   PDFProcessLayout l;
   const int f = compact ? 14 : 18;
   l.inner = x + f;
@@ -117,8 +124,15 @@ PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact) {
   l.toolIcon = {l.inner + 18, o + (m - 52) / 2 - 80};
   l.summaryLine = {l.inner + 78, o - 68, l.innerW - 90, 22};
   l.status = {l.inner + 78, o - 42, l.innerW - 90, m - 52};
+  if (summaryW > l.summaryLine.W) {
+    l.summaryWrap = true;
+    l.summaryLine = {l.inner + 78, o - 72, l.innerW - 90, 40};
+    l.status = {l.inner + 78, o - 30, l.innerW - 90, m - 64};
+  }
   return l;
 }
+
+int pdfProcessTitleLines(int titleW, int room, bool tight) { return tight && titleW > room ? 2 : 1; }
 
 PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress) {
   PDFTimelineLayout t;
@@ -213,7 +227,10 @@ std::string stepStateText(std::string_view text) {
   return std::string(text.substr(0, cut)) + "...";
 }
 
-PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status) {
+int pdfStepTitleW(const PDFStepLook& l, int w) { return w - l.iconBox - 40; }
+
+PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status, int titleW,
+                        int stepW) {
   const StepLook base = processStepLook(k, n, busy, accent, stepH);
   PDFStepLook l;
   l.fill = base.fill;
@@ -231,6 +248,14 @@ PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::s
     l.iconBox = 26;
     l.iconSize = 20;
     l.titleX = 48;
+  }
+  if (stepH >= 44 && stepW > 0 && titleW > pdfStepTitleW(l, stepW)) {
+    // Two title lines of 20; the state line under them where the step is tall enough.
+    l.titleWrap = true;
+    l.titleH = 40;
+    l.stateLine = stepH >= 12 + 40 + 18 + 6;
+    l.titleY = l.stateLine ? 10 : (stepH - 40) / 2;
+    l.stateY = l.titleY + 40;
   }
   return l;
 }

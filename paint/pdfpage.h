@@ -58,12 +58,14 @@ struct PDFTabGrid {
 PDFTabGrid pdfTabGrid(int x, int y, int w, bool twoRows = false);
 // Where a tab's icon (square) and words go. A tab under 220 pixels (four columns on a narrow
 // page) takes a 32-pixel icon, so that its title keeps room for its words.
-// A subtitle wider than its line (subtitleW, measured) gets two lines, the title moved up.
+// A subtitle wider than its line (subtitleW, measured) gets two lines, the title moved up; else
+// a title wider than its line (titleW) gets two lines above the subtitle's one.
 struct PDFTabParts {
   Rect icon, title, subtitle;
   bool wrap{false};
+  bool titleWrap{false};
 };
-PDFTabParts pdfTabParts(const Rect& tab, int subtitleW = 0);
+PDFTabParts pdfTabParts(const Rect& tab, int subtitleW = 0, int titleW = 0);
 
 // The least work area under the tabs: what the Office and convert tools need to show a row of
 // their lists and the process panel its three steps. A page where three rows of tabs would leave
@@ -88,8 +90,13 @@ struct PDFProcessLayout {
   Rect summaryLine;  // the tool's counts
   Rect status;       // pdfStatus, wrapped
   Rect button;       // pdfActionRect
+  bool summaryWrap{false};
 };
-PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact);
+// A summary line wider than its line (summaryW, measured) takes two, the status moved down.
+PDFProcessLayout pdfProcessLayout(int x, int y, int w, int h, bool compact, int summaryW = 0);
+// The block title's lines: two where the tight layout (no subtitle) leaves the room under it
+// and the title (titleW, measured) is wider than its line of `room` pixels; 24 pixels each.
+int pdfProcessTitleLines(int titleW, int room, bool tight);
 
 // Steps (h − 78)/3 high, 58 to 92 in a timeline of 250 pixels or more. A shorter timeline (a low
 // panel) shrinks its steps to fit, down to a title line; steps under 26 pixels are not shown.
@@ -141,8 +148,15 @@ struct PDFStepLook {
   bool stateLine{true};  // a step under 54 pixels (a shrunk timeline) has room for its title only
   int iconBox{46}, iconSize{40}, titleX{72};  // titleX: offset from the step's left edge
   int titleY{12};  // offset from the top; a title alone is centred
+  int titleH{22}, stateY{36};
+  bool titleWrap{false};
 };
-PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status);
+// A title wider (titleW, measured) than its line in a step stepW wide takes two lines, and the
+// state line only where the step still has room for it under them.
+PDFStepLook pdfStepLook(int k, int n, bool busy, Color accent, int stepH, std::string_view status, int titleW = 0,
+                        int stepW = 0);
+// The room of a step's title in a step w pixels wide.
+int pdfStepTitleW(const PDFStepLook& l, int w);
 
 // What the main button does: start the tool's job, or save what waits (only in the mode that
 // made it, so the images tool saves exactly when the Office tool would).

@@ -62,6 +62,16 @@ TEST(PDFPageLayout, TabGridByWidth) {
   EXPECT_LE(two.title.Y + two.title.H, two.subtitle.Y);
   EXPECT_LE(two.subtitle.Y + two.subtitle.H, tab.Y + tab.H - 4);
   EXPECT_GE(two.title.Y, tab.Y + 4);
+  // A title too long for its line ("PDFdan matn olish") takes two above the subtitle's one.
+  EXPECT_FALSE(pdfTabParts(tab, 120, 125).titleWrap);
+  const PDFTabParts title = pdfTabParts(tab, 120, 140);
+  EXPECT_TRUE(title.titleWrap);
+  EXPECT_FALSE(title.wrap);
+  EXPECT_GE(title.title.H, 2 * 20);
+  EXPECT_GE(title.subtitle.H, 16);
+  EXPECT_LE(title.title.Y + title.title.H, title.subtitle.Y);
+  EXPECT_LE(title.subtitle.Y + title.subtitle.H, tab.Y + tab.H - 4);
+  EXPECT_GE(title.title.Y, tab.Y + 2);
 }
 
 TEST(PDFPageLayout, WorkAreaAndSplit) {
@@ -111,6 +121,26 @@ TEST(PDFPageLayout, ProcessPanel) {
   EXPECT_EQ(low.timeline.H, 430 - 96 - 84 - 14 - 72);
   EXPECT_LE(low.timeline.Y + low.timeline.H, low.summary.Y - 14);
   EXPECT_EQ(pdfProcessLayout(0, 0, 280, 200, true).timeline.H, 0);
+
+  // At 1040 × 690 the panel is 266 × 501: a summary line too long for its line ("Bitta umumiy
+  // PDF • 0 ta rasm") takes two inside the box, the status under them; one that fits stays.
+  const PDFProcessLayout small = pdfProcessLayout(0, 0, 266, 501, true);
+  EXPECT_FALSE(small.summaryWrap);
+  EXPECT_EQ(pdfProcessLayout(0, 0, 266, 501, true, small.summaryLine.W).summaryLine, small.summaryLine);
+  const PDFProcessLayout two = pdfProcessLayout(0, 0, 266, 501, true, small.summaryLine.W + 60);
+  EXPECT_TRUE(two.summaryWrap);
+  EXPECT_GE(two.summaryLine.H, 2 * 20);
+  EXPECT_GE(two.summaryLine.Y, two.summary.Y + 8);
+  EXPECT_LE(two.summaryLine.Y + two.summaryLine.H, two.status.Y);
+  EXPECT_GE(two.status.H, 2 * 16);
+  EXPECT_LE(two.status.Y + two.status.H, two.summary.Y + two.summary.H - 4);
+  EXPECT_EQ(pdfProcessLayout(0, 0, 320, 700, false, 300).status.H, 48);
+  // The block title ("Rasmlar → PDF jarayoni") takes two lines only in the tight layout, which
+  // leaves out the subtitle; they end above the timeline.
+  EXPECT_EQ(pdfProcessTitleLines(200, 182, true), 2);
+  EXPECT_EQ(pdfProcessTitleLines(200, 182, false), 1);
+  EXPECT_EQ(pdfProcessTitleLines(180, 182, true), 1);
+  EXPECT_LE(small.title.Y + 2 * 24, small.timeline.Y);
 }
 
 TEST(PDFPageLayout, Timeline) {
@@ -141,6 +171,32 @@ TEST(PDFPageLayout, Timeline) {
   EXPECT_EQ(line.stepH, 28);
   EXPECT_TRUE(line.showSteps);
   EXPECT_LE(line.steps[2].Y + line.steps[2].H, 164);
+  // A step title too long for its line ("PDF fayl(lar)ni yaratish" in a 210-pixel step) takes
+  // two, centred; the state line stays only under them in a step tall enough.
+  struct StepCase {
+    int stepH, titleW;
+    bool wrap, stateLine;
+  };
+  const StepCase stepCases[] = {
+      {52, 120, false, false}, {52, 160, true, false}, {58, 160, true, false}, {76, 160, true, true},
+      {92, 124, false, true},  {28, 160, false, false},
+  };
+  for (const StepCase& c : stepCases) {
+    const PDFStepLook s = pdfStepLook(2, 0, false, 0, c.stepH, "", c.titleW, 210);
+    const int room = pdfStepTitleW(pdfStepLook(2, 0, false, 0, c.stepH, ""), 210);
+    EXPECT_EQ(pdfStepTitleW(s, 210), room) << c.stepH;
+    EXPECT_EQ(s.titleWrap, c.titleW > room && c.stepH >= 44) << c.stepH;
+    EXPECT_EQ(s.titleWrap, c.wrap) << c.stepH << " " << c.titleW;
+    EXPECT_EQ(s.stateLine, c.stateLine) << c.stepH << " " << c.titleW;
+    if (!c.wrap) continue;
+    EXPECT_GE(s.titleH, 2 * 20);
+    EXPECT_GE(s.titleY, 4);
+    EXPECT_LE(s.titleY + s.titleH, c.stepH - 4);
+    if (s.stateLine) {
+      EXPECT_GE(s.stateY, s.titleY + s.titleH);
+      EXPECT_LE(s.stateY + 18, c.stepH - 4);
+    }
+  }
   const PDFStepLook l28 = pdfStepLook(1, 0, false, 0, 28, "");
   EXPECT_EQ(l28.titleY, 3);
   EXPECT_EQ(l28.iconBox, 26);

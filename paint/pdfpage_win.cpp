@@ -6,6 +6,7 @@
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
 #include "paint/editor_win.h"
+#include "paint/kit/kit_looks.h"
 #include "paint/kit/kit_win.h"
 #include "paint/mergegrid_win.h"
 #include "paint/ocr_win.h"
@@ -67,10 +68,12 @@ void drawPDFToolTab(HDC hdc, int x, int y, int w, int h, bool selected, bool hov
   else if (hover) drawRounded(hdc, x, y, w, h, 14, hoverFill, accent, 1);
   else drawRounded(hdc, x, y, w, h, 14, colorWhite, rgb(220, 230, 244), 1);
   const Color titleColour = selected || hover ? accent : rgb(37, 65, 112);
-  const PDFTabParts p = pdfTabParts({x, y, w, h}, textLineWidth(hdc, subtitle, fontSmall));
+  const PDFTabParts p =
+      pdfTabParts({x, y, w, h}, textLineWidth(hdc, subtitle, fontSmall), textLineWidth(hdc, title, fontLabel));
   if (icon) drawIcon(hdc, p.icon.X, p.icon.Y, icon, p.icon.W);
   else drawOCRGlyph(hdc, p.icon.X, p.icon.Y, p.icon.W, p.icon.H);
-  drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, titleColour, textLeftEllipsis);
+  drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, titleColour,
+           p.titleWrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis);
   drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(105, 127, 162),
            p.wrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis);
 }
@@ -86,11 +89,19 @@ void drawOCRGlyph(HDC hdc, int x, int y, int w, int h) {
 
 void drawPDFProcess(HDC hdc, int x, int y, int w, int h) {
   const PDFPanelState s = currentPDFPanelState();
-  const PDFProcessLayout l = pdfProcessLayout(x, y, w, h, kitLayout.compact);
+  const std::string summary = pdfSummaryLine(s);
+  const PDFProcessLayout l = pdfProcessLayout(x, y, w, h, kitLayout.compact, textLineWidth(hdc, summary, fontLabel));
   drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
   const std::string label = pdfFormatLabel(s.target);
   const PDFBlockTitle t = pdfProcessTitle(s.tool, label);
-  drawBlockTitle(hdc, l.title.X, l.title.Y, l.innerW, 0, blockIcon(s.tool), t.title, t.subtitle);
+  const int is = blockTitleIconSize(kitLayout.compact), room = l.innerW - is - 12;
+  if (pdfProcessTitleLines(textLineWidth(hdc, t.title, fontSection), room, kitLayout.veryCompact) == 2) {
+    drawBlockTitle(hdc, l.title.X, l.title.Y, l.innerW, 0, blockIcon(s.tool), "", t.subtitle);
+    drawText(hdc, t.title, l.title.X + is + 12, l.title.Y, room, 48, fontSection, rgb(20, 56, 118),
+             textWrap | DT_END_ELLIPSIS);
+  } else {
+    drawBlockTitle(hdc, l.title.X, l.title.Y, l.innerW, 0, blockIcon(s.tool), t.title, t.subtitle);
+  }
   pdfActionRect = l.button;
   const HICON icon = toolIcon(s.tool);
   drawPDFProcessTimeline(hdc, l.timeline.X, l.timeline.Y, l.timeline.W, l.timeline.H, icon);
@@ -99,7 +110,8 @@ void drawPDFProcess(HDC hdc, int x, int y, int w, int h) {
   drawRounded(hdc, b.X, b.Y, b.W, b.H, 16, rgb(247, 250, 255), rgb(223, 231, 243), 1);
   drawIcon(hdc, l.toolIcon.X, l.toolIcon.Y, icon, 44);
   const Rect& sl = l.summaryLine;
-  drawText(hdc, pdfSummaryLine(s), sl.X, sl.Y, sl.W, sl.H, fontLabel, rgb(31, 59, 111), textLeftEllipsis);
+  drawText(hdc, summary, sl.X, sl.Y, sl.W, sl.H, fontLabel, rgb(31, 59, 111),
+           l.summaryWrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis);
   const Rect& st = l.status;
   drawText(hdc, pdfStatus, st.X, st.Y, st.W, st.H, fontSmall, statusColor(pdfStatusKind), textWrapFit);
 
@@ -133,11 +145,13 @@ void drawPDFProcessTimeline(HDC hdc, int x, int y, int w, int h, HICON icon) {
 }
 
 void drawPDFProcessStep(HDC hdc, int x, int y, int w, int h, int step, std::string_view label, HICON icon) {
-  const PDFStepLook l = pdfStepLook(step, pdfStep, pdfBusy, pdfProcessAccent(), h, pdfStatus);
+  const PDFStepLook l =
+      pdfStepLook(step, pdfStep, pdfBusy, pdfProcessAccent(), h, pdfStatus, textLineWidth(hdc, label, fontLabel), w);
   drawRounded(hdc, x, y, w, h, 14, l.fill, l.border, 1);
   drawIcon(hdc, x + 17, y + (h - l.iconBox) / 2 + 3, icon, l.iconSize);
-  drawText(hdc, label, x + l.titleX, y + l.titleY, w - l.iconBox - 40, 22, fontLabel, l.title, textLeftEllipsis);
+  const int tw = pdfStepTitleW(l, w);
+  drawText(hdc, label, x + l.titleX, y + l.titleY, tw, l.titleH, fontLabel, l.title,
+           l.titleWrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis);
   if (l.stateLine)
-    drawText(hdc, l.state, x + l.titleX, y + 36, w - l.iconBox - 40, 18, fontSmall, rgb(104, 126, 162),
-             textLeftEllipsis);
+    drawText(hdc, l.state, x + l.titleX, y + l.stateY, tw, 18, fontSmall, rgb(104, 126, 162), textLeftEllipsis);
 }

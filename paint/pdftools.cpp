@@ -98,7 +98,9 @@ std::array<Rect, 3> thirds(int g, int i, int y, int h, bool lastTakesRest) {
 }
 }  // namespace
 
-PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool c) {
+int pdfStackedTextW(const PDFWorkspaceLayout& l) { return l.g + l.i - 18 - l.textX; }
+
+PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool c, int linesH) {
   PDFWorkspaceLayout l;
   const int f = c ? 14 : 18;
   l.g = x + f;
@@ -147,13 +149,47 @@ PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, i
   const int bx = x + w - f - K - 18;
   l.add = {bx, B + 24, K, 44};
   l.clear = {bx, B + 76, K, 38};
+  if (linesH > 0 && l.textW < pdfLeastPanelTextW) {
+    const int top = B + 16 + linesH + 12, stackedP = top + 44 + 16 - B;
+    const int listY = B + std::max(P, stackedP) + 16;
+    if (std::min(std::max(100, y + h - f - listY), y + h - 4 - listY) >= 100) {
+      l.stacked = true;
+      l.textW = pdfStackedTextW(l);
+      P = std::max(P, stackedP);
+      l.panel.H = P;
+      l.add = {l.textX, top, K, 44};
+      l.clear = {l.textX + K + 10, top + 3, K, 38};
+    }
+  }
   const int listY = B + P + 16;
   // At least 100 high, but never past the card: a low workspace gives it the padding too.
   l.list = {g, listY, i, std::min(std::max(100, y + h - f - listY), y + h - 4 - listY)};
   return l;
 }
 
+PDFModeCardParts pdfModeCardParts(const Rect& c, int subtitleH) {
+  PDFModeCardParts p{{c.X + 42, c.Y + 10, c.W - 54, 24}, {c.X + 42, c.Y + 34, c.W - 54, c.H - 38}};
+  if (subtitleH > p.subtitle.H && subtitleH <= c.H - 32) {
+    p.title = {c.X + 42, c.Y + 7, c.W - 54, 22};
+    p.subtitle = {c.X + 42, c.Y + 29, c.W - 54, c.H - 31};
+  }
+  return p;
+}
+
 // --- The drop panel's lines ---
+
+std::pair<std::vector<PDFPanelLine>, int> stackPanelLines(std::vector<PDFPanelLine> lines,
+                                                           const std::vector<int>& heights) {
+  int dy = 16;
+  for (size_t j = 0; j < lines.size(); ++j) {
+    if (j > 0) dy += 4;
+    lines[j].dy = dy;
+    lines[j].h = j < heights.size() ? heights[j] : lines[j].h;
+    lines[j].format = textWrap;
+    dy += lines[j].h;
+  }
+  return {std::move(lines), dy - 16};
+}
 
 std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceState& s) {
   using F = PDFTextFont;

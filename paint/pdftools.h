@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -70,8 +71,15 @@ struct PDFWorkspaceLayout {
   int textX{0}, textW{0};     // the panel's text column
   Rect add, clear;
   Rect list;  // max(100, the room under the panel), but never past the card's bottom edge
+  bool stacked{false};
 };
-PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool compact);
+// Beside the buttons a text column under pdfLeastPanelTextW pixels would cut the panel's lines:
+// given their height stacked across the panel (linesH, measured at the widened textW), the
+// buttons go side by side under them and the panel grows, as long as the list keeps 100 pixels.
+inline constexpr int pdfLeastPanelTextW = 240;
+PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool compact, int linesH = 0);
+// The widened text column of a panel that stacks (the first pass of the layout, linesH 0).
+int pdfStackedTextW(const PDFWorkspaceLayout& l);
 
 // Wrapped text that shows whole lines only and ends the last one shown with "..." when the text
 // is longer than its box (DT_WORDBREAK, DT_EDITCONTROL, DT_END_ELLIPSIS), so that a narrow card
@@ -97,6 +105,17 @@ struct PDFWorkspaceState {
   StatusKind statusKind{StatusKind::Normal};  // pdfStatusKind
 };
 std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceState& s);
+// The lines one under another from the panel's top, each as high as measured (heights), wrapped;
+// the second value is their height together.
+std::pair<std::vector<PDFPanelLine>, int> stackPanelLines(std::vector<PDFPanelLine> lines,
+                                                           const std::vector<int>& heights);
+
+// A mode or level card's title and subtitle: the subtitle under the title, as many whole lines
+// as fit; one that needs two lines (subtitleH, measured) where only one fits moves both up.
+struct PDFModeCardParts {
+  Rect title, subtitle;
+};
+PDFModeCardParts pdfModeCardParts(const Rect& card, int subtitleH);
 
 // --- Looks ---
 // A mode or level card (`drawPDFModeCardAccent`).

@@ -9,6 +9,7 @@
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
 #include "paint/home.h"
+#include "paint/layout.h"
 #include "paint/pdfpage.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
@@ -38,6 +39,83 @@ TEST(PDFWorkspaceLayout, ImagesIn662Pixels) {
   const PDFWorkspaceLayout low = pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 500, 440, true);
   EXPECT_EQ(low.list.Y, 374);
   EXPECT_EQ(low.list.Y + low.list.H, 440 - 4);
+}
+
+namespace {
+bool within(const Rect& in, const Rect& r) {
+  return r.X >= in.X && r.Y >= in.Y && r.X + r.W <= in.X + in.W && r.Y + r.H <= in.Y + in.H;
+}
+bool meet(const Rect& a, const Rect& b) { return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H; }
+}  // namespace
+
+// At the least window the images panel's words beside its buttons would have a column of 132
+// pixels: there the buttons go side by side under the lines, stacked across the panel (as
+// measured, 100 high), and the list keeps its 100 pixels. Larger windows keep the buttons right.
+TEST(PDFWorkspaceLayout, PanelWordsBesideOrAboveTheButtons) {
+  const int linesH = 100;
+  struct Case {
+    int w, h;
+    bool stacked;
+  };
+  for (const Case& c : {Case{1040, 690, true}, Case{1366, 768, false}, Case{1920, 1080, false}}) {
+    const FrameGeometry g = frameGeometry(c.w, c.h);
+    const PDFPageLayout p = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(c.w, c.h));
+    const Rect& s = p.workspace;
+    const PDFWorkspaceLayout first = pdfWorkspaceLayout(PDFWorkspaceKind::Images, s.X, s.Y, s.W, s.H, g.compact);
+    EXPECT_EQ(first.textW < pdfLeastPanelTextW, c.stacked) << c.w;
+    const PDFWorkspaceLayout l = pdfWorkspaceLayout(PDFWorkspaceKind::Images, s.X, s.Y, s.W, s.H, g.compact,
+                                                    c.stacked ? linesH : 0);
+    EXPECT_EQ(l.stacked, c.stacked) << c.w;
+    EXPECT_GE(l.textW, pdfLeastPanelTextW) << c.w;
+    EXPECT_TRUE(within(l.panel, l.add)) << c.w;
+    EXPECT_TRUE(within(l.panel, l.clear)) << c.w;
+    EXPECT_FALSE(meet(l.add, l.clear)) << c.w;
+    EXPECT_LE(l.textX + l.textW, l.panel.X + l.panel.W - 16) << c.w;
+    EXPECT_GE(l.list.H, 100) << c.w;
+    EXPECT_LE(l.list.Y + l.list.H, s.Y + s.H) << c.w;
+    EXPECT_GE(l.list.Y, l.panel.Y + l.panel.H) << c.w;
+    if (c.stacked) {
+      EXPECT_EQ(l.textW, pdfStackedTextW(first));
+      EXPECT_GE(l.add.Y, l.panel.Y + 16 + linesH) << "the buttons under the lines";
+    } else {
+      EXPECT_GE(l.add.X, l.textX + l.textW) << c.w;
+    }
+  }
+  // Where the list would fall under 100 pixels the buttons stay where they were.
+  const PDFWorkspaceLayout low = pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true, linesH);
+  EXPECT_FALSE(low.stacked);
+  EXPECT_EQ(low.add, pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true).add);
+  // The stacked lines follow one another, each as high as measured, and wrap.
+  PDFWorkspaceState st;
+  const auto [lines, end] = stackPanelLines(pdfPanelLines(PDFWorkspaceKind::Images, st), {40, 32, 18});
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].dy, 16);
+  EXPECT_EQ(lines[1].dy, 16 + 40 + 4);
+  EXPECT_EQ(lines[2].dy, 16 + 40 + 4 + 32 + 4);
+  EXPECT_EQ(lines[2].h, 18);
+  EXPECT_EQ(end, 40 + 4 + 32 + 4 + 18);
+  for (const PDFPanelLine& line : lines) EXPECT_EQ(line.format, textWrap);
+}
+
+// A mode card's subtitle ("Barcha rasmlar ketma-ket bitta PDF faylga") that needs two lines of
+// 16 gets them in the 64-pixel card of the least window; the larger card and a one-line subtitle
+// keep their places.
+TEST(PDFWorkspaceLayout, ModeCardSubtitleLines) {
+  struct Case {
+    int h, subtitleH;
+    bool moved;
+  };
+  for (const Case& c : {Case{64, 16, false}, Case{64, 32, true}, Case{74, 32, false}, Case{64, 48, false}}) {
+    const Rect card{10, 20, 215, c.h};
+    const PDFModeCardParts p = pdfModeCardParts(card, c.subtitleH);
+    EXPECT_EQ(p.subtitle.Y == 20 + 34, !c.moved) << c.h << " " << c.subtitleH;
+    EXPECT_GE(p.title.H, 22);
+    EXPECT_LE(p.title.Y + p.title.H, p.subtitle.Y);
+    EXPECT_LE(p.subtitle.Y + p.subtitle.H, card.Y + card.H - 2);
+    if (c.subtitleH <= 32) {
+      EXPECT_GE(p.subtitle.H, c.subtitleH) << c.h;
+    }
+  }
 }
 
 TEST(PDFWorkspaceLayout, TheOtherToolsAndTheCompactLayout) {

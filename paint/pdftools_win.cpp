@@ -98,8 +98,28 @@ void drawChoices(HDC hdc, PDFWorkspaceKind k, const PDFWorkspaceLayout& l) {
 // returns the list's rectangle.
 Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
   const bool c = kitLayout.compact;
-  const PDFWorkspaceLayout l = pdfWorkspaceLayout(k, x, y, w, h, c);
+  PDFWorkspaceLayout l = pdfWorkspaceLayout(k, x, y, w, h, c);
   const PDFWorkspaceText& t = pdfWorkspaceText(k);
+  const ToolHot hot = toolHot(k);
+  PDFWorkspaceState s;
+  s.files = hot.files->size();
+  s.mode = k == PDFWorkspaceKind::Office ? officePDFMode : imagePDFMode;
+  s.level = compressionLevel;
+  s.target = pdfConvertTarget;
+  if (k == PDFWorkspaceKind::Compress && !compressResults.empty()) s.compressSummary = compressionSummary(compressResults);
+  s.statusKind = pdfStatusKind;
+  std::vector<PDFPanelLine> lines = pdfPanelLines(k, s);
+  if (l.textW < pdfLeastPanelTextW) {
+    std::vector<int> heights;
+    for (const PDFPanelLine& line : lines)
+      heights.push_back(wrappedTextHeight(hdc, line.text, pdfStackedTextW(l), fontOf(line.font)));
+    auto stacked = stackPanelLines(lines, heights);
+    const PDFWorkspaceLayout sl = pdfWorkspaceLayout(k, x, y, w, h, c, stacked.second);
+    if (sl.stacked) {
+      l = sl;
+      lines = std::move(stacked.first);
+    }
+  }
   drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
   drawBlockTitle(hdc, l.g, l.T, l.i, 0, blockIcon(k), t.title, t.subtitle);
   drawChoices(hdc, k, l);
@@ -116,15 +136,7 @@ Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
               blendColor(t.panelAccent, colorWhite, 0.48), 1);
   drawIcon(hdc, l.icon.X, l.icon.Y, panelIcon(k), l.icon.W);
 
-  const ToolHot hot = toolHot(k);
-  PDFWorkspaceState s;
-  s.files = hot.files->size();
-  s.mode = k == PDFWorkspaceKind::Office ? officePDFMode : imagePDFMode;
-  s.level = compressionLevel;
-  s.target = pdfConvertTarget;
-  if (k == PDFWorkspaceKind::Compress && !compressResults.empty()) s.compressSummary = compressionSummary(compressResults);
-  s.statusKind = pdfStatusKind;
-  for (const PDFPanelLine& line : pdfPanelLines(k, s))
+  for (const PDFPanelLine& line : lines)
     drawText(hdc, line.text, l.textX, p.Y + line.dy, l.textW, line.h, fontOf(line.font), line.colour, line.format);
 
   *hot.addRect = l.add;
@@ -193,8 +205,10 @@ void drawPDFModeCardAccent(HDC hdc, int x, int y, int w, int h, bool selected, b
   drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
   drawCircle(hdc, x + 22, y + 22, 9, colorWhite, look.border);
   if (selected) drawCircle(hdc, x + 22, y + 22, 5, accent, accent);
-  drawText(hdc, title, x + 42, y + 10, w - 54, 24, fontLabel, look.text, textLeftEllipsis);
-  drawText(hdc, subtitle, x + 42, y + 34, w - 54, h - 38, fontSmall, rgb(107, 128, 163), textWrapFit);
+  const PDFModeCardParts p = pdfModeCardParts({x, y, w, h}, wrappedTextHeight(hdc, subtitle, w - 54, fontSmall));
+  drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, look.text, textLeftEllipsis);
+  drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(107, 128, 163),
+           textWrapFit);
 }
 
 void drawPDFFormatChoice(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, HICON icon, Color accent,

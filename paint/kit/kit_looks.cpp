@@ -34,6 +34,19 @@ WidgetLook settingCardLook(bool hover) {
   return {colorWhite, rgb(224, 232, 244), rgb(31, 59, 111), 1};
 }
 
+int settingCardTextW(int w) { return w - 110; }
+
+SettingCardText settingCardText(const Rect& c, int titleH, int subtitleH) {
+  const int tw = settingCardTextW(c.W);
+  const int th = std::max(22, titleH), sh = std::max(18, subtitleH);
+  if ((th > 22 || sh > 18) && th + 2 + sh + 8 <= c.H) {
+    const int t = c.Y + (c.H - th - 2 - sh) / 2;
+    return {{c.X + 18, t, tw, th}, {c.X + 18, t + th + 2, tw, sh}, true};
+  }
+  const int t = c.Y + (c.H - 42) / 2;
+  return {{c.X + 18, t, tw, 22}, {c.X + 18, t + 24, tw, 18}, false};
+}
+
 WidgetLook flatButtonLook(bool hover, Color fill, Color border, Color text) {
   if (hover) return {rgb(239, 246, 255), rgb(116, 166, 235), text, 1};
   return {fill, border, text, 1};

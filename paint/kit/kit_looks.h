@@ -37,6 +37,15 @@ ToggleLook toggleLook(int x, int y, int w, int h, bool on, Color accent = toggle
 
 // `drawSettingCard` (text colours are fixed: title and subtitle).
 WidgetLook settingCardLook(bool hover);
+// A switch card's title and subtitle left of its toggle, centred together: a line each, or
+// as measured (titleH, subtitleH, wrapped to settingCardTextW) where that is more and the
+// card is tall enough for them.
+struct SettingCardText {
+  Rect title, subtitle;
+  bool wrap{false};
+};
+int settingCardTextW(int w);
+SettingCardText settingCardText(const Rect& card, int titleH = 0, int subtitleH = 0);
 // `drawFlatButton`: the given fill and border unless hovered.
 WidgetLook flatButtonLook(bool hover, Color fill, Color border, Color text);
 // `drawProfessionalButton`.

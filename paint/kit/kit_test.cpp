@@ -111,6 +111,33 @@ TEST(KitLooks, SignedLabelCentresSignAndLabelTogether) {
   EXPECT_EQ(signedTextIndent(12), 16);
 }
 
+// A switch card's words: a line each as before where they fit, else as measured, centred
+// together and inside the card left of its toggle; a card too low for them keeps the lines.
+TEST(KitLooks, SettingCardTextWrapsInsideTheCard) {
+  struct Case {
+    int h, titleH, subtitleH;
+    bool wrap;
+  };
+  for (const Case& c : {Case{58, 20, 16, false}, Case{58, 0, 0, false}, Case{72, 20, 32, true},
+                        Case{90, 40, 32, true}, Case{58, 40, 32, false}}) {
+    const Rect card{10, 20, 322, c.h};
+    const SettingCardText t = settingCardText(card, c.titleH, c.subtitleH);
+    EXPECT_EQ(t.wrap, c.wrap) << c.h << " " << c.titleH << " " << c.subtitleH;
+    EXPECT_EQ(t.title.W, settingCardTextW(322));
+    EXPECT_LE(t.title.X + t.title.W, card.X + card.W - 72) << "left of the toggle";
+    EXPECT_LE(t.title.Y + t.title.H, t.subtitle.Y);
+    if (!c.wrap) {
+      EXPECT_EQ(t.title, (Rect{28, 20 + (c.h - 42) / 2, 212, 22}));
+      EXPECT_EQ(t.subtitle.H, 18);
+      continue;
+    }
+    EXPECT_GE(t.title.H, c.titleH);
+    EXPECT_GE(t.subtitle.H, c.subtitleH);
+    EXPECT_GE(t.title.Y, card.Y + 4);
+    EXPECT_LE(t.subtitle.Y + t.subtitle.H, card.Y + card.H - 4);
+  }
+}
+
 TEST(KitLooks, TabsTogglesCardsButtons) {
   Color a = rgb(13, 148, 136);
   EXPECT_EQ(colorTabLook(a, true, true), (WidgetLook{a, a, colorWhite, 1}));

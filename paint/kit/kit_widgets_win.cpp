@@ -63,9 +63,12 @@ void drawSettingCard(HDC hdc, int x, int y, int w, int h, bool hover, bool on, s
                      std::string_view subtitle) {
   WidgetLook look = settingCardLook(hover);
   drawRounded(hdc, x, y, w, h, 16, look.fill, look.border, 1);
-  int t = y + (h - 42) / 2;
-  drawText(hdc, title, x + 18, t, w - 110, 22, fontLabel, RGB(31, 59, 111), textLeftEllipsis);
-  drawText(hdc, subtitle, x + 18, t + 24, w - 110, 18, fontSmall, RGB(107, 128, 164), textLeftEllipsis);
+  const int tw = settingCardTextW(w);
+  const SettingCardText p = settingCardText({x, y, w, h}, wrappedTextHeight(hdc, title, tw, fontLabel),
+                                            wrappedTextHeight(hdc, subtitle, tw, fontSmall));
+  const unsigned f = p.wrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis;
+  drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, RGB(31, 59, 111), f);
+  drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, RGB(107, 128, 164), f);
   drawToggle(hdc, x + w - 72, y + (h - 24) / 2, 46, 24, on);
 }
 
