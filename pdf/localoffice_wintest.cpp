@@ -107,6 +107,9 @@ TEST_F(LocalOfficeWin, FailuresShowTheirWording) {
   for (const Case& c : cases) {
     ScopedStandIn standIn(c.mode);
     auto r = c.convert(source, {});
+    // Wine now and then fails to start a process at all ("Internal error"); that is the
+    // emulator, not the wording under test, so such a run is tried once more.
+    if (!r && r.error().message().find("dasturni ishga tushirib bo‘lmadi") != std::string::npos) r = c.convert(source, {});
     ASSERT_FALSE(r) << c.mode;
     EXPECT_EQ(r.error().message(), c.message);
   }
