@@ -13,6 +13,7 @@
 #include "core/base/work.h"
 #include "tests/fake_window.h"
 #include "text/filejob.h"
+#include "tests/rect_checks.h"
 
 namespace {
 
@@ -56,11 +57,10 @@ TEST(HomeLayout, LeftBlock) {
   EXPECT_EQ(c.selectedCard.Y, 454);
 }
 
-bool inside(const Rect& in, const Rect& r) {
-  return r.X >= in.X && r.Y >= in.Y && r.X + r.W <= in.X + in.W && r.Y + r.H <= in.Y + in.H;
-}
-bool overlap(const Rect& a, const Rect& b) {
-  return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H;
+// The left block of the home page in a window of frame geometry g.
+HomeLeftLayout homeLeftAt(const FrameGeometry& g) {
+  const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
+  return homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
 }
 
 // The format tiles' titles are never cut: on a tile too narrow for the widest title beside the
@@ -73,8 +73,7 @@ TEST(HomeLayout, FormatTileFitsItsWidestTitle) {
   };
   for (const Case& c : {Case{1040, 690, true}, Case{1366, 768, false}, Case{1920, 1080, false}}) {
     const FrameGeometry g = frameGeometry(c.w, c.h);
-    const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
-    const HomeLeftLayout l = homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
+    const HomeLeftLayout l = homeLeftAt(g);
     for (const Rect& tile : l.tiles) {
       const FormatTileLayout t = formatTileLayout(tile, g.compact, powerPointW);
       EXPECT_EQ(t.stacked, c.stacked) << c.w;
@@ -105,8 +104,7 @@ TEST(HomeLayout, DirectionCardFitsItsTitle) {
   };
   for (const Case& c : {Case{1040, 690, true}, Case{1034, 661, true}, Case{1920, 1080, false}}) {
     const FrameGeometry g = frameGeometry(c.w, c.h);
-    const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
-    const HomeLeftLayout l = homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
+    const HomeLeftLayout l = homeLeftAt(g);
     for (const Rect& card : {l.dirLatToCyr, l.dirCyrToLat}) {
       const DirectionCardParts p = directionCardParts(card.X, card.Y, card.W, card.H, g.compact, titleW);
       EXPECT_EQ(p.wrap, c.wrap) << c.w;
@@ -131,8 +129,7 @@ TEST(HomeLayout, DropZoneWordsBesideItsButtons) {
   };
   for (const Case& c : {Case{1040, 690, true}, Case{1366, 768, false}, Case{1920, 1080, false}}) {
     const FrameGeometry g = frameGeometry(c.w, c.h);
-    const HomeSplit s = homeSplit(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact);
-    const HomeLeftLayout l = homeLeftLayout(s.left.X, s.left.Y, s.left.W, s.left.H, g.compact, false);
+    const HomeLeftLayout l = homeLeftAt(g);
     EXPECT_EQ(l.choose.X == l.clear.X, c.stacked) << c.w;
     EXPECT_GE(homeZoneTextWidth(l.zone, l.choose, g.compact), wordsW) << c.w;
     EXPECT_TRUE(inside(l.zone, l.choose)) << c.w;

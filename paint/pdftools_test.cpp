@@ -14,6 +14,7 @@
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
 #include "text/filejob.h"
+#include "tests/rect_checks.h"
 
 namespace {
 
@@ -41,13 +42,6 @@ TEST(PDFWorkspaceLayout, ImagesIn662Pixels) {
   EXPECT_EQ(low.list.Y + low.list.H, 440 - 4);
 }
 
-namespace {
-bool within(const Rect& in, const Rect& r) {
-  return r.X >= in.X && r.Y >= in.Y && r.X + r.W <= in.X + in.W && r.Y + r.H <= in.Y + in.H;
-}
-bool meet(const Rect& a, const Rect& b) { return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H; }
-}  // namespace
-
 // At the least window the images panel's words beside its buttons would have a column of 132
 // pixels: there the buttons go side by side under the lines, stacked across the panel (as
 // measured, 100 high), and the list keeps its 100 pixels. Larger windows keep the buttons right.
@@ -67,9 +61,9 @@ TEST(PDFWorkspaceLayout, PanelWordsBesideOrAboveTheButtons) {
                                                     c.stacked ? linesH : 0);
     EXPECT_EQ(l.stacked, c.stacked) << c.w;
     EXPECT_GE(l.textW, pdfLeastPanelTextW) << c.w;
-    EXPECT_TRUE(within(l.panel, l.add)) << c.w;
-    EXPECT_TRUE(within(l.panel, l.clear)) << c.w;
-    EXPECT_FALSE(meet(l.add, l.clear)) << c.w;
+    EXPECT_TRUE(inside(l.panel, l.add)) << c.w;
+    EXPECT_TRUE(inside(l.panel, l.clear)) << c.w;
+    EXPECT_FALSE(overlap(l.add, l.clear)) << c.w;
     EXPECT_LE(l.textX + l.textW, l.panel.X + l.panel.W - 16) << c.w;
     EXPECT_GE(l.list.H, 100) << c.w;
     EXPECT_LE(l.list.Y + l.list.H, s.Y + s.H) << c.w;

@@ -10,6 +10,7 @@
 #include "core/wininteg.h"
 #include "paint/layout.h"
 #include "paint/links.h"
+#include "tests/rect_checks.h"
 
 namespace {
 
@@ -64,10 +65,6 @@ TEST(VideoGeometry, CardsAndSocialBlock) {
   EXPECT_EQ(l.telegram, (Rect{100 + 476 + 32, l.youtube.Y, 476, 46}));
   EXPECT_EQ(videoPosterHeight(338), 162);
   EXPECT_EQ(videoPosterHeight(200), 108);
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-  return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H;
 }
 
 // A course card's title and description never overlap and are never cut by the footer's rule:
