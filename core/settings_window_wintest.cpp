@@ -38,6 +38,7 @@
 #include "tests/main_window_win.h"
 #include "tests/test_env.h"
 #include "tests/ui_script_win.h"
+#include "tests/window_probe_win.h"
 #include "text/dictionary.h"
 #include "text/dictionary_win.h"
 #include "text/filejob.h"
@@ -67,8 +68,6 @@ void postText(HWND to, std::u16string_view text) {
   PostMessageW(to, EM_SETSEL, 0, -1);
   for (char16_t c : text) PostMessageW(to, WM_CHAR, WPARAM(c), 1);
 }
-void postKey(HWND to, WPARAM key) { PostMessageW(to, WM_KEYDOWN, key, 1); }
-
 std::string comboSelection(HWND combo) {
   const LRESULT i = SendMessageW(combo, CB_GETCURSEL, 0, 0);
   wchar_t buf[256] = {};

@@ -15,13 +15,13 @@ namespace {
 using Args = std::vector<std::string>;
 
 // Records every reg.exe run and answers from a script: by default success with no output.
-struct FakeSystem {
+struct FakeIntegration {
   std::vector<Args> regRuns;
   std::vector<Args> rundllRuns;
   int notifications = 0;
   std::function<ProcessResult(const Args&)> answer = [](const Args&) { return ProcessResult{0, ""}; };
 
-  FakeSystem() {
+  FakeIntegration() {
     auto& h = winIntegrationHooks();
     h.exePath = [] { return Result<std::string>("C:\\Program Files\\Dokvela\\Dokvela.exe"); };
     h.reg = [this](const Args& a) {
@@ -38,7 +38,7 @@ struct FakeSystem {
 }  // namespace
 
 TEST(WindowsStartup, WritesAndRemovesTheQuotedRunValue) {
-  FakeSystem sys;
+  FakeIntegration sys;
   ASSERT_TRUE(applyWindowsStartup(true));
   ASSERT_TRUE(applyWindowsStartup(false));
   ASSERT_EQ(sys.regRuns.size(), 2u);
@@ -61,14 +61,14 @@ TEST(WindowsStartup, MissingValueWhileRemovingIsSuccessInEitherLanguage) {
            {false, "ERROR: Access is denied.", false},
            {true, "reg: Unable to find the specified registry key", false},
        }) {
-    FakeSystem sys;
+    FakeIntegration sys;
     sys.answer = [&](const Args&) { return ProcessResult{1, c.output}; };
     EXPECT_EQ(applyWindowsStartup(c.enable).has_value(), c.ok) << c.output;
   }
 }
 
 TEST(ExplorerVerbs, EnablingWritesEveryEntryInTableOrder) {
-  FakeSystem sys;
+  FakeIntegration sys;
   ASSERT_TRUE(setExplorer(true));
   ASSERT_EQ(sys.regRuns.size(), 48u);
   EXPECT_EQ(sys.notifications, 1);
@@ -83,7 +83,7 @@ TEST(ExplorerVerbs, EnablingWritesEveryEntryInTableOrder) {
 }
 
 TEST(ExplorerVerbs, EnablingStopsAtTheFirstFailureWithoutNotifying) {
-  FakeSystem sys;
+  FakeIntegration sys;
   sys.answer = [&](const Args&) {
     return sys.regRuns.size() == 5 ? ProcessResult{1, "  ERROR: Access is denied.\r\n"} : ProcessResult{0, ""};
   };
@@ -95,7 +95,7 @@ TEST(ExplorerVerbs, EnablingStopsAtTheFirstFailureWithoutNotifying) {
 }
 
 TEST(ExplorerVerbs, DisablingDeletesOnlyExistingKeysAndKeepsTheFirstError) {
-  FakeSystem sys;
+  FakeIntegration sys;
   // Only the .docx keys exist; deleting DVCyrillic fails.
   sys.answer = [](const Args& a) {
     bool docx = a[1].find("\\.docx\\") != std::string::npos;
@@ -114,7 +114,7 @@ TEST(ExplorerVerbs, DisablingDeletesOnlyExistingKeysAndKeepsTheFirstError) {
 }
 
 TEST(OpenExternalURL, BlankLinksStartNothing) {
-  FakeSystem sys;
+  FakeIntegration sys;
   for (const char* blank : {"", "   ", "\t\n"}) {
     auto r = openExternalURL(blank);
     ASSERT_FALSE(r);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/base/clock.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
 #include "core/base/powershell.h"
@@ -39,11 +40,6 @@ EditorAnalysisEnv currentEnv() {
 
 fs::path dokvelaFolder(const EditorAnalysisEnv& env) {
   return toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela";
-}
-
-int64_t unixNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
 }
 
 // mode 0755, parents too.

@@ -29,7 +29,7 @@ void applyEnded(const JobEnd& e) {
   saveEditorPDFResult();
 }
 
-constexpr const char* failureHeading = "PDF tahrirlash bajarilmadi:\n\n";
+constexpr const char* applyFailureHeading = "PDF tahrirlash bajarilmadi:\n\n";
 
 }  // namespace
 
@@ -62,10 +62,10 @@ void startPDFEditorApply() {
     return;
   auto body = [path = editorPath, ops = editorOps]() -> Result<JobResult> {
     auto r = runSejdaPDFEdit(path, ops);
-    if (!r) return fail(failureHeading + r.error().message());
+    if (!r) return fail(applyFailureHeading + r.error().message());
     return JobResult{std::string(r->data.data(), r->data.size()), r->name};
   };
-  runJob(JobKind::PDF, std::move(body), failureHeading);
+  runJob(JobKind::PDF, std::move(body), applyFailureHeading);
 }
 
 void saveEditorPDFResult() {

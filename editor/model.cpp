@@ -31,7 +31,7 @@ EditorEnv& editorEnv() {
 
 namespace {
 
-EditorClock::time_point now() {
+EditorClock::time_point editorNow() {
   auto& f = editorEnv().now;
   return f ? f() : EditorClock::now();
 }
@@ -47,7 +47,7 @@ void queueAnalysis(const std::string& path, int page) {
   else queueEditorPageAnalysis(path, page);
 }
 
-void setStatus(const std::string& text, StatusKind kind) {
+void setEditorStatus(const std::string& text, StatusKind kind) {
   pdfStatus = text;
   pdfStatusKind = kind;
 }
@@ -135,7 +135,7 @@ void setEditorPDF(const std::string& path) {
   pdfProgress = 0;
   pdfStep = 0;
 
-  setStatus(pathBaseName(path) + " ochildi. " + std::to_string(pages) +
+  setEditorStatus(pathBaseName(path) + " ochildi. " + std::to_string(pages) +
                 " sahifa. Matn ustiga bir marta bosing - tanlash, ikki marta bosing - tahrirlash.",
             StatusKind::Success);
   if (auto& preview = editorEnv().queuePreview) preview(path, pages);
@@ -219,7 +219,7 @@ void selectEditorTextBlock(int i) {
   if (!validIndex(blocks, i)) return;
   editorSelectedBlock = i;
   applyStyle(editorStyleFromBlock(blocks[size_t(i)], pageSize().height, currentStyle()));
-  setStatus("Matn tanlandi. Shrift va o‘lcham matn qatorining o‘ziga mos ravishda avtomatik aniqlanadi. Ikki "
+  setEditorStatus("Matn tanlandi. Shrift va o‘lcham matn qatorining o‘ziga mos ravishda avtomatik aniqlanadi. Ikki "
             "marta bosish - tahrirlash.",
             StatusKind::Normal);
   repaintWindow();
@@ -250,8 +250,8 @@ void editEditorTextBlock(int i) {
   editorSelectedBlock = i;
   editorResult.clear();
   const std::string page = std::to_string(editorPage);
-  if (!blank(text)) setStatus(page + "-sahifadagi matn tahrirlandi. Shrift va hajm avtomatik moslandi.", StatusKind::Success);
-  else setStatus(page + "-sahifadagi matn o‘chirish uchun belgilandi.", StatusKind::Success);
+  if (!blank(text)) setEditorStatus(page + "-sahifadagi matn tahrirlandi. Shrift va hajm avtomatik moslandi.", StatusKind::Success);
+  else setEditorStatus(page + "-sahifadagi matn o‘chirish uchun belgilandi.", StatusKind::Success);
   repaintWindow();
 }
 
@@ -261,7 +261,7 @@ void deleteSelectedEditorBlock() {
   const int i = editorSelectedBlock;
   upsertEditorOperation(editorOps, editorOperationFor(blocks[size_t(i)], i, "", currentStyle()));
   editorResult.clear();
-  setStatus("Tanlangan matn o‘chirish uchun belgilandi.", StatusKind::Success);
+  setEditorStatus("Tanlangan matn o‘chirish uchun belgilandi.", StatusKind::Success);
   repaintWindow();
 }
 
@@ -357,12 +357,12 @@ bool editorWheel(int32_t x, int32_t y, int delta, bool ctrl) {
 // --- Clicks on the page ---
 
 void editorCanvasClick(int32_t x, int32_t y) {
-  const EditorClock::time_point t = now();
+  const EditorClock::time_point t = editorNow();
   const int hit = editorTextBlockAt(x, y);
   if (hit < 0) {
     editorSelectedBlock = -1;
     if (!currentEditorBlocks().empty()) {
-      setStatus("Bu nuqtada matn aniqlanmadi. Matnning o‘ziga yoki qatoriga yaqinroq bosing.", StatusKind::Normal);
+      setEditorStatus("Bu nuqtada matn aniqlanmadi. Matnning o‘ziga yoki qatoriga yaqinroq bosing.", StatusKind::Normal);
     } else {
       const bool twice = editorLastClickTime && t - *editorLastClickTime <= editorPendingDoubleClick &&
                          std::abs(x - editorLastClickX) <= editorPendingDoubleClickReach &&
@@ -374,7 +374,7 @@ void editorCanvasClick(int32_t x, int32_t y) {
       editorLastClickX = x;
       editorLastClickY = y;
       queueAnalysis(editorPath, editorPage);
-      setStatus(twice ? "PDF.js matn qatlamini tayyorlamoqda. Tayyor bo‘lishi bilan tahrirlash oynasi avtomatik "
+      setEditorStatus(twice ? "PDF.js matn qatlamini tayyorlamoqda. Tayyor bo‘lishi bilan tahrirlash oynasi avtomatik "
                         "ochiladi."
                       : "PDF.js matn qatlamini tayyorlamoqda. Oddiy matnli PDFda OCR ishlatilmaydi.",
                 StatusKind::Working);
@@ -418,7 +418,7 @@ void editorRenderDone() {
   const std::string error = errorOf ? errorOf(editorPath, editorPage) : getEditorAnalysisError(editorPath, editorPage);
   if (error.empty()) return;
   clearPendingClick();
-  setStatus("Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback ishlatiladi; matn "
+  setEditorStatus("Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback ishlatiladi; matn "
             "ustiga qayta ikki marta bosib urinishingiz mumkin.",
             StatusKind::Error);
 }
@@ -467,5 +467,5 @@ void editorReportPageLack() {
   const std::string mark = std::to_string(editorPage) + "|" + status;
   if (mark == lackReported) return;
   lackReported = mark;
-  setStatus(status, StatusKind::Error);
+  setEditorStatus(status, StatusKind::Error);
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "core/base/clock.h"
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
@@ -22,16 +23,6 @@ constexpr size_t sessionLimit = 2'097'152;
 constexpr size_t checkLimit = 1'048'576;
 constexpr size_t replyLimit = 4'194'304;  // upload, task, task state
 constexpr size_t resultPageLimit = 6'291'456;
-
-int64_t unixNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-int64_t unixMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 std::string siteHost(const SejdaSession& s) { return urlParts(s.site).Host; }
 

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/base/clock.h"
 #include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/json_decode.h"
@@ -167,7 +168,7 @@ void servePDF(const std::string& pdfPath, const httplib::Request& req, httplib::
   });
 }
 
-void makeFolder(const fs::path& dir) {
+void makeOpenFolder(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
@@ -231,8 +232,7 @@ std::string base36(uint64_t n) {
 }
 
 std::string textLayerToken() {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto ns = unixNanos();
   unsigned char random[16];
   // Without random bits a token could be guessed: then there is none.
   if (sodium_init() < 0) return "";
@@ -363,7 +363,7 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
 
   const fs::path profile = toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela" / "pdfjs_browser" /
                            toPath(token);
-  makeFolder(profile);
+  makeOpenFolder(profile);
   const std::string pageURL = "http://" + ownHost + paths.page;
 
   // The browser runs until it ends or is killed (the stop); killing takes what it started along.

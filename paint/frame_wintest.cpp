@@ -22,18 +22,18 @@
 #include "tests/screen_capture_win.h"
 
 namespace {
-struct Canvas {
+struct FrameCanvas {
   HDC dc{};
   HBITMAP bmp{};
   HGDIOBJ old{};
-  Canvas(int w, int h) {
+  FrameCanvas(int w, int h) {
     HDC screen = GetDC(nullptr);
     dc = CreateCompatibleDC(screen);
     bmp = CreateCompatibleBitmap(screen, w, h);
     ReleaseDC(nullptr, screen);
     old = SelectObject(dc, bmp);
   }
-  ~Canvas() {
+  ~FrameCanvas() {
     SelectObject(dc, old);
     DeleteObject(bmp);
     DeleteDC(dc);
@@ -56,7 +56,7 @@ TEST(Frame, LayersInEveryLook) {
   for (const char* look : {"Blue", "Light", "Dark"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
-    Canvas c(1920, 1080);
+    FrameCanvas c(1920, 1080);
     c.paint();
     const FrameGeometry g = frameGeometry(1920, 1080);
     EXPECT_EQ(GetPixel(c.dc, 5, 0), themeSurface(backgroundTopLine)) << look;
@@ -84,7 +84,7 @@ TEST(Frame, FullPaintAt1920x1080) {
   clientWidth = 1920;
   clientHeight = 1080;
   currentPage = Page::Home;
-  Canvas c(1920, 1080);
+  FrameCanvas c(1920, 1080);
   c.paint();  // warm-up: fonts and glyph caches
   const int n = 50;
   const auto t0 = std::chrono::steady_clock::now();
@@ -121,7 +121,7 @@ TEST(Frame, EveryPageAtTheSizesPeopleUse) {
       clientHeight = z.h;
       for (const Page page : {Page::Home, Page::PDF, Page::Text, Page::Settings, Page::Video, Page::Help, Page::About}) {
         currentPage = page;
-        Canvas c(z.w, z.h);
+        FrameCanvas c(z.w, z.h);
         c.paint();
         const std::string name = std::string("page-") + std::string(codeOf(page)) + "-" + std::to_string(z.w) + "x" + std::to_string(z.h) +
                                  "-" + look;

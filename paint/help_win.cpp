@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr Color white = colorWhite;
 
 }  // namespace
 
@@ -28,16 +27,16 @@ void drawItem(HDC hdc, int i, const HelpItemBox& b, int bodyH, bool open, int w,
   const Color a = it.accent;
   const int x = b.header.X - 2, top = b.header.Y;
   const bool hover = hoverID == hoverHelpItem + i;
-  drawRounded(hdc, b.box.X, b.box.Y, b.box.W, b.box.H, 16, hover ? blendColor(a, white, 0.965) : white,
-              blendColor(a, white, 0.68), 1);
-  if (open) fillRect(hdc, x + 3, top + hh - 1, w - 16, 1, blendColor(a, white, 0.78));
+  drawRounded(hdc, b.box.X, b.box.Y, b.box.W, b.box.H, 16, hover ? blendColor(a, colorWhite, 0.965) : colorWhite,
+              blendColor(a, colorWhite, 0.68), 1);
+  if (open) fillRect(hdc, x + 3, top + hh - 1, w - 16, 1, blendColor(a, colorWhite, 0.78));
   const int iy = top + (hh - 46) / 2;
-  drawRounded(hdc, x + 16, iy, 46, 46, 12, blendColor(a, white, 0.9), blendColor(a, white, 0.72), 1);
+  drawRounded(hdc, x + 16, iy, 46, 46, 12, blendColor(a, colorWhite, 0.9), blendColor(a, colorWhite, 0.72), 1);
   drawIcon(hdc, x + 22, iy + 6, helpIcon(i), 34);
   drawText(hdc, it.title, x + 76, top + 10, w - 152, 24, fontLabel, rgb(24, 58, 119), textLeftEllipsis);
   drawText(hdc, it.subtitle, x + 76, top + 36, w - 152, 20, fontSmall, rgb(96, 120, 158), textLeftEllipsis);
   const int ay = top + (hh - 34) / 2;
-  drawRounded(hdc, x + w - 64, ay, 34, 34, 17, blendColor(a, white, 0.91), blendColor(a, white, 0.7), 1);
+  drawRounded(hdc, x + w - 64, ay, 34, 34, 17, blendColor(a, colorWhite, 0.91), blendColor(a, colorWhite, 0.7), 1);
   drawAccordionArrow(hdc, x + w - 64, ay, 34, 34, open, a);
   if (!open) return;
   drawText(hdc, "Qanday foydalaniladi", x + 20, top + hh + 10, w - 50, 22, fontBody, a, textLeft);
@@ -50,7 +49,7 @@ void drawContactBlock(HDC hdc, const HelpLayout& l, int x, int w, const HelpMetr
   fillRect(hdc, c.X + 10, c.Y + 1, c.W - 20, 4, rgb(30, 107, 220));
   const int ps = m.photo, top = c.Y;
   const int py = top + (m.contact - ps) / 2;
-  drawRounded(hdc, x + 19, py - 3, ps + 6, ps + 6, 22, white, rgb(208, 222, 243), 1);
+  drawRounded(hdc, x + 19, py - 3, ps + 6, ps + 6, 22, colorWhite, rgb(208, 222, 243), 1);
   drawFittedBitmap(hdc, videoProfileBitmap, x + 22, py, ps, ps);
   const int tx = x + ps + 44, tw = w - ps - 76;
   drawText(hdc, "Savollaringiz bormi?", tx, top + 14, tw, 25, fontSection, rgb(18, 55, 116), textLeft);
@@ -61,14 +60,14 @@ void drawContactBlock(HDC hdc, const HelpLayout& l, int x, int w, const HelpMetr
   const Rect& p = l.phone;
   if (p.W > 0) {
     const bool hp = hoverID == hoverHelpPhone;
-    drawRounded(hdc, p.X, p.Y, p.W, p.H, 11, hp ? rgb(242, 247, 255) : white,
+    drawRounded(hdc, p.X, p.Y, p.W, p.H, 11, hp ? rgb(242, 247, 255) : colorWhite,
                 hp ? rgb(134, 177, 236) : rgb(208, 224, 247), 1);
     drawContactIcon(hdc, p.X + 12, p.Y + 9, 24, 24, 0, rgb(30, 107, 220));
     drawText(hdc, helpPhoneCardText(), p.X + 45, p.Y, p.W - 55, 42, fontBody, rgb(44, 71, 118), textLeftEllipsis);
   }
   const Rect& t = l.telegram;
   const bool ht = hoverID == hoverHelpTelegram;
-  drawRounded(hdc, t.X, t.Y, t.W, t.H, 11, ht ? rgb(239, 249, 255) : white, ht ? rgb(99, 188, 229) : rgb(186, 221, 242), 1);
+  drawRounded(hdc, t.X, t.Y, t.W, t.H, 11, ht ? rgb(239, 249, 255) : colorWhite, ht ? rgb(99, 188, 229) : rgb(186, 221, 242), 1);
   drawContactIcon(hdc, t.X + 11, t.Y + 9, 25, 24, 1, rgb(35, 158, 217));
   drawText(hdc, "Telegram profili: @Norvelin", t.X + 45, t.Y, t.W - 53, 42, fontBody, rgb(36, 116, 171),
            textLeftEllipsis);
@@ -100,26 +99,26 @@ void drawAccordionArrow(HDC hdc, int x, int y, int w, int h, bool open, Color c)
 
 void drawContactIcon(HDC hdc, int x, int y, int w, int h, int kind, Color c) {
   drawRounded(hdc, x, y + 2, w, h, 8, blendColor(c, colorBlack, 0.22), c, 1);
-  drawRounded(hdc, x, y, w, h, 8, c, blendColor(c, white, 0.35), 1);
+  drawRounded(hdc, x, y, w, h, 8, c, blendColor(c, colorWhite, 0.35), 1);
   const int cx = x + (w - 10) / 2 + 5, cy = y + (h - 10) / 2 + 5;
   if (kind == 0) {
     drawFilledPolygon(hdc,
                       {{x + 5, y + 7}, {x + 9, y + 5}, {x + 12, y + 10}, {x + 9, y + 12}, {x + 13, y + 16},
                        {x + 15, y + 13}, {x + w - 5, y + 16}, {x + w - 7, y + h - 5}, {x + w - 11, y + h - 5},
                        {x + 7, y + 13}},
-                      white, white);
+                      colorWhite, colorWhite);
   } else if (kind == 1) {
     drawFilledPolygon(hdc,
                       {{x + 5, cy}, {x + w - 5, y + 5}, {x + w - 8, y + h - 5}, {cx, y + h - 9}, {x + 9, y + h - 7},
                        {x + 10, cy + 2}},
-                      white, white);
+                      colorWhite, colorWhite);
     drawLine(hdc, x + 10, cy + 2, x + w - 7, y + 7, c, 1);
   } else if (kind == 3) {
-    drawCircleOutline(hdc, cx, cy, std::min(w - 10, h - 10) / 2, white, 2);
-    drawLine(hdc, x + 5, cy, x + w - 5, cy, white, 1);
-    drawLine(hdc, cx, y + 5, cx, y + h - 5, white, 1);
-    drawLine(hdc, x + 8, y + 8, x + w - 8, y + 8, white, 1);
-    drawLine(hdc, x + 8, y + h - 8, x + w - 8, y + h - 8, white, 1);
+    drawCircleOutline(hdc, cx, cy, std::min(w - 10, h - 10) / 2, colorWhite, 2);
+    drawLine(hdc, x + 5, cy, x + w - 5, cy, colorWhite, 1);
+    drawLine(hdc, cx, y + 5, cx, y + h - 5, colorWhite, 1);
+    drawLine(hdc, x + 8, y + 8, x + w - 8, y + 8, colorWhite, 1);
+    drawLine(hdc, x + 8, y + h - 8, x + w - 8, y + h - 8, colorWhite, 1);
   }
 }
 

@@ -15,23 +15,22 @@
 
 namespace {
 
-constexpr Color white = colorWhite;
 
 void viewButton(HDC hdc, const Rect& r, int id, bool active, Color accent, const char* label) {
   drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id,
-                 active ? blendColor(accent, white, 0.9) : white,
-                 active ? accent : blendColor(accent, white, 0.35), accent, label);
+                 active ? blendColor(accent, colorWhite, 0.9) : colorWhite,
+                 active ? accent : blendColor(accent, colorWhite, 0.35), accent, label);
 }
 
 void tintButton(HDC hdc, const Rect& r, int id, Color accent, double fill, double border, Color text,
                 const char* label) {
-  drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id, blendColor(accent, white, fill),
-                 blendColor(accent, white, border), text, label);
+  drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id, blendColor(accent, colorWhite, fill),
+                 blendColor(accent, colorWhite, border), text, label);
 }
 
 void drawPageCard(HDC hdc, const Rect& c, const mergePDFPage& p, int index, Color accent) {
   const int X = c.X, Y = c.Y, cw = c.W, ch = c.H;
-  drawRounded(hdc, X + 10, Y + 10, cw - 20, ch - 56, 5, white, rgb(210, 220, 234), 1);
+  drawRounded(hdc, X + 10, Y + 10, cw - 20, ch - 56, 5, colorWhite, rgb(210, 220, 234), 1);
   const int page = p.Page > INT32_MAX ? INT32_MAX : int(p.Page);
   if (PreviewBitmap b = getPDFPreviewBitmap(p.Path, page)) {
     drawBitmapFit(hdc, static_cast<HBITMAP>(b), X + 13, Y + 13, cw - 26, ch - 62);
@@ -44,7 +43,7 @@ void drawPageCard(HDC hdc, const Rect& c, const mergePDFPage& p, int index, Colo
              rgb(137, 153, 177), textWrapCentre);
   }
   drawRounded(hdc, X + cw - 40, Y + 18, 22, 22, 7, accent, accent, 1);
-  drawText(hdc, std::to_string(index + 1), X + cw - 40, Y + 18, 22, 22, fontSmall, white, textCentre);
+  drawText(hdc, std::to_string(index + 1), X + cw - 40, Y + 18, 22, 22, fontSmall, colorWhite, textCentre);
   drawText(hdc, std::to_string(p.Page) + "-sahifa", X + 8, Y + ch - 40, cw - 16, 18, fontBody, rgb(48, 75, 118),
            textCentre);
   drawText(hdc, p.Name, X + 8, Y + ch - 22, cw - 16, 16, fontSmall, rgb(111, 131, 160), textCentreEllipsis);
@@ -54,7 +53,7 @@ void drawFileCard(HDC hdc, const Rect& c, const mergePDFFile& f, int index) {
   const int X = c.X, Y = c.Y, cw = c.W, ch = c.H;
   drawIcon(hdc, X + cw / 2 - 27, Y + 18, iconPDFMerge, 54);
   drawRounded(hdc, X + cw - 36, Y + 12, 24, 24, 7, rgb(37, 99, 235), rgb(37, 99, 235), 1);
-  drawText(hdc, std::to_string(index + 1), X + cw - 36, Y + 12, 24, 24, fontSmall, white, textCentre);
+  drawText(hdc, std::to_string(index + 1), X + cw - 36, Y + 12, 24, 24, fontSmall, colorWhite, textCentre);
   drawText(hdc, f.Name, X + 12, Y + 88, cw - 24, 38, fontBody, rgb(42, 70, 114), textWrapCentre);
   drawText(hdc, std::to_string(f.PageCount) + " sahifa", X + 12, Y + ch - 32, cw - 24, 20, fontSmall,
            rgb(46, 165, 105), textCentre);
@@ -67,7 +66,7 @@ void drawMergePDFWorkspace(HDC hdc, int x, int y, int w, int h) {
   const int f = compact ? 12 : 16;
   const int g = x + f, i = w - 2 * f, H = y + f + 56;
   const bool pagesView = mergeView == "pages";
-  drawRounded(hdc, x, y, w, h, 18, white, rgb(224, 232, 244), 1);
+  drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
   drawBlockTitle(hdc, g, y + f, i, 0, iconPDFMerge, "PDFlarni birlashtirish va sahifalarni tartiblash",
                  "Fayllarni qo‘shing, sahifalarni tanlang va ularni kerakli ketma-ketlikka joylashtiring");
 
@@ -125,7 +124,7 @@ void drawMergePDFWorkspace(HDC hdc, int x, int y, int w, int h) {
     const Rect& c = l.cards[j];
     const int index = l.first + int(j);
     const bool on = index == selected;
-    drawRounded(hdc, c.X, c.Y, c.W, c.H, 13, on ? blendColor(accent, white, 0.93) : white,
+    drawRounded(hdc, c.X, c.Y, c.W, c.H, 13, on ? blendColor(accent, colorWhite, 0.93) : colorWhite,
                 on ? accent : rgb(216, 227, 242), 1);
     if (pagesView) drawPageCard(hdc, c, mergePages[size_t(index)], index, accent);
     else drawFileCard(hdc, c, mergeFiles[size_t(index)], index);
@@ -135,8 +134,8 @@ void drawMergePDFWorkspace(HDC hdc, int x, int y, int w, int h) {
   const Color pager = rgb(8, 145, 178);
   for (const auto& [r, id, label] : {std::tuple{l.pagerBack, hoverMergeScrollBack, "← Oldingi"},
                                      std::tuple{l.pagerForward, hoverMergeScrollForward, "Keyingi →"}})
-    drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id, blendColor(pager, white, 0.94),
-                   blendColor(pager, white, 0.34), rgb(62, 88, 129), label);
+    drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id, blendColor(pager, colorWhite, 0.94),
+                   blendColor(pager, colorWhite, 0.34), rgb(62, 88, 129), label);
   const std::string range = std::to_string(l.first + 1) + "-" + std::to_string(l.last) + " / " + std::to_string(n) +
                             (pagesView ? " sahifa" : " fayl");
   drawText(hdc, range, l.rangeText.X, l.rangeText.Y, l.rangeText.W, l.rangeText.H, fontSmall, rgb(98, 119, 151),

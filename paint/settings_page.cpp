@@ -220,7 +220,7 @@ bool sameFolded(std::string_view a, std::string_view b, bool apostrophes) {
   return i == a.size() && j == b.size();
 }
 
-std::string trimmed(std::string_view s) { return std::string(trimSpace(s)); }
+std::string trimmedCopy(std::string_view s) { return std::string(trimSpace(s)); }
 }  // namespace
 
 bool sameLatinSpelling(std::string_view a, std::string_view b) { return sameFolded(a, b, true); }
@@ -246,7 +246,7 @@ void editRule(int index) {
   const Exception initial = index < 0 ? Exception{"", "", std::string(newRuleCategory)} : rules[size_t(index)];
   const PromptResult r = promptDictionaryFields(dictionaryTitle, initial.Latin, initial.Cyrillic, initial.Category);
   if (!r.accepted || r.values.size() < 3) return;
-  const Exception rule{trimmed(r.values[0]), trimmed(r.values[1]), trimmed(r.values[2])};
+  const Exception rule{trimmedCopy(r.values[0]), trimmedCopy(r.values[1]), trimmedCopy(r.values[2])};
   switch (checkRule(rules, index, rule)) {
     case RuleCheck::Missing: showError(Error{std::string(ruleMissingText)}); return;
     case RuleCheck::Duplicate: showError(Error{std::string(ruleDuplicateText)}); return;

@@ -18,7 +18,7 @@ constexpr size_t streamInflateCap = 64u << 20;
 constexpr size_t totalInflateCap = 512u << 20;
 constexpr size_t npos = std::string_view::npos;
 
-RE2::Options byteOptions() {
+RE2::Options latin1Options() {
   RE2::Options o;
   o.set_encoding(RE2::Options::EncodingLatin1);
   o.set_log_errors(false);
@@ -34,7 +34,7 @@ struct PageFigures {
 // The patterns are matched by hand, byte by byte as RE2 reads them (\s is [\t\n\f\r ], \b an
 // ASCII word boundary), so that every byte is looked at a bounded number of times however
 // densely the matches come.
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool pdfSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 bool isWord(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
@@ -81,7 +81,7 @@ class Scanner {
   bool at(size_t p, std::string_view lit) const { return s_.compare(p, lit.size(), lit) == 0; }
   bool boundary(size_t p) const { return p >= s_.size() || !isWord(s_[p]); }
   size_t skipSpaces(size_t p) const {
-    while (p < s_.size() && isSpace(s_[p])) ++p;
+    while (p < s_.size() && pdfSpace(s_[p])) ++p;
     return p;
   }
   // "/Count" numbers of any length: those of 100000 or more are ignored.
@@ -218,12 +218,12 @@ class ObjectStreams {
 }  // namespace
 
 const RE2& pdfPagePattern() {
-  static const RE2 re(R"(/Type\s*/Page\b)", byteOptions());
+  static const RE2 re(R"(/Type\s*/Page\b)", latin1Options());
   return re;
 }
 
 const RE2& pdfCountPattern() {
-  static const RE2 re(R"(/Count\s+([0-9]+)\b)", byteOptions());
+  static const RE2 re(R"(/Count\s+([0-9]+)\b)", latin1Options());
   return re;
 }
 

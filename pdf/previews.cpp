@@ -7,6 +7,7 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "core/base/clock.h"
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/picture.h"
@@ -34,7 +35,7 @@ std::string pageFileName(const char* format, int page) {
   return name;
 }
 
-std::string tempRoot() {
+std::string previewTempRoot() {
   const PreviewEnv& env = previewEnv();
   return env.tempDir.empty() ? userTempDir() : env.tempDir;
 }
@@ -102,9 +103,8 @@ void cleanupPDFPreviewBitmaps() {
 void renderPDFPreviews(const std::string& path, int pages) {
   std::lock_guard render(renderMu);
   const PreviewEnv& env = previewEnv();
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
-  const fs::path work = toPath(tempRoot()) / "Qorvanex" / "pdf_previews" / std::to_string(ns);
+  const auto ns = unixNanos();
+  const fs::path work = toPath(previewTempRoot()) / "Qorvanex" / "pdf_previews" / std::to_string(ns);
   std::error_code ec;
   fs::create_directories(work, ec);
   const std::string workDir = pathString(work);

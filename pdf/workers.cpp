@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Result<int64_t> fileSize(const std::string& path) {
+Result<int64_t> sizeOfFile(const std::string& path) {
   std::error_code ec;
   const auto n = std::filesystem::file_size(toPath(path), ec);
   if (ec) return fail(path + ": " + ec.message());
@@ -106,7 +106,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<st
     const std::string& path = paths[size_t(k)];
     const std::string base = pathBaseName(path);
     if (auto c = beginInput(path); !c) return fail(c.error());
-    auto size = fileSize(path);
+    auto size = sizeOfFile(path);
     if (!size) return fail(size.error());
     reportPDFProgress(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
     auto r = pdfServices.iloveTool(client, path, "compress", nlohmann::json{{"compression_level", codeOf(level)}}, false);
@@ -175,7 +175,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
     const std::string base = pathBaseName(path);
     const std::string stem = inputStem(path);
     if (auto c = beginInput(path); !c) return fail(c.error());
-    auto size = fileSize(path);
+    auto size = sizeOfFile(path);
     if (!size) return fail(size.error());
     reportPDFProgress(printfText("%s ga aylantirilmoqda: %s (%d/%d)...", label.c_str(), base.c_str(), k + 1, n), 1,
                       5 + 35 * k / n);

@@ -13,6 +13,11 @@
 
 #include "tests/test_env.h"
 
+// The browser's User-Agent that the PDF web clients send, spelled out here rather than taken from
+// the program, so that a change to it shows.
+inline constexpr const char* expectedBrowserAgent =
+    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/152.0.0.0 Safari/537.36";
+
 class MockHttpServer {
  public:
   explicit MockHttpServer(bool tls = false);

@@ -4,16 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-namespace {
-constexpr const char* userAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/152.0.0.0 Safari/537.36";
-}
-
 MockPdf24::MockPdf24() {
   auto& s = http.server();
   s.Get("/en/word-to-pdf", [this](const httplib::Request& req, httplib::Response& res) {
     record({req.method, "session", req.target, req.get_header_value("Host"), req.body, req.get_header_value("Cookie"), {}});
-    if (req.get_header_value("User-Agent") != userAgent) problem("session page: User-Agent");
+    if (req.get_header_value("User-Agent") != expectedBrowserAgent) problem("session page: User-Agent");
     if (req.get_header_value("Accept-Language") != "en-US,en;q=0.9,ru;q=0.8,uz;q=0.7") problem("session page: Accept-Language");
     if (req.has_header("Origin") || req.has_header("DNT")) problem("session page: browser headers beyond UA and language");
     res.set_header("Set-Cookie", "pdf24sess=s1; Path=/");
@@ -54,7 +49,7 @@ void MockPdf24::handle(const httplib::Request& req, httplib::Response& res) {
   want("DNT", "1");
   want("Origin", root);
   want("Referer", root + "/");
-  want("User-Agent", userAgent);
+  want("User-Agent", expectedBrowserAgent);
   // The session page's cookie belongs to the site's host only.
   if (s.host == host() && s.cookie.find("pdf24sess=s1") == std::string::npos) problem(s.action + ": no session cookie");
 

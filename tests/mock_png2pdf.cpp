@@ -3,11 +3,6 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-constexpr const char* userAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/152.0.0.0 Safari/537.36";
-}
-
 void MockPng2pdf::problem(const std::string& p) { problems_.push_back(p); }
 
 void MockPng2pdf::record(const httplib::Request& req) {
@@ -38,7 +33,7 @@ MockPng2pdf::MockPng2pdf() {
     want("DNT", "1");
     want("Origin", root);
     want("Referer", root + "/");
-    want("User-Agent", userAgent);
+    want("User-Agent", expectedBrowserAgent);
     return httplib::Server::HandlerResponse::Unhandled;
   });
   s.Post("/api/upload", [this](const httplib::Request& req, httplib::Response& res) {

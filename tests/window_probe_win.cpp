@@ -60,3 +60,5 @@ void clickCentre(HWND window, const Rect& r) {
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
   repaintNow(window);
 }
+
+void postKey(HWND to, WPARAM key) { PostMessageW(to, WM_KEYDOWN, key, 1); }

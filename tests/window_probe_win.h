@@ -13,6 +13,9 @@ HGLOBAL dropOf(const std::vector<std::string>& paths);
 // The text of a message box: the last static control of the box that holds any.
 std::string boxText(HWND box);
 
+// A key press posted to a control, as typing it would (WM_KEYDOWN).
+void postKey(HWND to, WPARAM key);
+
 // Dispatches every message waiting for this thread (a WM_QUIT is dropped).
 void pumpMessages();
 // Paints window now, all of it.

@@ -25,7 +25,7 @@ auto call(const F& f, A&&... a) {
   return f(std::forward<A>(a)...);
 }
 
-CheckClock::time_point now() {
+CheckClock::time_point checkNow() {
   const auto& clock = checkHooks().now;
   return clock ? clock() : CheckClock::now();
 }
@@ -39,7 +39,7 @@ void finishCheck(uint64_t gen, const std::string& mode, const std::string& key, 
   if (!r) {
     status(friendlyServiceError(r.error()));
     if (r.error().message().find("429") != std::string::npos)
-      checkBlockedUntil[mode] = now() + serviceRetryDelay(r.error());
+      checkBlockedUntil[mode] = checkNow() + serviceRetryDelay(r.error());
     call(checkHooks().setOutput, std::string());
   } else {
     if (checkCache.size() >= checkCacheLimit) checkCache.clear();
@@ -87,7 +87,7 @@ void startCheck() {
     repaintWindow();
     return;
   }
-  if (auto until = checkBlockedUntil.find(mode); until != checkBlockedUntil.end() && now() < until->second) {
+  if (auto until = checkBlockedUntil.find(mode); until != checkBlockedUntil.end() && checkNow() < until->second) {
     status("Tekshiruv vaqtincha band. Birozdan so‘ng qayta urinib ko‘ring.");
     repaintWindow();
     return;

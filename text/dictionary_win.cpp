@@ -4,6 +4,7 @@
 
 #include "core/shared/assets_win.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "core/shared/prompt_win.h"
 #include "core/shared/window_state_win.h"
 #include "paint/kit/kit_win.h"
@@ -13,8 +14,6 @@
 
 namespace {
 constexpr wchar_t dictionaryClass[] = L"DokvelaDictionaryRefined11";
-
-LPCWSTR wide(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 
 HWND makeControl(LPCWSTR cls, const std::string& text, DWORD style, const Rect& r, int id, HINSTANCE instance) {
   return makeDialogChild(hwndDictionary, cls, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r, id, instance);
@@ -45,7 +44,7 @@ void save(HWND hwnd) {
                                  comboText(hwndDictionaryFields[2]));
   if (!values) {
     const std::u16string text = toUTF16(dictionaryBlankText), caption = toUTF16(dictionaryBoxCaption);
-    MessageBoxW(hwnd, wide(text), wide(caption), MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(hwnd, wideChars(text), wideChars(caption), MB_OK | MB_ICONINFORMATION);
     return;
   }
   dictionaryResult = std::move(*values);
@@ -172,7 +171,7 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
   if (hwndMain) GetWindowRect(hwndMain, &main);
   const Point at = dictionaryOrigin({main.left, main.top, main.right - main.left, main.bottom - main.top});
   const std::u16string title = toUTF16(request.title);
-  hwndDictionary = CreateWindowExW(WS_EX_DLGMODALFRAME, dictionaryClass, wide(title),
+  hwndDictionary = CreateWindowExW(WS_EX_DLGMODALFRAME, dictionaryClass, wideChars(title),
                                    WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, at.X, at.Y, dictionaryWindowW,
                                    dictionaryWindowH, hwndMain, nullptr, instance, nullptr);
   if (!hwndDictionary) return {};
@@ -190,7 +189,7 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
   const DictionaryCategoryList list = dictionaryCategoryList(value(2));
   for (const std::string& item : list.items) {
     const std::u16string t = toUTF16(item);
-    SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(wide(t)));
+    SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(wideChars(t)));
   }
   SendMessageW(combo, CB_SETCURSEL, WPARAM(list.selected), 0);
   ShowWindow(dialog, SW_SHOW);

@@ -73,7 +73,7 @@ std::string statusError(const char* format, long status) {
   return buf;
 }
 
-Status cutError() { return fail("tayyor faylni yuklashda xatolik: javob 100 MB dan katta", ErrorKind::Cut); }
+Status cutResultError() { return fail("tayyor faylni yuklashda xatolik: javob 100 MB dan katta", ErrorKind::Cut); }
 
 std::optional<std::string> decodeBase64(std::string_view text) {
   std::string out(text.size() / 4 * 3 + 3, '\0');
@@ -179,7 +179,7 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
   }
   if (resp->Status < 200 || resp->Status > 299)
     return fail(statusError("server HTTP %d qaytardi: ", resp->Status) + compact(resp->Body));
-  if (resp->Cut) return fail(cutError().error());
+  if (resp->Cut) return fail(cutResultError().error());
   return MultipartReply{std::move(resp->Body), resp->header("Content-Type"), resp->header("Content-Disposition"),
                         resp->Status};
 }
@@ -199,7 +199,7 @@ Result<std::string> downloadResult(const std::string& address) {
   auto resp = httpSend(client, *req);
   if (!resp) return fail(resp.error());
   if (resp->Status < 200 || resp->Status > 299) return fail(statusError("tayyor faylni yuklashda HTTP %d", resp->Status));
-  if (resp->Cut) return fail(cutError().error());
+  if (resp->Cut) return fail(cutResultError().error());
   if (resp->Body.empty()) return fail("tayyor faylni yuklashda xatolik: fayl bo‘sh");
   return std::move(resp->Body);
 }

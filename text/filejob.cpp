@@ -20,7 +20,7 @@
 
 namespace {
 
-void setStatus(std::string text, StatusKind kind) {
+void setJobStatus(std::string text, StatusKind kind) {
   homeStatus = std::move(text);
   homeStatusKind = kind;
   repaintWindow();
@@ -32,7 +32,7 @@ void forgetResult() {
   resultReady = false;
 }
 
-Result<uint64_t> fileSize(const std::string& path) {
+Result<uint64_t> sourceFileSize(const std::string& path) {
   std::error_code ec;
   auto p = toPath(path);
   if (!std::filesystem::is_regular_file(p, ec)) {
@@ -53,13 +53,13 @@ struct Snapshot {
   std::vector<Exception> rules;
 };
 
-constexpr const char* failureHeading = "O‘girish bajarilmadi:\n\n";
+constexpr const char* convertFailureHeading = "O‘girish bajarilmadi:\n\n";
 
-Result<JobResult> convert(Snapshot s) {
+Result<JobResult> convertSnapshot(Snapshot s) {
   auto bytes = runTranslation(s.path, s.direction, s.smart, s.protectLinks, s.protectCaps, s.rules);
   // An empty file converts to nothing, and nothing cannot be saved: say so instead of "ready".
   if (bytes && bytes->empty()) bytes = std::unexpected(Error{"o‘girilgan fayl bo‘sh: faylda matn yo‘q"});
-  if (!bytes) return fail(failureHeading + bytes.error().message());
+  if (!bytes) return fail(convertFailureHeading + bytes.error().message());
   return JobResult{std::move(*bytes), suggestedOutputName(s.path, s.direction)};
 }
 
@@ -67,11 +67,11 @@ Result<JobResult> convert(Snapshot s) {
 // shown in the status line.
 void conversionEnded(const JobEnd& e) {
   if (e.cancelled) return;
-  if (!e.ok) return setStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", e.message), StatusKind::Error);
+  if (!e.ok) return setJobStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", e.message), StatusKind::Error);
   readyResult = e.result;
   readyResultName = e.resultName;
   resultReady = !readyResult.empty();
-  setStatus("Tarjima tayyor. Natijani saqlash mumkin.", StatusKind::Success);
+  setJobStatus("Tarjima tayyor. Natijani saqlash mumkin.", StatusKind::Success);
   saveReadyResult();
 }
 
@@ -93,17 +93,17 @@ bool acceptedDocumentExtension(std::string_view e) {
 bool validateAndSetFile(const std::string& path) {
   if (path.empty()) return false;
   if (!acceptedDocumentExtension(lowerExtension(path))) {
-    setStatus("Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.", StatusKind::Error);
+    setJobStatus("Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.", StatusKind::Error);
     messageBox(dialogCaption, "DOCX, XLSX, PPTX yoki TXT faylini tanlang.", mbIconInformation);
     return false;
   }
-  auto size = fileSize(path);
+  auto size = sourceFileSize(path);
   if (!size) {
-    setStatus("Faylni o‘qib bo‘lmadi.", StatusKind::Error);
+    setJobStatus("Faylni o‘qib bo‘lmadi.", StatusKind::Error);
     return false;
   }
   if (*size > documentSizeLimit) {
-    setStatus("Fayl hajmi 50 MB dan katta.", StatusKind::Error);
+    setJobStatus("Fayl hajmi 50 MB dan katta.", StatusKind::Error);
     messageBox(dialogCaption, "Fayl hajmi 50 MB dan katta. Kichikroq fayl tanlang.", mbIconInformation);
     return false;
   }
@@ -113,7 +113,7 @@ bool validateAndSetFile(const std::string& path) {
   forgetResult();
   textProgress = 0;
   textStep = 0;
-  setStatus("Fayl tayyor. Endi “Tarjima qilish” tugmasini bosing.", StatusKind::Success);
+  setJobStatus("Fayl tayyor. Endi “Tarjima qilish” tugmasini bosing.", StatusKind::Success);
   return true;
 }
 
@@ -122,13 +122,13 @@ void clearSelectedFile() {
   forgetResult();
   textProgress = 0;
   textStep = 0;
-  setStatus("Faylni tanlang yoki oynaga sudrab tashlang.", StatusKind::Normal);
+  setJobStatus("Faylni tanlang yoki oynaga sudrab tashlang.", StatusKind::Normal);
 }
 
 void setHomeDirection(Direction dir) {
   direction = dir;
   forgetResult();
-  setStatus(dir == Direction::CyrToLat ? "Yo‘nalish tanlandi: Kirillchadan Lotinchaga."
+  setJobStatus(dir == Direction::CyrToLat ? "Yo‘nalish tanlandi: Kirillchadan Lotinchaga."
                               : "Yo‘nalish tanlandi: Lotinchadan Kirillchaga.",
             StatusKind::Normal);
 }
@@ -136,17 +136,17 @@ void setHomeDirection(Direction dir) {
 void startConversion() {
   if (!jobIdle(JobKind::Text)) return;
   if (trimSpace(selectedFile).empty()) {
-    setStatus("Avval tarjima qilinadigan faylni tanlang.", StatusKind::Error);
+    setJobStatus("Avval tarjima qilinadigan faylni tanlang.", StatusKind::Error);
     return;
   }
-  auto size = fileSize(selectedFile);
+  auto size = sourceFileSize(selectedFile);
   if (!size) {
-    setStatus("Tanlangan faylni o‘qib bo‘lmadi.", StatusKind::Error);
+    setJobStatus("Tanlangan faylni o‘qib bo‘lmadi.", StatusKind::Error);
     messageBox(dialogCaption, "Faylni o‘qib bo‘lmadi:\n" + size.error().message(), mbIconError);
     return;
   }
   if (*size > documentSizeLimit) {
-    setStatus("Fayl hajmi 50 MB dan katta.", StatusKind::Error);
+    setJobStatus("Fayl hajmi 50 MB dan katta.", StatusKind::Error);
     return;
   }
   forgetResult();
@@ -161,7 +161,7 @@ void startConversion() {
   SmartSnapshot engine = smartSnapshot();
   Snapshot s{selectedFile, std::string(codeOf(direction)), engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
              std::move(engine.Options.Rules)};
-  runJob(JobKind::Text, [s = std::move(s)]() mutable { return convert(std::move(s)); }, failureHeading);
+  runJob(JobKind::Text, [s = std::move(s)]() mutable { return convertSnapshot(std::move(s)); }, convertFailureHeading);
 }
 
 void saveReadyResult() {
@@ -171,7 +171,7 @@ void saveReadyResult() {
     std::string name = brandedDownloadName(readyResultName);
     auto unique = uniquePath(pathString(toPath(pathFolder(selectedFile)) / toPath(name)));
     if (!unique) {
-      setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
+      setJobStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
       messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + unique.error().message(), mbIconError);
       return;
     }
@@ -179,17 +179,17 @@ void saveReadyResult() {
   } else {
     target = chooseSavePath(readyResultName, selectedFile);
     if (target.empty()) {
-      setStatus("Tarjima tayyor. “Natijani saqlash” tugmasi orqali saqlashingiz mumkin.", StatusKind::Success);
+      setJobStatus("Tarjima tayyor. “Natijani saqlash” tugmasi orqali saqlashingiz mumkin.", StatusKind::Success);
       return;
     }
   }
   if (auto ok = writeResult(target); !ok) {
-    setStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
+    setJobStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
     messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + ok.error().message(), mbIconError);
     return;
   }
   rememberFolderOf(target);
   if (appSettings.OpenFolderAfterSave) openInExplorer(target);
   forgetResult();
-  setStatus("Tayyor! Fayl muvaffaqiyatli saqlandi.", StatusKind::Success);
+  setJobStatus("Tayyor! Fayl muvaffaqiyatli saqlandi.", StatusKind::Success);
 }

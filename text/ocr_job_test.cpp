@@ -12,9 +12,9 @@
 
 namespace {
 
-const std::string pdfA = sourcePath("tests/fixtures/pdf/cairo-2.pdf");
-const std::string pdfB = sourcePath("tests/fixtures/pdf/libreoffice-1.pdf");
-const std::string limitSentence = "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
+const std::string cairoPDF = sourcePath("tests/fixtures/pdf/cairo-2.pdf");
+const std::string officePDF = sourcePath("tests/fixtures/pdf/libreoffice-1.pdf");
+const std::string checkLimitSentence = "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
 
 MockReply text(std::string t) { return MockReply{200, nlohmann::json{{"text", t}}.dump(), {}, {}}; }
 
@@ -84,7 +84,7 @@ TEST(OCRJobText, ProgressBlocksAndStatus) {
 TEST_F(OCRJob, SignsUpThenSendsEachFileInOrder) {
   mock.replySequence("ocr", {text("birinchi\fikkinchi"), text(" \n\t ")});
   JobRun run;
-  run("", {pdfA, pdfB});
+  run("", {cairoPDF, officePDF});
   ASSERT_TRUE(run.out);
   EXPECT_EQ(mock.count("signup"), 1u);
   EXPECT_EQ(mock.count("token"), 0u);
@@ -105,7 +105,7 @@ TEST_F(OCRJob, StoredTokenRefreshesAndFailuresAreCountedWithTheLastWording) {
   mock.replySequence("ocr", {MockReply{503, "down", {}, {}}, text("matn"),
                              MockReply{429, "{}", {{"Retry-After", "30"}}, {}}});
   JobRun run;
-  run("refresh-1", {pdfA, pdfB, pdfA});
+  run("refresh-1", {cairoPDF, officePDF, cairoPDF});
   ASSERT_TRUE(run.out);
   EXPECT_EQ(mock.count("signup"), 0u);
   EXPECT_EQ(mock.count("token"), 1u);
@@ -113,14 +113,14 @@ TEST_F(OCRJob, StoredTokenRefreshesAndFailuresAreCountedWithTheLastWording) {
   EXPECT_EQ(run.progress, (std::vector<int>{10, 36, 63}));
   EXPECT_EQ(run.out->Blocks.size(), 1u);
   EXPECT_EQ(run.out->Failed, 2u);
-  EXPECT_EQ(run.out->LastFailure, limitSentence);
+  EXPECT_EQ(run.out->LastFailure, checkLimitSentence);
 }
 
 TEST_F(OCRJob, ASessionOlderThanFortyFiveMinutesIsRefreshedBeforeTheNextFile) {
   mock.reply("token", MockReply{200, R"({"id_token":"ocr-id-token","refresh_token":"refresh-1"})", {}, {}});
   JobRun run;
   run.step = std::chrono::seconds(1000);  // opened at 0; files read at 1000, 2000, 3000
-  run("", {pdfA, pdfA, pdfA});
+  run("", {cairoPDF, cairoPDF, cairoPDF});
   ASSERT_TRUE(run.out);
   EXPECT_EQ(mock.count("signup"), 1u);
   EXPECT_EQ(mock.count("token"), 1u);  // before the third file only
@@ -135,18 +135,18 @@ TEST_F(OCRJob, AFailedRefreshCountsTheRestAsFailedAndKeepsTheBlocks) {
   mock.reply("token", MockReply{429, "{}", {{"Retry-After", "5"}}, {}});
   JobRun run;
   run.step = std::chrono::seconds(1500);  // opened at 0; 1500, then 3000 at the second file
-  run("", {pdfA, pdfB, pdfA});
+  run("", {cairoPDF, officePDF, cairoPDF});
   ASSERT_TRUE(run.out);
   EXPECT_EQ(mock.count("ocr"), 1u);
   EXPECT_EQ(run.out->Blocks.size(), 1u);
   EXPECT_EQ(run.out->Failed, 2u);
-  EXPECT_EQ(run.out->LastFailure, limitSentence);
+  EXPECT_EQ(run.out->LastFailure, checkLimitSentence);
 }
 
 TEST_F(OCRJob, AFailedSessionEndsTheJobBeforeAnyUpload) {
   mock.reply("signup", MockReply{500, "boom", {}, {}});
   JobRun run;
-  run("", {pdfA});
+  run("", {cairoPDF});
   EXPECT_FALSE(run.out);
   ASSERT_TRUE(run.sessionError);
   EXPECT_TRUE(run.log.empty());
@@ -167,7 +167,7 @@ TEST_F(OCRJob, CancellingDropsTheFileInFlightAndStopsAtTheCheckpoint) {
     stopped = true;
     job.request_stop();
   });
-  run("", {pdfA, pdfB, pdfA}, job.get_token());
+  run("", {cairoPDF, officePDF, cairoPDF}, job.get_token());
   canceller.join();
   ASSERT_TRUE(run.out);
   EXPECT_EQ(run.out->Blocks, (std::vector<std::string>{"--- cairo-2.pdf ---\r\ntayyor"}));

@@ -80,7 +80,7 @@ std::string randomBoundary() {
   return b;
 }
 
-std::string setting(std::string_view key) {
+std::string ocrSetting(std::string_view key) {
   std::string v(trimSpace(endpoint(key)));
   while (!v.empty() && v.back() == '/') v.pop_back();
   return v;
@@ -142,7 +142,7 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
   if (!serviceAddressTrusted(OCRURL)) return fail("OCR tokeni faqat https manziliga yuboriladi");
 
   std::string boundary = randomBoundary();
-  std::string origin = setting(keyOCROrigin);
+  std::string origin = ocrSetting(keyOCROrigin);
   HttpRequest r;
   r.Method = "POST";
   r.URL = OCRURL;
@@ -191,11 +191,11 @@ Result<OCRSessionTokens> parseOCRSession(std::string_view body, bool refreshed) 
 
 Result<OCRSessionTokens> ServiceClient::OCRSession(std::stop_token ctx, const std::string& refreshToken) const {
   bool refresh = !refreshToken.empty();
-  std::string base = setting(refresh ? keyOCRTokenBase : keyOCRSignUpBase);
+  std::string base = ocrSetting(refresh ? keyOCRTokenBase : keyOCRSignUpBase);
   std::string key(trimSpace(endpoint(keyOCRAPIKey)));
   if (base.empty() || key.empty()) return fail("OCR avtorizatsiya xizmati sozlanmagan");
   if (!serviceAddressTrusted(base)) return fail("OCR avtorizatsiya kaliti faqat https manziliga yuboriladi");
-  std::string origin = setting(keyOCROrigin);
+  std::string origin = ocrSetting(keyOCROrigin);
   HttpRequest r;
   r.Method = "POST";
   r.URL = base + (refresh ? "/v1/token" : "/v1/accounts:signUp") + "?key=" + urlEscape(key);

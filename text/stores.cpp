@@ -17,7 +17,7 @@ void take(const nlohmann::json& obj, std::string_view key, std::string& field) {
   if (const auto* v = findJSONKey(obj, key)) decodeJSON(*v, field);
 }
 
-std::optional<nlohmann::json> parseObject(std::string_view text) {
+std::optional<nlohmann::json> parseStoreObject(std::string_view text) {
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
@@ -48,7 +48,7 @@ std::string encodeEnhanced(const EnhancedSettings& s) {
 }
 
 bool decodeEnhancedOver(std::string_view json, EnhancedSettings& s) {
-  auto j = parseObject(json);
+  auto j = parseStoreObject(json);
   if (!j) return false;
   take(*j, "spell_token", s.SpellToken);
   take(*j, "ocr_refresh", s.OCRRefresh);
@@ -86,7 +86,7 @@ Status writeDraft(std::string_view path, const TextDraft& d) { return atomicLoca
 std::optional<TextDraft> readDraft(std::string_view path) {
   auto text = readFile(path, 64 << 20);
   if (!text) return std::nullopt;
-  auto j = parseObject(*text);
+  auto j = parseStoreObject(*text);
   if (!j) return std::nullopt;
   TextDraft d;
   take(*j, "Text", d.Text);

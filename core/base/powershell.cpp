@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/base/clock.h"
 #include "core/base/embedded.h"
 #include "core/base/fs.h"
 
@@ -46,8 +47,7 @@ PowerShellOutcome runPowerShellScript(const PowerShellRun& run) {
   // A name of its own for every run: the clock's tick alone can repeat (Windows' is 100 ns) when
   // two runs of one script start together, and the first to end would remove the other's file.
   static std::atomic<uint64_t> serial{0};
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto ns = unixNanos();
   const fs::path script =
       folder / toPath(std::to_string(ns) + std::to_string(serial.fetch_add(1)) + "_" + std::string(run.Script));
   const auto text = embeddedFile(run.Script);

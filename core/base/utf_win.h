@@ -14,3 +14,5 @@ inline std::wstring wideText(std::string_view utf8) {
 inline std::string narrowText(std::wstring_view s) {
   return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(s.data()), s.size()));
 }
+// UTF-16 text as the wide-character pointer of a Win32 call: the same code units.
+inline const wchar_t* wideChars(const std::u16string& s) { return reinterpret_cast<const wchar_t*>(s.c_str()); }

@@ -8,6 +8,7 @@
 #include "core/shared/prompt_win.h"
 #include "core/shared/window_state_win.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "paint/kit/kit_win.h"
 
 static_assert(ofnOverwritePrompt == OFN_OVERWRITEPROMPT && ofnHideReadOnly == OFN_HIDEREADONLY &&
@@ -17,8 +18,6 @@ static_assert(mbIconError == MB_ICONERROR && mbIconInformation == MB_ICONINFORMA
               mbYesNoQuestion == (MB_YESNO | MB_ICONQUESTION) && mbTopmost == MB_TOPMOST && answerYes == IDYES);
 
 namespace {
-LPCWSTR wide(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
-
 // The user's Documents folder; empty when the system does not name one.
 std::u16string documentsFolder() {
   PWSTR path = nullptr;
@@ -31,7 +30,7 @@ std::u16string documentsFolder() {
 
 int showMessageBox(const MessageBoxRequest& r) {
   std::u16string text = toUTF16(r.text), caption = toUTF16(r.caption);
-  return MessageBoxW(hwndMain, wide(text), wide(caption), r.flags);
+  return MessageBoxW(hwndMain, wideChars(text), wideChars(caption), r.flags);
 }
 
 FileDialogReply showFileDialog(const FileDialogRequest& r) {
@@ -44,13 +43,13 @@ FileDialogReply showFileDialog(const FileDialogRequest& r) {
   static_assert(sizeof(OPENFILENAMEW) == 152);
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = hwndMain;
-  ofn.lpstrFilter = wide(r.filter);
+  ofn.lpstrFilter = wideChars(r.filter);
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = reinterpret_cast<LPWSTR>(buffer.data());
   ofn.nMaxFile = DWORD(buffer.size());
-  ofn.lpstrTitle = wide(title);
-  ofn.lpstrInitialDir = folder.empty() ? nullptr : wide(folder);
-  ofn.lpstrDefExt = ext.empty() ? nullptr : wide(ext);
+  ofn.lpstrTitle = wideChars(title);
+  ofn.lpstrInitialDir = folder.empty() ? nullptr : wideChars(folder);
+  ofn.lpstrDefExt = ext.empty() ? nullptr : wideChars(ext);
   ofn.Flags = r.flags;
   BOOL ok = r.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
   return {ok != FALSE, std::move(buffer)};

@@ -2,6 +2,7 @@
 #include "core/shared/window_state_win.h"
 
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme.h"
 #include "paint/kit/theme_win.h"
@@ -9,8 +10,6 @@
 namespace {
 constexpr wchar_t promptClass[] = L"QorvanexPromptV81";
 constexpr int idSave = 1001, idCancel = 1002;
-
-LPCWSTR wide(const std::u16string& s) { return reinterpret_cast<LPCWSTR>(s.c_str()); }
 }  // namespace
 
 std::string windowText(HWND hwnd) {
@@ -80,7 +79,7 @@ PromptResult runPromptWindow(const PromptRequest& request) {
   Point at = centredOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), layout.width,
                              layout.height);
   std::u16string title = toUTF16(request.title);
-  hwndPrompt = CreateWindowExW(WS_EX_APPWINDOW, promptClass, wide(title), WS_VISIBLE | WS_CAPTION | WS_SYSMENU, at.X,
+  hwndPrompt = CreateWindowExW(WS_EX_APPWINDOW, promptClass, wideChars(title), WS_VISIBLE | WS_CAPTION | WS_SYSMENU, at.X,
                                at.Y, layout.width, layout.height, hwndMain, nullptr, instance, nullptr);
   if (!hwndPrompt) return {};
   HWND prompt = hwndPrompt;
@@ -162,7 +161,7 @@ void registerDialogClass(HINSTANCE instance, LPCWSTR name, WNDPROC proc) {
 HWND makeDialogChild(HWND parent, LPCWSTR cls, const std::string& text, DWORD style, const Rect& r, int id,
                      HINSTANCE instance) {
   const std::u16string t = toUTF16(text);
-  HWND h = CreateWindowExW(0, cls, wide(t), style, r.X, r.Y, r.W, r.H, parent, HMENU(INT_PTR(id)), instance, nullptr);
+  HWND h = CreateWindowExW(0, cls, wideChars(t), style, r.X, r.Y, r.W, r.H, parent, HMENU(INT_PTR(id)), instance, nullptr);
   if (fontLabel) SendMessageW(h, WM_SETFONT, WPARAM(fontLabel), TRUE);
   return h;
 }

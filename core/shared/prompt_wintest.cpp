@@ -7,6 +7,7 @@
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme_win.h"
 #include "tests/ui_script_win.h"
+#include "tests/window_probe_win.h"
 
 namespace {
 void setText(HWND h, const wchar_t* t) { SetWindowTextW(h, t); }
@@ -17,8 +18,6 @@ void setShift(bool down) {
   keys[VK_SHIFT] = down ? 0x80 : 0;
   SetKeyboardState(keys);
 }
-
-void postKey(HWND h, WPARAM key) { PostMessageW(h, WM_KEYDOWN, key, 1); }
 
 class PromptWin : public ::testing::Test {
  protected:

@@ -56,7 +56,7 @@ std::string dump(const ojson& j) {
   return j.dump(2, ' ', false, ojson::error_handler_t::replace);
 }
 
-ojson parseObject(std::string_view bytes) {
+ojson parseSettingsObject(std::string_view bytes) {
   auto j = ojson::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return ojson::object();
   return j;
@@ -108,7 +108,7 @@ void validateSettings(AppSettings& s) { s.AddTelegramSuffix = true; }
 
 AppSettings decodeSettings(std::string_view bytes) {
   AppSettings s = defaultSettings();
-  ojson j = parseObject(bytes);
+  ojson j = parseSettingsObject(bytes);
   decodeChoice(j, "default_direction", s.DefaultDirection);
   decodeField(j, "auto_save", s.AutoSave);
   decodeField(j, "open_folder_after_save", s.OpenFolderAfterSave);
@@ -145,7 +145,7 @@ std::string encodeSettings(const AppSettings& s) {
 
 ProSettings decodePro(std::string_view bytes) {
   ProSettings p;  // a fresh rule list every time
-  ojson j = parseObject(bytes);
+  ojson j = parseSettingsObject(bytes);
   decodeField(j, "smart", p.Smart);
   decodeField(j, "protect_links", p.ProtectLinks);
   decodeField(j, "protect_caps", p.ProtectCaps);

@@ -19,15 +19,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::string_view service = "Folvex";
+constexpr std::string_view folvexName = "Folvex";
 
 std::string processingHost() { return endpointRoot("folvex.host"); }
-std::string setting(const char* key) { return std::string(trimSpace(endpoint(key))); }
+std::string folvexSetting(const char* key) { return std::string(trimSpace(endpoint(key))); }
 
-Status configured() {
+Status folvexConfigured() {
   if (processingHost().empty()) return fail("Folvex xizmati sozlanmagan: server manzili ko‘rsatilmagan");
   for (const char* key : {"folvex.site", "folvex.uid", "folvex.i", "folvex.f", "folvex.g"})
-    if (setting(key).empty())
+    if (folvexSetting(key).empty())
       return fail(printfText("Folvex xizmati sozlanmagan: %s qiymati ko‘rsatilmagan", key));
   return {};
 }
@@ -37,14 +37,14 @@ Status configured() {
 Status onProcessingHost(std::string_view url) {
   std::string host = processingHost();
   UrlParts own = urlParts(host);
-  if (auto ok = serviceAddressOK(host, {own.Host}, service); !ok) return ok;
+  if (auto ok = serviceAddressOK(host, {own.Host}, folvexName); !ok) return ok;
   UrlParts p = urlParts(url);
   if (p.Scheme != own.Scheme || p.Host != own.Host || p.Port != own.Port)
     return fail("Folvex: manzil ishlov berish serverida emas: " + compact(url));
   return {};
 }
 
-HttpClient guarded(const HttpClient& client) {
+HttpClient processingGuarded(const HttpClient& client) {
   HttpClient c = client;
   c.Redirect = [inner = client.Redirect](const HttpRedirect& hop) -> Status {
     if (hop.Count > 10) return fail("Folvex: juda ko‘p yo‘naltirish");
@@ -54,7 +54,7 @@ HttpClient guarded(const HttpClient& client) {
   return c;
 }
 
-Result<HttpRequest> request(const std::string& method, const std::string& url, std::optional<std::string> body,
+Result<HttpRequest> folvexRequest(const std::string& method, const std::string& url, std::optional<std::string> body,
                             size_t limit) {
   if (auto ok = onProcessingHost(url); !ok) return fail(ok.error());
   auto req = workRequest(method, url, std::move(body));
@@ -128,7 +128,7 @@ HttpClient folvexMergeClient(const FolvexEnv& env) {
 }
 
 Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::string& path, const FolvexEnv& env) {
-  if (auto ok = configured(); !ok) return fail(ok.error());
+  if (auto ok = folvexConfigured(); !ok) return fail(ok.error());
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
   const size_t size = bytes->size();
@@ -137,14 +137,14 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
   const size_t chunk = env.chunkSize;
   const size_t chunks = std::max<size_t>(1, (size + chunk - 1) / chunk);
   const std::string url = processingHost() + "/pdf/upload/flow/";
-  HttpClient c = guarded(client);
+  HttpClient c = processingGuarded(client);
   std::string last;
   for (size_t j = 1; j <= chunks; ++j) {
     size_t from = (j - 1) * chunk, to = std::min(j * chunk, size);
-    auto req = request("POST", url, std::nullopt, env.uploadReplyLimit);
+    auto req = folvexRequest("POST", url, std::nullopt, env.uploadReplyLimit);
     if (!req) return fail(req.error());
     req->Mime = {{"app_id", "merge"},
-                 {"uid", setting("folvex.uid")},
+                 {"uid", folvexSetting("folvex.uid")},
                  {"checkPdfPassword", "false"},
                  {"flowChunkNumber", std::to_string(j)},
                  {"flowChunkSize", std::to_string(chunk)},
@@ -166,9 +166,9 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
 }
 
 FolvexFound tryFolvexDownload(const HttpClient& client, const std::string& url, const FolvexEnv& env) {
-  auto req = request("GET", url, std::nullopt, env.replyLimit);
+  auto req = folvexRequest("GET", url, std::nullopt, env.replyLimit);
   if (!req) return {};
-  auto resp = httpSend(guarded(client), *req);
+  auto resp = httpSend(processingGuarded(client), *req);
   // A reply cut at the limit is a broken file, not a result.
   if (!resp || resp->Cut || !is2xx(resp->Status) || !looksLikePDF(resp->Body, resp->header("Content-Type"))) return {};
   return {std::move(resp->Body), true};
@@ -234,7 +234,7 @@ Result<std::string> folvexDownloadFromResponse(const HttpClient& client, std::st
 
 Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages,
                                     const FolvexEnv& env) {
-  if (auto ok = configured(); !ok) return fail(ok.error());
+  if (auto ok = folvexConfigured(); !ok) return fail(ok.error());
   HttpClient client = folvexMergeClient(env);
   std::map<int64_t, folvexUploaded> uploaded;
   const size_t k = files.size();
@@ -265,15 +265,15 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
                         {"rotate", "0"}});
   }
   // nlohmann::json keeps object keys sorted, so every object goes out in key order.
-  nlohmann::json data = {{"isp", 0},          {"i", setting("folvex.i")},   {"f", setting("folvex.f")},
-                         {"g", setting("folvex.g")}, {"email", ""},     {"app_id", "merge"},
-                         {"uid", setting("folvex.uid")}, {"rp", false}, {"files", fileList},
+  nlohmann::json data = {{"isp", 0},          {"i", folvexSetting("folvex.i")},   {"f", folvexSetting("folvex.f")},
+                         {"g", folvexSetting("folvex.g")}, {"email", ""},     {"app_id", "merge"},
+                         {"uid", folvexSetting("folvex.uid")}, {"rp", false}, {"files", fileList},
                          {"pages", pageList},  {"type", "pages"}};
-  auto req = request("POST", processingHost() + "/pdf/process_massive", urlEncodedForm({{"data", data.dump()}}),
+  auto req = folvexRequest("POST", processingHost() + "/pdf/process_massive", urlEncodedForm({{"data", data.dump()}}),
                      env.replyLimit);
   if (!req) return fail(req.error());
   setHttpHeader(req->Headers, "Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
-  auto resp = httpSend(guarded(client), *req);
+  auto resp = httpSend(processingGuarded(client), *req);
   if (!resp) return fail(wrapError("Folvex process tarmoq xatosi: %w", resp.error()));
   if (!is2xx(resp->Status))
     return fail(printfText("Folvex process HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));

@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::string_view service = "iLovePDF";
+constexpr std::string_view iloveName = "iLovePDF";
 
 std::string siteRoot() { return endpointRoot("ilove.site"); }
 
@@ -28,38 +28,38 @@ std::vector<std::string> ownHosts() {
 }
 
 // The token goes only where serviceAddressOK allows, also on every redirect hop.
-HttpClient guarded(const HttpClient& client) {
+HttpClient tokenGuarded(const HttpClient& client) {
   HttpClient c = client;
   auto own = ownHosts();
   c.Redirect = [own, inner = client.Redirect](const HttpRedirect& hop) -> Status {
     if (hop.Count > 10) return fail("iLovePDF: juda ko‘p yo‘naltirish");
-    if (auto ok = serviceAddressOK(hop.To, own, service); !ok) return ok;
+    if (auto ok = serviceAddressOK(hop.To, own, iloveName); !ok) return ok;
     return inner ? inner(hop) : Status{};
   };
   return c;
 }
 
-Status configured() {
+Status tokenConfigured() {
   if (trimSpace(endpoint("ilove.token")).empty())
     return fail("iLovePDF xizmati sozlanmagan: kirish tokeni ko‘rsatilmagan");
   return {};
 }
 
-Result<HttpResponse> send(const HttpClient& client, const std::string& method, const std::string& url,
+Result<HttpResponse> sendWithToken(const HttpClient& client, const std::string& method, const std::string& url,
                           std::optional<std::string> body, size_t limit,
                           const std::function<void(HttpRequest&)>& extra = {}) {
-  if (auto ok = configured(); !ok) return fail(ok.error());
-  if (auto ok = serviceAddressOK(url, ownHosts(), service); !ok) return fail(ok.error());
+  if (auto ok = tokenConfigured(); !ok) return fail(ok.error());
+  if (auto ok = serviceAddressOK(url, ownHosts(), iloveName); !ok) return fail(ok.error());
   auto req = workRequest(method, url, std::move(body));
   if (!req) return fail(req.error());
   setILoveHeaders(*req);
   req->Limit = limit;
   if (extra) extra(*req);
-  return httpSend(guarded(client), *req);
+  return httpSend(tokenGuarded(client), *req);
 }
 
 // A result cut at its read limit is an error, never a result.
-Error cutError(size_t limit) {
+Error cutDownloadError(size_t limit) {
   return Error{printfText("download javobi %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi", limit),
                ErrorKind::Cut, {}, nullptr};
 }
@@ -88,7 +88,7 @@ Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& to
   std::string first = base + "/v1/start/" + urlEscape(tool);
   Error last;
   for (const std::string& url : {first, first + "/eu"}) {
-    auto resp = send(client, "GET", url, std::nullopt, env.startLimit);
+    auto resp = sendWithToken(client, "GET", url, std::nullopt, env.startLimit);
     if (!resp) {
       // Request creation and configuration errors end the start at once.
       if (resp.error().Kind == ErrorKind::Cancelled) return fail(resp.error());
@@ -111,7 +111,7 @@ Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& to
     }
     if (!t.Server.starts_with("http://") && !t.Server.starts_with("https://")) t.Server = "https://" + t.Server;
     // The token will follow the named server: it must be one of the service's own.
-    if (auto ok = serviceAddressOK(t.Server, ownHosts(), service); !ok) {
+    if (auto ok = serviceAddressOK(t.Server, ownHosts(), iloveName); !ok) {
       last = ok.error();
       continue;
     }
@@ -124,7 +124,7 @@ Result<std::string> iloveUploadBytes(const HttpClient& client, const std::string
                                      const std::string& fileName, bool preview, const std::string& bytes,
                                      const ILoveEnv& env) {
   std::string url = withoutTrailingSlashes(server) + "/v1/upload";
-  auto resp = send(client, "POST", url, std::nullopt, env.replyLimit, [&](HttpRequest& r) {
+  auto resp = sendWithToken(client, "POST", url, std::nullopt, env.replyLimit, [&](HttpRequest& r) {
     setHttpHeader(r.Headers, "Accept", "application/json");
     r.Mime = {{"name", fileName}, {"chunk", "0"}, {"chunks", "1"}, {"task", task}};
     if (preview)
@@ -149,7 +149,7 @@ Status iloveProcessTask(const HttpClient& client, const std::string& server, con
                         const nlohmann::json& body, const ILoveEnv& env) {
   std::string url = withoutTrailingSlashes(server) + "/v1/process";
   // nlohmann::json keeps object keys sorted, so the body goes out in key order.
-  auto resp = send(client, "POST", url, body.dump(), env.replyLimit,
+  auto resp = sendWithToken(client, "POST", url, body.dump(), env.replyLimit,
                    [](HttpRequest& r) { setHttpHeader(r.Headers, "Content-Type", "application/json"); });
   if (!resp) return fail(resp.error());
   if (!is2xx(resp->Status)) return fail(printfText("process HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
@@ -161,10 +161,10 @@ namespace {
 Result<HttpResponse> download(const HttpClient& client, const std::string& server, const std::string& task,
                               size_t limit) {
   std::string url = withoutTrailingSlashes(server) + "/v1/download/" + urlEscape(task);
-  auto resp = send(client, "GET", url, std::nullopt, limit);
+  auto resp = sendWithToken(client, "GET", url, std::nullopt, limit);
   if (!resp) return fail(resp.error());
   if (!is2xx(resp->Status)) return fail(printfText("download HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
-  if (resp->Cut) return fail(cutError(limit));
+  if (resp->Cut) return fail(cutDownloadError(limit));
   return resp;
 }
 

@@ -18,8 +18,6 @@ const RE2& xmlTextPattern() {
 
 namespace {
 
-constexpr size_t npos = std::string_view::npos;
-
 // RE2's \s.
 bool reSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -45,7 +43,7 @@ class NextLiteral {
     for (std::string_view lit : literals) literals_[count_++] = lit;
   }
 
-  // Where the first occurrence starts, npos when there is none; size() is its length.
+  // Where the first occurrence starts, std::string_view::npos when there is none; size() is its length.
   size_t at(size_t pos) {
     if (pos < from_ || pos > found_) {
       from_ = pos;
@@ -57,7 +55,7 @@ class NextLiteral {
 
  private:
   size_t search(size_t pos) {
-    for (size_t p = text_.find(literals_[0][0], pos); p != npos; p = text_.find(literals_[0][0], p + 1)) {
+    for (size_t p = text_.find(literals_[0][0], pos); p != std::string_view::npos; p = text_.find(literals_[0][0], p + 1)) {
       for (size_t k = 0; k < count_; ++k) {
         if (holds(text_, p, literals_[k])) {
           size_ = literals_[k].size();
@@ -65,13 +63,13 @@ class NextLiteral {
         }
       }
     }
-    return npos;
+    return std::string_view::npos;
   }
 
   std::string_view text_;
   std::string_view literals_[2];
   size_t count_{0};
-  size_t from_{npos}, found_{npos}, size_{0};
+  size_t from_{std::string_view::npos}, found_{std::string_view::npos}, size_{0};
 };
 
 // The two patterns as a scan of bytes; on valid UTF-8 a match of the scan is a match of RE2.
@@ -87,9 +85,9 @@ class PatternScan {
   PatternScan(XMLPattern pattern, std::string_view s, bool last = true) : pattern_(pattern), s_(s), last_(last) {}
 
   std::optional<std::string_view> next(size_t from) {
-    for (size_t p = s_.find('<', from); p != npos; p = s_.find('<', p + 1)) {
+    for (size_t p = s_.find('<', from); p != std::string_view::npos; p = s_.find('<', p + 1)) {
       size_t end = pattern_ == XMLPattern::Paragraph ? paragraphEnd(p) : textRunEnd(p);
-      if (end == npos) continue;
+      if (end == std::string_view::npos) continue;
       if (end == noMore) return std::nullopt;
       return s_.substr(p, end - p);
     }
@@ -99,7 +97,7 @@ class PatternScan {
   size_t undecided() const { return undecided_; }
 
  private:
-  static constexpr size_t noMore = npos - 1;  // no match at p nor at any later start (yet)
+  static constexpr size_t noMore = std::string_view::npos - 1;  // no match at p nor at any later start (yet)
 
   size_t undecided(size_t p) {
     undecided_ = p;
@@ -108,50 +106,50 @@ class PatternScan {
 
   bool startTagEnds(size_t at) const { return at < s_.size() && (s_[at] == '>' || reSpace(s_[at])); }
 
-  // Past "t" or "prefix:t" at s[at] (the prefix tried first, as the greedy "?" does); npos if neither.
+  // Past "t" or "prefix:t" at s[at] (the prefix tried first, as the greedy "?" does); std::string_view::npos if neither.
   size_t textNameEnd(size_t at) const {
     size_t k = at;
     while (k < s_.size() && prefixChar(s_[k])) ++k;
     if (k > at && k + 1 < s_.size() && s_[k] == ':' && s_[k + 1] == 't') return k + 2;
-    return at < s_.size() && s_[at] == 't' ? at + 1 : npos;
+    return at < s_.size() && s_[at] == 't' ? at + 1 : std::string_view::npos;
   }
 
-  // The end of a paragraph match at p, npos when none starts there.
+  // The end of a paragraph match at p, std::string_view::npos when none starts there.
   size_t paragraphEnd(size_t p) {
     if (!last_ && s_.size() - p < 5) return undecided(p);  // "<w:p" and the byte after it
     if (holds(s_, p + 1, "w:p") || holds(s_, p + 1, "a:p")) return paragraphEnd(p, p + 4, closeP_);
     if (holds(s_, p + 1, "si")) return paragraphEnd(p, p + 3, closeSi_);
     if (holds(s_, p + 1, "is")) return paragraphEnd(p, p + 3, closeIs_);
-    return npos;
+    return std::string_view::npos;
   }
 
   // nameEnd is past the start tag's name; the match ends with the first closing tag after it.
   size_t paragraphEnd(size_t p, size_t nameEnd, NextLiteral& close) {
-    if (!startTagEnds(nameEnd)) return npos;
+    if (!startTagEnds(nameEnd)) return std::string_view::npos;
     size_t gt = gt_.at(nameEnd);
-    if (gt == npos) return last_ ? noMore : undecided(p);
+    if (gt == std::string_view::npos) return last_ ? noMore : undecided(p);
     size_t at = close.at(gt + 1);
-    if (at == npos) return last_ ? npos : undecided(p);
+    if (at == std::string_view::npos) return last_ ? std::string_view::npos : undecided(p);
     return at + close.size();
   }
 
-  // The end of a text-run match at p, npos when none starts there.
+  // The end of a text-run match at p, std::string_view::npos when none starts there.
   size_t textRunEnd(size_t p) {
     size_t nameEnd = textNameEnd(p + 1);
-    if (nameEnd == npos || !startTagEnds(nameEnd)) return npos;
+    if (nameEnd == std::string_view::npos || !startTagEnds(nameEnd)) return std::string_view::npos;
     size_t gt = gt_.at(nameEnd);
-    if (gt == npos) return noMore;
+    if (gt == std::string_view::npos) return noMore;
     size_t lt = lt_.at(gt + 1);
-    if (lt == npos) return noMore;
-    if (lt + 1 >= s_.size() || s_[lt + 1] != '/') return npos;
+    if (lt == std::string_view::npos) return noMore;
+    if (lt + 1 >= s_.size() || s_[lt + 1] != '/') return std::string_view::npos;
     size_t closeEnd = textNameEnd(lt + 2);
-    return closeEnd < s_.size() && s_[closeEnd] == '>' ? closeEnd + 1 : npos;
+    return closeEnd < s_.size() && s_[closeEnd] == '>' ? closeEnd + 1 : std::string_view::npos;
   }
 
   XMLPattern pattern_;
   std::string_view s_;
   bool last_;
-  size_t undecided_{npos};
+  size_t undecided_{std::string_view::npos};
   NextLiteral gt_{s_, {">"}}, lt_{s_, {"<"}};
   NextLiteral closeP_{s_, {"</w:p>", "</a:p>"}}, closeSi_{s_, {"</si>"}}, closeIs_{s_, {"</is>"}};
 };
@@ -161,17 +159,17 @@ class PatternScan {
 // byte before it is copied as it is, whatever comes after.
 size_t firstTextRunStart(std::string_view s) {
   const size_t n = s.size();
-  for (size_t p = s.find('<'); p != npos; p = s.find('<', p + 1)) {
+  for (size_t p = s.find('<'); p != std::string_view::npos; p = s.find('<', p + 1)) {
     size_t k = p + 1;
     while (k < n && prefixChar(s[k])) ++k;
     if (k >= n) return p;
-    size_t nameEnd = npos;  // as PatternScan::textNameEnd: "prefix:t" first, then "t"
+    size_t nameEnd = std::string_view::npos;  // as PatternScan::textNameEnd: "prefix:t" first, then "t"
     if (k > p + 1 && s[k] == ':') {
       if (k + 1 >= n) return p;
       if (s[k + 1] == 't') nameEnd = k + 2;
     }
-    if (nameEnd == npos && s[p + 1] == 't') nameEnd = p + 2;
-    if (nameEnd == npos) continue;
+    if (nameEnd == std::string_view::npos && s[p + 1] == 't') nameEnd = p + 2;
+    if (nameEnd == std::string_view::npos) continue;
     if (nameEnd >= n || s[nameEnd] == '>' || reSpace(s[nameEnd])) return p;
   }
   return n;
@@ -198,7 +196,7 @@ class Matches {
     return std::string_view(found.data(), found.size());
   }
 
-  size_t undecided() const { return regex_ ? npos : scan_.undecided(); }
+  size_t undecided() const { return regex_ ? std::string_view::npos : scan_.undecided(); }
 
  private:
   std::string_view text_;
@@ -206,7 +204,7 @@ class Matches {
   PatternScan scan_;
 };
 
-bool validText(std::string_view text) { return xmlFirstBadChar(text) == npos; }
+bool validText(std::string_view text) { return xmlFirstBadChar(text) == std::string_view::npos; }
 
 // Marks a word boundary in the joined text of a paragraph; its own entry is dropped.
 constexpr char boundary = '\n';
@@ -214,7 +212,7 @@ constexpr char boundary = '\n';
 // True when the markup between two runs holds a tab or line-break element.
 bool hasBreakElement(std::string_view gap) {
   static constexpr std::string_view names[] = {"w:tab", "w:br", "w:cr", "a:br"};
-  for (size_t at = gap.find('<'); at != npos; at = gap.find('<', at + 1)) {
+  for (size_t at = gap.find('<'); at != std::string_view::npos; at = gap.find('<', at + 1)) {
     for (std::string_view n : names) {
       size_t after = at + 1 + n.size();
       if (after >= gap.size() || !holds(gap, at + 1, n)) continue;
@@ -332,7 +330,7 @@ void walkParagraphs(std::string_view text, bool validUTF8, bool last, Walk& w, P
     w.Written = w.ScanFrom = start + m->size();
     w.Any = true;
   }
-  w.ScanFrom = paragraphs.undecided() == npos ? text.size() : paragraphs.undecided();
+  w.ScanFrom = paragraphs.undecided() == std::string_view::npos ? text.size() : paragraphs.undecided();
   if (w.Any && w.ScanFrom > w.Written) {
     sink(text.substr(w.Written, w.ScanFrom - w.Written));
     w.Written = w.ScanFrom;

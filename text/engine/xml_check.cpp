@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr size_t npos = std::string_view::npos;
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // The names of the open elements, kept apart from the bytes they were read from, which a check
 // in pieces drops as it goes.
 class OpenElements {
@@ -55,7 +51,7 @@ struct Checker {
   }
   size_t find(std::string_view what, size_t from) {
     size_t k = s.find(what, from);
-    if (k == npos) hitEnd = true;
+    if (k == std::string_view::npos) hitEnd = true;
     return k;
   }
   // Compared byte by byte: the literals are a few bytes long, and this runs for every tag.
@@ -68,7 +64,7 @@ struct Checker {
     hitEnd = true;  // the rest of s is a beginning of lit
     return false;
   }
-  void skipSpace() { while (i < s.size() && isSpace(s[i])) ++i; }
+  void skipSpace() { while (i < s.size() && xmlSpace(s[i])) ++i; }
 
   std::string_view name() {
     size_t start = i;
@@ -80,7 +76,7 @@ struct Checker {
   // Skips to just past `end`; false when it never comes.
   bool skipPast(std::string_view end) {
     size_t k = find(end, i);
-    if (k == npos) return false;
+    if (k == std::string_view::npos) return false;
     i = k + end.size();
     return true;
   }
@@ -88,13 +84,13 @@ struct Checker {
   // Character data up to the next '<'; outside the root only white space is allowed.
   bool text() {
     size_t end = s.find('<', i);
-    if (end == npos) {
+    if (end == std::string_view::npos) {
       if (!last) return !(hitEnd = true);
       end = s.size();
     }
     std::string_view t = s.substr(i, end - i);
     if (open.empty()) {
-      for (char c : t) if (!isSpace(c)) return false;
+      for (char c : t) if (!xmlSpace(c)) return false;
       i = end;
       return true;
     }
@@ -136,7 +132,7 @@ struct Checker {
       if (atEnd() || (s[i] != '"' && s[i] != '\'')) return false;
       char q = s[i++];
       size_t close = find(std::string_view(&q, 1), i);
-      if (close == npos) return false;
+      if (close == std::string_view::npos) return false;
       std::string_view value = s.substr(i, close - i);
       for (size_t k = 0; k < value.size();) {
         auto b = static_cast<unsigned char>(value[k]);
@@ -216,7 +212,7 @@ Status notWellFormed(uint64_t at) { return fail("XML noto‘g‘ri (" + std::to_
 
 Status checkXMLWellFormed(std::string_view doc) {
   size_t bad = xmlFirstBadChar(doc);
-  if (bad == npos) {
+  if (bad == std::string_view::npos) {
     Checker c{doc};
     if (c.at("\xEF\xBB\xBF")) c.i = 3;
     if (c.run()) return {};
@@ -233,8 +229,8 @@ struct XMLWellFormedCheck::State {
   size_t clean{0};           // window[0, clean) holds no bad character
   size_t retryAt{0};         // a construct left for more bytes is read again once clean reaches this
   bool started{false};       // a leading byte-order mark is behind
-  uint64_t badAt{npos};      // the first bad character
-  uint64_t faultAt{npos};    // the first fault of structure
+  uint64_t badAt{std::string_view::npos};      // the first bad character
+  uint64_t faultAt{std::string_view::npos};    // the first fault of structure
   Checker structure;
 
   void drop(size_t n) {
@@ -245,7 +241,7 @@ struct XMLWellFormedCheck::State {
 
   void scanCharacters(bool last) {
     size_t bad = xmlFirstBadChar(std::string_view(window).substr(clean));
-    if (bad == npos) {
+    if (bad == std::string_view::npos) {
       clean = window.size();
     } else if (!last && window.size() - (clean + bad) < 4) {
       clean += bad;  // perhaps a character that the next piece completes
@@ -274,14 +270,14 @@ struct XMLWellFormedCheck::State {
   }
 
   void step(bool last) {
-    if (badAt != npos) return;
+    if (badAt != std::string_view::npos) return;
     scanCharacters(last);
-    if (badAt != npos) {
+    if (badAt != std::string_view::npos) {
       window = std::string();
       return;
     }
-    if (faultAt == npos) readStructure(last);
-    if (faultAt != npos) drop(clean);
+    if (faultAt == std::string_view::npos) readStructure(last);
+    if (faultAt != std::string_view::npos) drop(clean);
   }
 };
 
@@ -289,16 +285,16 @@ XMLWellFormedCheck::XMLWellFormedCheck() : state_(std::make_unique<State>()) {}
 XMLWellFormedCheck::~XMLWellFormedCheck() = default;
 
 void XMLWellFormedCheck::add(std::string_view piece) {
-  if (state_->badAt != npos) return;
+  if (state_->badAt != std::string_view::npos) return;
   state_->window.append(piece);
   state_->step(false);
 }
 
-bool XMLWellFormedCheck::refused() const { return state_->badAt != npos || state_->faultAt != npos; }
+bool XMLWellFormedCheck::refused() const { return state_->badAt != std::string_view::npos || state_->faultAt != std::string_view::npos; }
 
 Status XMLWellFormedCheck::finish() {
   state_->step(true);
-  if (state_->badAt != npos) return notWellFormed(state_->badAt);
-  if (state_->faultAt != npos) return notWellFormed(state_->faultAt);
+  if (state_->badAt != std::string_view::npos) return notWellFormed(state_->badAt);
+  if (state_->faultAt != std::string_view::npos) return notWellFormed(state_->faultAt);
   return {};
 }

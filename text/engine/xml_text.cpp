@@ -143,8 +143,6 @@ bool xmlReadReference(std::string_view s, size_t& i, std::string* out) {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Reads a name at s[i]; empty when there is none.
 std::string_view readName(std::string_view s, size_t& i) {
   size_t start = i;
@@ -182,15 +180,15 @@ std::optional<std::string_view> elementCharData(std::string_view e) {
   // Attributes: name, '=', a quoted value without '<' or '>' (the tag ends at its first '>').
   while (true) {
     size_t before = i;
-    while (i < e.size() && isSpace(e[i])) ++i;
+    while (i < e.size() && xmlSpace(e[i])) ++i;
     if (i >= e.size()) return std::nullopt;
     if (e[i] == '>') break;
     if (i == before) return std::nullopt;
     if (readName(e, i).empty()) return std::nullopt;
-    while (i < e.size() && isSpace(e[i])) ++i;
+    while (i < e.size() && xmlSpace(e[i])) ++i;
     if (i >= e.size() || e[i] != '=') return std::nullopt;
     ++i;
-    while (i < e.size() && isSpace(e[i])) ++i;
+    while (i < e.size() && xmlSpace(e[i])) ++i;
     if (i >= e.size() || (e[i] != '"' && e[i] != '\'')) return std::nullopt;
     char q = e[i++];
     size_t close = e.find(q, i);
@@ -211,7 +209,7 @@ std::optional<std::string_view> elementCharData(std::string_view e) {
   if (endTag == std::string_view::npos || endTag < textStart) return std::nullopt;
   size_t j = endTag + 2;
   if (readName(e, j) != name) return std::nullopt;
-  while (j < e.size() && isSpace(e[j])) ++j;
+  while (j < e.size() && xmlSpace(e[j])) ++j;
   if (j + 1 != e.size() || e[j] != '>') return std::nullopt;
   return e.substr(textStart, endTag - textStart);
 }

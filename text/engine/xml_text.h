@@ -32,6 +32,9 @@ size_t xmlFirstBadChar(std::string_view s);
 // the predefined entities or a numeric reference of an allowed code point.
 bool xmlReadReference(std::string_view s, size_t& i, std::string* out);
 
+// XML white space: these four characters only.
+inline bool xmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // XML name characters, ASCII rules; bytes of multi-byte UTF-8 are accepted as name characters.
 inline bool xmlNameStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
