@@ -74,9 +74,10 @@ foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
     dokvela_test_exe(wintest_${tag} ${all})
     # One ctest entry per executable: each Wine start costs a second.
     add_test(NAME windows.${tag} COMMAND wintest_${tag} --gtest_color=no)
-    # The suites share one Wine prefix, and several install stand-ins into its system folder:
-    # one at a time.
-    set_tests_properties(windows.${tag} PROPERTIES TIMEOUT 900 LABELS windows RESOURCE_LOCK wine_prefix)
+    # Each program runs in a copy of the build's Wine prefix and on an X display of its own
+    # (tools/wine-run.sh): they install stand-ins into the system folder, move the pointer and
+    # capture the screen, and still run side by side.
+    set_tests_properties(windows.${tag} PROPERTIES TIMEOUT 900 LABELS windows ENVIRONMENT DOKVELA_WINE_SUITE=${tag})
   else()
     dokvela_test_exe(test_${tag} ${all})
     include(GoogleTest)
@@ -194,6 +195,8 @@ if(NOT DOKVELA_WINDOWS)
   find_package(benchmark QUIET)
   if(benches AND benchmark_FOUND AND NOT DOKVELA_SANITIZE)
     add_executable(dokvela_bench ${benches})
+    # Benchmarks repeat their small generators file by file.
+    set_target_properties(dokvela_bench PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(dokvela_bench PRIVATE dokvela_platform benchmark::benchmark_main)
   endif()
 endif()

@@ -1,12 +1,46 @@
 #!/usr/bin/env bash
 # Runs a Windows program under the build's Wine prefix (ctest's cross-compiling emulator).
+# With DOKVELA_WINE_SUITE=NAME (set by ctest for each Windows test program) the program gets a
+# prefix and an X display of its own: a fresh copy of the build's prefix and its own Xvfb, so the
+# test programs can run side by side (they install stand-ins into the system folder, move the
+# pointer, use the clipboard and capture the screen).
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 set -uo pipefail
 exe=${1:?program}
 shift
 build=$(cd "$(dirname "$exe")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)
-export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/$DOKVELA_PREFIX_STAMP" ] || bash "$(dirname "$0")/wine-prefix.sh" "$build" >/dev/null
-exec "$DOKVELA_WINE" "$exe" "$@"
+ready() { [ -f "$build/wineprefix/$DOKVELA_PREFIX_STAMP" ]; }
+if ! ready; then
+  (flock 9; ready || bash "$(dirname "$0")/wine-prefix.sh" "$build" >/dev/null) 9>"$build/.wineprefix.lock"
+fi
+if [ -z "${DOKVELA_WINE_SUITE:-}" ]; then
+  export WINEPREFIX=${WINEPREFIX:-$build/wineprefix}
+  exec "$DOKVELA_WINE" "$exe" "$@"
+fi
+
+export WINEPREFIX="$build/wineprefix-$DOKVELA_WINE_SUITE"
+"$DOKVELA_WINESERVER" -k 2>/dev/null
+rm -rf "$WINEPREFIX"
+cp -a "$build/wineprefix" "$WINEPREFIX"
+fifo=$(mktemp -u /tmp/dokvela-xvfb.XXXXXX)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r -t 20 n <"$fifo" || n=""
+rm -f "$fifo"
+if [ -z "$n" ]; then
+  echo "wine-run: Xvfb did not start" >&2
+  kill "$xvfb" 2>/dev/null
+  exit 1
+fi
+export DISPLAY=":$n"
+"$DOKVELA_WINE" "$exe" "$@"
+status=$?
+"$DOKVELA_WINESERVER" -k 2>/dev/null
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+# A failed run's prefix stays for a look at what the tests left.
+[ $status -eq 0 ] && rm -rf "$WINEPREFIX"
+exit $status
