@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
 #include "core/shared/assets_win.h"
@@ -72,6 +74,36 @@ TEST(Frame, LayersInEveryLook) {
     // The selected item is white; the shadow shows below the card.
     EXPECT_EQ(GetPixel(c.dc, navVideoRect.X + navVideoRect.W - 6, navVideoRect.Y + 28), themeSurface(colorWhite));
     EXPECT_EQ(GetPixel(c.dc, 960, g.margin + g.cardH + 4), themeSurface(cardShadow)) << look;
+  }
+  themeChoice = "Blue";
+  darkTheme = false;
+}
+
+// Down the window's right margin the background changes by at most one step of each channel
+// from row to row, in every look: the dark look once split it into two flat shades a third of
+// the way down.
+TEST(Frame, BackgroundRunsEvenlyDownTheMargin) {
+  if (!fontSidebar) {
+    loadEmbeddedAssets();
+    createFonts();
+  }
+  clientWidth = 1040;
+  clientHeight = 690;
+  currentPage = Page::Home;
+  for (const char* look : {"Blue", "Light", "Dark"}) {
+    themeChoice = look;
+    darkTheme = std::string(look) == "Dark";
+    Canvas c(1040, 690);
+    c.paint();
+    const int x = 1040 - 2;
+    EXPECT_EQ(GetPixel(c.dc, x, 1), themeSurface(backgroundTop)) << look;
+    EXPECT_EQ(GetPixel(c.dc, x, 689), themeSurface(backgroundBottom)) << look;
+    for (int y = 2; y < 690; ++y) {
+      const COLORREF a = GetPixel(c.dc, x, y - 1), b = GetPixel(c.dc, x, y);
+      const int step = std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                                 std::abs(GetBValue(a) - GetBValue(b))});
+      ASSERT_LE(step, 1) << look << " at y " << y;
+    }
   }
   themeChoice = "Blue";
   darkTheme = false;
