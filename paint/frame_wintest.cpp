@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 
 #include "core/shared/assets_win.h"
@@ -19,6 +21,7 @@
 #include "paint/pdfpage.h"
 #include "paint/sidebar.h"
 #include "paint/kit/theme.h"
+#include "pdf/inputs.h"
 #include "tests/screen_capture_win.h"
 
 namespace {
@@ -76,6 +79,36 @@ TEST(Frame, LayersInEveryLook) {
   darkTheme = false;
 }
 
+// Down the window's right margin the background changes by at most one step of each channel
+// from row to row, in every look: the dark look once split it into two flat shades a third of
+// the way down.
+TEST(Frame, BackgroundRunsEvenlyDownTheMargin) {
+  if (!fontSidebar) {
+    loadEmbeddedAssets();
+    createFonts();
+  }
+  clientWidth = 1040;
+  clientHeight = 690;
+  currentPage = Page::Home;
+  for (const char* look : {"Blue", "Light", "Dark"}) {
+    themeChoice = look;
+    darkTheme = std::string(look) == "Dark";
+    FrameCanvas c(1040, 690);
+    c.paint();
+    const int x = 1040 - 2;
+    EXPECT_EQ(GetPixel(c.dc, x, 1), themeSurface(backgroundTop)) << look;
+    EXPECT_EQ(GetPixel(c.dc, x, 689), themeSurface(backgroundBottom)) << look;
+    for (int y = 2; y < 690; ++y) {
+      const COLORREF a = GetPixel(c.dc, x, y - 1), b = GetPixel(c.dc, x, y);
+      const int step = std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                                 std::abs(GetBValue(a) - GetBValue(b))});
+      ASSERT_LE(step, 1) << look << " at y " << y;
+    }
+  }
+  themeChoice = "Blue";
+  darkTheme = false;
+}
+
 TEST(Frame, FullPaintAt1920x1080) {
   if (!fontSidebar) {
     loadEmbeddedAssets();
@@ -98,9 +131,10 @@ TEST(Frame, FullPaintAt1920x1080) {
 }
 
 // Every page at the sizes people use (the least window in Windows 10's frame, CI's screenshots,
-// the two common screens) in every look, written to screenshots/ for a person to look at. On the
-// PDF page the three steps are painted inside the process panel at each: their border where
-// the layout puts them.
+// the two common screens) in every look, written to screenshots/ for a person to look at; the PDF
+// page with the images tool's empty list and with the Office, compress and convert tools' lists
+// of a few files. On the PDF page the three steps are painted inside the process panel at each:
+// their border where the layout puts them.
 TEST(Frame, EveryPageAtTheSizesPeopleUse) {
   if (!fontSidebar) {
     loadEmbeddedAssets();
@@ -109,34 +143,51 @@ TEST(Frame, EveryPageAtTheSizesPeopleUse) {
   const struct {
     int w, h;
   } sizes[] = {{1034, 661}, {1040, 690}, {1366, 768}, {1920, 1080}};
-  pdfTool = PDFTool::Images;
+  const struct {
+    PDFTool tool;
+    const char* name;  // after "page-pdf"
+  } pdfStates[] = {{PDFTool::Images, ""}, {PDFTool::Office, "-office"}, {PDFTool::Compress, "-compress"},
+                   {PDFTool::Convert, "-convert"}};
   // No job has run: every step in its idle border (earlier tests leave a job's steps behind).
   pdfBusy = false;
   pdfStep = pdfProgress = 0;
+  imageFiles.clear();
+  officeFiles = {"C:\\Hujjatlar\\Yillik hisobot.docx", "C:\\Hujjatlar\\Byudjet.xlsx",
+                 "C:\\Hujjatlar\\Taqdimot.pptx", "C:\\Hujjatlar\\Buyruq.docx"};
+  compressFiles = convertFiles = {"C:\\Hujjatlar\\Shartnoma.pdf", "C:\\Hujjatlar\\Katalog.pdf",
+                                  "C:\\Hujjatlar\\Hisobot.pdf", "C:\\Hujjatlar\\Ariza.pdf"};
   for (const char* look : {"Blue", "Light", "Dark"}) {
     themeChoice = look;
     darkTheme = std::string(look) == "Dark";
     for (const auto& z : sizes) {
       clientWidth = z.w;
       clientHeight = z.h;
+      const std::string at = "-" + std::to_string(z.w) + "x" + std::to_string(z.h) + "-" + look;
       for (const Page page : {Page::Home, Page::PDF, Page::Text, Page::Settings, Page::Video, Page::Help, Page::About}) {
         currentPage = page;
-        FrameCanvas c(z.w, z.h);
-        c.paint();
-        const std::string name = std::string("page-") + std::string(codeOf(page)) + "-" + std::to_string(z.w) + "x" + std::to_string(z.h) +
-                                 "-" + look;
-        EXPECT_TRUE(writeScreenshot(name, capturePicture(c.dc, 0, 0, z.w, z.h))) << name;
-        if (currentPage != Page::PDF) continue;
-        const FrameGeometry g = frameGeometry(z.w, z.h);
-        const PDFPageLayout l = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(z.w, z.h));
-        const Rect& p = l.panel;
-        const PDFProcessLayout pl = pdfProcessLayout(p.X, p.Y, p.W, p.H, g.compact);
-        const PDFTimelineLayout t = pdfTimelineLayout(pl.timeline.X, pl.timeline.Y, pl.timeline.W, pl.timeline.H, 0);
-        for (const Rect& r : t.steps)
-          EXPECT_EQ(GetPixel(c.dc, r.X, r.Y + r.H / 2), themeSurface(rgb(221, 230, 243))) << name << " step at " << r.Y;
+        for (const auto& state : pdfStates) {
+          if (page != Page::PDF && state.tool != PDFTool::Images) break;
+          pdfTool = state.tool;
+          FrameCanvas c(z.w, z.h);
+          c.paint();
+          const std::string name = std::string("page-") + std::string(codeOf(page)) + state.name + at;
+          EXPECT_TRUE(writeScreenshot(name, capturePicture(c.dc, 0, 0, z.w, z.h))) << name;
+          if (page != Page::PDF) continue;
+          const FrameGeometry g = frameGeometry(z.w, z.h);
+          const PDFPageLayout l = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(z.w, z.h));
+          const Rect& p = l.panel;
+          const PDFProcessLayout pl = pdfProcessLayout(p.X, p.Y, p.W, p.H, g.compact);
+          const PDFTimelineLayout t = pdfTimelineLayout(pl.timeline.X, pl.timeline.Y, pl.timeline.W, pl.timeline.H, 0);
+          for (const Rect& r : t.steps)
+            EXPECT_EQ(GetPixel(c.dc, r.X, r.Y + r.H / 2), themeSurface(rgb(221, 230, 243))) << name << " step at " << r.Y;
+        }
       }
     }
   }
+  officeFiles.clear();
+  compressFiles.clear();
+  convertFiles.clear();
+  pdfTool = PDFTool::Images;
   themeChoice = "Blue";
   darkTheme = false;
   currentPage = Page::Home;

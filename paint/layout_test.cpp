@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "paint/pdfpage.h"
 #include "paint/pdftools.h"
 #include "paint/sidebar.h"
+#include "tests/pdf_tool_words.h"
 
 TEST(Layout, Breakpoints) {
   struct Case {
@@ -120,11 +122,13 @@ TEST(Layout, EveryPageShowsItsStepsAndAListRowAtEverySize) {
     EXPECT_LE(look.titleY + 22, steps.stepH);
     EXPECT_LE(look.iconBox, steps.stepH);
     const Rect& ws = page.workspace;
-    for (auto [kind, list] : {std::pair{PDFWorkspaceKind::Images, PDFListKind::Images},
-                              {PDFWorkspaceKind::Office, PDFListKind::Office},
-                              {PDFWorkspaceKind::Compress, PDFListKind::Compress},
-                              {PDFWorkspaceKind::Convert, PDFListKind::Simple}}) {
-      const PDFWorkspaceLayout w = pdfWorkspaceLayout(kind, ws.X, ws.Y, ws.W, ws.H, g.compact);
+    // The tools' layouts as painted: their words measured.
+    const PDFListKind lists[] = {PDFListKind::Images, PDFListKind::Office, PDFListKind::Compress, PDFListKind::Simple};
+    for (size_t t = 0; t < std::size(measuredToolWords); ++t) {
+      const PDFWorkspaceKind kind = measuredToolWords[t].kind;
+      const PDFListKind list = lists[t];
+      PDFWorkspaceFit fit;
+      const PDFWorkspaceLayout w = measuredLayout(measuredToolWords[t], ws, g.compact, fit);
       EXPECT_TRUE(inside(ws, w.list)) << int(kind);
       const PDFListLayout l = pdfListLayout(list, w.list.X, w.list.Y, w.list.W, w.list.H, 5, g.compact);
       ASSERT_FALSE(l.rowY.empty()) << int(kind);

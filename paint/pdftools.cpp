@@ -100,7 +100,14 @@ std::array<Rect, 3> thirds(int g, int i, int y, int h, bool lastTakesRest) {
 
 int pdfStackedTextW(const PDFWorkspaceLayout& l) { return l.g + l.i - 18 - l.textX; }
 
-PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool c, int linesH) {
+int pdfWideTextW(const PDFWorkspaceLayout& l, bool compact) { return l.add.X - 16 - (l.g + (compact ? 16 : 20)); }
+
+int pdfChoiceSubtitleW(PDFWorkspaceKind k, const Rect& card) {
+  return k == PDFWorkspaceKind::Convert ? pdfFormatCardParts(card, false).subtitle.W : card.W - 54;
+}
+
+PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool c,
+                                      const PDFWorkspaceFit& fit) {
   PDFWorkspaceLayout l;
   const int f = c ? 14 : 18;
   l.g = x + f;
@@ -111,27 +118,44 @@ PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, i
   switch (k) {
     case PDFWorkspaceKind::Images:
     case PDFWorkspaceKind::Office: {
-      const int m = c ? 64 : 74;
-      for (const Rect& r : halves(g, i, T + 56, m, false)) l.choices.push_back(r);
-      B = T + m + 74;
+      int m = c ? 64 : 74;
       if (k == PDFWorkspaceKind::Images) {
         if (!c) K = 182;
       } else {
         const int tileH = c ? 64 : 74;
         const int tw = (i - 20) / 3;
-        for (int t = 0; t < 3; ++t) l.tiles[size_t(t)] = {g + t * (tw + 10), T + m + 74, tw, tileH};
-        B = T + m + tileH + 90;
+        l.showTiles = fit.tileTitleW <= tw - 78;  // the tile's title room (drawOfficeTypeInfo)
+        if (l.showTiles) {
+          for (int t = 0; t < 3; ++t) l.tiles[size_t(t)] = {g + t * (tw + 10), T + m + 74, tw, tileH};
+        } else if (fit.choiceSubtitleH > 0) {
+          // The tiles' room, as far as the subtitles need it.
+          m = std::max(m, std::min(fit.choiceSubtitleH + 36, m + tileH + 16));
+        }
       }
+      for (const Rect& r : halves(g, i, T + 56, m, false)) l.choices.push_back(r);
+      B = T + m + 74;
+      if (l.showTiles && k == PDFWorkspaceKind::Office) B = T + m + (c ? 64 : 74) + 90;
       break;
     }
     case PDFWorkspaceKind::Compress: {
       const int lh = c ? 70 : 82;
-      for (const Rect& r : thirds(g, i, T + 58, lh, true)) l.choices.push_back(r);
-      B = T + lh + 76;
+      const std::array<Rect, 3> cards = thirds(g, i, T + 58, lh, true);
+      l.levelRows = fit.choiceTitleW > cards[0].W - 54;  // the card's title room (pdfModeCardParts)
+      if (l.levelRows) {
+        const int rowH = c ? 34 : 38;
+        for (int r = 0; r < 3; ++r) l.choices.push_back({g, T + 58 + r * (rowH + 8), i, rowH});
+        B = T + 58 + 3 * rowH + 2 * 8 + 18;
+      } else {
+        for (const Rect& r : cards) l.choices.push_back(r);
+        B = T + lh + 76;
+      }
       break;
     }
     case PDFWorkspaceKind::Convert: {
-      const int cardH = c ? 68 : 78;
+      int cardH = c ? 68 : 78;
+      const Rect first = halves(g, i, T + 58, cardH, true)[0];
+      l.titlesOnly = fit.choiceSubtitleH > pdfFormatCardParts(first, false).subtitle.H;
+      if (l.titlesOnly) cardH = c ? 44 : 48;
       for (int row = 0; row < 2; ++row)
         for (const Rect& r : halves(g, i, T + 58 + row * (cardH + 12), cardH, true)) l.choices.push_back(r);
       B = T + 2 * cardH + 86;
@@ -149,31 +173,58 @@ PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, i
   const int bx = x + w - f - K - 18;
   l.add = {bx, B + 24, K, 44};
   l.clear = {bx, B + 76, K, 38};
-  if (linesH > 0 && l.textW < pdfLeastPanelTextW) {
-    const int top = B + 16 + linesH + 12, stackedP = top + 44 + 16 - B;
-    const int listY = B + std::max(P, stackedP) + 16;
-    if (std::min(std::max(100, y + h - f - listY), y + h - 4 - listY) >= 100) {
+  // The list's height under a panel P high: at least 100, but never past the card.
+  const auto listH = [&](int panelH) {
+    const int listY = B + panelH + 16;
+    return std::min(std::max(100, y + h - f - listY), y + h - 4 - listY);
+  };
+  if (l.textW < pdfLeastPanelTextW && fit.stackedLinesH > 0) {
+    const int top = B + 16 + fit.stackedLinesH + 12, stackedP = std::max(P, top + 44 + 16 - B);
+    if (listH(stackedP) >= 100) {
       l.stacked = true;
       l.textW = pdfStackedTextW(l);
-      P = std::max(P, stackedP);
+      P = stackedP;
       l.panel.H = P;
       l.add = {l.textX, top, K, 44};
       l.clear = {l.textX + K + 10, top + 3, K, 38};
     }
   }
+  if (l.textW < pdfLeastPanelTextW && fit.wideLinesH > 0) {
+    const int wideP = std::max(P, 16 + fit.wideLinesH + 16);
+    const int wideW = pdfWideTextW(l, c);
+    if (wideW >= pdfLeastPanelTextW && listH(wideP) >= 100) {
+      l.wide = true;
+      l.icon = {};
+      l.textX = g + (c ? 16 : 20);
+      l.textW = wideW;
+      P = wideP;
+      l.panel.H = P;
+    }
+  }
   const int listY = B + P + 16;
-  // At least 100 high, but never past the card: a low workspace gives it the padding too.
-  l.list = {g, listY, i, std::min(std::max(100, y + h - f - listY), y + h - 4 - listY)};
+  l.list = {g, listY, i, listH(P)};
   return l;
 }
 
 PDFModeCardParts pdfModeCardParts(const Rect& c, int subtitleH) {
-  PDFModeCardParts p{{c.X + 42, c.Y + 10, c.W - 54, 24}, {c.X + 42, c.Y + 34, c.W - 54, c.H - 38}};
+  PDFModeCardParts p{{c.X + 22, c.Y + 22}, {c.X + 42, c.Y + 10, c.W - 54, 24}, {c.X + 42, c.Y + 34, c.W - 54, c.H - 38}};
   if (subtitleH > p.subtitle.H && subtitleH <= c.H - 32) {
     p.title = {c.X + 42, c.Y + 7, c.W - 54, 22};
     p.subtitle = {c.X + 42, c.Y + 29, c.W - 54, c.H - 31};
   }
   return p;
+}
+
+PDFModeCardParts pdfModeRowParts(const Rect& r, int titleW) {
+  const int sx = r.X + 42 + titleW + 12;
+  return {{r.X + 22, r.Y + r.H / 2}, {r.X + 42, r.Y, titleW, r.H}, {sx, r.Y, r.X + r.W - 12 - sx, r.H}, false};
+}
+
+PDFFormatCardParts pdfFormatCardParts(const Rect& c, bool titlesOnly) {
+  if (titlesOnly)
+    return {{c.X + 12, c.Y + (c.H - 28) / 2, 28, 28}, {c.X + 52, c.Y, c.W - 52 - 34, c.H}, {}, {c.X + c.W - 18, c.Y + c.H / 2}};
+  return {{c.X + 15, c.Y + 15, 44, c.H - 30}, {c.X + 72, c.Y + 9, c.W - 94, 24}, {c.X + 72, c.Y + 34, c.W - 92, c.H - 36},
+          {c.X + c.W - 18, c.Y + 18}};
 }
 
 // --- The drop panel's lines ---
@@ -265,16 +316,17 @@ WidgetLook clearActionButtonLook(bool hover, bool enabled) {
 namespace {
 struct ListMetrics {
   int pitch, compactPitch, q;
-  bool pdf;  // the PDF lists: heading of the simple list and the left-out line sit a pixel apart
+  bool pdf;     // the PDF lists: heading of the simple list and the left-out line sit a pixel apart
+  int content;  // from a row's top to the end of what it draws: its text, or its icon below it
 };
 ListMetrics listMetrics(PDFListKind k) {
   switch (k) {
-    case PDFListKind::Images: return {40, 34, 48, false};
-    case PDFListKind::Office: return {42, 34, 48, false};
+    case PDFListKind::Images: return {40, 34, 48, false, 28};
+    case PDFListKind::Office: return {42, 34, 48, false, 5 + 24};
     case PDFListKind::Compress:
     case PDFListKind::Simple: break;
   }
-  return {46, 38, 50, true};
+  return {46, 38, 50, true, 5 + 30};
 }
 }  // namespace
 
@@ -302,10 +354,9 @@ PDFListLayout pdfListLayout(PDFListKind k, int x, int y, int w, int h, size_t n,
   if (shown < n) {
     // Under its heading, even in a squeezed list.
     l.more = {x + 16, std::max(y + h - (m.pdf ? 25 : 26), l.heading.Y + l.heading.H + 2), w - 32, 18};
-    // The text of the last row shown (its middle line) stays clear of the left-out line's text;
-    // the first row is always shown.
-    const int rowH = l.pitch - (m.pdf ? 3 : 2);
-    while (shown > least && y + 42 + l.pitch * int(shown - 1) + rowH / 2 + 5 > l.more.Y) --shown;
+    // What the last row shown draws, its icon too, ends above the left-out line; the first row
+    // is always shown.
+    while (shown > least && y + 42 + l.pitch * int(shown - 1) + m.content > l.more.Y) --shown;
     l.moreText = printfText(std::string(pdfListText(k).moreFormat).c_str(), int(n - shown));
   }
   for (size_t j = 0; j < shown; ++j) l.rowY.push_back(y + 42 + l.pitch * int(j));

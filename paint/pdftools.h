@@ -62,24 +62,48 @@ struct OfficeTypeTile {
 const std::array<OfficeTypeTile, 3>& officeTypeTiles();
 
 // --- Geometry ---
+// What the painter measures in its fonts for a workspace narrower than its words need: zero
+// where not measured (then nothing gives way).
+struct PDFWorkspaceFit {
+  int stackedLinesH{0};   // the panel's lines stacked at pdfStackedTextW
+  int wideLinesH{0};      // the same at pdfWideTextW
+  int choiceTitleW{0};    // the widest choice title on one line
+  int choiceSubtitleH{0};  // the tallest choice subtitle wrapped at pdfChoiceSubtitleW
+  int tileTitleW{0};      // Office: the widest type-tile title on one line
+};
 struct PDFWorkspaceLayout {
   int g{0}, i{0}, T{0};       // inner left edge, inner width, top of the block title
   std::vector<Rect> choices;  // in the order of pdfWorkspaceChoices
-  std::array<Rect, 3> tiles{};  // Office only
+  std::array<Rect, 3> tiles{};  // Office only, while `tiles` shown
   Rect panel;                 // the drop panel (its top is B)
-  Rect icon;                  // the panel icon, square
+  Rect icon;                  // the panel icon, square; zero in the wide form
   int textX{0}, textW{0};     // the panel's text column
   Rect add, clear;
   Rect list;  // max(100, the room under the panel), but never past the card's bottom edge
   bool stacked{false};
+  bool wide{false};
+  bool showTiles{true};     // Office
+  bool levelRows{false};    // compress: the levels one under another, each on one line
+  bool titlesOnly{false};   // convert: the format cards without their subtitles
 };
-// Beside the buttons a text column under pdfLeastPanelTextW pixels would cut the panel's lines:
-// given their height stacked across the panel (linesH, measured at the widened textW), the
-// buttons go side by side under them and the panel grows, as long as the list keeps 100 pixels.
+// Beside the buttons a text column under pdfLeastPanelTextW pixels would cut the panel's lines.
+// Given their height stacked across the panel (fit.stackedLinesH), the buttons go side by side
+// under them and the panel grows, as long as the list keeps 100 pixels. Where that would take
+// the list's room, the words stay beside the buttons and take the icon's column instead (the
+// wide form, fit.wideLinesH), the panel as high as they need, again while the list keeps 100.
+// Where the choices' words do not fit their cards, the Office tool leaves out its type tiles
+// (a title wider than its tile's room; their types are in the panel's words) and gives the mode
+// cards the height their subtitles need; the compress levels go one under another, a line each;
+// the convert format cards drop their subtitles (the panel's words say what the chosen one
+// makes) and are lower.
 inline constexpr int pdfLeastPanelTextW = 240;
-PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool compact, int linesH = 0);
-// The widened text column of a panel that stacks (the first pass of the layout, linesH 0).
+PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, int h, bool compact,
+                                      const PDFWorkspaceFit& fit = {});
+// The text columns of the stacked and the wide form, from the first pass (no fit).
 int pdfStackedTextW(const PDFWorkspaceLayout& l);
+int pdfWideTextW(const PDFWorkspaceLayout& l, bool compact);
+// The width a choice card's subtitle wraps to.
+int pdfChoiceSubtitleW(PDFWorkspaceKind k, const Rect& card);
 
 // Wrapped text that shows whole lines only and ends the last one shown with "..." when the text
 // is longer than its box (DT_WORDBREAK, DT_EDITCONTROL, DT_END_ELLIPSIS), so that a narrow card
@@ -110,12 +134,23 @@ std::vector<PDFPanelLine> pdfPanelLines(PDFWorkspaceKind k, const PDFWorkspaceSt
 std::pair<std::vector<PDFPanelLine>, int> stackPanelLines(std::vector<PDFPanelLine> lines,
                                                            const std::vector<int>& heights);
 
-// A mode or level card's title and subtitle: the subtitle under the title, as many whole lines
-// as fit; one that needs two lines (subtitleH, measured) where only one fits moves both up.
+// A mode or level card's radio, title and subtitle: the subtitle under the title, as many whole
+// lines as fit; one that needs more lines (subtitleH, measured) than fit where the title sits
+// moves both up.
 struct PDFModeCardParts {
+  Point radio;
   Rect title, subtitle;
+  bool subtitleWraps{true};
 };
 PDFModeCardParts pdfModeCardParts(const Rect& card, int subtitleH);
+// A level on one line (levelRows): the radio, the title in titleW pixels, the subtitle after it.
+PDFModeCardParts pdfModeRowParts(const Rect& row, int titleW);
+// A format card's icon, title, subtitle (zero when titlesOnly) and radio.
+struct PDFFormatCardParts {
+  Rect icon, title, subtitle;
+  Point radio;
+};
+PDFFormatCardParts pdfFormatCardParts(const Rect& card, bool titlesOnly);
 
 // --- Looks ---
 // A mode or level card (`drawPDFModeCardAccent`).
@@ -139,9 +174,9 @@ struct PDFListLayout {
   Rect heading;
   Rect empty;
   int pitch{0};
-  // The rows shown: min(n, max(1, (h − q)/pitch)), less those whose text would run into the
-  // left-out line's when rows are left out; a list under 100 pixels (squeezed into a low card)
-  // may show no row, only its heading and the left-out line.
+  // The rows shown: min(n, max(1, (h − q)/pitch)), less those after the first whose text or
+  // icon would reach into the left-out line when rows are left out; a list under 100 pixels (squeezed into a low
+  // card) may show no row, only its heading and the left-out line.
   std::vector<int> rowY;
   Rect more;              // zero when no row was left out
   std::string moreText;

@@ -14,6 +14,7 @@
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
 #include "text/filejob.h"
+#include "tests/pdf_tool_words.h"
 #include "tests/rect_checks.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(PDFWorkspaceLayout, PanelWordsBesideOrAboveTheButtons) {
     const PDFWorkspaceLayout first = pdfWorkspaceLayout(PDFWorkspaceKind::Images, s.X, s.Y, s.W, s.H, g.compact);
     EXPECT_EQ(first.textW < pdfLeastPanelTextW, c.stacked) << c.w;
     const PDFWorkspaceLayout l = pdfWorkspaceLayout(PDFWorkspaceKind::Images, s.X, s.Y, s.W, s.H, g.compact,
-                                                    c.stacked ? linesH : 0);
+                                                    PDFWorkspaceFit{c.stacked ? linesH : 0});
     EXPECT_EQ(l.stacked, c.stacked) << c.w;
     EXPECT_GE(l.textW, pdfLeastPanelTextW) << c.w;
     EXPECT_TRUE(inside(l.panel, l.add)) << c.w;
@@ -75,10 +76,24 @@ TEST(PDFWorkspaceLayout, PanelWordsBesideOrAboveTheButtons) {
       EXPECT_GE(l.add.X, l.textX + l.textW) << c.w;
     }
   }
-  // Where the list would fall under 100 pixels the buttons stay where they were.
-  const PDFWorkspaceLayout low = pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true, linesH);
+  // Where the list would fall under 100 pixels the buttons stay where they were ...
+  const PDFWorkspaceLayout low = pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true, {linesH});
+  const Rect beside = pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true).add;
   EXPECT_FALSE(low.stacked);
-  EXPECT_EQ(low.add, pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true).add);
+  EXPECT_FALSE(low.wide);
+  EXPECT_EQ(low.add, beside);
+  // ... and the words take the icon's column instead (246 pixels), the panel as high as they need.
+  const PDFWorkspaceLayout wide = pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true, {linesH, 100});
+  EXPECT_TRUE(wide.wide);
+  EXPECT_EQ(wide.icon, Rect{});
+  EXPECT_EQ(wide.textX, 14 + 16);
+  EXPECT_EQ(wide.textW, 246);
+  EXPECT_EQ(wide.panel.H, 16 + 100 + 16);
+  EXPECT_EQ(wide.add, beside);
+  EXPECT_LE(wide.textX + wide.textW, wide.add.X - 16);
+  EXPECT_GE(wide.list.H, 100);
+  EXPECT_FALSE(pdfWorkspaceLayout(PDFWorkspaceKind::Office, 0, 0, 470, 501, true, {linesH, 120}).wide)
+      << "the list would keep 97 pixels";
   // The stacked lines follow one another, each as high as measured, and wrap.
   PDFWorkspaceState st;
   const auto [lines, end] = stackPanelLines(pdfPanelLines(PDFWorkspaceKind::Images, st), {40, 32, 18});
@@ -89,6 +104,94 @@ TEST(PDFWorkspaceLayout, PanelWordsBesideOrAboveTheButtons) {
   EXPECT_EQ(lines[2].h, 18);
   EXPECT_EQ(end, 40 + 4 + 32 + 4 + 18);
   for (const PDFPanelLine& line : lines) EXPECT_EQ(line.format, textWrap);
+}
+
+// In the least windows the three tools' choices and drop panels show their words whole: the
+// Office tool without its type tiles and with higher mode cards, the compress levels a line
+// each, the convert cards with their titles only, and the panel's words stacked above the
+// buttons or beside them in the icon's column; the list under it keeps 100 pixels. Larger
+// windows keep the cards, tiles and panels they had.
+TEST(PDFWorkspaceLayout, ToolWordsWholeInTheLeastWindows) {
+  struct Case {
+    int w, h;
+    bool least;
+  };
+  for (const Case& c : {Case{1034, 661, true}, Case{1040, 690, true}, Case{1100, 710, true}, Case{1366, 768, false},
+                        Case{1920, 1080, false}}) {
+    const FrameGeometry g = frameGeometry(c.w, c.h);
+    const PDFPageLayout p = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(c.w, c.h));
+    const Rect& s = p.workspace;
+    for (const ToolWords& t : measuredToolWords) {
+      if (t.kind == PDFWorkspaceKind::Images) continue;
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " tool " + std::to_string(int(t.kind)));
+      PDFWorkspaceFit fit;
+      const PDFWorkspaceLayout l = measuredLayout(t, s, g.compact, fit);
+      const PDFWorkspaceLayout plain = pdfWorkspaceLayout(t.kind, s.X, s.Y, s.W, s.H, g.compact);
+      // The choices: inside the card, apart, above the panel (the tiles between them).
+      for (size_t j = 0; j < l.choices.size(); ++j) {
+        const Rect& r = l.choices[j];
+        EXPECT_TRUE(inside(s, r));
+        EXPECT_LE(r.Y + r.H, l.panel.Y);
+        for (size_t k = j + 1; k < l.choices.size(); ++k) EXPECT_FALSE(overlap(r, l.choices[k])) << j << " " << k;
+        const int subH = wrappedH(t.subtitleW[j], pdfChoiceSubtitleW(t.kind, plain.choices[j]), smallH);
+        if (t.kind == PDFWorkspaceKind::Convert) {
+          const PDFFormatCardParts parts = pdfFormatCardParts(r, l.titlesOnly);
+          EXPECT_GE(parts.title.W, t.titleW[j]);
+          if (!l.titlesOnly) {
+            EXPECT_GE(parts.subtitle.H, subH) << j;
+          }
+          EXPECT_TRUE(inside(r, parts.icon) && inside(r, parts.title));
+        } else if (l.levelRows) {
+          const PDFModeCardParts parts = pdfModeRowParts(r, fit.choiceTitleW);
+          EXPECT_GE(parts.title.W, t.titleW[j]);
+          EXPECT_GE(parts.subtitle.W, t.subtitleW[j]) << "one line";
+          EXPECT_TRUE(inside(r, parts.subtitle));
+        } else {
+          const PDFModeCardParts parts = pdfModeCardParts(r, subH);
+          EXPECT_GE(parts.title.W, t.titleW[j]);
+          EXPECT_GE(parts.subtitle.H, subH) << j;
+          EXPECT_TRUE(inside(r, parts.subtitle));
+        }
+      }
+      if (t.kind == PDFWorkspaceKind::Office && l.showTiles)
+        for (const Rect& tile : l.tiles) {
+          EXPECT_GE(tile.W - 78, fit.tileTitleW);
+          EXPECT_GE(tile.Y, l.choices[0].Y + l.choices[0].H);
+          EXPECT_LE(tile.Y + tile.H, l.panel.Y);
+        }
+      // The panel: its words in a column of 240 pixels or more, as high as they need, clear
+      // of the buttons.
+      EXPECT_TRUE(inside(l.panel, l.add) && inside(l.panel, l.clear));
+      EXPECT_FALSE(overlap(l.add, l.clear));
+      if (l.stacked) {
+        EXPECT_LE(l.panel.Y + 16 + linesHeight(t, l.textW), l.add.Y);
+      } else {
+        EXPECT_LE(l.textX + l.textW, l.add.X - 16);
+      }
+      if (l.wide) {
+        EXPECT_LE(16 + linesHeight(t, l.textW) + 16, l.panel.H);
+      }
+      EXPECT_GE(l.list.H, 100);
+      EXPECT_LE(l.list.Y + l.list.H, s.Y + s.H);
+      EXPECT_GE(l.list.Y, l.panel.Y + l.panel.H);
+      const PDFListLayout list = pdfListLayout(PDFListKind::Simple, l.list.X, l.list.Y, l.list.W, l.list.H, 5, g.compact);
+      EXPECT_FALSE(list.rowY.empty());
+      if (c.least) {
+        EXPECT_GE(l.textW, pdfLeastPanelTextW);
+        EXPECT_TRUE(l.stacked || l.wide);
+        EXPECT_EQ(l.showTiles, t.kind != PDFWorkspaceKind::Office);
+        EXPECT_EQ(l.levelRows, t.kind == PDFWorkspaceKind::Compress);
+        EXPECT_EQ(l.titlesOnly, t.kind == PDFWorkspaceKind::Convert);
+      } else {
+        // As before: the plain layout's cards, tiles and panel.
+        EXPECT_FALSE(l.stacked || l.wide || l.levelRows || l.titlesOnly);
+        EXPECT_TRUE(l.showTiles);
+        EXPECT_EQ(l.choices, plain.choices);
+        EXPECT_EQ(l.panel, plain.panel);
+        EXPECT_EQ(l.list, plain.list);
+      }
+    }
+  }
 }
 
 // A mode card's subtitle ("Barcha rasmlar ketma-ket bitta PDF faylga") that needs two lines of
@@ -168,26 +271,32 @@ TEST(PDFWorkspaceLists, RowsThatFitAndTheLeftOutLine) {
   EXPECT_EQ(pdfListLayout(PDFListKind::Office, 0, 0, 600, 400, 9, false).moreText, "+ yana 1 ta fayl");
   const PDFListLayout pdfs = pdfListLayout(PDFListKind::Compress, 0, 0, 600, 400, 20, true);
   EXPECT_EQ(pdfs.pitch, 38);
-  EXPECT_EQ(pdfs.rowY.size(), 9u);  // (400 − 50)/38
+  // (400 − 50)/38 = 9, but the ninth row's icon (its top + 5 + 30 = 381) would cover the line at 375.
+  EXPECT_EQ(pdfs.rowY.size(), 8u);
   EXPECT_EQ(pdfs.more.Y, 400 - 25);
-  EXPECT_EQ(pdfs.moreText, "+ yana 11 ta PDF");
+  EXPECT_EQ(pdfs.moreText, "+ yana 12 ta PDF");
   // A list squeezed under 100 pixels shows its heading and the count of the rows left out.
   const PDFListLayout squeezed = pdfListLayout(PDFListKind::Office, 0, 0, 600, 62, 3, true);
   EXPECT_TRUE(squeezed.rowY.empty());
   EXPECT_EQ(squeezed.moreText, "+ yana 3 ta fayl");
   EXPECT_GE(squeezed.more.Y, squeezed.heading.Y + squeezed.heading.H);
   EXPECT_EQ(pdfListLayout(PDFListKind::Office, 0, 0, 600, 44, 3, true).more.Y, 12 + 22 + 2);
-  // Rows left out: the last row's text never runs into the line that counts them.
+  // Rows left out: the last row's text and icon never run into the line that counts them.
   const PDFListLayout low = pdfListLayout(PDFListKind::Images, 0, 0, 600, 120, 20, true);
-  EXPECT_EQ(low.rowY.size(), 1u);  // (120 − 48)/34 = 2, but the second row's middle is at 92 > 94 − 5
+  EXPECT_EQ(low.rowY.size(), 1u);  // (120 − 48)/34 = 2, but the second row's text ends at 76 + 28 > 94
   EXPECT_EQ(low.moreText, "+ yana 19 ta rasm");
   EXPECT_EQ(pdfListLayout(PDFListKind::Images, 0, 0, 600, 120, 2, true).rowY.size(), 2u) << "none left out";
-  for (int h = 100; h < 400; h += 7) {
-    const PDFListLayout l = pdfListLayout(PDFListKind::Compress, 0, 0, 600, h, 30, false);
-    if (l.rowY.size() > 1) {
-      EXPECT_LE(l.rowY.back() + (l.pitch - 3) / 2 + 5, l.more.Y) << h;
+  for (int h = 100; h < 400; h += 7)
+    for (const bool compact : {false, true}) {
+      const PDFListLayout l = pdfListLayout(PDFListKind::Compress, 0, 0, 600, h, 30, compact);
+      if (l.rowY.size() > 1) {
+        EXPECT_LE(l.rowY.back() + 5 + 30, l.more.Y) << h << " the icon above the line";
+      }
+      const PDFListLayout o = pdfListLayout(PDFListKind::Office, 0, 0, 600, h, 30, compact);
+      if (o.rowY.size() > 1) {
+        EXPECT_LE(o.rowY.back() + 5 + 24, o.more.Y) << h;
+      }
     }
-  }
   const PDFListLayout simple = pdfListLayout(PDFListKind::Simple, 0, 0, 600, 400, 0, false);
   EXPECT_EQ(simple.heading, (Rect{16, 10, 568, 24}));
   EXPECT_TRUE(simple.rowY.empty());

@@ -1,6 +1,8 @@
 #include "paint/pdftools_win.h"
 
+#include <algorithm>
 #include <cctype>
+#include <variant>
 
 #include "core/shared/assets_win.h"
 #include "core/base/path.h"
@@ -64,7 +66,7 @@ ToolHot toolHot(PDFWorkspaceKind k) {
 }
 
 // The choice cards of a tool, their rectangles stored.
-void drawChoices(HDC hdc, PDFWorkspaceKind k, const PDFWorkspaceLayout& l) {
+void drawChoices(HDC hdc, PDFWorkspaceKind k, const PDFWorkspaceLayout& l, int titleW) {
   const auto& choices = pdfWorkspaceChoices(k);
   for (size_t j = 0; j < choices.size(); ++j) {
     const PDFChoice& c = choices[j];
@@ -81,24 +83,48 @@ void drawChoices(HDC hdc, PDFWorkspaceKind k, const PDFWorkspaceLayout& l) {
       case PDFWorkspaceKind::Compress:
         compressLevelRects[j] = r;
         drawPDFModeCardAccent(hdc, r.X, r.Y, r.W, r.H, PDFChoiceValue(compressionLevel) == c.value,
-                              hoverID == hoverCompressLevel + int(j), c.accent, c.title, c.subtitle);
+                              hoverID == hoverCompressLevel + int(j), c.accent, c.title, c.subtitle,
+                              l.levelRows ? titleW : 0);
         break;
       case PDFWorkspaceKind::Convert: {
         convertTargetRects[j] = r;
         const HICON icons[4] = {iconImageSelect, iconWord, iconPPTX, iconXLSX};
         drawPDFFormatChoice(hdc, r.X, r.Y, r.W, r.H, PDFChoiceValue(pdfConvertTarget) == c.value,
-                            hoverID == hoverConvertTarget + int(j), icons[j], c.accent, c.title, c.subtitle);
+                            hoverID == hoverConvertTarget + int(j), icons[j], c.accent, c.title,
+                            l.titlesOnly ? std::string_view{} : c.subtitle);
         break;
       }
     }
   }
 }
 
+// The panel's lines in the state s, with the line heights (wrapped at width) of the tallest
+// among the tool's choices, so that choosing another does not move the panel's parts.
+std::vector<int> panelLineHeights(HDC hdc, PDFWorkspaceKind k, PDFWorkspaceState s, int width) {
+  std::vector<int> heights;
+  for (const PDFChoice& choice : pdfWorkspaceChoices(k)) {
+    if (const auto* m = std::get_if<PDFMode>(&choice.value)) s.mode = *m;
+    if (const auto* v = std::get_if<Compression>(&choice.value)) s.level = *v;
+    if (const auto* t = std::get_if<ConvertTarget>(&choice.value)) s.target = *t;
+    const std::vector<PDFPanelLine> lines = pdfPanelLines(k, s);
+    heights.resize(std::max(heights.size(), lines.size()), 0);
+    for (size_t j = 0; j < lines.size(); ++j)
+      heights[j] = std::max(heights[j], wrappedTextHeight(hdc, lines[j].text, width, fontOf(lines[j].font)));
+  }
+  return heights;
+}
+
+int stackedHeight(const std::vector<int>& heights) {
+  int total = 0;
+  for (size_t j = 0; j < heights.size(); ++j) total += heights[j] + (j > 0 ? 4 : 0);
+  return total;
+}
+
 // The common workspace: card, block title, choices, drop panel with its lines and buttons;
 // returns the list's rectangle.
 Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
   const bool c = kitLayout.compact;
-  PDFWorkspaceLayout l = pdfWorkspaceLayout(k, x, y, w, h, c);
+  const PDFWorkspaceLayout first = pdfWorkspaceLayout(k, x, y, w, h, c);
   const PDFWorkspaceText& t = pdfWorkspaceText(k);
   const ToolHot hot = toolHot(k);
   PDFWorkspaceState s;
@@ -109,21 +135,29 @@ Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
   if (k == PDFWorkspaceKind::Compress && !compressResults.empty()) s.compressSummary = compressionSummary(compressResults);
   s.statusKind = pdfStatusKind;
   std::vector<PDFPanelLine> lines = pdfPanelLines(k, s);
+  PDFWorkspaceFit fit;
+  const auto& choices = pdfWorkspaceChoices(k);
+  for (size_t j = 0; j < choices.size(); ++j) {
+    fit.choiceTitleW = std::max(fit.choiceTitleW, textLineWidth(hdc, choices[j].title, fontLabel));
+    fit.choiceSubtitleH = std::max(fit.choiceSubtitleH, wrappedTextHeight(hdc, choices[j].subtitle,
+                                                                          pdfChoiceSubtitleW(k, first.choices[j]), fontSmall));
+  }
+  if (k == PDFWorkspaceKind::Office)
+    for (const OfficeTypeTile& tile : officeTypeTiles())
+      fit.tileTitleW = std::max(fit.tileTitleW, textLineWidth(hdc, tile.title, fontLabel));
+  PDFWorkspaceLayout l = pdfWorkspaceLayout(k, x, y, w, h, c, fit);
   if (l.textW < pdfLeastPanelTextW) {
-    std::vector<int> heights;
-    for (const PDFPanelLine& line : lines)
-      heights.push_back(wrappedTextHeight(hdc, line.text, pdfStackedTextW(l), fontOf(line.font)));
-    auto stacked = stackPanelLines(lines, heights);
-    const PDFWorkspaceLayout sl = pdfWorkspaceLayout(k, x, y, w, h, c, stacked.second);
-    if (sl.stacked) {
-      l = sl;
-      lines = std::move(stacked.first);
-    }
+    const std::vector<int> stackedHeights = panelLineHeights(hdc, k, s, pdfStackedTextW(l));
+    const std::vector<int> wideHeights = panelLineHeights(hdc, k, s, pdfWideTextW(l, c));
+    fit.stackedLinesH = stackedHeight(stackedHeights);
+    fit.wideLinesH = stackedHeight(wideHeights);
+    l = pdfWorkspaceLayout(k, x, y, w, h, c, fit);
+    if (l.stacked || l.wide) lines = stackPanelLines(std::move(lines), l.stacked ? stackedHeights : wideHeights).first;
   }
   drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
   drawBlockTitle(hdc, l.g, l.T, l.i, 0, blockIcon(k), t.title, t.subtitle);
-  drawChoices(hdc, k, l);
-  if (k == PDFWorkspaceKind::Office) {
+  drawChoices(hdc, k, l, fit.choiceTitleW);
+  if (k == PDFWorkspaceKind::Office && l.showTiles) {
     const HICON icons[3] = {iconWord, iconXLSX, iconPPTX};
     for (size_t j = 0; j < 3; ++j) {
       const Rect& r = l.tiles[j];
@@ -134,7 +168,7 @@ Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
   const Rect& p = l.panel;
   drawRounded(hdc, p.X, p.Y, p.W, p.H, 16, blendColor(t.panelAccent, colorWhite, 0.975),
               blendColor(t.panelAccent, colorWhite, 0.48), 1);
-  drawIcon(hdc, l.icon.X, l.icon.Y, panelIcon(k), l.icon.W);
+  if (!l.wide) drawIcon(hdc, l.icon.X, l.icon.Y, panelIcon(k), l.icon.W);
 
   for (const PDFPanelLine& line : lines)
     drawText(hdc, line.text, l.textX, p.Y + line.dy, l.textW, line.h, fontOf(line.font), line.colour, line.format);
@@ -200,26 +234,30 @@ void drawPDFConvertWorkspace(HDC hdc, int x, int y, int w, int h) {
 }
 
 void drawPDFModeCardAccent(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, Color accent,
-                           std::string_view title, std::string_view subtitle) {
+                           std::string_view title, std::string_view subtitle, int rowTitleW) {
   const WidgetLook look = modeCardLook(accent, selected, hover);
   drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
-  drawCircle(hdc, x + 22, y + 22, 9, colorWhite, look.border);
-  if (selected) drawCircle(hdc, x + 22, y + 22, 5, accent, accent);
-  const PDFModeCardParts p = pdfModeCardParts({x, y, w, h}, wrappedTextHeight(hdc, subtitle, w - 54, fontSmall));
+  const PDFModeCardParts p = rowTitleW > 0 ? pdfModeRowParts({x, y, w, h}, rowTitleW)
+                                           : pdfModeCardParts({x, y, w, h}, wrappedTextHeight(hdc, subtitle, w - 54, fontSmall));
+  drawCircle(hdc, p.radio.X, p.radio.Y, 9, colorWhite, look.border);
+  if (selected) drawCircle(hdc, p.radio.X, p.radio.Y, 5, accent, accent);
   drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, look.text, textLeftEllipsis);
   drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(107, 128, 163),
-           textWrapFit);
+           p.subtitleWraps ? textWrapFit : textLeftEllipsis);
 }
 
 void drawPDFFormatChoice(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, HICON icon, Color accent,
                          std::string_view title, std::string_view subtitle) {
   const WidgetLook look = formatChoiceLook(accent, selected, hover);
+  const PDFFormatCardParts p = pdfFormatCardParts({x, y, w, h}, subtitle.empty());
   drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
-  if (icon) DrawIconEx(hdc, x + 15, y + 15, icon, 44, h - 30, 0, nullptr, DI_NORMAL);
-  drawText(hdc, title, x + 72, y + 9, w - 94, 24, fontLabel, look.text, textLeftEllipsis);
-  drawText(hdc, subtitle, x + 72, y + 34, w - 92, h - 39, fontSmall, rgb(104, 126, 160), textWrapFit);
-  drawCircle(hdc, x + w - 18, y + 18, 7, colorWhite, look.border);
-  if (selected) drawCircle(hdc, x + w - 18, y + 18, 4, accent, accent);
+  if (icon) DrawIconEx(hdc, p.icon.X, p.icon.Y, icon, p.icon.W, p.icon.H, 0, nullptr, DI_NORMAL);
+  drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, look.text, textLeftEllipsis);
+  if (!subtitle.empty())
+    drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(104, 126, 160),
+             textWrapFit);
+  drawCircle(hdc, p.radio.X, p.radio.Y, 7, colorWhite, look.border);
+  if (selected) drawCircle(hdc, p.radio.X, p.radio.Y, 4, accent, accent);
 }
 
 void drawOfficeTypeInfo(HDC hdc, int x, int y, int w, int h, HICON icon, std::string_view title, Color accent,

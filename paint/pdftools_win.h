@@ -16,10 +16,10 @@ void drawOfficePDFWorkspace(HDC hdc, int x, int y, int w, int h);
 void drawCompressPDFWorkspace(HDC hdc, int x, int y, int w, int h);
 void drawPDFConvertWorkspace(HDC hdc, int x, int y, int w, int h);
 
-// Mode and level cards.
+// Mode and level cards; a level on one line (pdfModeRowParts) with rowTitleW above 0.
 void drawPDFModeCardAccent(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, Color accent,
-                           std::string_view title, std::string_view subtitle);
-// Format cards.
+                           std::string_view title, std::string_view subtitle, int rowTitleW = 0);
+// Format cards; without a subtitle the lower card of pdfFormatCardParts' titlesOnly.
 void drawPDFFormatChoice(HDC hdc, int x, int y, int w, int h, bool selected, bool hover, HICON icon, Color accent,
                          std::string_view title, std::string_view subtitle);
 void drawOfficeTypeInfo(HDC hdc, int x, int y, int w, int h, HICON icon, std::string_view title, Color accent,

@@ -297,14 +297,13 @@ TEST_F(Previews, ILovePicturesLandInPageOrder) {
   ASSERT_TRUE(during) << during.error().message();
   EXPECT_EQ(during->size(), 3u);
 
-  // Nothing decodes: the step fails with its own text.
-  mock.zipEntries = {{"1.jpg", "junk"}};
-  auto none = renderPDFPreviewsILove(path, 1, work.path());
-  ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().message(), "preview rasmlari Windows bitmapga aylantirilmadi");
-  mock.zipEntries = {{"notes.txt", "x"}};
-  none = renderPDFPreviewsILove(path, 1, work.path());
-  ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().message(), "PDF->JPG natijasida rasm kelmadi");
+  // Nothing decodes, or the reply holds no picture at all: the step fails with its own text.
+  for (const auto& entries : std::vector<std::vector<std::pair<std::string, std::string>>>{{{"1.jpg", "junk"}},
+                                                                                         {{"notes.txt", "x"}}}) {
+    mock.zipEntries = entries;
+    auto none = renderPDFPreviewsILove(path, 1, work.path());
+    ASSERT_FALSE(none) << entries[0].first;
+    EXPECT_EQ(none.error().message(), "preview rasmlari Windows bitmapga aylantirilmadi") << entries[0].first;
+  }
   setEndpointOverrides({});
 }

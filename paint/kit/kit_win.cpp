@@ -103,7 +103,14 @@ void drawSpinner(HDC hdc, int cx, int cy, int active) {
 }
 
 void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom) {
-  for (const auto& b : gradientBands(y, h, top, bottom)) fillRect(hdc, x, b.y, w, b.h, b.color);
+  // The theme maps the two ends, not each band: the dark rule would turn a light gradient that
+  // crosses its threshold into two flat colours with a step between them.
+  for (const auto& b : gradientBands(y, h, themeSurface(top), themeSurface(bottom))) {
+    HBRUSH brush = CreateSolidBrush(b.color);
+    RECT r{x, b.y, x + w, b.y + b.h};
+    FillRect(hdc, &r, brush);
+    DeleteObject(brush);
+  }
 }
 
 int wrappedTextHeight(HDC hdc, std::string_view text, int w, HFONT font) {

@@ -42,7 +42,7 @@ void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT 
 int wrappedTextHeight(HDC hdc, std::string_view text, int w, HFONT font);
 int textLineWidth(HDC hdc, std::string_view text, HFONT font);
 void drawIcon(HDC hdc, int x, int y, HICON icon, int size);
-// Bands of fillRect between two colours (gradientBands).
+// Bands between the themed two colours (gradientBands of themeSurface(top) and (bottom)).
 void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom);
 // Twelve dots; dot `active` is white, the others pale blue (all pale when out of 0..11).
 void drawSpinner(HDC hdc, int cx, int cy, int active);
