@@ -11,18 +11,15 @@
 
 #include <re2/re2.h>
 
+#include "core/base/byte_regex.h"
 #include "core/base/fs.h"
 #include "pdf/preview_key.h"
 
 namespace {
 
 const RE2& mediaBoxPattern() {
-  static const RE2 re = [] {
-    RE2::Options o;
-    o.set_encoding(RE2::Options::EncodingLatin1);  // PDF bytes are no UTF-8 text
-    o.set_log_errors(false);
-    return RE2(R"(/MediaBox\s*\[\s*([-+0-9.]+)\s+([-+0-9.]+)\s+([-+0-9.]+)\s+([-+0-9.]+)\s*\])", o);
-  }();
+  static const RE2 re(R"(/MediaBox\s*\[\s*([-+0-9.]+)\s+([-+0-9.]+)\s+([-+0-9.]+)\s+([-+0-9.]+)\s*\])",
+                      byteRegexOptions());
   return re;
 }
 

@@ -6,6 +6,7 @@
 
 #include <re2/re2.h>
 
+#include "core/base/byte_regex.h"
 #include "core/base/json_decode.h"
 #include "core/base/strings.h"
 
@@ -57,22 +58,15 @@ std::string replaceAll(std::string_view s, std::string_view from, std::string_vi
 
 // The result page's two patterns, byte by byte (a run is any byte but the quotes, < > and white
 // space). RE2 finds the leftmost match in time linear in the page, however the page is made.
-RE2::Options latin1Options() {
-  RE2::Options o;
-  o.set_encoding(RE2::Options::EncodingLatin1);
-  o.set_log_errors(false);
-  return o;
-}
-
 const RE2& absoluteLinkPattern() {
-  static const RE2 re(R"(https?://[^"'<>\s\v]+/api/tasks/[^"'<>\s\v]+/download/[^"'<>\s\v]+)", latin1Options());
+  static const RE2 re(R"(https?://[^"'<>\s\v]+/api/tasks/[^"'<>\s\v]+/download/[^"'<>\s\v]+)", byteRegexOptions());
   return re;
 }
 
 // The whole attribute, quotes included: its value is what lies between the first quote and the
 // last byte.
 const RE2& attributeLinkPattern() {
-  static const RE2 re(R"((?:href|data-url)=["'][^"']*?/api/tasks/[^"']*?/download/[^"']+["'])", latin1Options());
+  static const RE2 re(R"((?:href|data-url)=["'][^"']*?/api/tasks/[^"']*?/download/[^"']+["'])", byteRegexOptions());
   return re;
 }
 

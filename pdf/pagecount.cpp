@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "core/base/byte_regex.h"
 #include "core/base/fs.h"
 
 namespace {
@@ -17,13 +18,6 @@ constexpr int64_t countLimit = 100000;
 constexpr size_t streamInflateCap = 64u << 20;
 constexpr size_t totalInflateCap = 512u << 20;
 constexpr size_t npos = std::string_view::npos;
-
-RE2::Options latin1Options() {
-  RE2::Options o;
-  o.set_encoding(RE2::Options::EncodingLatin1);
-  o.set_log_errors(false);
-  return o;
-}
 
 struct PageFigures {
   int64_t PageObjects{0};
@@ -218,12 +212,12 @@ class ObjectStreams {
 }  // namespace
 
 const RE2& pdfPagePattern() {
-  static const RE2 re(R"(/Type\s*/Page\b)", latin1Options());
+  static const RE2 re(R"(/Type\s*/Page\b)", byteRegexOptions());
   return re;
 }
 
 const RE2& pdfCountPattern() {
-  static const RE2 re(R"(/Count\s+([0-9]+)\b)", latin1Options());
+  static const RE2 re(R"(/Count\s+([0-9]+)\b)", byteRegexOptions());
   return re;
 }
 
