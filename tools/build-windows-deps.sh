@@ -19,13 +19,14 @@ fi
 rm -rf "$prefix.work" "$prefix"
 mkdir -p "$prefix.work" "$prefix"
 work="$prefix.work"
-log="$work/build.log"
 toolchain="$here/../cmake/mingw-toolchain.cmake"
 cmake_common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDOKVELA_WIN_DEPS="$prefix"
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF
   -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
-say() { echo "[windows deps] $*" >&2; }
+say() { echo "[windows deps] $* (${SECONDS} s)" >&2; }
+# Each library builds in a subshell of its own with a log of its own (log=...), all at once: most
+# of a library's time is its configure step on one processor.
 run() { "$@" >>"$log" 2>&1 || { say "failed: $*"; tail -n 40 "$log" >&2; exit 1; }; }
 
 fetch() { # package -> extracted source folder
@@ -122,14 +123,14 @@ stage_headers() {
 }
 
 build_zlib_link
-stage_headers
-build_re2
-build_utf8proc
-build_libzip
-build_curl
-build_sodium
-build_libjpeg_turbo
-build_gtest
+pids=()
+for step in stage_headers build_re2 build_utf8proc build_libzip build_curl build_sodium build_libjpeg_turbo build_gtest; do
+  (log="$work/$step.log"; "$step"; say "$step done") &
+  pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+[ $failed -eq 0 ] || { say "a library failed to build; its log is in $work"; exit 1; }
 touch "$prefix/.complete"
 rm -rf "$work"
 echo "$prefix"
