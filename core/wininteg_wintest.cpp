@@ -1,11 +1,11 @@
-// Against Wine's real registry, through reg.exe in the system folder.
+// Against Wine's real registry, written through reg.exe in the system folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "core/base/fs.h"
-#include "core/base/process.h"
 #include "core/base/system_error_win.h"
+#include "core/base/utf_win.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/window_state.h"
 #include "tests/test_env.h"
@@ -13,12 +13,30 @@
 #include "core/wininteg_win.h"
 
 namespace {
-Result<ProcessResult> reg(std::vector<std::string> args) {
-  return runProcess(ProcessRun{systemToolPath("reg.exe"), std::move(args), std::chrono::seconds(30), {}});
+// The registry read back through the API, not through a reg.exe run of its own each: Wine starts
+// a process in a fifth of a second, and the program's own runs are what is under test.
+HKEY rootOf(std::string& key) {
+  constexpr std::string_view hkcu = "HKCU\\";
+  EXPECT_TRUE(key.starts_with(hkcu)) << key;
+  key.erase(0, hkcu.size());
+  return HKEY_CURRENT_USER;
 }
-std::string query(const std::string& key, const std::string& value) {
-  auto r = value.empty() ? reg({"query", key, "/ve"}) : reg({"query", key, "/v", value});
-  return r && r->ExitCode == 0 ? r->Output : "";
+// The value as text, empty when the key or the value is not there (value "" is the default one).
+std::string query(std::string key, const std::string& value) {
+  HKEY root = rootOf(key);
+  const std::wstring k = wideText(key), v = wideText(value);
+  wchar_t buf[2048];
+  DWORD size = sizeof buf;
+  if (RegGetValueW(root, k.c_str(), value.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ, nullptr, buf, &size) !=
+      ERROR_SUCCESS)
+    return "";
+  return narrowText(buf);
+}
+bool keyExists(std::string key) {
+  HKEY root = rootOf(key), h{};
+  if (RegOpenKeyExW(root, wideText(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+  RegCloseKey(h);
+  return true;
 }
 }  // namespace
 
@@ -33,7 +51,7 @@ TEST(WinIntegrationOnWine, ExplorerVerbsAreWrittenAndRemoved) {
   EXPECT_NE(query(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
 
   ASSERT_TRUE(setExplorer(false));
-  for (const auto& e : explorerEntries()) EXPECT_EQ(query(explorerKey(e), ""), "") << explorerKey(e);
+  for (const auto& e : explorerEntries()) EXPECT_FALSE(keyExists(explorerKey(e))) << explorerKey(e);
   EXPECT_TRUE(setExplorer(false)) << "removing verbs that are absent succeeds";
 }
 
