@@ -50,10 +50,14 @@ PowerShellOutcome runPowerShellScript(const PowerShellRun& run) {
                       std::chrono::system_clock::now().time_since_epoch()).count();
   const fs::path script =
       folder / toPath(std::to_string(ns) + std::to_string(serial.fetch_add(1)) + "_" + std::string(run.Script));
-  const auto text = embeddedFile(run.Script);
-  if (auto w = writeFile(pathString(script), std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-      !w)
-    return {fail(w.error())};
+  auto text = [](std::string_view name) {
+    const auto bytes = embeddedFile(name);
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  std::string body;
+  if (!run.Head.empty()) body = text(run.Head);
+  body += text(run.Script);
+  if (auto w = writeFile(pathString(script), body); !w) return {fail(w.error())};
   RemoveFile cleanup{script};
   fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write, ec);
 

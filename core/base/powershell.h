@@ -1,5 +1,6 @@
 #pragma once
-// The embedded PowerShell scripts (scripts/), run one way. The script is written for each run as
+// The embedded PowerShell scripts (scripts/), run one way. The script, after the embedded head
+// it may name (a part several scripts share, their param block first), is written for each run as
 // a file of its own, "<ns>_<name>" (the current time in nanoseconds, mode 0600), into one folder,
 // Qorvanex\scripts under the temporary folder (made with its parents, mode 0755), and deleted
 // after the run. Windows PowerShell is started by its full path in the system folder, never by a
@@ -25,6 +26,7 @@ struct PowerShellRun {
   std::string TempDir;                   // empty: userTempDir()
   // Starts the process; empty: runProcess. Tests put a double here.
   std::function<Result<ProcessResult>(const ProcessRun&)> Start;
+  std::string_view Head;                 // an embedded file written before the script; empty: none
 };
 
 struct PowerShellOutcome {

@@ -72,6 +72,25 @@ TEST(PowerShell, WritesTheEmbeddedScriptRunsItAndRemovesIt) {
   EXPECT_TRUE(fs::is_empty(toPath(f.folder())));
 }
 
+// A script that names a head runs as the head followed by the script, in one file.
+TEST(PowerShell, AHeadIsWrittenBeforeTheScript) {
+  Fixture f("ok");
+  f.run.Script = "render_pdf_editor_bitmap.ps1";
+  f.run.Head = "render_pdf_editor_head.ps1";
+  const PowerShellOutcome out = runPowerShellScript(f.run);
+  ASSERT_TRUE(out.Process) << out.Process.error().message();
+  EXPECT_EQ(out.Process->Output, "ran ok\n");
+  auto text = [](std::string_view name) {
+    const auto bytes = embeddedFile(name);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  ASSERT_FALSE(text(f.run.Head).empty());
+  ASSERT_FALSE(text(f.run.Script).empty());
+  EXPECT_EQ(f.read("script.copy"), text(f.run.Head) + text(f.run.Script));
+  EXPECT_TRUE(f.read("args.log").find("_render_pdf_editor_bitmap.ps1\n") != std::string::npos);
+  EXPECT_TRUE(fs::is_empty(toPath(f.folder())));
+}
+
 TEST(PowerShell, FailuresTimeOutAndCancellation) {
   {
     Fixture f("fail");
