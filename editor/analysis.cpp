@@ -68,9 +68,6 @@ constexpr EditorScript bitmapScript{"render_pdf_editor_bitmap.ps1",
 constexpr EditorScript ocrScript{"render_pdf_editor_page.ps1", "OCR fallback 12 soniyada yakunlanmadi",
                                  "PDF tahrirlash OCR fallback xatosi: "};
 
-// Both scripts begin with this part: their parameters and the page renderer.
-constexpr std::string_view scriptHead = "render_pdf_editor_head.ps1";
-
 // One script run (core/base/powershell.h), killed when the time-out runs out.
 Status runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir, int page) {
   const EditorAnalysisEnv env = currentEnv();
@@ -80,8 +77,7 @@ Status runEditorScript(const EditorScript& s, const std::string& pdfPath, const 
                                   {},
                                   env.powerShell,
                                   env.tempDir,
-                                  env.run,
-                                  scriptHead});
+                                  env.run});
   if (run.TimedOut) return fail(std::string(s.timeoutText));
   const auto& r = run.Process;
   if (r && r->ExitCode == 0) return {};

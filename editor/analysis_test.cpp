@@ -14,7 +14,6 @@
 #include <optional>
 #include <thread>
 
-#include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/picture.h"
 #include "core/base/powershell.h"
@@ -65,18 +64,6 @@ class Analysis : public ::testing::Test, protected AnalysisWorld {
   }
 };
 
-// The first line of a script that is neither blank nor a comment.
-std::string firstStatement(const std::string& script) {
-  size_t at = 0;
-  while (at < script.size()) {
-    const size_t end = std::min(script.find('\n', at), script.size());
-    const std::string line = script.substr(at, end - at);
-    if (const size_t b = line.find_first_not_of(" \t\r"); b != std::string::npos && line[b] != '#') return line.substr(b);
-    at = end + 1;
-  }
-  return {};
-}
-
 pdfEditorTextBlock block(const std::string& text) {
   return {text, 0.1, 0.2, 0.3, 0.02, "Arial", "12R", 11, true, false, "#112233"};
 }
@@ -111,20 +98,13 @@ TEST_F(Analysis, TheScriptRunsArgumentsAndFiles) {
     env.textLayer = [](const std::string&, int) -> Result<Blocks> { return Blocks{}; };
     env.powerShell = "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe";
     env.run = [this](const ProcessRun& r) {
-      // The scripts as they are when PowerShell starts: the shared head, then the script itself,
-      // the head's param block before any statement.
+      // The scripts as they are when PowerShell starts, with the parts they share.
       const std::string script = arg(r, "-File");
       auto text = readFile(script);
       const std::string file = pathString(toPath(script).filename());
-      auto embedded = [](std::string_view name) {
-        const auto bytes = embeddedFile(name);
-        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      };
-      const std::string head = embedded("render_pdf_editor_head.ps1"), own = embedded(file.substr(file.find('_') + 1));
-      EXPECT_FALSE(head.empty() || own.empty());
-      EXPECT_TRUE(text && *text == head + own);
-      EXPECT_TRUE(text && firstStatement(*text).starts_with("param(")) << (text ? firstStatement(*text) : "");
-      EXPECT_EQ(own.find("param("), std::string::npos);
+      const auto want = powerShellScriptText(file.substr(file.find('_') + 1));
+      EXPECT_TRUE(want && text && *text == *want);
+      EXPECT_TRUE(text && text->find("function Save-PageBitmap") != std::string::npos);
       EXPECT_EQ(fs::status(toPath(script)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
       EXPECT_TRUE(fs::is_directory(toPath(arg(r, "-OutDir"))));
       return powerShell(r);

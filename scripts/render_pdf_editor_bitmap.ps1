@@ -1,6 +1,12 @@
 # The editor's picture of one page: the Windows PDF renderer draws page PageNo of PdfPath
 # 1800 pixels wide (the height follows the page), saved as OutDir\editor_page.bmp.
-# The script follows render_pdf_editor_head.ps1, which gives it its parameters and Save-PageBitmap.
+param(
+  [Parameter(Mandatory = $true)][string]$PdfPath,
+  [Parameter(Mandatory = $true)][string]$OutDir,
+  [Parameter(Mandatory = $true)][int]$PageNo
+)
+#include windows_runtime_part.ps1
+#include page_bitmap_part.ps1
 
 New-Item -ItemType Directory -Force -Path $OutDir | Out-Null
 $file = Wait-Operation ([Windows.Storage.StorageFile]::GetFileFromPathAsync($PdfPath)) ([Windows.Storage.StorageFile])

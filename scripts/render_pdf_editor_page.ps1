@@ -3,7 +3,13 @@
 # on that picture, written to OutDir\ocr.json as {"blocks":[{"text","x","y","w","h"}, ...]}
 # with positions and sizes as fractions of the picture (compact JSON, UTF-8 with a byte-order
 # mark). Recognition is best effort: a failure in it leaves the lines found so far.
-# The script follows render_pdf_editor_head.ps1, which gives it its parameters and Save-PageBitmap.
+param(
+  [Parameter(Mandatory = $true)][string]$PdfPath,
+  [Parameter(Mandatory = $true)][string]$OutDir,
+  [Parameter(Mandatory = $true)][int]$PageNo
+)
+#include windows_runtime_part.ps1
+#include page_bitmap_part.ps1
 
 $null = [Windows.Storage.FileAccessMode, Windows.Storage, ContentType = WindowsRuntime]
 $null = [Windows.Storage.Streams.IRandomAccessStream, Windows.Storage.Streams, ContentType = WindowsRuntime]
