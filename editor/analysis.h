@@ -15,7 +15,8 @@
 // thumbnail renders take turns; each of its three runs is killed after 12 seconds, so one
 // analysis holds the lock for about 36 seconds at most. Its files live in a work folder
 // Dokvela\editor_previews\<Unix ns> of the temporary folder, removed at its end; the two
-// scripts are written to Dokvela before each run and left there.
+// scripts run through the script runner (core/base/powershell.h), which puts in the parts they
+// share (the Windows Runtime's waits, the page picture).
 #include <chrono>
 #include <functional>
 #include <map>

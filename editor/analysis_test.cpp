@@ -14,12 +14,12 @@
 #include <optional>
 #include <thread>
 
-#include "core/base/embedded.h"
 #include "core/base/fs.h"
 #include "core/base/picture.h"
 #include "core/base/powershell.h"
 #include "core/base/uitask.h"
 #include "core/shared/messages.h"
+#include "editor/analysis_test_env.h"
 #include "editor/geometry.h"
 #include "editor/textlayer.h"
 #include "pdf/preview_key.h"
@@ -35,84 +35,12 @@ namespace {
 
 using Blocks = std::vector<pdfEditorTextBlock>;
 
-// What the PowerShell double does for one script.
-struct ScriptDouble {
-  enum Kind { Ok, Fail, Hang, CannotStart } kind{Ok};
-  std::string ocrJson;  // OCR: written as ocr.json unless empty
-};
-
-class Analysis : public ::testing::Test {
+class Analysis : public ::testing::Test, protected AnalysisWorld {
  protected:
-  TempDir dir;
   std::string pdf = dir.file("hujjat ‘1’.pdf");
   FakeWindow window;
-  std::mutex mu;
-  std::vector<ProcessRun> runs;  // every PowerShell run, in order
-  ScriptDouble bitmapScript, ocrScript;
-  Result<Blocks> layer = Blocks{};
-  int layerCalls{0};
 
-  void SetUp() override {
-    ASSERT_TRUE(writeFile(pdf, "%PDF-1.4\n%%EOF\n"));
-    clearCaches();
-    EditorAnalysisEnv env;
-    env.textLayer = [this](const std::string&, int) {
-      std::lock_guard lock(mu);
-      ++layerCalls;
-      return layer;
-    };
-    env.powerShell = "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe";
-    env.run = [this](const ProcessRun& r) { return powerShell(r); };
-    env.tempDir = dir.path();
-    env.scriptTimeout = 300ms;
-    setEditorAnalysisEnv(env);
-  }
-  void TearDown() override {
-    clearCaches();
-    setEditorAnalysisEnv({});
-  }
-  static void clearCaches() {
-    std::unique_lock lock(editorMu);
-    for (auto& [key, b] : editorPreviewBitmaps) releaseEditorPageBitmap(b);
-    editorPreviewBitmaps.clear();
-    editorTextBlocks.clear();
-    editorAnalysisPending.clear();
-    editorAnalysisErrors.clear();
-    editorPageOutcomes.clear();
-  }
-
-  static std::string arg(const ProcessRun& r, const std::string& name) {
-    for (size_t i = 0; i + 1 < r.Args.size(); ++i)
-      if (r.Args[i] == name) return r.Args[i + 1];
-    return "";
-  }
-
-  Result<ProcessResult> powerShell(const ProcessRun& r) {
-    {
-      std::lock_guard lock(mu);
-      runs.push_back(r);
-    }
-    const bool ocr = arg(r, "-File").ends_with("render_pdf_editor_page.ps1");
-    const ScriptDouble& d = ocr ? ocrScript : bitmapScript;
-    const std::string out = arg(r, "-OutDir");
-    switch (d.kind) {
-      case ScriptDouble::CannotStart:
-        return fail("dasturni ishga tushirib bo‘lmadi: " + r.Program + ": No such file or directory");
-      case ScriptDouble::Hang:
-        std::this_thread::sleep_for(r.Timeout);
-        return fail("dastur ishlash vaqti tugadi: " + r.Program);
-      case ScriptDouble::Fail:
-        return ProcessResult{1, ocr ? "\r\n  OCR dvigateli yo‘q \r\n" : "  Exception calling \"RenderToStreamAsync\"\r\n"};
-      case ScriptDouble::Ok:
-        break;
-    }
-    Picture p{6, 8, std::vector<uint8_t>(6 * 8 * 4, 0xFF)};
-    EXPECT_TRUE(writeBMP24(out + "/editor_page.bmp", p));
-    if (ocr && !d.ocrJson.empty()) {
-      EXPECT_TRUE(writeFile(out + "/ocr.json", d.ocrJson));
-    }
-    return ProcessResult{0, ""};
-  }
+  void SetUp() override { ASSERT_TRUE(writeFile(pdf, "%PDF-1.4\n%%EOF\n")); }
 
   // Queues the page and runs what that started.
   void analyse(int page = 1) {
@@ -170,12 +98,13 @@ TEST_F(Analysis, TheScriptRunsArgumentsAndFiles) {
     env.textLayer = [](const std::string&, int) -> Result<Blocks> { return Blocks{}; };
     env.powerShell = "/Windows/System32/WindowsPowerShell/v1.0/powershell.exe";
     env.run = [this](const ProcessRun& r) {
-      // The scripts as they are when PowerShell starts.
+      // The scripts as they are when PowerShell starts, with the parts they share.
       const std::string script = arg(r, "-File");
       auto text = readFile(script);
       const std::string file = pathString(toPath(script).filename());
-      const auto embedded = embeddedFile(file.substr(file.find('_') + 1));
-      EXPECT_TRUE(text && *text == std::string(reinterpret_cast<const char*>(embedded.data()), embedded.size()));
+      const auto want = powerShellScriptText(file.substr(file.find('_') + 1));
+      EXPECT_TRUE(want && text && *text == *want);
+      EXPECT_TRUE(text && text->find("function Save-PageBitmap") != std::string::npos);
       EXPECT_EQ(fs::status(toPath(script)).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
       EXPECT_TRUE(fs::is_directory(toPath(arg(r, "-OutDir"))));
       return powerShell(r);
@@ -220,7 +149,7 @@ TEST_F(Analysis, QueueingRules) {
   queueEditorPageAnalysis(pdf, 1);
   EXPECT_EQ(window.background.size(), 1u);
   window.runBackgroundTasks();
-  EXPECT_EQ(layerCalls, 1);
+  EXPECT_EQ(layerCalls(), 1);
 
   // Complete (picture and blocks): never analysed again.
   queueEditorPageAnalysis(pdf, 1);
@@ -234,14 +163,14 @@ TEST_F(Analysis, QueueingRules) {
   EXPECT_EQ(getEditorAnalysisError(pdf, 2), "");  // blocks found: no error, even without a picture
   bitmapScript.kind = ScriptDouble::Ok;
   analyse(2);
-  EXPECT_EQ(layerCalls, 3);
+  EXPECT_EQ(layerCalls(), 3);
   EXPECT_NE(getEditorPreviewBitmap(pdf, 2), nullptr);
 
   // The file saved again by another program: every page is a new key.
   fs::last_write_time(toPath(pdf), fs::last_write_time(toPath(pdf)) + 3s);
   EXPECT_TRUE(getEditorTextBlocks(pdf, 1).empty());
   analyse(1);
-  EXPECT_EQ(layerCalls, 4);
+  EXPECT_EQ(layerCalls(), 4);
   EXPECT_EQ(getEditorTextBlocks(pdf, 1).size(), 1u);
 }
 
@@ -425,11 +354,11 @@ TEST_F(Analysis, AnalysesWaitForTheRenderLock) {
   std::unique_lock render(renderMu);  // a thumbnail render is running
   std::thread analysis(task);
   std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(layerCalls, 0);
+  EXPECT_EQ(layerCalls(), 0);
   EXPECT_EQ(renderDonePosts(), 0);
   render.unlock();
   analysis.join();
-  EXPECT_EQ(layerCalls, 1);
+  EXPECT_EQ(layerCalls(), 1);
   EXPECT_EQ(renderDonePosts(), 1);
   EXPECT_EQ(getEditorTextBlocks(pdf, 1).size(), 1u);
 }

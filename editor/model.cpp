@@ -42,9 +42,7 @@ std::string lackReported;
 
 void queueAnalysis(const std::string& path, int page) {
   lackReported.clear();
-  auto& f = editorEnv().queueAnalysis;
-  if (f) f(path, page);
-  else queueEditorPageAnalysis(path, page);
+  queueEditorPageAnalysis(path, page);
 }
 
 void setEditorStatus(const std::string& text, StatusKind kind) {
@@ -138,16 +136,14 @@ void setEditorPDF(const std::string& path) {
   setEditorStatus(pathBaseName(path) + " ochildi. " + std::to_string(pages) +
                 " sahifa. Matn ustiga bir marta bosing - tanlash, ikki marta bosing - tahrirlash.",
             StatusKind::Success);
-  if (auto& preview = editorEnv().queuePreview) preview(path, pages);
-  else queuePDFPreview(path, pages);
+  queuePDFPreview(path, pages);
   queueAnalysis(path, 1);
   repaintWindow();
 }
 
 std::vector<pdfEditorTextBlock> currentEditorBlocks() {
   if (editorPath.empty()) return {};
-  auto& f = editorEnv().textBlocks;
-  return f ? f(editorPath, editorPage) : getEditorTextBlocks(editorPath, editorPage);
+  return getEditorTextBlocks(editorPath, editorPage);
 }
 
 // --- Style ---
@@ -414,8 +410,7 @@ void editorRenderDone() {
     }
     return;
   }
-  auto& errorOf = editorEnv().analysisError;
-  const std::string error = errorOf ? errorOf(editorPath, editorPage) : getEditorAnalysisError(editorPath, editorPage);
+  const std::string error = getEditorAnalysisError(editorPath, editorPage);
   if (error.empty()) return;
   clearPendingClick();
   setEditorStatus("Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback ishlatiladi; matn "
@@ -427,7 +422,6 @@ void editorRenderDone() {
 
 namespace {
 EditorPageLack pageLackOf(const std::string& path, int page) {
-  if (auto& f = editorEnv().pageLack) return f(path, page);
   const EditorPageOutcome o = getEditorPageOutcome(path, page);
   if (!o.ended) return {};
   EditorPageLack lack{{}, o.textError};

@@ -66,15 +66,9 @@ struct EditorPageLack {
   std::string picture, text;
 };
 
-// --- What the editor calls outside itself; empty members: the program's own ---
+// --- The editor's clock; empty: the steady clock (tests give their own) ---
 struct EditorEnv {
   std::function<EditorClock::time_point()> now;
-  std::function<std::vector<pdfEditorTextBlock>(const std::string& path, int page)> textBlocks;
-  std::function<std::string(const std::string& path, int page)> analysisError;
-  std::function<void(const std::string& path, int page)> queueAnalysis;
-  std::function<void(const std::string& path, int pages)> queuePreview;  // the page thumbnails
-  // What a page lacks once its analysis has ended (see EditorPageLack).
-  std::function<EditorPageLack(const std::string& path, int page)> pageLack;
 };
 EditorEnv& editorEnv();
 

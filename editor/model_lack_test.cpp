@@ -1,5 +1,6 @@
 // The editor's status line when the shown page's picture or text could not be made: it says
-// which is missing and why, once for each analysis of the page, and only on the edit tool.
+// which is missing and why, once for each analysis of the page, and only on the edit tool. The
+// analyses run over doubles of the text layer and PowerShell; the thumbnails' render has failed.
 #include "editor/model.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +9,28 @@
 
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
+#include "editor/analysis_test_env.h"
+#include "pdf/previews.h"
 #include "tests/fake_window.h"
 
 namespace {
 
+using Blocks = AnalysisWorld::Blocks;
+
 class EditorLack : public ::testing::Test {
  protected:
   FakeWindow window;
-  std::map<int, EditorPageLack> lacks;
-  int analyses = 0;
+  AnalysisWorld world;
+  PreviewEnv savedPreviews = previewEnv();
 
   void SetUp() override {
-    EditorEnv& env = editorEnv();
-    env.pageLack = [this](const std::string&, int page) { return lacks[page]; };
-    env.queueAnalysis = [this](const std::string&, int) { ++analyses; };
     editorPath = "C:\\Hujjatlar\\xat.pdf";
+    // The page thumbnails could not be drawn either: a page without its own picture shows none.
+    previewEnv().renderLocal = [](const std::string&, const std::string&, int) -> Status { return fail("yo‘q"); };
+    previewEnv().renderILove = [](const std::string&, int, const std::string&)
+        -> Result<std::map<int, PreviewBitmap>> { return fail("yo‘q"); };
+    previewEnv().tempDir = world.dir.path();
+    renderPDFPreviews(editorPath, 2);
     editorPage = 1;
     editorPageCount = 2;
     currentPage = Page::PDF;
@@ -32,14 +40,33 @@ class EditorLack : public ::testing::Test {
     pdfStatusKind = StatusKind::Success;
   }
   void TearDown() override {
-    editorEnv() = {};
+    previewEnv() = savedPreviews;
     editorPath.clear();
     editorPage = editorPageCount = 1;
   }
+  // The analysis asked for ends with the text layer and the scripts as given.
+  void analysisEnds(Result<Blocks> layer, ScriptDouble bitmap, ScriptDouble ocr) {
+    world.layer = std::move(layer);
+    world.bitmapScript = std::move(bitmap);
+    world.ocrScript = std::move(ocr);
+    window.runBackgroundTasks();
+  }
+  // Page 1 analysed (again) that way.
+  void pageOneAnalysed(Result<Blocks> layer, ScriptDouble bitmap, ScriptDouble ocr) {
+    queueEditorPageAnalysis(editorPath, 1);
+    analysisEnds(std::move(layer), std::move(bitmap), std::move(ocr));
+  }
 };
 
-const std::string noPowerShell = "PDF preview xatosi: dasturni ishga tushirib bo‘lmadi: powershell.exe: File not found";
+const std::string noPowerShell = std::string("PDF preview xatosi: dasturni ishga tushirib bo‘lmadi: ") +
+                                 AnalysisWorld::program + ": No such file or directory";
 const std::string noBrowser = "PDF.js: Microsoft Edge yoki Google Chrome topilmadi";
+// The text layer without a browser; a script PowerShell cannot start; a run that draws the page
+// and writes no ocr.json (no lines, and no reason given); an OCR run that finds no lines.
+const Result<Blocks> browserMissing = fail("Microsoft Edge yoki Google Chrome topilmadi");
+const ScriptDouble cannotStart{ScriptDouble::CannotStart, ""}, pictureOnly{ScriptDouble::Ok, ""},
+    noLines{ScriptDouble::Ok, R"({"blocks":[]})"};
+const Blocks oneBlock{{"Matn", 0.1, 0.1, 0.3, 0.02, "Arial", "", 12, false, false, "#000000"}};
 
 TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   // Nothing missing, or not known yet: the status stays.
@@ -47,7 +74,7 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   EXPECT_EQ(pdfStatus, "xat.pdf ochildi.");
 
   EXPECT_EQ(editorMissingPictureText(), "");  // the page area still says it is being prepared
-  lacks[1].picture = noPowerShell;
+  pageOneAnalysed(oneBlock, cannotStart, pictureOnly);
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "Sahifa rasmini yaratib bo‘lmadi, shuning uchun sahifa ko‘rinmaydi. Sabab: " + noPowerShell);
   EXPECT_EQ(pdfStatusKind, StatusKind::Error);
@@ -57,26 +84,27 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "Matn tanlandi.");
   // What is known grows (the text too): said again.
-  lacks[1].text = noBrowser;
+  pageOneAnalysed(browserMissing, cannotStart, pictureOnly);
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "Sahifa rasmi ham, matni ham tayyorlanmadi. Rasm: " + noPowerShell + "; matn: " + noBrowser);
 
   // The next page's own analysis says its own.
-  lacks[2].text = "sahifada tanib olinadigan matn yo‘q";
   showNextEditorPage();
-  EXPECT_EQ(analyses, 1);
+  EXPECT_EQ(window.background.size(), 1u);  // its analysis is asked for
+  analysisEnds(Blocks{}, pictureOnly, noLines);
   editorReportPageLack();
   EXPECT_EQ(pdfStatus,
             "Sahifadagi matnni aniqlab bo‘lmadi, tahrirlanadigan matn yo‘q. Sabab: sahifada tanib olinadigan matn yo‘q");
   EXPECT_EQ(editorMissingPictureText(), "");  // the picture is there
   // Back on page 1, its analysis runs again and ends as before: said again.
   showPrevEditorPage();
+  analysisEnds(browserMissing, cannotStart, pictureOnly);
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "Sahifa rasmi ham, matni ham tayyorlanmadi. Rasm: " + noPowerShell + "; matn: " + noBrowser);
 }
 
 TEST_F(EditorLack, OnlyOnTheEditToolWithoutAJob) {
-  lacks[1].text = noBrowser;
+  pageOneAnalysed(browserMissing, pictureOnly, pictureOnly);  // the picture is made, the text is not
   for (auto [tool, busy] : {std::pair{PDFTool::Merge, false}, std::pair{PDFTool::Edit, true}}) {
     pdfTool = tool;
     pdfBusy = busy;

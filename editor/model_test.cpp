@@ -1,6 +1,7 @@
-// The editor's operations with the clock, the prompt, the boxes and the page analysis passed
-// in: opening and its refusals, the style a block gives, the edit list, zoom, wheel, pages,
-// hover, the canvas click with both double-click rules and the waiting click.
+// The editor's operations with the clock and the prompt and boxes passed in, and the page
+// analysis and thumbnails run by the test over doubles of the text layer and PowerShell:
+// opening and its refusals, the style a block gives, the edit list, zoom, wheel, pages, hover,
+// the canvas click with both double-click rules and the waiting click.
 #include "editor/model.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include "core/shared/settings.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
+#include "editor/analysis_test_env.h"
 #include "editor/geometry.h"
+#include "pdf/previews.h"
 #include "tests/fake_window.h"
 #include "tests/test_env.h"
 #include "tests/text_pdf.h"
@@ -43,13 +46,30 @@ class Editor : public SettingsFolderTest {
   std::function<PromptResult(const PromptRequest&)> answer = [](const PromptRequest&) { return PromptResult{}; };
   std::optional<ScopedDialogSeam> dialogs;
   EditorClock::time_point clock{std::chrono::hours(1)};
+  // The text layer of each page as the analysis finds it; the page pictures are never made, so
+  // every page may be analysed again.
   std::map<int, std::vector<pdfEditorTextBlock>> pageBlocks;
-  std::map<int, std::string> pageErrors;
-  std::vector<std::pair<std::string, int>> analyses, previews;
-  std::string letter = sourcePath("tests/fixtures/pdf/letter-a4-2.pdf");
+  AnalysisWorld world;
+  std::vector<std::pair<std::string, int>>& analyses = world.layerAsked;  // the analyses run
+  std::vector<std::pair<std::string, int>> previews;  // the thumbnail renders run
+  PreviewEnv savedPreviews = previewEnv();
+  TempDir files;
+  std::string letter = files.file("letter-a4-2.pdf");  // a copy: its thumbnails are its own
 
   void SetUp() override {
     SettingsFolderTest::SetUp();
+    std::filesystem::copy_file(toPath(sourcePath("tests/fixtures/pdf/letter-a4-2.pdf")), toPath(letter));
+    world.layerOf = [this](const std::string&, int page) -> Result<std::vector<pdfEditorTextBlock>> {
+      return pageBlocks[page];
+    };
+    world.bitmapScript.kind = ScriptDouble::Fail;
+    previewEnv().renderLocal = [this](const std::string& pdf, const std::string&, int pages) -> Status {
+      previews.emplace_back(pdf, pages);
+      return fail("no renderer in tests");
+    };
+    previewEnv().renderILove = [](const std::string&, int, const std::string&)
+        -> Result<std::map<int, PreviewBitmap>> { return fail("no renderer in tests"); };
+    previewEnv().tempDir = files.path();
     DialogSeam seam;
     seam.messageBox = [this](const MessageBoxRequest& r) {
       boxes.emplace_back(r.text, r.flags);
@@ -60,12 +80,7 @@ class Editor : public SettingsFolderTest {
       return answer(r);
     };
     dialogs.emplace(seam);
-    EditorEnv& env = editorEnv();
-    env.now = [this] { return clock; };
-    env.textBlocks = [this](const std::string&, int page) { return pageBlocks[page]; };
-    env.analysisError = [this](const std::string&, int page) { return pageErrors[page]; };
-    env.queueAnalysis = [this](const std::string& p, int page) { analyses.emplace_back(p, page); };
-    env.queuePreview = [this](const std::string& p, int pages) { previews.emplace_back(p, pages); };
+    editorEnv().now = [this] { return clock; };
     editorPath.clear();
     editorPage = 1;
     editorOps.clear();
@@ -80,16 +95,29 @@ class Editor : public SettingsFolderTest {
   }
   void TearDown() override {
     editorEnv() = {};
+    previewEnv() = savedPreviews;
     editorPath.clear();
     editorPageRect = editorCanvasRect = {};
     dialogs.reset();
     SettingsFolderTest::TearDown();
   }
 
+  // Opens the PDF; its thumbnails and the analysis of page 1 have run (with pageBlocks[1]).
   void open(const std::string& path = {}) {
     setEditorPDF(path.empty() ? letter : path);
     ASSERT_EQ(editorPath, path.empty() ? letter : path);
+    finishAnalyses();
     analyses.clear();
+    window.takePosted();
+  }
+  // Runs the analyses (and thumbnail renders) asked for so far.
+  void finishAnalyses() { window.runBackgroundTasks(); }
+  // Analyses the shown PDF's page again, as after an edit elsewhere changed what it holds.
+  void analyseAgain(int page) {
+    const auto asked = analyses;
+    queueEditorPageAnalysis(editorPath, page);
+    finishAnalyses();
+    analyses = asked;
   }
   // Answers the prompt with text (saved).
   void typeInto(std::string text) {
@@ -130,6 +158,7 @@ TEST_F(Editor, OpeningRefusesWhatItCannotEdit) {
   EXPECT_EQ(boxes[1].second, mbIconError | mbTopmost);
   EXPECT_EQ(boxes[2].first, "PDF tahrirlash uchun fayl 50 MB dan katta bo‘lmasligi kerak.");
   EXPECT_TRUE(editorPath.empty());
+  finishAnalyses();
   EXPECT_TRUE(analyses.empty());
   EXPECT_TRUE(proSettings.History.empty());
 
@@ -143,8 +172,8 @@ TEST_F(Editor, OpeningRefusesWhatItCannotEdit) {
 }
 
 TEST_F(Editor, OpeningResetsEverythingAndQueuesPageOne) {
-  open();
   pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02), block("b", 0.1, 0.5, 0.3, 0.02)};
+  open();
   typeInto("yangi");
   editEditorTextBlock(1);
   editorPage = 2;
@@ -199,6 +228,7 @@ TEST_F(Editor, ManyPagesWarnThenOpen) {
   EXPECT_EQ(boxes[0].first, "Sejda bepul PDF editorida 200 sahifagacha hujjat tavsiya etiladi.");
   EXPECT_EQ(editorPath, path);
   EXPECT_EQ(editorPageCount, 201);
+  finishAnalyses();
   EXPECT_EQ(analyses, (std::vector<std::pair<std::string, int>>{{path, 1}}));
 }
 
@@ -237,9 +267,9 @@ TEST(EditorStyle, TakenFromABlock) {
 // --- Selecting, editing, deleting ---
 
 TEST_F(Editor, SelectTakesTheStyle) {
-  open();
   pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02)};
   pageBlocks[1][0].Bold = true;
+  open();
   selectEditorTextBlock(1);  // outside the list: nothing
   EXPECT_EQ(editorSelectedBlock, -1);
   selectEditorTextBlock(0);
@@ -254,8 +284,8 @@ TEST_F(Editor, SelectTakesTheStyle) {
 }
 
 TEST_F(Editor, EditsAreUpsertedByPageAndBlock) {
-  open();
   pageBlocks[1] = {block("Alpha", 0.1, 0.1, 0.5, 0.02), block("Beta", 0.25, 0.5, 0.25, 0.025)};
+  open();
   typeInto("Alfa");
   editEditorTextBlock(0);
   ASSERT_EQ(prompts.size(), 1u);
@@ -316,8 +346,8 @@ TEST_F(Editor, EditsAreUpsertedByPageAndBlock) {
 }
 
 TEST_F(Editor, DeleteUsesTheCurrentStyle) {
-  open();
   pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02)};
+  open();
   deleteSelectedEditorBlock();  // no selection
   EXPECT_TRUE(editorOps.empty());
   editorSelectedBlock = 0;  // selected without taking its style (as after a new analysis)
@@ -337,13 +367,13 @@ TEST_F(Editor, DeleteUsesTheCurrentStyle) {
 }
 
 TEST_F(Editor, UndoClearAndCtrlZ) {
+  pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02), block("b", 0.1, 0.5, 0.3, 0.02)};
   open();
   pdfStatus = "x";
   EXPECT_FALSE(undoEditorOperation());
   EXPECT_FALSE(clearEditorOperations());
   EXPECT_FALSE(editorUndoShortcut());
   EXPECT_EQ(pdfStatus, "x");
-  pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02), block("b", 0.1, 0.5, 0.3, 0.02)};
   typeInto("1");
   editEditorTextBlock(0);
   editEditorTextBlock(1);
@@ -420,6 +450,7 @@ TEST_F(Editor, PagesKeepTheEditsAndAWaitingClick) {
   open();
   showPrevEditorPage();
   EXPECT_EQ(editorPage, 1);
+  finishAnalyses();
   EXPECT_TRUE(analyses.empty());
   editorZoom = 2;
   editorPanX = 10;
@@ -435,9 +466,11 @@ TEST_F(Editor, PagesKeepTheEditsAndAWaitingClick) {
   EXPECT_EQ(editorHoverBlock, -1);
   EXPECT_EQ(editorPendingClickX, 300);
   EXPECT_EQ(editorOps.size(), 1u);
+  finishAnalyses();
   EXPECT_EQ(analyses, (std::vector<std::pair<std::string, int>>{{letter, 2}}));
   showNextEditorPage();  // the last page: only a repaint
   EXPECT_EQ(editorPage, 2);
+  finishAnalyses();
   EXPECT_EQ(analyses.size(), 1u);
   EXPECT_EQ(window.repaints, repaints + 2);
 }
@@ -463,8 +496,8 @@ TEST_F(Editor, HoverRepaintsOnChange) {
 // --- The canvas click ---
 
 TEST_F(Editor, ClicksOnAnAnalysedPage) {
-  open();
   pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02), block("b", 0.1, 0.5, 0.3, 0.02)};
+  open();
   typeInto("yangi");
   click(centre(0));
   EXPECT_EQ(editorSelectedBlock, 0);
@@ -485,6 +518,7 @@ TEST_F(Editor, ClicksOnAnAnalysedPage) {
   EXPECT_EQ(editorSelectedBlock, -1);
   EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
   EXPECT_EQ(pdfStatus, "Bu nuqtada matn aniqlanmadi. Matnning o‘ziga yoki qatoriga yaqinroq bosing.");
+  finishAnalyses();
   EXPECT_TRUE(analyses.empty());
   EXPECT_EQ(editorPendingClickX, 0);
 }
@@ -492,18 +526,20 @@ TEST_F(Editor, ClicksOnAnAnalysedPage) {
 TEST_F(Editor, ADoubleClickWaitsForTheAnalysis) {
   open();
   click({300, 200});
+  finishAnalyses();  // the first click's analysis finds no text either
   click({314, 186}, 650ms);  // within 650 ms and 14 pixels
   EXPECT_EQ(editorPendingClickX, 314);
   EXPECT_TRUE(editorOpenAfterAnalysis);
   EXPECT_EQ(pdfStatusKind, StatusKind::Working);
   EXPECT_EQ(pdfStatus,
             "PDF.js matn qatlamini tayyorlamoqda. Tayyor bo‘lishi bilan tahrirlash oynasi avtomatik ochiladi.");
-  EXPECT_EQ(analyses, (std::vector<std::pair<std::string, int>>{{letter, 1}, {letter, 1}}));
 
   editorRenderDone();  // nothing known yet: the click waits
   EXPECT_EQ(editorPendingClickX, 314);
   // The analysis ends with a block under the second click: selected, and the prompt opens.
   pageBlocks[1] = {block("topildi", 0.3, 0.1, 0.2, 0.02)};  // 283..405 × 179..195
+  finishAnalyses();
+  EXPECT_EQ(analyses, (std::vector<std::pair<std::string, int>>{{letter, 1}, {letter, 1}}));
   typeInto("yangi");
   editorRenderDone();
   EXPECT_EQ(editorSelectedBlock, 0);
@@ -537,6 +573,7 @@ TEST_F(Editor, DoubleClickRulesBeforeTheTextIsKnown) {
   EXPECT_FALSE(editorOpenAfterAnalysis);
   EXPECT_EQ(pdfStatus, "PDF.js matn qatlamini tayyorlamoqda. Oddiy matnli PDFda OCR ishlatilmaydi.");
   pageBlocks[1] = {block("a", 0.4, 0.35, 0.2, 0.02)};
+  finishAnalyses();
   editorRenderDone();
   EXPECT_EQ(editorSelectedBlock, 0);
   EXPECT_TRUE(prompts.empty());
@@ -549,7 +586,7 @@ TEST_F(Editor, AWaitingClickMeetsAnErrorOrAnotherPage) {
   click({400, 400}, 100ms);
   // It survives a page change and is resolved against the page shown.
   showNextEditorPage();
-  pageErrors[2] = "PDF matn qatlami topilmadi.";
+  finishAnalyses();  // no text on either page
   editorRenderDone();
   EXPECT_EQ(editorPendingClickX, 0);
   EXPECT_FALSE(editorOpenAfterAnalysis);
@@ -559,14 +596,17 @@ TEST_F(Editor, AWaitingClickMeetsAnErrorOrAnotherPage) {
   // Blocks but no hit: cleared without a word.
   click({950, 950}, 10s);
   pageBlocks[2] = {block("a", 0.1, 0.1, 0.1, 0.02)};
+  finishAnalyses();
   pdfStatus = "x";
   editorRenderDone();
   EXPECT_EQ(editorPendingClickX, 0);
   EXPECT_EQ(pdfStatus, "x");
   // Elsewhere the click waits.
   pageBlocks[2].clear();
+  analyseAgain(2);
   click({950, 950}, 10s);
   pageBlocks[2] = {block("a", 0.1, 0.1, 0.1, 0.02)};
+  finishAnalyses();
   pdfTool = PDFTool::Merge;
   editorRenderDone();
   EXPECT_EQ(editorPendingClickX, 950);
@@ -585,7 +625,7 @@ TEST_F(Editor, AWaitingClickNeverOpensThePromptDuringAJob) {
     pdfBusy = true;
     setPDFStatus("PDF Sejda editoriga yuborilmoqda...", StatusKind::Working);
     if (withBlocks) pageBlocks[1] = {block("topildi", 0.3, 0.1, 0.2, 0.02)};
-    else pageErrors[1] = "PDF matn qatlami topilmadi.";
+    finishAnalyses();
     typeInto("yangi");
     editorRenderDone();
     EXPECT_TRUE(prompts.empty());
@@ -598,19 +638,19 @@ TEST_F(Editor, AWaitingClickNeverOpensThePromptDuringAJob) {
     editorRenderDone();
     EXPECT_TRUE(prompts.empty());
     pageBlocks[1].clear();
-    pageErrors.clear();
+    analyseAgain(1);
   }
 }
 
 // A waiting click is never resolved into a second prompt while one is open; it is resolved
 // once the prompt has closed. The edit keeps the style of its own block.
 TEST_F(Editor, NothingChangesUnderAnOpenPrompt) {
-  open();
   pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02)};
   pageBlocks[1][0].Font = "Arial";
   pageBlocks[1].push_back(block("b", 0.1, 0.5, 0.3, 0.02));
   pageBlocks[1][1].Font = "Courier";
   pageBlocks[1][1].FontSize = 30;
+  open();
   // A double click on page 1 before its text is known: it waits...
   editorPendingClickX = centre(1).X;
   editorPendingClickY = centre(1).Y;

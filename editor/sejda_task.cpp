@@ -91,16 +91,6 @@ int64_t roundHalfAway(double v) {
   return static_cast<int64_t>(std::round(v));  // std::round rounds halves away from zero
 }
 
-std::string base36(uint64_t v, bool upper) {
-  const char* digits = upper ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string out;
-  do {
-    out.insert(out.begin(), digits[v % 36]);
-    v /= 36;
-  } while (v);
-  return out;
-}
-
 bool containsFold(std::string_view haystack, std::string_view needle) {
   return asciiLower(haystack).find(asciiLower(needle)) != std::string::npos;
 }

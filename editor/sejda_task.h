@@ -36,8 +36,6 @@ std::string sejdaTaskBody(const nlohmann::json& task);
 std::string fixed2(double v);
 // Rounded half away from zero to a whole number (0 for a value that is not finite).
 int64_t roundHalfAway(double v);
-// v in base 36 (digits and letters of the given case).
-std::string base36(uint64_t v, bool upper);
 
 // The first text found depth-first that the test accepts ("" when none): lists item by item,
 // objects value by value (keys are not tested); other values give nothing. It recurses once

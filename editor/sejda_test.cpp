@@ -9,6 +9,7 @@
 
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 #include "core/base/work.h"
 #include "editor/geometry.h"
 #include "editor/sejda_task.h"

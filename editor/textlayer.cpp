@@ -221,16 +221,6 @@ Result<std::vector<pdfEditorTextBlock>> TextLayerReports::wait(std::chrono::stea
   return fail("PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
 }
 
-std::string base36(uint64_t n) {
-  static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string out;
-  do {
-    out.insert(out.begin(), digits[n % 36]);
-    n /= 36;
-  } while (n);
-  return out;
-}
-
 std::string textLayerToken() {
   const auto ns = unixNanos();
   unsigned char random[16];

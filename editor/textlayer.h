@@ -60,8 +60,6 @@ std::string textLayerHostPage(const TextLayerPaths& paths, int page);
 // A new token: the Unix time in nanoseconds in base 36, then 128 random bits in hexadecimal;
 // empty when no random bits can be had.
 std::string textLayerToken();
-// The number in base 36 (digits and lower-case letters).
-std::string base36(uint64_t n);
 
 // What the result handler makes of a posted body: its answer, and the report (blocks or an
 // error) that the wait receives, if any.

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 #include "tests/test_env.h"
 #include "tests/text_pdf.h"
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/analysis_test_env.h"
 #include "editor/model.h"
+#include "tests/fake_window.h"
 
 namespace {
 
@@ -165,15 +167,21 @@ TEST(EditorPanel, ReadsTheEditor) {
   editorPageCount = 4;
   editorOps.resize(3);
   editorResult = "%PDF";
-  editorEnv().textBlocks = [](const std::string&, int) { return std::vector<pdfEditorTextBlock>(7); };
-  const PDFEditorPanel p = pdfEditorPanel();
-  EXPECT_TRUE(p.open);
-  EXPECT_EQ(p.path, "/tmp/a.pdf");
-  EXPECT_EQ(p.pageCount, 4);
-  EXPECT_EQ(p.operations, 3);
-  EXPECT_EQ(p.pageTextBlocks, 7);
-  EXPECT_TRUE(p.hasResult);
-  editorEnv() = {};
+  {
+    // The shown page's analysis has found 7 blocks.
+    FakeWindow window;
+    AnalysisWorld world;
+    world.layer = std::vector<pdfEditorTextBlock>(7);
+    queueEditorPageAnalysis(editorPath, editorPage);
+    window.runBackgroundTasks();
+    const PDFEditorPanel p = pdfEditorPanel();
+    EXPECT_TRUE(p.open);
+    EXPECT_EQ(p.path, "/tmp/a.pdf");
+    EXPECT_EQ(p.pageCount, 4);
+    EXPECT_EQ(p.operations, 3);
+    EXPECT_EQ(p.pageTextBlocks, 7);
+    EXPECT_TRUE(p.hasResult);
+  }
   editorPath.clear();
   editorOps.clear();
   editorResult.clear();

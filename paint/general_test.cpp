@@ -430,11 +430,14 @@ TEST_F(GeneralTabDuringAJob, OfficeModeChipLeavesTheRunningJobCombined) {
     ASSERT_TRUE(writeFile(out.file(name), "x"));
     officeFiles.push_back(out.file(name));
   }
-  pdfServices.officeToPDF = [](const std::string&, int, int) -> Result<std::string> { return std::string("%PDF-one"); };
-  pdfServices.joinPDFs = [this](const std::vector<std::string>&) -> Result<std::string> {
-    click(settingsOfficeModeRects[1]);  // "Alohida PDF" while the job runs
-    click(settingsDefaultToolRects[3]);  // and another default tool
-    return std::string("%PDF-joined");
+  PDFServiceMocks services;
+  services.mergeAPI.reply = MockMergeAPI::replyOf("%PDF-joined");
+  officeToPDF = [this](const std::string&, int k, int n) -> Result<std::string> {
+    if (k == n - 1) {
+      click(settingsOfficeModeRects[1]);  // "Alohida PDF" while the job runs
+      click(settingsDefaultToolRects[3]);  // and another default tool
+    }
+    return std::string("%PDF-one");
   };
   pdfTool = PDFTool::Office;
   officePDFMode = appSettings.OfficePDFMode = PDFMode::Combined;

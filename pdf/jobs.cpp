@@ -77,6 +77,19 @@ Items copyItems(const Items& items) {
   return out;
 }
 
+// The end of a body whose worker makes one PDF or one for each file: the items handed off, and
+// the PDF unless each file was to have its own.
+Result<JobResult> pdfFilesEnd(const Result<PDFWorkResult>& r, PDFMode mode, const std::string& heading,
+                              std::vector<officePDFResultItem>& handOff) {
+  if (!r) return failed(heading, r.error());
+  {
+    std::lock_guard lock(workerMu);
+    handOff = copyItems(r->Items);
+  }
+  if (mode == PDFMode::Separate) return JobResult{};
+  return JobResult{r->Data, r->Name};
+}
+
 }  // namespace
 
 std::vector<std::string> jobInputs() {
@@ -97,15 +110,8 @@ void startImagePDFConversion() {
   dropImageResults();
   std::vector<std::string> files(imageFiles.begin(), imageFiles.begin() + std::min<size_t>(imageFiles.size(), maxImageFiles));
   const std::string text = printfText("%d ta rasm PDFga tayyorlanmoqda...", int(files.size()));
-  launch(text, [files, mode = imagePDFMode]() -> Result<JobResult> {
-    auto r = runImagePDFConversion(files, mode);
-    if (!r) return failed("Rasmlarni PDF qilish bajarilmadi:", r.error());
-    {
-      std::lock_guard lock(workerMu);
-      workerImageItems = copyItems(r->Items);
-    }
-    if (mode == PDFMode::Separate) return JobResult{};
-    return JobResult{r->Data, r->Name};
+  launch(text, [files, mode = imagePDFMode] {
+    return pdfFilesEnd(runImagePDFConversion(files, mode), mode, "Rasmlarni PDF qilish bajarilmadi:", workerImageItems);
   });
 }
 
@@ -114,15 +120,9 @@ void startOfficePDFConversion() {
   dropOfficeResults();
   const std::string text = printfText("%d ta Office fayli %s uchun tayyorlanmoqda...", int(officeFiles.size()),
                                       officePDFMode == PDFMode::Separate ? "alohida PDF fayllar" : "bitta umumiy PDF");
-  launch(text, [files = officeFiles, mode = officePDFMode]() -> Result<JobResult> {
-    auto r = runOfficePDFConversion(files, mode);
-    if (!r) return failed("Office fayllarini PDF qilish bajarilmadi:", r.error());
-    {
-      std::lock_guard lock(workerMu);
-      workerOfficeItems = copyItems(r->Items);
-    }
-    if (mode == PDFMode::Separate) return JobResult{};
-    return JobResult{r->Data, r->Name};
+  launch(text, [files = officeFiles, mode = officePDFMode] {
+    return pdfFilesEnd(runOfficePDFConversion(files, mode), mode, "Office fayllarini PDF qilish bajarilmadi:",
+                       workerOfficeItems);
   });
 }
 
@@ -172,6 +172,37 @@ void startPDFFormatConversion() {
 
 namespace {
 
+// Where a tool that makes one PDF, or one for each file, keeps its results; and its savers.
+struct PDFResultSlots {
+  std::string& combined;
+  std::string& combinedName;
+  std::vector<officePDFResultItem>& separate;
+  const char* combinedStatus;
+  void (*saveCombined)();
+  void (*saveSeparate)();
+};
+
+// The result of such a tool in its slots, those of the other mode emptied; the status says so
+// and the saver opens.
+void keepPDFResults(const PDFResultSlots& slots, PDFMode mode, std::string data, std::string name,
+                    std::vector<officePDFResultItem> items) {
+  if (mode == PDFMode::Combined) {
+    slots.combined = std::move(data);
+    slots.combinedName = std::move(name);
+    slots.separate.clear();
+    pdfStatus = slots.combinedStatus;
+    repaintWindow();
+    slots.saveCombined();
+    return;
+  }
+  slots.separate = std::move(items);
+  slots.combined.clear();
+  slots.combinedName.clear();
+  pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(slots.separate.size()));
+  repaintWindow();
+  slots.saveSeparate();
+}
+
 // The end of a job that was not cancelled, after the frame's: keeps the result, sets the status
 // and opens the saver.
 void done(const PDFJobChoices& job, std::string data, std::string name) {
@@ -204,35 +235,13 @@ void done(const PDFJobChoices& job, std::string data, std::string name) {
     repaintWindow();
     saveMergePDFResult();
   } else if (pdfTool == PDFTool::Office) {
-    if (job.officeMode == PDFMode::Combined) {
-      officeCombinedResult = std::move(data);
-      officeCombinedName = std::move(name);
-      officeSeparateResults.clear();
-      pdfStatus = "Umumiy PDF tayyor. Saqlash oynasi ochildi.";
-      repaintWindow();
-      saveOfficePDFResult();
-    } else {
-      officeSeparateResults = std::move(officeItems);
-      officeCombinedResult.clear();
-      officeCombinedName.clear();
-      pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(officeSeparateResults.size()));
-      repaintWindow();
-      saveOfficeSeparateResults();
-    }
-  } else if (job.imageMode == PDFMode::Combined) {
-    imageCombinedResult = std::move(data);
-    imageCombinedName = std::move(name);
-    imageSeparateResults.clear();
-    pdfStatus = "PDF tayyor. Saqlash oynasi ochildi.";
-    repaintWindow();
-    saveCombinedPDFResult();
+    keepPDFResults({officeCombinedResult, officeCombinedName, officeSeparateResults,
+                    "Umumiy PDF tayyor. Saqlash oynasi ochildi.", saveOfficePDFResult, saveOfficeSeparateResults},
+                   job.officeMode, std::move(data), std::move(name), std::move(officeItems));
   } else {
-    imageSeparateResults = std::move(imageItems);
-    imageCombinedResult.clear();
-    imageCombinedName.clear();
-    pdfStatus = printfText("%d ta alohida PDF tayyor. Saqlash oynasi ochildi.", int(imageSeparateResults.size()));
-    repaintWindow();
-    saveImageSeparateResults();
+    keepPDFResults({imageCombinedResult, imageCombinedName, imageSeparateResults, "PDF tayyor. Saqlash oynasi ochildi.",
+                    saveCombinedPDFResult, saveImageSeparateResults},
+                   job.imageMode, std::move(data), std::move(name), std::move(imageItems));
   }
 }
 

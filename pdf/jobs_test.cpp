@@ -1,12 +1,13 @@
-// The PDF jobs end to end on the UI thread's side over fake services: start guards and texts,
-// the hand-off, the end of a job with its status and saver, and the savers through the dialog
-// seam (answers given by the test, files written for real).
+// The PDF jobs end to end on the UI thread's side over the web services' loopback mocks: start
+// guards and texts, the hand-off, the end of a job with its status and saver, and the savers
+// through the dialog seam (answers given by the test, files written for real).
 #include "pdf/jobs.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <new>
+#include <utility>
 
 #include "core/shared/dialogs.h"
 #include "core/shared/job.h"
@@ -15,6 +16,7 @@
 #include "core/base/utf.h"
 #include "core/base/work.h"
 #include "pdf/inputs.h"
+#include "pdf/localoffice.h"
 #include "pdf/merge_model.h"
 #include "pdf/savers.h"
 #include "tests/pdf_job_harness.h"
@@ -26,6 +28,7 @@ namespace {
 class PDFJobs : public SettingsFolderTest {
  protected:
   WorkerHarness h;
+  PDFServiceMocks services;
   TempDir out;
   std::vector<std::string> answers;  // save dialog answers in order; "" cancels
   std::vector<std::string> offered;  // names the save dialog offered
@@ -121,12 +124,14 @@ TEST_F(PDFJobs, StartGuardsAndEmptyInputs) {
 
 TEST_F(PDFJobs, OfficeCombinedEndsWithTheModeItStartedWith) {
   officeFiles = {input("Hisobot.docx"), input("Reja.xlsx")};
-  pdfServices.officeToPDF = [](const std::string&, int, int) -> Result<std::string> { return std::string("%PDF-one"); };
-  pdfServices.joinPDFs = [](const std::vector<std::string>&) -> Result<std::string> {
-    officePDFMode = PDFMode::Separate;  // the user changes the mode while the job runs
-    pdfTool = PDFTool::Images;          // and the tool
-    return std::string("%PDF-joined");
+  officeToPDF = [](const std::string&, int k, int n) -> Result<std::string> {
+    if (k == n - 1) {
+      officePDFMode = PDFMode::Separate;  // the user changes the mode while the job runs
+      pdfTool = PDFTool::Images;          // and the tool
+    }
+    return std::string("%PDF-one");
   };
+  services.mergeAPI.reply = MockMergeAPI::replyOf("%PDF-joined");
   pdfTool = PDFTool::Office;
   officePDFMode = PDFMode::Combined;
   officeSeparateResults.push_back({"old", "old.pdf", "x"});
@@ -149,7 +154,7 @@ TEST_F(PDFJobs, OfficeCombinedEndsWithTheModeItStartedWith) {
 
 TEST_F(PDFJobs, ProgressArrivesInOrderBeforeTheEnd) {
   compressFiles = {input("a.pdf"), input("b.pdf")};
-  pdfServices.iloveTool = [](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> { return ILoveRaw{"%PDF-c", "application/pdf"}; };
+  services.ilove.reply = [](const std::string&) { return std::pair<std::string, std::string>{"%PDF-c", "application/pdf"}; };
   pdfTool = PDFTool::Compress;
   answers = {""};
   startCompressPDFConversion();
@@ -164,7 +169,9 @@ TEST_F(PDFJobs, ProgressArrivesInOrderBeforeTheEnd) {
 
 TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
   convertFiles = {input("Kitob.pdf")};
-  pdfServices.toExcel = [](const std::string&) -> Result<std::string> { return fail("Excel yo‘q"); };
+  // The native build has no PowerShell: the conversion fails here as on a computer without it.
+  const std::string cause = convertPDFToExcelLocal(convertFiles[0]).error().message();
+  ASSERT_TRUE(cause.starts_with("PDF → Excel bajarilmadi.")) << cause;
   pdfTool = PDFTool::Convert;
   pdfConvertTarget = ConvertTarget::Excel;
   startPDFFormatConversion();
@@ -175,7 +182,7 @@ TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
   EXPECT_EQ(pdfStatusKind, StatusKind::Error);
   EXPECT_EQ(pdfStep, 0);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "PDF → Excel bajarilmadi:\n\nKitob.pdf → Excel bajarilmadi: Excel yo‘q");
+  EXPECT_EQ(boxes[0].text, "PDF → Excel bajarilmadi:\n\nKitob.pdf → Excel bajarilmadi: " + cause);
   EXPECT_EQ(boxes[0].caption, "Dokvela");
   EXPECT_TRUE(boxes[0].flags & mbIconError);
 }
@@ -183,7 +190,12 @@ TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
 // A worker that runs out of memory ends its job as a failure that says so; nothing stays busy.
 TEST_F(PDFJobs, AnExceptionInTheWorkerEndsTheJobAsAFailure) {
   convertFiles = {input("Kitob.pdf")};
-  pdfServices.toWord = [](const std::string&) -> Result<std::string> { throw std::bad_alloc(); };
+  // The worker's first report runs out of memory.
+  bool thrown = false;
+  h.window.onPost = [&thrown, record = h.window.onPost](uint32_t m, uintptr_t w) {
+    record(m, w);
+    if (m == msgPDFProgress && !std::exchange(thrown, true)) throw std::bad_alloc();
+  };
   pdfTool = PDFTool::Convert;
   pdfConvertTarget = ConvertTarget::Word;
   startPDFFormatConversion();
@@ -200,8 +212,8 @@ TEST_F(PDFJobs, AnExceptionInTheWorkerEndsTheJobAsAFailure) {
 
 TEST_F(PDFJobs, SeveralResultsGoIntoOneFolderUnderUniqueNames) {
   compressFiles = {input("a.pdf"), input("b.pdf"), input("c.pdf")};
-  pdfServices.iloveTool = [](auto&, const std::string& path, auto&, auto&, bool) -> Result<ILoveRaw> {
-    return ILoveRaw{"%PDF-" + inputStem(path), "application/pdf"};
+  services.ilove.reply = [](const std::string& name) {
+    return std::pair<std::string, std::string>{"%PDF-" + inputStem(name), "application/pdf"};
   };
   ASSERT_TRUE(writeFile(branded("b_compressed.pdf"), "taken"));
   pdfTool = PDFTool::Compress;
@@ -240,11 +252,6 @@ TEST_F(PDFJobs, ALaterFileThatCannotBeWrittenKeepsTheWholeList) {
 
 TEST_F(PDFJobs, ImagesSeparateWithOneImageAndMergeSaving) {
   imageFiles = {input("rasm.png", "png")};
-  pdfServices.png2pdfClient = [] { return Result<Png2pdfClient>(Png2pdfClient{}); };
-  pdfServices.png2pdfUpload = [](auto&, auto&, auto&) -> Result<Png2pdfIDs> { return Png2pdfIDs{"S", "F"}; };
-  pdfServices.png2pdfStart = [](auto&, auto&, auto&) -> Status { return {}; };
-  pdfServices.png2pdfWait = [](auto&, auto&, auto&, int, int, auto&) -> Status { return {}; };
-  pdfServices.png2pdfDownload = [](auto&, auto&, auto&, auto&) -> Result<std::string> { return std::string("%PDF-r"); };
   pdfTool = PDFTool::Images;
   imagePDFMode = PDFMode::Separate;
   answers = {""};
@@ -255,9 +262,9 @@ TEST_F(PDFJobs, ImagesSeparateWithOneImageAndMergeSaving) {
   EXPECT_EQ(pdfStatus, "1 ta alohida PDF tayyor. “PDFlarni saqlash” tugmasi orqali keyinroq saqlashingiz mumkin.");
 
   // The merge: the dialog was cancelled once, the later save writes it and empties it.
-  mergeFiles.push_back({input("Asosiy.pdf"), "Asosiy.pdf", 1, 1});
+  // One whole file in its own order: iLovePDF's result is the file itself.
+  mergeFiles.push_back({input("Asosiy.pdf", "%PDF-m"), "Asosiy.pdf", 1, 1});
   mergePages.push_back({1, mergeFiles[0].Path, "Asosiy.pdf", 1});
-  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return NamedPDF{"%PDF-m", "Asosiy_birlashtirilgan.pdf"}; };
   pdfTool = PDFTool::Merge;
   answers = {""};
   h.posted.clear();

@@ -9,6 +9,7 @@
 
 #include "core/base/embedded.h"
 #include "core/base/fs.h"
+#include "core/base/powershell.h"
 #include "core/base/work.h"
 #include "tests/test_env.h"
 
@@ -115,9 +116,9 @@ TEST(LocalOffice, EachConversionRunsItsScriptWithTheNamedParameters) {
     EXPECT_EQ(pathString(script.parent_path()), pathString(toPath(f.dir.file("Qorvanex/scripts"))));
     EXPECT_TRUE(pathString(script.filename()).ends_with(std::string("_") + c.script)) << pathString(script);
     EXPECT_EQ(script.extension(), ".ps1");
-    const auto embedded = embeddedFile(c.script);
-    EXPECT_FALSE(embedded.empty()) << c.script;
-    EXPECT_EQ(f.read("script.copy"), std::string(reinterpret_cast<const char*>(embedded.data()), embedded.size()));
+    const auto text = powerShellScriptText(c.script);
+    ASSERT_TRUE(text && !text->empty()) << c.script;
+    EXPECT_EQ(f.read("script.copy"), *text);
 
     const std::string work = f.read("work.log");
     EXPECT_EQ(pathString(toPath(work).parent_path()), pathString(toPath(f.dir.path())));

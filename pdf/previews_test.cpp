@@ -233,6 +233,7 @@ TEST_F(Previews, PowerShellRunArgumentsFailureAndTimeOut) {
             "\n-PdfPath\n" + pdfPath + "\n-OutDir\n" + out + "\n-MaxPages\n7\n");
   auto text = readFile(dir.file("script.copy"));
   ASSERT_TRUE(text);
+  EXPECT_EQ(*text, powerShellScriptText("render_pdf_preview.ps1").value_or(""));
   EXPECT_NE(text->find("DestinationWidth = 340"), std::string::npos);
   EXPECT_EQ(readFile(dir.file("mode.txt")).value_or(""), "600\n");
   EXPECT_FALSE(fs::exists(toPath(script)));  // removed after the run

@@ -11,7 +11,13 @@
 #include "core/base/work.h"
 #include "core/base/zip.h"
 #include "pdf/inputs.h"
+#include "pdf/localoffice.h"
+#include "pdf/services/folvex.h"
+#include "pdf/services/ilove.h"
+#include "pdf/services/mergeapi.h"
+#include "pdf/services/pdf24.h"
 #include "pdf/services/pdfreply.h"
+#include "pdf/services/png2pdf.h"
 
 using namespace std::chrono_literals;
 
@@ -42,7 +48,8 @@ std::string inputStem(std::string_view path) {
   return splitExtension(pathBaseName(path)).Stem;
 }
 
-PDFServices pdfServices = realPDFServices();
+std::function<Result<std::string>(const std::string& path, int k, int n)> officeToPDF =
+    [](const std::string& path, int k, int n) { return pdf24ConvertOne(path, k, n); };
 
 Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, PDFMode mode) {
   if (paths.empty()) return fail("Office fayli tanlanmagan");
@@ -55,7 +62,7 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
     if (!isSupportedOfficePDF(path)) return fail("qo‘llab-quvvatlanmaydigan Office fayli: " + base);
     reportPDFProgress(printfText("%s (%d/%d) PDF24 serveriga yuklanmoqda...", base.c_str(), k + 1, n), 1,
                       4 + 76 * k / n);
-    auto pdf = pdfServices.officeToPDF(path, k, n);
+    auto pdf = officeToPDF(path, k, n);
     if (!pdf) return fail(wrapPrefixed(base, " faylida xatolik: ", pdf.error()));
     out.Items.push_back({std::move(*pdf), inputStem(path) + ".pdf", path});
     reportPDFProgress(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
@@ -74,7 +81,7 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
   reportPDFProgress(printfText("%d ta PDF bitta umumiy faylga birlashtirilmoqda...", n), 3, 88);
   std::vector<std::string> pdfs;
   for (const auto& it : out.Items) pdfs.push_back(it.Data);
-  auto joined = pdfServices.joinPDFs(pdfs);
+  auto joined = mergePDFsTachytelic(pdfs);
   if (!joined) return fail(wrapError("PDFlarni birlashtirishda xatolik: %w", joined.error()));
   reportPDFProgress("Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97);
   std::string stem(asciiTrim(inputStem(paths[0])).empty() ? std::string("Office") : inputStem(paths[0]));
@@ -84,11 +91,11 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
 }
 
 Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages) {
-  auto first = pdfServices.pageMerge(files, pages);
-  if (first && !first->Data.empty()) return first;
+  auto first = runILovePDFPageMerge(files, pages);
+  if (first && !first->Data.empty()) return NamedPDF{std::move(first->Data), std::move(first->Suggested)};
   reportPDFProgress("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
-  auto second = pdfServices.fallbackMerge(files, pages);
-  if (second && !second->Data.empty()) return second;
+  auto second = runFolvexMerge(files, pages);
+  if (second && !second->Data.empty()) return NamedPDF{std::move(second->Data), std::move(second->Suggested)};
   if (!first && !second)
     return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message());
   if (!first) return fail(first.error());
@@ -109,7 +116,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<st
     auto size = sizeOfFile(path);
     if (!size) return fail(size.error());
     reportPDFProgress(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
-    auto r = pdfServices.iloveTool(client, path, "compress", nlohmann::json{{"compression_level", codeOf(level)}}, false);
+    auto r = runILoveToolOnPDF(client, path, {"compress"}, nlohmann::json{{"compression_level", codeOf(level)}}, false);
     if (!r) return fail(wrapPrefixed(base, " siqilmadi: ", r.error()));
     if (!looksLikePDF(r->Data, r->ContentType))
       return fail(base + " uchun server PDF natija qaytarmadi: " + compact(r->Data));
@@ -181,7 +188,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
                       5 + 35 * k / n);
     std::vector<pdfUtilityResultItem> produced;
     if (target == ConvertTarget::JPG) {
-      auto r = pdfServices.iloveTool(client, path, "pdfjpg", nlohmann::json{{"pdfjpg_mode", "pages"}}, true);
+      auto r = runILoveToolOnPDF(client, path, {"pdfjpg"}, nlohmann::json{{"pdfjpg_mode", "pages"}}, true);
       if (!r) return fail(wrapPrefixed(base, " → JPG bajarilmadi: ", r.error()));
       const std::string_view body = asciiTrim(r->Data);
       if (body.starts_with("PK") || asciiLower(r->ContentType).find("zip") != std::string::npos) {
@@ -195,9 +202,8 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
       }
     } else {
       const bool word = target == ConvertTarget::Word, slides = target == ConvertTarget::PowerPoint;
-      auto& convert = word ? pdfServices.toWord : slides ? pdfServices.toPowerPoint : pdfServices.toExcel;
       const char* ext = word ? ".docx" : slides ? ".pptx" : ".xlsx";
-      auto r = convert(path);
+      auto r = word ? convertPDFToWordLocal(path) : slides ? convertPDFToPowerPointLocal(path) : convertPDFToExcelLocal(path);
       if (!r) return fail(wrapPrefixed(base, " → " + label + " bajarilmadi: ", r.error()));
       produced.push_back(utilityItem(std::move(*r), stem + ext, path, 0));
     }
@@ -214,7 +220,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
 
 Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& paths, PDFMode mode) {
   if (paths.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
-  auto client = pdfServices.png2pdfClient();
+  auto client = png2pdfNewClient();
   if (!client) return fail(client.error());
   const int n = int(paths.size());
   std::string session;
@@ -224,7 +230,7 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     const std::string base = pathBaseName(path);
     if (auto c = beginInput(path); !c) return fail(c.error());
     reportPDFProgress(printfText("Rasm yuklanmoqda: %d/%d - %s", k + 1, n, base.c_str()), 1, 4 + 68 * k / n);
-    auto ids = pdfServices.png2pdfUpload(*client, path, session);
+    auto ids = png2pdfUploadImage(*client, path, session);
     if (!ids) return fail(wrapPrefixed(base, ": ", ids.error()));
     if (session.empty())
       session = ids->SessionID;
@@ -234,8 +240,8 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     fileIDs.push_back(ids->FileID);
     stems.push_back(inputStem(path));
     reportPDFProgress(printfText("PDF yaratish boshlandi: %d/%d - %s", k + 1, n, base.c_str()), 2, 9 + 68 * k / n);
-    if (auto s = pdfServices.png2pdfStart(*client, session, ids->FileID); !s) return fail(wrapPrefixed(base, ": ", s.error()));
-    if (auto s = pdfServices.png2pdfWait(*client, session, ids->FileID, k, n, base); !s)
+    if (auto s = png2pdfConvert(*client, session, ids->FileID); !s) return fail(wrapPrefixed(base, ": ", s.error()));
+    if (auto s = png2pdfWaitReady(*client, session, ids->FileID, k, n, base); !s)
       return fail(wrapPrefixed(base, ": ", s.error()));
   }
   trackWorkFile("");
@@ -245,14 +251,14 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     for (int m = 0; m < n; ++m) {
       trackWorkFile(paths[size_t(m)]);
       reportPDFProgress(printfText("Alohida PDF tayyorlanmoqda: %d/%d", m + 1, n), 3, 78 + 21 * m / n);
-      auto pdf = pdfServices.png2pdfDownload(*client, session, {fileIDs[size_t(m)]}, {stems[size_t(m)]});
+      auto pdf = png2pdfDownloadAll(*client, session, {fileIDs[size_t(m)]}, {stems[size_t(m)]});
       if (!pdf) return fail(pdf.error());
       out.Items.push_back({std::move(*pdf), safePDFName(stems[size_t(m)]) + ".pdf", paths[size_t(m)]});
     }
     return out;
   }
   reportPDFProgress("Barcha rasmlar tayyor. Yakuniy PDF yuklab olinmoqda...", 3, 92);
-  auto pdf = pdfServices.png2pdfDownload(*client, session, fileIDs, stems);
+  auto pdf = png2pdfDownloadAll(*client, session, fileIDs, stems);
   if (!pdf) return fail(pdf.error());
   out.Data = std::move(*pdf);
   out.Name = n == 1 ? safePDFName(stems[0]) + ".pdf" : "rasmlar_birlashtirilgan.pdf";

@@ -10,16 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/base/choices.h"
 #include "core/base/error.h"
-#include "core/base/http.h"
 #include "pdf/job_items.h"
 #include "pdf/merge_model.h"
-#include "pdf/services/ilove.h"
 #include "pdf/services/ilove_zip.h"
-#include "pdf/services/png2pdf.h"
 
 // The stem of an input: its base name less the part from the last dot of the name.
 std::string inputStem(std::string_view path);
@@ -31,34 +26,14 @@ struct PDFWorkResult {
   std::vector<officePDFResultItem> Items;
 };
 
-// The web clients and local conversions the workers call; realPDFServices() are the real
-// ones, tests put their own in place.
 struct NamedPDF {
   std::string Data;
   std::string Name;
 };
-struct PDFServices {
-  std::function<Result<std::string>(const std::string& path, int k, int n)> officeToPDF;  // pdf24ConvertOne
-  std::function<Result<std::string>(const std::vector<std::string>& pdfs)> joinPDFs;     // mergePDFsTachytelic
-  std::function<Result<NamedPDF>(const std::vector<mergePDFFile>&, const std::vector<mergePDFPage>&)> pageMerge;
-  std::function<Result<NamedPDF>(const std::vector<mergePDFFile>&, const std::vector<mergePDFPage>&)> fallbackMerge;
-  std::function<Result<ILoveRaw>(const HttpClient&, const std::string& path, const std::string& tool,
-                                 const nlohmann::json& options, bool preview)>
-      iloveTool;
-  std::function<Result<std::string>(const std::string& pdfPath)> toWord, toPowerPoint, toExcel;
-  std::function<Result<Png2pdfClient>()> png2pdfClient;
-  std::function<Result<Png2pdfIDs>(const Png2pdfClient&, const std::string& path, const std::string& session)>
-      png2pdfUpload;
-  std::function<Status(const Png2pdfClient&, const std::string& session, const std::string& file)> png2pdfStart;
-  std::function<Status(const Png2pdfClient&, const std::string& session, const std::string& file, int k, int n,
-                       const std::string& name)>
-      png2pdfWait;
-  std::function<Result<std::string>(const Png2pdfClient&, const std::string& session,
-                                    const std::vector<std::string>& files, const std::vector<std::string>& names)>
-      png2pdfDownload;
-};
-PDFServices realPDFServices();
-extern PDFServices pdfServices;  // the ones in use
+
+// The conversion of one Office file (pdf24ConvertOne). Tests put their own in place: PDF24 is
+// reached only over https on its own hosts, which no test server can stand for.
+extern std::function<Result<std::string>(const std::string& path, int k, int n)> officeToPDF;
 
 // Office files (DOCX, XLSX, PPTX) to PDF through PDF24; "separate" gives items only, any other
 // mode one PDF (joined by the merge API when there are several files).

@@ -1,15 +1,41 @@
-// The five PDF workers over fake services: order, names, progress, errors.
+// The five PDF workers over the web services' loopback mocks (PDF24's conversion, which no
+// loopback server can stand for, is the test's own): order, names, progress, errors.
 #include "pdf/workers.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/base/fs.h"
 #include "core/base/work.h"
+#include "pdf/localoffice.h"
 #include "tests/pdf_job_harness.h"
 #include "tests/test_env.h"
 
 namespace {
+
+// What iLovePDF was asked, request by request: the tool of each task started, whether each
+// upload asked for a preview, and the body of each processing.
+std::vector<std::string> toolsStarted(MockILove& m) {
+  std::vector<std::string> out;
+  for (const auto& x : m.exchanges())
+    if (x.Path.starts_with("/v1/start/")) out.push_back(x.Path.substr(10));
+  return out;
+}
+std::vector<bool> previewsAsked(MockILove& m) {
+  std::vector<bool> out;
+  for (const auto& x : m.exchanges())
+    if (x.Path == "/v1/upload") out.push_back(x.Fields.count("preview") == 1);
+  return out;
+}
+std::vector<nlohmann::json> processed(MockILove& m) {
+  std::vector<nlohmann::json> out;
+  for (const auto& x : m.exchanges())
+    if (x.Path == "/v1/process") out.push_back(nlohmann::json::parse(x.Body));
+  return out;
+}
+using Reply = std::pair<std::string, std::string>;  // body, content type
 
 std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
   zip_error_t err;
@@ -84,31 +110,27 @@ TEST(PDFWorkers, StemsAndLabels) {
 
 TEST(PDFWorkers, OfficeCombinedJoinsInOrderAndReportsEachStage) {
   WorkerHarness h;
-  std::vector<std::vector<std::string>> joins;
-  pdfServices.officeToPDF = [](const std::string& p, int, int) -> Result<std::string> { return "%PDF-" + p; };
-  pdfServices.joinPDFs = [&](const std::vector<std::string>& pdfs) -> Result<std::string> {
-    joins.push_back(pdfs);
-    return std::string("%PDF-joined");
-  };
+  PDFServiceMocks services;
+  services.mergeAPI.reply = MockMergeAPI::replyOf("%PDF-joined");
+  officeToPDF = [](const std::string& p, int, int) -> Result<std::string> { return "%PDF-" + p; };
   auto r = runOfficePDFConversion({"C:\\d\\Hisobot.docx", "C:\\d\\b.xlsx"}, PDFMode::Combined);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->Name, "Hisobot_birlashtirilgan.pdf");
   EXPECT_EQ(r->Data, "%PDF-joined");
-  ASSERT_EQ(joins.size(), 1u);
-  EXPECT_EQ(joins[0], (std::vector<std::string>{"%PDF-C:\\d\\Hisobot.docx", "%PDF-C:\\d\\b.xlsx"}));
+  ASSERT_EQ(services.mergeAPI.requests(), 1);
+  EXPECT_EQ(services.mergeAPI.received(), (std::vector<std::string>{"%PDF-C:\\d\\Hisobot.docx", "%PDF-C:\\d\\b.xlsx"}));
   EXPECT_EQ(h.percents(), (std::vector<int>{4, 47, 42, 82, 88, 97}));
   EXPECT_EQ(h.progress.front(), (ProgressRecord{"Hisobot.docx (1/2) PDF24 serveriga yuklanmoqda...", 1, 4}));
   EXPECT_EQ(h.progress.back(), (ProgressRecord{"Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97}));
 
-  joins.clear();
   auto blank = runOfficePDFConversion({"C:\\d\\ .docx", "C:\\d\\b.xlsx"}, PDFMode::Combined);
   ASSERT_TRUE(blank);
   EXPECT_EQ(blank->Name, "Office_birlashtirilgan.pdf");
 
-  joins.clear();
+  const int joins = services.mergeAPI.requests();
   auto one = runOfficePDFConversion({"C:\\d\\Hisobot.docx"}, PDFMode::Combined);
   ASSERT_TRUE(one);
-  EXPECT_TRUE(joins.empty());
+  EXPECT_EQ(services.mergeAPI.requests(), joins);
   EXPECT_EQ(one->Name, "Hisobot.pdf");
 
   auto separate = runOfficePDFConversion({"C:\\d\\a.docx", "C:\\d\\b.pptx"}, PDFMode::Separate);
@@ -121,11 +143,12 @@ TEST(PDFWorkers, OfficeCombinedJoinsInOrderAndReportsEachStage) {
 
 TEST(PDFWorkers, OfficeErrors) {
   WorkerHarness h;
-  pdfServices.officeToPDF = [](const std::string& p, int, int) -> Result<std::string> {
+  PDFServiceMocks services;
+  officeToPDF = [](const std::string& p, int, int) -> Result<std::string> {
     if (p.ends_with("bad.docx")) return fail("server 500");
     return std::string("%PDF-");
   };
-  pdfServices.joinPDFs = [](const std::vector<std::string>&) -> Result<std::string> { return fail("join down"); };
+  services.mergeAPI.reply = MockMergeAPI::replyOf("", "join down");
   struct Case {
     std::vector<std::string> paths;
     std::string message;
@@ -145,31 +168,42 @@ TEST(PDFWorkers, OfficeErrors) {
 
 TEST(PDFWorkers, MergeFallsBackToFolvex) {
   WorkerHarness h;
-  int fallbacks = 0;
-  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return fail("task refused"); };
-  pdfServices.fallbackMerge = [&](auto&, auto&) -> Result<NamedPDF> {
-    ++fallbacks;
-    return NamedPDF{"%PDF-f", "a_birlashtirilgan.pdf"};
+  PDFServiceMocks services;
+  TempDir dir;
+  auto fallbacks = [&] {
+    int n = 0;
+    for (const auto& p : services.folvex.paths()) n += p.starts_with("POST /pdf/process_massive");
+    return n;
   };
+  // One whole file in its own order is iLovePDF's result as it is, with no request.
+  auto whole = [&](const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(writeFile(dir.file(name), bytes));
+    return std::pair{std::vector<mergePDFFile>{{dir.file(name), name, 1, 1}},
+                     std::vector<mergePDFPage>{{1, dir.file(name), name, 1}}};
+  };
+  // Nothing to merge: iLovePDF refuses before any request; Folvex makes what it is asked.
   auto r = runProfessionalPDFMerge({}, {});
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->Data, "%PDF-f");
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(r->Data, "%PDF-merged");
   EXPECT_EQ(h.progress.at(0), (ProgressRecord{"iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45}));
 
-  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return NamedPDF{"%PDF-i", "x.pdf"}; };
-  ASSERT_TRUE(runProfessionalPDFMerge({}, {}));
-  EXPECT_EQ(fallbacks, 1);
+  auto [files, pages] = whole("a.pdf", "%PDF-i");
+  ASSERT_TRUE(runProfessionalPDFMerge(files, pages));
+  EXPECT_EQ(fallbacks(), 1);
 
-  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return fail("first"); };
-  pdfServices.fallbackMerge = [](auto&, auto&) -> Result<NamedPDF> { return fail("second"); };
+  // Folvex's reply points elsewhere: no result.
+  services.folvex.reply = MockFolvex::Reply::Foreign;
+  services.folvex.foreignLink = "https://elsewhere.test/r.pdf";
+  const std::string second =
+      R"(Folvex natija manzilini aniqlab bo‘lmadi. Server javobi: {"link":"https://elsewhere.test/r.pdf"})";
   auto both = runProfessionalPDFMerge({}, {});
   ASSERT_FALSE(both);
-  EXPECT_EQ(both.error().message(), "iLovePDF: first\n\nFolvex fallback: second");
+  EXPECT_EQ(both.error().message(), "iLovePDF: birlashtirish uchun sahifalar yo‘q\n\nFolvex fallback: " + second);
 
-  pdfServices.pageMerge = [](auto&, auto&) -> Result<NamedPDF> { return NamedPDF{}; };  // no bytes, no error
-  auto second = runProfessionalPDFMerge({}, {});
-  ASSERT_FALSE(second);
-  EXPECT_EQ(second.error().message(), "second");
+  auto [emptyFile, itsPage] = whole("bo‘sh.pdf", "");  // no bytes, no error
+  auto onlySecond = runProfessionalPDFMerge(emptyFile, itsPage);
+  ASSERT_FALSE(onlySecond);
+  EXPECT_EQ(onlySecond.error().message(), second);
 }
 
 TEST(PDFWorkers, CompressSendsTheLevelAndChecksThePDF) {
@@ -178,19 +212,21 @@ TEST(PDFWorkers, CompressSendsTheLevelAndChecksThePDF) {
   const std::string a = dir.file("a.pdf"), b = dir.file("b.pdf");
   ASSERT_TRUE(writeFile(a, std::string(2048, 'x')));
   ASSERT_TRUE(writeFile(b, std::string(1024, 'y')));
-  std::vector<std::string> levels;
-  pdfServices.iloveTool = [&](const HttpClient& c, const std::string& path, const std::string& tool,
-                              const nlohmann::json& options, bool preview) -> Result<ILoveRaw> {
-    EXPECT_EQ(tool, "compress");
-    EXPECT_FALSE(preview);
-    EXPECT_EQ(c.Timeout, std::chrono::seconds(600));
-    levels.push_back(options.at("compression_level"));
-    if (path.ends_with("bad.pdf")) return ILoveRaw{"<html>oops</html>", "text/html"};
-    return ILoveRaw{"%PDF-small", "application/pdf"};
+  PDFServiceMocks services;
+  services.ilove.reply = [](const std::string& name) -> Reply {
+    if (name == "bad.pdf") return {"<html>oops</html>", "text/html"};
+    return {"%PDF-small", "application/pdf"};
+  };
+  auto levels = [&] {
+    std::vector<std::string> out;
+    for (const auto& body : processed(services.ilove)) out.push_back(body.at("compression_level"));
+    return out;
   };
   auto r = runPDFCompression({a, b}, Compression::Recommended);
   ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(levels, (std::vector<std::string>{"recommended", "recommended"}));
+  EXPECT_EQ(toolsStarted(services.ilove), (std::vector<std::string>{"compress", "compress"}));
+  EXPECT_EQ(previewsAsked(services.ilove), (std::vector<bool>{false, false}));
+  EXPECT_EQ(levels(), (std::vector<std::string>{"recommended", "recommended"}));
   ASSERT_EQ(r->size(), 2u);
   EXPECT_EQ((*r)[0].Suggested, "a_compressed.pdf");
   EXPECT_EQ((*r)[0].SourceSize, 2048);
@@ -198,9 +234,8 @@ TEST(PDFWorkers, CompressSendsTheLevelAndChecksThePDF) {
   EXPECT_EQ(h.progress.at(1), (ProgressRecord{"Siqildi: a.pdf - 2.0 KB → 10 B", 2, 67}));
   EXPECT_EQ(h.progress.back(), (ProgressRecord{"PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98}));
 
-  levels.clear();
   ASSERT_TRUE(runPDFCompression({a}, Compression::Extreme));
-  EXPECT_EQ(levels, (std::vector<std::string>{"extreme"}));
+  EXPECT_EQ(levels().back(), "extreme");
 
   const std::string bad = dir.file("bad.pdf");
   ASSERT_TRUE(writeFile(bad, "%PDF-"));
@@ -219,15 +254,14 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
   ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
   std::string reply = makeZip({{"b.jpg", jpeg + "b"}, {"a.jpeg", jpeg + "a"}, {"notes.txt", "x"}, {"pics/", ""}, {"empty.jpg", ""}});
   std::string contentType = "application/octet-stream";
-  pdfServices.iloveTool = [&](const HttpClient&, const std::string&, const std::string& tool,
-                              const nlohmann::json& options, bool preview) -> Result<ILoveRaw> {
-    EXPECT_EQ(tool, "pdfjpg");
-    EXPECT_TRUE(preview);
-    EXPECT_EQ(options.at("pdfjpg_mode"), "pages");
-    return ILoveRaw{reply, contentType};
-  };
+  PDFServiceMocks services;
+  services.ilove.reply = [&](const std::string&) { return Reply{reply, contentType}; };
   auto r = runPDFFormatConversion({pdf}, ConvertTarget::JPG);
   ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(toolsStarted(services.ilove), std::vector<std::string>{"pdfjpg"});
+  EXPECT_EQ(previewsAsked(services.ilove), std::vector<bool>{true});
+  ASSERT_EQ(processed(services.ilove).size(), 1u);
+  EXPECT_EQ(processed(services.ilove)[0].at("pdfjpg_mode"), "pages");
   ASSERT_EQ(r->size(), 2u);
   EXPECT_EQ((*r)[0].Suggested, "Kitob_page_001.jpg");
   EXPECT_EQ((*r)[0].Data, jpeg + "b");
@@ -269,8 +303,8 @@ TEST(PDFWorkers, ConvertToJPGRefusesAZipThatInflatesPastItsLimits) {
   const std::string pdf = dir.file("Kitob.pdf");
   ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
   std::string reply;
-  pdfServices.iloveTool = [&](const HttpClient&, const std::string&, const std::string&, const nlohmann::json&,
-                              bool) -> Result<ILoveRaw> { return ILoveRaw{reply, "application/zip"}; };
+  PDFServiceMocks services;
+  services.ilove.reply = [&](const std::string&) { return Reply{reply, "application/zip"}; };
   struct Case {
     const char* name;
     size_t entrySize;
@@ -320,74 +354,66 @@ TEST(PDFWorkers, ConvertToJPGRefusesAZipThatInflatesPastItsLimits) {
   EXPECT_EQ(ok->front().Data.size(), page);
 }
 
-TEST(PDFWorkers, ConvertLocallyToOffice) {
-  WorkerHarness h;
-  TempDir dir;
-  const std::string pdf = dir.file("Kitob.pdf");
-  ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
-  pdfServices.toWord = [](const std::string&) -> Result<std::string> { return std::string("PKdocx"); };
-  pdfServices.toExcel = [](const std::string&) -> Result<std::string> { return fail("Excel yo‘q"); };
-  auto r = runPDFFormatConversion({pdf}, ConvertTarget::Word);
-  ASSERT_TRUE(r);
-  EXPECT_EQ((*r)[0].Suggested, "Kitob.docx");
-  EXPECT_EQ(h.progress.at(1), (ProgressRecord{"Tayyor: Kitob.pdf → Word", 2, 90}));
-  EXPECT_EQ(h.progress.back(), (ProgressRecord{"PDF → Word konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98}));
-  auto e = runPDFFormatConversion({pdf}, ConvertTarget::Excel);
-  ASSERT_FALSE(e);
-  EXPECT_EQ(e.error().message(), "Kitob.pdf → Excel bajarilmadi: Excel yo‘q");
-}
-
+// Each job is one session of its own, so each runs against a fresh service.
 TEST(PDFWorkers, ImagesInOneSession) {
   WorkerHarness h;
-  std::vector<std::string> sessionsSent;
-  std::string nextSession = "S1";
-  std::vector<std::vector<std::string>> downloads;
-  pdfServices.png2pdfClient = [] { return Result<Png2pdfClient>(Png2pdfClient{}); };
-  pdfServices.png2pdfUpload = [&](const Png2pdfClient&, const std::string& path, const std::string& s) -> Result<Png2pdfIDs> {
-    sessionsSent.push_back(s);
-    return Png2pdfIDs{nextSession, "F-" + inputStem(path)};
+  TempDir dir;
+  auto image = [&](const std::string& name) {
+    EXPECT_TRUE(writeFile(dir.file(name), "\x89PNG " + name));
+    return dir.file(name);
   };
-  pdfServices.png2pdfStart = [](auto&, auto&, auto&) -> Status { return {}; };
-  pdfServices.png2pdfWait = [](auto&, auto&, auto&, int, int, auto&) -> Status { return {}; };
-  pdfServices.png2pdfDownload = [&](const Png2pdfClient&, const std::string&, const std::vector<std::string>& ids,
-                                    const std::vector<std::string>&) -> Result<std::string> {
-    downloads.push_back(ids);
-    return std::string("%PDF-img");
-  };
-  auto two = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.jpg"}, PDFMode::Combined);
-  ASSERT_TRUE(two) << two.error().message();
-  EXPECT_EQ(two->Name, "rasmlar_birlashtirilgan.pdf");
-  EXPECT_EQ(sessionsSent, (std::vector<std::string>{"", "S1"}));
-  EXPECT_EQ(downloads.back(), (std::vector<std::string>{"F-a", "F-b"}));
-  EXPECT_EQ(h.percents(), (std::vector<int>{4, 9, 38, 43, 92}));
-
-  auto one = runImagePDFConversion({"C:\\r\\ a:b? .png"}, PDFMode::Combined);
-  ASSERT_TRUE(one);
-  EXPECT_EQ(one->Name, "a_b_.pdf");
-
-  auto separate = runImagePDFConversion({"C:\\r\\a.png"}, PDFMode::Separate);
-  ASSERT_TRUE(separate);
-  EXPECT_TRUE(separate->Data.empty());
-  ASSERT_EQ(separate->Items.size(), 1u);
-  EXPECT_EQ(separate->Items[0].Suggested, "a.pdf");
-
-  sessionsSent.clear();
-  pdfServices.png2pdfUpload = [&](const Png2pdfClient&, const std::string&, const std::string& s) -> Result<Png2pdfIDs> {
-    return Png2pdfIDs{s.empty() ? "S1" : "S2", "F"};
-  };
-  auto changed = runImagePDFConversion({"C:\\r\\a.png", "C:\\r\\b.png"}, PDFMode::Combined);
-  ASSERT_FALSE(changed);
-  EXPECT_EQ(changed.error().message(), "server sessiya identifikatorini o‘zgartirib yubordi");
-  pdfServices.png2pdfUpload = [&](auto&, auto&, auto&) -> Result<Png2pdfIDs> { return Png2pdfIDs{"S", ""}; };
-  EXPECT_EQ(runImagePDFConversion({"C:\\r\\a.png"}, PDFMode::Combined).error().message(),
-            "server yuklash identifikatorlarini qaytarmadi");
+  const std::string a = image("a.png"), b = image("b.jpg");
+  {
+    PDFServiceMocks services;
+    auto two = runImagePDFConversion({a, b}, PDFMode::Combined);
+    ASSERT_TRUE(two) << two.error().message();
+    EXPECT_EQ(two->Name, "rasmlar_birlashtirilgan.pdf");
+    // The session each upload named, and the order of the files downloaded.
+    std::vector<std::string> sessionsSent, downloads;
+    for (const auto& seen : services.png2pdf.seen()) {
+      if (seen.path == "/api/upload") sessionsSent.push_back(seen.query.empty() ? "" : seen.query.substr(4));
+      if (seen.path.starts_with("/api/download-all/")) downloads.push_back(seen.query);
+    }
+    EXPECT_EQ(sessionsSent, (std::vector<std::string>{"", services.png2pdf.sessionID}));
+    ASSERT_FALSE(downloads.empty());
+    EXPECT_NE(downloads.back().find("order=a0b0c0d0%2Ca0b0c0d1&"), std::string::npos) << downloads.back();
+    // Between the worker's steps, the service's own report of each image's conversion.
+    EXPECT_EQ(h.percents(), (std::vector<int>{4, 9, 44, 38, 43, 76, 92}));
+  }
+  {
+    PDFServiceMocks services;
+    auto one = runImagePDFConversion({image(" a:b? .png")}, PDFMode::Combined);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->Name, "a_b_.pdf");
+  }
+  {
+    PDFServiceMocks services;
+    auto separate = runImagePDFConversion({a}, PDFMode::Separate);
+    ASSERT_TRUE(separate);
+    EXPECT_TRUE(separate->Data.empty());
+    ASSERT_EQ(separate->Items.size(), 1u);
+    EXPECT_EQ(separate->Items[0].Suggested, "a.pdf");
+  }
+  {
+    PDFServiceMocks services;
+    services.png2pdf.changeSession = true;
+    auto changed = runImagePDFConversion({a, image("b.png")}, PDFMode::Combined);
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(changed.error().message(), "server sessiya identifikatorini o‘zgartirib yubordi");
+  }
+  {
+    PDFServiceMocks services;
+    services.png2pdf.sessionID = "";  // an upload reply without the ids
+    EXPECT_EQ(runImagePDFConversion({a}, PDFMode::Combined).error().message(),
+              R"(a.png: upload javobidan sessiya/fayl ID topilmadi: {"sid":"","fileId":"a0b0c0d0"})");
+  }
   EXPECT_EQ(runImagePDFConversion({}, PDFMode::Combined).error().message(), "server yuklash identifikatorlarini qaytarmadi");
 }
 
 TEST(PDFWorkers, ACancelledJobStopsAtTheNextInput) {
   WorkerHarness h;
   int converted = 0;
-  pdfServices.officeToPDF = [&](const std::string&, int, int) -> Result<std::string> {
+  officeToPDF = [&](const std::string&, int, int) -> Result<std::string> {
     ++converted;
     std::lock_guard lock(workMu);
     workState->cancel();
@@ -410,44 +436,46 @@ TEST(PDFWorkers, AFileNameNeverGarblesAnError) {
   const std::string pdf = dir.file("Savdo 50%week %s.pdf");
   const std::string image = dir.file("Savdo 50%week.png");
   for (const auto& p : {office, pdf, image}) ASSERT_TRUE(writeFile(p, "%PDF-1.4"));
+  // Every service fails with a "%w" in its words.
   const std::string cause = "server 500 (%w)";
-  pdfServices.officeToPDF = [&](const std::string&, int, int) -> Result<std::string> { return fail(cause); };
-  pdfServices.iloveTool = [&](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> { return fail(cause); };
-  pdfServices.toPowerPoint = [&](const std::string&) -> Result<std::string> { return fail(cause); };
-  pdfServices.png2pdfClient = [] { return Result<Png2pdfClient>(Png2pdfClient{}); };
-  pdfServices.png2pdfUpload = [&](auto&, auto&, auto&) -> Result<Png2pdfIDs> { return fail(cause); };
-  pdfServices.png2pdfStart = [](auto&, auto&, auto&) -> Status { return {}; };
-  pdfServices.png2pdfWait = [](auto&, auto&, auto&, int, int, auto&) -> Status { return {}; };
+  PDFServiceMocks services;
+  officeToPDF = [&](const std::string&, int, int) -> Result<std::string> { return fail(cause); };
+  services.ilove.processStatus = 500;
+  services.ilove.processBody = cause;
+  services.png2pdf.uploadFailure = MockPng2pdf::Reply{500, cause};
+  // The native build has no PowerShell: the local conversion fails here as on a computer without it.
+  const std::string noPowerShell = convertPDFToPowerPointLocal(pdf).error().message();
+  ASSERT_TRUE(noPowerShell.starts_with("PDF → PowerPoint bajarilmadi.")) << noPowerShell;
 
   struct Case {
     const char* job;
     std::function<Error()> run;
-    std::string message;
+    std::string message, cause;
   };
   auto err = [](const auto& r) { return r ? Error{"no error"} : r.error(); };
   const Case cases[] = {
       {"office", [&] { return err(runOfficePDFConversion({office}, PDFMode::Combined)); },
-       "Savdo 50%week.docx faylida xatolik: server 500 (%w)"},
+       "Savdo 50%week.docx faylida xatolik: server 500 (%w)", cause},
       {"compress", [&] { return err(runPDFCompression({pdf}, Compression::Low)); },
-       "Savdo 50%week %s.pdf siqilmadi: server 500 (%w)"},
+       "Savdo 50%week %s.pdf siqilmadi: process HTTP 500: server 500 (%w)", "process HTTP 500: server 500 (%w)"},
       {"jpg", [&] { return err(runPDFFormatConversion({pdf}, ConvertTarget::JPG)); },
-       "Savdo 50%week %s.pdf → JPG bajarilmadi: server 500 (%w)"},
+       "Savdo 50%week %s.pdf → JPG bajarilmadi: process HTTP 500: server 500 (%w)", "process HTTP 500: server 500 (%w)"},
       {"powerpoint", [&] { return err(runPDFFormatConversion({pdf}, ConvertTarget::PowerPoint)); },
-       "Savdo 50%week %s.pdf → PowerPoint bajarilmadi: server 500 (%w)"},
+       "Savdo 50%week %s.pdf → PowerPoint bajarilmadi: " + noPowerShell, noPowerShell},
       {"images", [&] { return err(runImagePDFConversion({image}, PDFMode::Combined)); },
-       "Savdo 50%week.png: server 500 (%w)"},
+       "Savdo 50%week.png: upload HTTP 500: server 500 (%w)", "upload HTTP 500: server 500 (%w)"},
   };
   for (const auto& c : cases) {
     Error e = c.run();
     EXPECT_EQ(e.message(), c.message) << c.job;
     ASSERT_TRUE(e.Cause) << c.job;
-    EXPECT_EQ(e.Cause->message(), cause) << c.job;
+    EXPECT_EQ(e.Cause->message(), c.cause) << c.job;
   }
 
   // A ZIP reply that does not open names the PDF the same way.
-  pdfServices.iloveTool = [&](auto&, auto&, auto&, auto&, bool) -> Result<ILoveRaw> {
-    return ILoveRaw{"PK not a zip", "application/zip"};
-  };
+  services.ilove.processStatus = 200;
+  services.ilove.processBody = "{}";
+  services.ilove.reply = [](const std::string&) { return Reply{"PK not a zip", "application/zip"}; };
   auto zip = runPDFFormatConversion({pdf}, ConvertTarget::JPG);
   ASSERT_FALSE(zip);
   const std::string prefix = "Savdo 50%week %s.pdf JPG ZIP natijasi ochilmadi: ";

@@ -5,31 +5,7 @@ param(
   [Parameter(Mandatory = $true)][string]$OutPath,
   [Parameter(Mandatory = $true)][string]$ImgDir
 )
-$ErrorActionPreference = 'Stop'
-Add-Type -AssemblyName System.Runtime.WindowsRuntime
-Add-Type -AssemblyName System.Drawing
-
-$null = [Windows.Storage.StorageFile, Windows.Storage, ContentType = WindowsRuntime]
-$null = [Windows.Storage.Streams.InMemoryRandomAccessStream, Windows.Storage.Streams, ContentType = WindowsRuntime]
-$null = [Windows.Data.Pdf.PdfDocument, Windows.Data.Pdf, ContentType = WindowsRuntime]
-$null = [Windows.Data.Pdf.PdfPageRenderOptions, Windows.Data.Pdf, ContentType = WindowsRuntime]
-
-$asTaskMethods = [System.WindowsRuntimeSystemExtensions].GetMethods() | Where-Object {
-  $_.Name -eq 'AsTask' -and $_.GetParameters().Count -eq 1
-}
-$asTaskOperation = $asTaskMethods | Where-Object { $_.GetParameters()[0].ParameterType.Name -eq 'IAsyncOperation`1' } | Select-Object -First 1
-$asTaskAction = $asTaskMethods | Where-Object { $_.GetParameters()[0].ParameterType.Name -eq 'IAsyncAction' } | Select-Object -First 1
-
-function Wait-Operation($operation, [Type]$resultType) {
-  $task = $asTaskOperation.MakeGenericMethod($resultType).Invoke($null, @($operation))
-  $task.Wait() | Out-Null
-  return $task.Result
-}
-
-function Wait-Action($action) {
-  $task = $asTaskAction.Invoke($null, @($action))
-  $task.Wait() | Out-Null
-}
+#include windows_runtime_part.ps1
 
 $ppt = $null
 $pres = $null

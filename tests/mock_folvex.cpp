@@ -2,7 +2,7 @@
 
 #include "core/base/endpoints.h"
 
-MockFolvex::MockFolvex() {
+MockFolvex::MockFolvex(bool tls) : mock_(tls) {
   auto& s = mock_.server();
   auto check = [this](const httplib::Request& req) {
     paths_.push_back(req.method + " " + req.target);
@@ -81,10 +81,15 @@ MockFolvex::MockFolvex() {
 
 MockFolvex::~MockFolvex() = default;
 
+std::vector<std::pair<std::string, std::string>> MockFolvex::settings() const {
+  return {{"folvex.host", mock_.url("")}, {"folvex.site", "https://folvex.test"}, {"folvex.uid", "u123"},
+          {"folvex.i", "iii"},           {"folvex.f", "fff"},                     {"folvex.g", "ggg"}};
+}
+
 void MockFolvex::useMock() {
-  setEndpointOverrides({{"trusted_hosts", "127.0.0.1"}, {"folvex.host", mock_.url("")},
-                        {"folvex.site", "https://folvex.test"}, {"folvex.uid", "u123"},
-                        {"folvex.i", "iii"}, {"folvex.f", "fff"}, {"folvex.g", "ggg"}});
+  auto all = settings();
+  all.insert(all.begin(), {"trusted_hosts", "127.0.0.1"});
+  setEndpointOverrides(all);
 }
 
 std::vector<MockFolvex::Chunk> MockFolvex::chunks() {

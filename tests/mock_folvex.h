@@ -1,5 +1,5 @@
 #pragma once
-// A loopback Folvex service over TLS: chunked flow uploads, the processing request and the
+// A loopback Folvex service over TLS (or plain http): chunked flow uploads, the processing request and the
 // download addresses. It checks the headers, the page values and the form fields of every
 // request and records them; `reply` picks what the processing request answers.
 #include <mutex>
@@ -19,10 +19,12 @@ class MockFolvex {
     std::string FileName;
     size_t Bytes{0};
   };
-  MockFolvex();
+  explicit MockFolvex(bool tls = true);
   ~MockFolvex();
   // Points the Folvex settings at the mock (trusting 127.0.0.1).
   void useMock();
+  // Those settings, without the trust.
+  std::vector<std::pair<std::string, std::string>> settings() const;
   std::string caFile() const { return mock_.caFile(); }
   std::string url(std::string_view path) const { return mock_.url(path); }
   std::vector<Chunk> chunks();
@@ -35,7 +37,7 @@ class MockFolvex {
   std::string foreignLink;    // for Reply::Foreign
 
  private:
-  MockHttpServer mock_{true};
+  MockHttpServer mock_;
   std::mutex mu_;
   std::vector<Chunk> chunks_;
   std::string data_;

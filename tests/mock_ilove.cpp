@@ -67,7 +67,7 @@ void recordHandlerExceptions(MockHttpServer& mock, std::mutex& mu, std::vector<s
   });
 }
 
-MockILove::MockILove() {
+MockILove::MockILove(bool tls) : mock_(tls) {
   auto& s = mock_.server();
   auto start = [this](const httplib::Request& req, httplib::Response& res) {
     check(req, false);
@@ -142,6 +142,7 @@ MockILove::MockILove() {
     std::string tool = j.value("tool", ""), result;
     std::vector<std::string> contents;
     for (const auto& f : j["files"]) contents.push_back(uploaded_[f.value("server_filename", "")]);
+    if (!j["files"].empty()) names_[j.value("task", "")] = j["files"][0].value("filename", "");
     if (tool == "split") {
       result = "%PDF-split[" + contents.at(0) + "|" + j.value("ranges", "") + "]";
     } else if (tool == "merge") {
@@ -156,15 +157,21 @@ MockILove::MockILove() {
   });
   s.Get(R"(/v1/download/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
     check(req, false);
-    std::string result;
+    std::string result, name;
     {
       std::lock_guard lock(mu_);
       log_.push_back({req.method, req.path, {}, {}, {}, {}, {}});
       result = results_[req.matches[1]];
+      name = names_[req.matches[1]];
     }
     if (downloadStatus != 200) {
       res.status = downloadStatus;
       res.set_content("no such task", "text/plain");
+      return;
+    }
+    if (reply) {
+      auto [body, type] = reply(name);
+      res.set_content(body, type);
       return;
     }
     switch (download) {
@@ -209,11 +216,14 @@ void MockILove::check(const httplib::Request& req, bool json) {
   if (json) expect("Content-Type", "application/json");
 }
 
+std::vector<std::pair<std::string, std::string>> MockILove::settings() const {
+  return {{"ilove.api", mock_.url("")}, {"ilove.site", "https://site.test/"}, {"ilove.token", token}};
+}
+
 HttpClient MockILove::useMock() {
-  setEndpointOverrides({{"trusted_hosts", "127.0.0.1"},
-                        {"ilove.api", mock_.url("")},
-                        {"ilove.site", "https://site.test/"},
-                        {"ilove.token", token}});
+  auto all = settings();
+  all.insert(all.begin(), {"trusted_hosts", "127.0.0.1"});
+  setEndpointOverrides(all);
   HttpClient c;
   c.CAFile = mock_.caFile();
   return c;

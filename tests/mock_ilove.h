@@ -1,11 +1,13 @@
 #pragma once
-// A loopback iLovePDF service over TLS (plain http where the build has no TLS mocks), speaking
+// A loopback iLovePDF service over TLS (plain http where the build has no TLS mocks, or when
+// asked), speaking
 // the task protocol step by step: start (both addresses), upload (multipart), process (JSON),
 // download. It checks what every request carries (token, headers, fields) and records each
 // exchange; knobs imitate the failures.
 // Results are synthetic PDFs naming what was asked: a split gives "%PDF-split[<file>|<ranges>]",
 // a merge "%PDF-merge[<seg>+<seg>...]", any other tool "%PDF-<tool>[<file>]".
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,10 +41,12 @@ class MockILove {
   };
   enum class Download { PDF, Zip, NotPDF, Big, Stall };
 
-  MockILove();
+  explicit MockILove(bool tls = MockHttpServer::tlsAvailable());
   ~MockILove();
   // Points the iLovePDF settings at the mock (trusting 127.0.0.1) and returns a client.
   HttpClient useMock();
+  // Those settings, without the trust.
+  std::vector<std::pair<std::string, std::string>> settings() const;
   std::string caFile() const { return mock_.caFile(); }
   std::string url(std::string_view path) const { return mock_.url(path); }
   std::vector<Exchange> exchanges();
@@ -61,16 +65,19 @@ class MockILove {
   int downloadStatus{200};
   Download download{Download::PDF};
   std::vector<std::pair<std::string, std::string>> zipEntries;  // for Download::Zip
+  // When set, every download answers (body, content type) for the name of the task's first file.
+  std::function<std::pair<std::string, std::string>(const std::string& fileName)> reply;
   std::atomic<bool> stalled{false};  // set once a stalled download is being sent
 
  private:
   void check(const httplib::Request& req, bool json);
-  MockHttpServer mock_{MockHttpServer::tlsAvailable()};  // plain http under Wine
+  MockHttpServer mock_;
   std::mutex mu_;
   std::vector<Exchange> log_;
   std::vector<std::string> failures_;
   std::map<std::string, std::string> uploaded_;  // server_filename -> bytes
   std::map<std::string, std::string> results_;   // task -> result
+  std::map<std::string, std::string> names_;     // task -> its first file's name
   int tasks_{0}, files_{0};
   std::atomic<bool> stopping_{false};
 };

@@ -32,7 +32,11 @@ std::string MockMergeAPI::joined(const std::vector<std::string>& pdfs) {
   return out;
 }
 
-MockMergeAPI::MockMergeAPI() {
+std::string MockMergeAPI::replyOf(const std::string& pdf, const std::string& error) {
+  return nlohmann::json{{"MergedPdf", encode(pdf)}, {"Error", error}}.dump();
+}
+
+MockMergeAPI::MockMergeAPI(bool tls) : http(tls) {
   http.server().Post("/api/merge", [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(mu_);
     ++requests_;
@@ -56,7 +60,7 @@ MockMergeAPI::MockMergeAPI() {
       }
     }
     res.status = status;
-    std::string out = reply.empty() ? nlohmann::json{{"MergedPdf", encode(joined(received_))}, {"Error", ""}}.dump() : reply;
+    std::string out = reply.empty() ? replyOf(joined(received_)) : reply;
     res.set_content(out + std::string(padding, ' '), "application/json");
   });
 }

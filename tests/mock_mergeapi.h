@@ -1,5 +1,5 @@
 #pragma once
-// A mock of the merge API on loopback over TLS (test CA): POST /api/merge with
+// A mock of the merge API on loopback over TLS (test CA), or plain http: POST /api/merge with
 // {"PdfFiles": [base64...]}. It checks the headers and the body (problems are collected),
 // keeps the decoded PDFs it received, and answers with `reply` when set, else with the inputs
 // joined under a "%PDF-" header, base64-encoded.
@@ -10,7 +10,7 @@
 #include "tests/mock_http.h"
 
 struct MockMergeAPI {
-  MockMergeAPI();
+  explicit MockMergeAPI(bool tls = true);
   void start() { http.start(); }
   std::string address() const { return http.url(""); }
 
@@ -23,8 +23,10 @@ struct MockMergeAPI {
   int requests() const;
   // What the default reply holds for these inputs.
   static std::string joined(const std::vector<std::string>& pdfs);
+  // A reply body carrying pdf (base64-encoded) and error.
+  static std::string replyOf(const std::string& pdf, const std::string& error = "");
 
-  MockHttpServer http{true};
+  MockHttpServer http;
 
  private:
   mutable std::mutex mu_;

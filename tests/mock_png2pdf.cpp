@@ -19,7 +19,7 @@ std::vector<std::string> MockPng2pdf::problems() const {
   return problems_;
 }
 
-MockPng2pdf::MockPng2pdf() {
+MockPng2pdf::MockPng2pdf(bool tls) : http(tls) {
   auto& s = http.server();
   // Every request: headers checked before routing; recorded (with its body) by its handler.
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
@@ -43,6 +43,11 @@ MockPng2pdf::MockPng2pdf() {
     if (!req.has_file("file")) problem("upload without a file part");
     if (n == 0 && req.has_param("sid")) problem("first upload with a session id");
     if (n > 0 && req.get_param_value("sid") != sessionID) problem("upload with session " + req.get_param_value("sid"));
+    if (uploadFailure) {
+      res.status = uploadFailure->status;
+      res.set_content(uploadFailure->body, "text/plain");
+      return;
+    }
     std::string sid = n > 0 && changeSession ? "fedcba9876543210" : sessionID;
     char fid[16];
     std::snprintf(fid, sizeof fid, "%08x", 0xa0b0c0d0u + n);

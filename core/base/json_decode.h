@@ -84,10 +84,10 @@ bool decodeJSON(const Json& v, double& out) {
   return true;
 }
 
-// A list of plain values (text, bool, number).
-template <class Json, class T>
-  requires(!requires(const Json& j, T& t) { decodeRecordJSON(j, t); })
-bool decodeJSON(const Json& v, std::vector<T>& out) {
+// A list, item by item over a default T: null is the empty list, an item that `take` refuses is
+// left out.
+template <class Json, class T, class Take>
+bool decodeJSONList(const Json& v, std::vector<T>& out, Take take) {
   if (v.is_null()) {
     out.clear();
     return true;
@@ -97,10 +97,17 @@ bool decodeJSON(const Json& v, std::vector<T>& out) {
   list.reserve(v.size());
   for (const auto& e : v) {
     T item{};
-    if (decodeJSON(e, item)) list.push_back(std::move(item));
+    if (take(e, item)) list.push_back(std::move(item));
   }
   out = std::move(list);
   return true;
+}
+
+// A list of plain values (text, bool, number).
+template <class Json, class T>
+  requires(!requires(const Json& j, T& t) { decodeRecordJSON(j, t); })
+bool decodeJSON(const Json& v, std::vector<T>& out) {
+  return decodeJSONList(v, out, [](const Json& e, T& item) { return decodeJSON(e, item); });
 }
 
 // A list of records: T needs a `decodeRecordJSON(const Json&, T&)` found by lookup, which
@@ -108,21 +115,11 @@ bool decodeJSON(const Json& v, std::vector<T>& out) {
 template <class Json, class T>
   requires requires(const Json& j, T& t) { decodeRecordJSON(j, t); }
 bool decodeJSON(const Json& v, std::vector<T>& out) {
-  if (v.is_null()) {
-    out.clear();
-    return true;
-  }
-  if (!v.is_array()) return false;
-  std::vector<T> list;
-  list.reserve(v.size());
-  for (const auto& e : v) {
-    if (!e.is_object()) continue;
-    T item{};
+  return decodeJSONList(v, out, [](const Json& e, T& item) {
+    if (!e.is_object()) return false;
     decodeRecordJSON(e, item);
-    list.push_back(std::move(item));
-  }
-  out = std::move(list);
-  return true;
+    return true;
+  });
 }
 
 // Decodes obj[key] into field by the rules above.

@@ -9,10 +9,16 @@
 #include "core/base/clock.h"
 #include "core/base/embedded.h"
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string_view embeddedText(std::string_view name) {
+  const auto bytes = embeddedFile(name);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // Removes the script file on every way out of a run.
 struct RemoveFile {
@@ -24,6 +30,26 @@ struct RemoveFile {
 };
 
 }  // namespace
+
+Result<std::string> powerShellScriptText(std::string_view name) {
+  constexpr std::string_view include = "#include ";
+  const std::string_view script = embeddedText(name);
+  std::string out;
+  for (size_t at = 0; at < script.size();) {
+    const size_t end = std::min(script.find('\n', at), script.size() - 1) + 1;
+    const std::string_view line = script.substr(at, end - at);
+    if (line.starts_with(include)) {
+      const std::string_view part = trimSpace(line.substr(include.size()));
+      const std::string_view text = embeddedText(part);
+      if (text.empty()) return fail("skript qismi topilmadi: " + std::string(part));
+      out += text;
+    } else {
+      out += line;
+    }
+    at = end;
+  }
+  return out;
+}
 
 std::string powerShellProgram() { return systemToolPath("WindowsPowerShell\\v1.0\\powershell.exe"); }
 
@@ -50,10 +76,9 @@ PowerShellOutcome runPowerShellScript(const PowerShellRun& run) {
   const auto ns = unixNanos();
   const fs::path script =
       folder / toPath(std::to_string(ns) + std::to_string(serial.fetch_add(1)) + "_" + std::string(run.Script));
-  const auto text = embeddedFile(run.Script);
-  if (auto w = writeFile(pathString(script), std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-      !w)
-    return {fail(w.error())};
+  const auto text = powerShellScriptText(run.Script);
+  if (!text) return {fail(text.error())};
+  if (auto w = writeFile(pathString(script), *text); !w) return {fail(w.error())};
   RemoveFile cleanup{script};
   fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write, ec);
 

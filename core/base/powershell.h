@@ -1,6 +1,8 @@
 #pragma once
-// The embedded PowerShell scripts (scripts/), run one way. The script is written for each run as
-// a file of its own, "<ns>_<name>" (the current time in nanoseconds, mode 0600), into one folder,
+// The embedded PowerShell scripts (scripts/), run one way. The script, each of its lines
+// "#include <name>" replaced by the embedded file of that name (a part several scripts share), is
+// written for each run as a file of its own, "<ns>_<name>" (the current time in nanoseconds, mode
+// 0600), into one folder,
 // Qorvanex\scripts under the temporary folder (made with its parents, mode 0755), and deleted
 // after the run. Windows PowerShell is started by its full path in the system folder, never by a
 // bare name, with -NoLogo -NoProfile -NonInteractive -ExecutionPolicy Bypass -File <script> and
@@ -34,6 +36,10 @@ struct PowerShellOutcome {
 };
 
 PowerShellOutcome runPowerShellScript(const PowerShellRun& run);
+
+// The text written for the embedded script called name, its parts put in; an error when a part
+// it names is not embedded.
+Result<std::string> powerShellScriptText(std::string_view name);
 
 // Windows PowerShell in the system folder (empty where there is none).
 std::string powerShellProgram();

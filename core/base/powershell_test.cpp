@@ -64,12 +64,59 @@ TEST(PowerShell, WritesTheEmbeddedScriptRunsItAndRemovesIt) {
   EXPECT_TRUE(name.ends_with("_render_pdf_preview.ps1")) << name;
   EXPECT_EQ(name.substr(0, name.find('_')).find_first_not_of("0123456789"), std::string::npos) << name;
 
-  const auto embedded = embeddedFile("render_pdf_preview.ps1");
-  ASSERT_FALSE(embedded.empty());
-  EXPECT_EQ(f.read("script.copy"), std::string(reinterpret_cast<const char*>(embedded.data()), embedded.size()));
+  const auto text = powerShellScriptText("render_pdf_preview.ps1");
+  ASSERT_TRUE(text && !text->empty());
+  EXPECT_EQ(f.read("script.copy"), *text);
   EXPECT_EQ(f.read("mode.log"), "600\n");
   EXPECT_EQ(fs::status(toPath(f.folder())).permissions() & fs::perms::all, fs::perms(0755));
   EXPECT_TRUE(fs::is_empty(toPath(f.folder())));
+}
+
+namespace {
+
+std::string embeddedText(std::string_view name) {
+  const auto bytes = embeddedFile(name);
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// The first line of a script that is neither blank nor a comment.
+std::string firstStatement(const std::string& script) {
+  size_t at = 0;
+  while (at < script.size()) {
+    const size_t end = std::min(script.find('\n', at), script.size());
+    const std::string line = script.substr(at, end - at);
+    if (const size_t b = line.find_first_not_of(" \t\r"); b != std::string::npos && line[b] != '#') return line.substr(b);
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+// A line "#include <part>" is the part's text in its place.
+TEST(PowerShell, SharedPartsArePutInPlace) {
+  const std::string runtime = embeddedText("windows_runtime_part.ps1"), bitmap = embeddedText("page_bitmap_part.ps1");
+  ASSERT_FALSE(runtime.empty() || bitmap.empty());
+  std::string want = embeddedText("render_pdf_editor_bitmap.ps1");
+  for (const auto& [line, part] : {std::pair{"#include windows_runtime_part.ps1\n", runtime},
+                                   std::pair{"#include page_bitmap_part.ps1\n", bitmap}}) {
+    const size_t at = want.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    want.replace(at, std::string_view(line).size(), part);
+  }
+  EXPECT_EQ(powerShellScriptText("render_pdf_editor_bitmap.ps1").value_or(""), want);
+
+  // Every script the program runs comes whole: its param block first (PowerShell takes it
+  // nowhere else), no part left out, the runtime's waits defined where they are called.
+  for (const EmbeddedFile& f : embeddedFiles()) {
+    if (!f.Name.ends_with(".ps1") || f.Name.ends_with("_part.ps1")) continue;
+    const auto text = powerShellScriptText(f.Name);
+    ASSERT_TRUE(text) << f.Name << ": " << text.error().message();
+    EXPECT_TRUE(firstStatement(*text).starts_with("param(")) << f.Name;
+    EXPECT_EQ(text->find("#include"), std::string::npos) << f.Name;
+    if (text->find("Wait-Operation (") != std::string::npos)
+      EXPECT_NE(text->find("function Wait-Operation"), std::string::npos) << f.Name;
+  }
 }
 
 TEST(PowerShell, FailuresTimeOutAndCancellation) {

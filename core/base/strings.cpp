@@ -92,3 +92,13 @@ std::string compact(std::string_view body) {
   }
   return out;
 }
+
+std::string base36(uint64_t v, bool upper) {
+  const char* digits = upper ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string out;
+  do {
+    out.insert(out.begin(), digits[v % 36]);
+    v /= 36;
+  } while (v);
+  return out;
+}

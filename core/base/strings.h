@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers every layer uses. ASCII only unless a line says otherwise: bytes outside
 // A-Z (UTF-8 sequences included) pass unchanged. No state; any thread.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,3 +23,5 @@ std::string_view trimSpace(std::string_view s);
 // bytes followed by "..." when longer.
 inline constexpr size_t compactLimit = 700;
 std::string compact(std::string_view body);
+// v in base 36: digits, then letters (lower case unless upper).
+std::string base36(uint64_t v, bool upper = false);

@@ -69,6 +69,14 @@ Result<std::string> hostURL(const Pdf24Session& s, const std::string& host, std:
   return url;
 }
 
+// One step's request with the session's client: the reply when its status is 2xx, else the
+// step's network error or its status and body.
+Result<HttpResponse> pdf24Send(const Pdf24Session& s, const HttpRequest& r, const std::string& step) {
+  auto resp = httpSend(s.client, r);
+  if (!resp) return fail(wrapError(step + " tarmoq xatosi: %w", resp.error()));
+  if (!is2xx(resp->Status)) return fail(step + " HTTP " + std::to_string(resp->Status) + ": " + compact(resp->Body));
+  return resp;
+}
 
 }  // namespace
 
@@ -88,12 +96,10 @@ std::string pdf24PageID(std::string_view ext) {
 
 Result<Pdf24Session> pdf24NewSession(const Pdf24Env& env) {
   Pdf24Session s;
-  s.env = env;
-  if (!s.env.now) s.env.now = [] { return std::chrono::steady_clock::now(); };
-  if (!s.env.sleep) s.env.sleep = workSleep;
-  s.siteRoot = std::string(trimSpace(env.siteRoot ? *env.siteRoot : endpoint("pdf24.site_root")));
-  while (!s.siteRoot.empty() && s.siteRoot.back() == '/') s.siteRoot.pop_back();
-  if (s.siteRoot.empty()) return fail("PDF24 manzili sozlanmagan");
+  s.env = withDefaultWaits(env);
+  auto root = serviceSiteRoot(env.siteRoot, "pdf24.site_root", "PDF24");
+  if (!root) return fail(root.error());
+  s.siteRoot = std::move(*root);
   s.uploadHosts = env.uploadHosts ? *env.uploadHosts : splitList(endpoint("pdf24.upload_hosts"));
   s.ownHosts = serviceOwnHosts(s.siteRoot);
   for (const auto& h : s.uploadHosts) s.ownHosts.push_back(urlParts("https://" + h + "/").Host);
@@ -152,9 +158,8 @@ Result<pdf24FileInfo> pdf24UploadOfficeFileToHost(const Pdf24Session& s, const s
   setPDF24Headers(s, *r);
   r->Headers.emplace_back("Accept", "application/json");
   r->Limit = pdf24UploadLimit;
-  auto resp = httpSend(s.client, *r);
-  if (!resp) return fail(wrapError("upload tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(std::string("upload HTTP ") + std::to_string(resp->Status) + ": " + compact(resp->Body));
+  auto resp = pdf24Send(s, *r, "upload");
+  if (!resp) return fail(resp.error());
   auto info = parsePDF24UploadInfo(resp->Body);
   if (info && info->Name.empty()) info->Name = name;
   return info;
@@ -199,9 +204,8 @@ Result<std::string> pdf24StartConvertJob(const Pdf24Session& s, const std::strin
   r->Headers.emplace_back("Content-Type", "application/json; charset=UTF-8");
   r->Headers.emplace_back("Accept", "*/*");
   r->Limit = pdf24UploadLimit;
-  auto resp = httpSend(s.client, *r);
-  if (!resp) return fail(wrapError("convertToPdf tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(std::string("convertToPdf HTTP ") + std::to_string(resp->Status) + ": " + compact(resp->Body));
+  auto resp = pdf24Send(s, *r, "convertToPdf");
+  if (!resp) return fail(resp.error());
   auto id = parsePDF24JobID(resp->Body);
   if (!id) return fail(std::string("PDF24 jobId topilmadi: ") + compact(resp->Body));
   return *id;

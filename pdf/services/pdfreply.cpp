@@ -1,5 +1,6 @@
 #include "pdf/services/pdfreply.h"
 
+#include "core/base/endpoints.h"
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
@@ -83,4 +84,12 @@ std::vector<std::string> splitList(std::string_view list) {
 
 void reportPDFProgress(const std::string& message, int step, int percent) {
   reportJobProgress(JobKind::PDF, message, step, percent);
+}
+
+Result<std::string> serviceSiteRoot(const std::optional<std::string>& given, std::string_view key,
+                                    std::string_view service) {
+  std::string root(trimSpace(given ? *given : endpoint(key)));
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  if (root.empty()) return fail(std::string(service) + " manzili sozlanmagan");
+  return root;
 }

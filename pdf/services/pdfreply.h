@@ -7,6 +7,10 @@
 //   serviceAddressOK   - whether an address may carry a service's token or page values:
 //                        https on one of its own hosts (or a trusted test host, also http);
 //   reportPDFProgress  - the progress report of the PDF job (message, step, percentage);
+//   serviceSiteRoot    - the site root a client works below;
+//   withDefaultWaits   - a client's clock and pause, the real ones unless a test gives its own;
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/error.h"
+#include "core/base/work.h"
 #include "core/base/strings.h"  // printfText, for the clients' messages
 #include "core/base/url.h"
 #include "pdf/services/merge_records.h"
@@ -46,3 +51,16 @@ std::vector<std::string> splitList(std::string_view list);
 // The PDF job's progress through the job frame (reportJobProgress, core/shared/job.h): message,
 // step (1 to 3), percentage.
 void reportPDFProgress(const std::string& message, int step, int percent);
+
+// The site root given, else the setting key's, without white space around it and slashes at
+// its end; an error that the service's address is not set up when that leaves nothing.
+Result<std::string> serviceSiteRoot(const std::optional<std::string>& given, std::string_view key,
+                                    std::string_view service);
+
+// env with its empty `now` the steady clock and its empty `sleep` workSleep.
+template <class Env>
+Env withDefaultWaits(Env env) {
+  if (!env.now) env.now = [] { return std::chrono::steady_clock::now(); };
+  if (!env.sleep) env.sleep = workSleep;
+  return env;
+}

@@ -64,12 +64,10 @@ std::string safePDFName(std::string_view name) {
 
 Result<Png2pdfClient> png2pdfNewClient(const Png2pdfEnv& env) {
   Png2pdfClient c;
-  c.env = env;
-  if (!c.env.now) c.env.now = [] { return std::chrono::steady_clock::now(); };
-  if (!c.env.sleep) c.env.sleep = workSleep;
-  c.siteRoot = std::string(trimSpace(env.siteRoot ? *env.siteRoot : endpoint("png2pdf.site_root")));
-  while (!c.siteRoot.empty() && c.siteRoot.back() == '/') c.siteRoot.pop_back();
-  if (c.siteRoot.empty()) return fail("PNG2PDF manzili sozlanmagan");
+  c.env = withDefaultWaits(env);
+  auto root = serviceSiteRoot(env.siteRoot, "png2pdf.site_root", "PNG2PDF");
+  if (!root) return fail(root.error());
+  c.siteRoot = std::move(*root);
   auto own = serviceOwnHosts(c.siteRoot);
   if (auto ok = serviceAddressOK(c.siteRoot + "/", own, "PNG2PDF"); !ok) return fail(ok.error());
   c.http.Timeout = png2pdfTimeout;

@@ -41,6 +41,14 @@ zip_int64_t readFrom(std::string_view bytes, zip_uint64_t& at, void* data, zip_u
   return static_cast<zip_int64_t>(n);
 }
 
+// A source's seek of the position at within size bytes, as libzip's data asks for it.
+zip_int64_t seekIn(zip_uint64_t& at, size_t size, void* data, zip_uint64_t len, zip_error_t* error) {
+  const zip_int64_t to = zip_source_seek_compute_offset(at, size, data, len, error);
+  if (to < 0) return -1;
+  at = static_cast<zip_uint64_t>(to);
+  return 0;
+}
+
 zip_int64_t writeAt(ArchiveBytes& a, const void* data, zip_uint64_t len) {
   const auto* bytes = static_cast<const char*>(data);
   const size_t over = static_cast<size_t>(std::min<zip_uint64_t>(len, a.Out.size() - a.WriteAt));
@@ -63,12 +71,7 @@ zip_int64_t archiveCallback(void* user, void* data, zip_uint64_t len, zip_source
       st->size = a.In.size();
       return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_SEEK: {
-      zip_int64_t at = zip_source_seek_compute_offset(a.ReadAt, a.In.size(), data, len, &a.Error);
-      if (at < 0) return -1;
-      a.ReadAt = static_cast<zip_uint64_t>(at);
-      return 0;
-    }
+    case ZIP_SOURCE_SEEK: return seekIn(a.ReadAt, a.In.size(), data, len, &a.Error);
     case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(a.ReadAt);
     case ZIP_SOURCE_BEGIN_WRITE:
       a.Out.clear();
@@ -76,12 +79,7 @@ zip_int64_t archiveCallback(void* user, void* data, zip_uint64_t len, zip_source
       a.WriteAt = 0;
       return 0;
     case ZIP_SOURCE_WRITE: return writeAt(a, data, len);
-    case ZIP_SOURCE_SEEK_WRITE: {
-      zip_int64_t at = zip_source_seek_compute_offset(a.WriteAt, a.Out.size(), data, len, &a.Error);
-      if (at < 0) return -1;
-      a.WriteAt = static_cast<zip_uint64_t>(at);
-      return 0;
-    }
+    case ZIP_SOURCE_SEEK_WRITE: return seekIn(a.WriteAt, a.Out.size(), data, len, &a.Error);
     case ZIP_SOURCE_TELL_WRITE: return static_cast<zip_int64_t>(a.WriteAt);
     case ZIP_SOURCE_COMMIT_WRITE: return 0;
     case ZIP_SOURCE_ROLLBACK_WRITE:
