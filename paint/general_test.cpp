@@ -100,8 +100,12 @@ TEST(GeneralLayout, FormatChipsWideEnoughForTheirLabels) {
     for (size_t i = 0; i < 4; ++i) {
       EXPECT_GE(l.targets[i].W, labels[i] + settingsChipPad) << w << " chip " << i;
       EXPECT_EQ(l.targets[i].Y, equal.targets[i].Y);
-      if (i > 0) EXPECT_GE(l.targets[i].X, l.targets[i - 1].X + l.targets[i - 1].W + 7) << w << " chip " << i;
-      if (!narrow) EXPECT_EQ(l.targets[i], equal.targets[i]) << w;
+      if (i > 0) {
+        EXPECT_GE(l.targets[i].X, l.targets[i - 1].X + l.targets[i - 1].W + 7) << w << " chip " << i;
+      }
+      if (!narrow) {
+        EXPECT_EQ(l.targets[i], equal.targets[i]) << w;
+      }
     }
     EXPECT_EQ(l.targets[0].X, equal.targets[0].X);
     EXPECT_LE(l.targets[3].X + l.targets[3].W, equal.targets[3].X + equal.targets[3].W + 3);

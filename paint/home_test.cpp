@@ -109,7 +109,9 @@ TEST(HomeLayout, DirectionCardFitsItsTitle) {
       const DirectionCardParts p = directionCardParts(card.X, card.Y, card.W, card.H, g.compact, titleW);
       EXPECT_EQ(p.wrap, c.wrap) << c.w;
       EXPECT_GE(p.title.W, c.wrap ? wordW : titleW) << c.w;
-      if (c.wrap) EXPECT_GE(p.title.H, 2 * lineH) << c.w;
+      if (c.wrap) {
+        EXPECT_GE(p.title.H, 2 * lineH) << c.w;
+      }
       EXPECT_TRUE(inside(card, p.title)) << c.w;
       EXPECT_TRUE(inside(card, p.icon)) << c.w;
       EXPECT_FALSE(overlap(p.icon, p.title)) << c.w;

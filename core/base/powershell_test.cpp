@@ -114,8 +114,9 @@ TEST(PowerShell, SharedPartsArePutInPlace) {
     ASSERT_TRUE(text) << f.Name << ": " << text.error().message();
     EXPECT_TRUE(firstStatement(*text).starts_with("param(")) << f.Name;
     EXPECT_EQ(text->find("#include"), std::string::npos) << f.Name;
-    if (text->find("Wait-Operation (") != std::string::npos)
+    if (text->find("Wait-Operation (") != std::string::npos) {
       EXPECT_NE(text->find("function Wait-Operation"), std::string::npos) << f.Name;
+    }
   }
 }
 

@@ -5,7 +5,7 @@
 #include "tests/office_zip_fixture.h"
 
 TEST(Zip, OpensBytesOrSaysWhyNot) {
-  for (const std::string bytes : {std::string(), std::string("PK\x03\x04 not really"), std::string(100, '\0')}) {
+  for (const std::string& bytes : {std::string(), std::string("PK\x03\x04 not really"), std::string(100, '\0')}) {
     auto za = openZipBytes(bytes);
     ASSERT_FALSE(za) << bytes.size();
     EXPECT_FALSE(za.error().message().empty());
