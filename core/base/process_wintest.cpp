@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "core/base/process.h"
@@ -92,4 +96,63 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
   auto slow = runProcess({selfPath(), {"--hang"}, 500ms});
   ASSERT_FALSE(slow);
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
+}
+
+// The shape of every cancellation here (runProcess, a request's transfer loop, workSleep): the
+// callback, run on the cancelling thread, wakes the run, which then ends and drops its callback
+// while the callback may still be returning, so the run waits for it. That wait must end:
+// MinGW's libstdc++ has no futex, and its own atomic wait lost the wake-up now and then (the
+// text layer's browser run stayed waiting for ever), so the build uses POSIX semaphores.
+TEST(ProcessWin, TheEndOfARunWaitsForItsCallbackOnlyUntilItReturns) {
+  constexpr int rounds = 1000;
+  // Shared with two threads that are left behind, stuck, should the wait not end.
+  struct State {
+    HANDLE go = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE registered = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE woken = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE ended = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::optional<std::stop_source> source;
+    std::atomic<int> done{0};
+  };
+  auto s = std::make_shared<State>();
+  std::thread run([s] {
+    for (int i = 0; i < rounds; ++i) {
+      WaitForSingleObject(s->go, INFINITE);
+      {
+        std::stop_callback wake(s->source->get_token(), [&] { SetEvent(s->woken); });
+        SetEvent(s->registered);
+        WaitForSingleObject(s->woken, INFINITE);
+      }
+      SetEvent(s->ended);
+    }
+  });
+  std::thread canceller([s] {
+    for (int i = 0; i < rounds; ++i) {
+      s->source.emplace();
+      SetEvent(s->go);
+      WaitForSingleObject(s->registered, INFINITE);
+      s->source->request_stop();
+      WaitForSingleObject(s->ended, INFINITE);
+      s->done = i + 1;
+    }
+  });
+  // A round takes well under a millisecond; five seconds without one is a wait that never ends.
+  int seen = -1;
+  for (auto last = std::chrono::steady_clock::now(); s->done < rounds;) {
+    std::this_thread::sleep_for(10ms);
+    if (s->done != seen) {
+      seen = s->done;
+      last = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - last > 5s) {
+      break;
+    }
+  }
+  if (s->done < rounds) {
+    run.detach();
+    canceller.detach();
+    FAIL() << "the run still waits for its callback after " << s->done << " of " << rounds << " cancellations";
+  }
+  run.join();
+  canceller.join();
+  for (HANDLE h : {s->go, s->registered, s->woken, s->ended}) CloseHandle(h);
 }
