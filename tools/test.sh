@@ -43,7 +43,8 @@ stage_windows() {
   dokvela_display
   bash tools/wine-prefix.sh build/windows >/dev/null
   echo "== tests: windows, under Wine"
-  ctest --test-dir build/windows -j "$jobs" --output-on-failure || status=1
+  # The Windows test programs spend much of their time waiting on Wine: at least four at a time.
+  ctest --test-dir build/windows -j "$((jobs < 4 ? 4 : jobs))" --output-on-failure || status=1
 }
 stage_fuzz() {
   # Coverage-guided fuzzing (clang, libFuzzer): every fuzz target for a few seconds.
