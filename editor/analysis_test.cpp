@@ -19,7 +19,7 @@
 #include "core/base/powershell.h"
 #include "core/base/uitask.h"
 #include "core/shared/messages.h"
-#include "editor/analysis_test_env.h"
+#include "tests/analysis_world.h"
 #include "editor/geometry.h"
 #include "editor/textlayer.h"
 #include "pdf/preview_key.h"

@@ -19,6 +19,7 @@
 #include "editor/browser.h"
 #include "editor/textlayer.h"
 #include "pdf/render_lock.h"
+#include "tests/analysis_world.h"
 #include "tests/fake_window.h"
 #include "tests/standin_install_win.h"
 #include "tests/test_env.h"
@@ -101,14 +102,7 @@ class EditorWin : public ::testing::Test {
     clearCaches();
     setEditorAnalysisEnv({});
   }
-  static void clearCaches() {
-    std::unique_lock lock(editorMu);
-    for (auto& [key, b] : editorPreviewBitmaps) releaseEditorPageBitmap(b);
-    editorPreviewBitmaps.clear();
-    editorTextBlocks.clear();
-    editorAnalysisPending.clear();
-    editorAnalysisErrors.clear();
-  }
+  static void clearCaches() { clearEditorAnalysisCaches(); }
   void analyse(int page = 1) {
     queueEditorPageAnalysis(pdf, page);
     window.runBackgroundTasks();

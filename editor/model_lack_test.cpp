@@ -9,7 +9,7 @@
 
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
-#include "editor/analysis_test_env.h"
+#include "tests/analysis_world.h"
 #include "pdf/previews.h"
 #include "tests/fake_window.h"
 

@@ -14,7 +14,7 @@
 #include "core/shared/settings.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
-#include "editor/analysis_test_env.h"
+#include "tests/analysis_world.h"
 #include "editor/geometry.h"
 #include "pdf/previews.h"
 #include "tests/fake_window.h"

@@ -24,23 +24,13 @@ export WINEPREFIX="$build/wineprefix-$DOKVELA_WINE_SUITE"
 "$DOKVELA_WINESERVER" -k 2>/dev/null
 rm -rf "$WINEPREFIX"
 cp -a "$build/wineprefix" "$WINEPREFIX"
-fifo=$(mktemp -u /tmp/dokvela-xvfb.XXXXXX)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 20 n <"$fifo" || n=""
-rm -f "$fifo"
-if [ -z "$n" ]; then
-  echo "wine-run: Xvfb did not start" >&2
-  kill "$xvfb" 2>/dev/null
-  exit 1
-fi
-export DISPLAY=":$n"
+source "$(dirname "$0")/xvfb.sh"
+dokvela_new_display || exit 1
 "$DOKVELA_WINE" "$exe" "$@"
 status=$?
 "$DOKVELA_WINESERVER" -k 2>/dev/null
-kill "$xvfb" 2>/dev/null
-wait "$xvfb" 2>/dev/null
+kill "$DOKVELA_XVFB_PID" 2>/dev/null
+wait "$DOKVELA_XVFB_PID" 2>/dev/null
 # A failed run's prefix stays for a look at what the tests left.
 [ $status -eq 0 ] && rm -rf "$WINEPREFIX"
 exit $status

@@ -3,6 +3,12 @@
 dokvela_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
   if [ -n "${DISPLAY:-}" ] && command -v xset >/dev/null && xset q >/dev/null 2>&1; then return 0; fi
+  dokvela_new_display
+}
+
+# Starts an Xvfb of its own (1920x1080, depth 24) and points DISPLAY at it; its pid in
+# DOKVELA_XVFB_PID.
+dokvela_new_display() {
   local fifo n
   fifo=$(mktemp -u /tmp/dokvela-xvfb.XXXXXX)
   mkfifo "$fifo"
@@ -12,6 +18,7 @@ dokvela_display() {
   rm -f "$fifo"
   if [ -z "$n" ]; then
     echo "Xvfb did not start" >&2
+    kill "$DOKVELA_XVFB_PID" 2>/dev/null || true
     return 1
   fi
   export DISPLAY=":$n"

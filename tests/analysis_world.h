@@ -2,7 +2,8 @@
 // Test helper of the page analysis (editor/analysis.h): the text layer answers what the test
 // sets, PowerShell is a double that writes the scripts' files or fails as each script is told,
 // the work files go to a folder of the test, and the caches start and end empty. Native build;
-// the analyses themselves run when the test runs the FakeWindow's background tasks.
+// the analyses themselves run when the test runs the FakeWindow's background tasks. The Windows
+// tests use its cache reset.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,17 @@
 #include "core/base/picture.h"
 #include "editor/analysis.h"
 #include "tests/test_env.h"
+
+// Every page picture, text and outcome the analysis keeps, gone.
+inline void clearEditorAnalysisCaches() {
+  std::unique_lock lock(editorMu);
+  for (auto& [key, b] : editorPreviewBitmaps) releaseEditorPageBitmap(b);
+  editorPreviewBitmaps.clear();
+  editorTextBlocks.clear();
+  editorAnalysisPending.clear();
+  editorAnalysisErrors.clear();
+  editorPageOutcomes.clear();
+}
 
 // What the PowerShell double does for one script.
 struct ScriptDouble {
@@ -55,15 +67,7 @@ class AnalysisWorld {
     return e;
   }
 
-  static void clearCaches() {
-    std::unique_lock lock(editorMu);
-    for (auto& [key, b] : editorPreviewBitmaps) releaseEditorPageBitmap(b);
-    editorPreviewBitmaps.clear();
-    editorTextBlocks.clear();
-    editorAnalysisPending.clear();
-    editorAnalysisErrors.clear();
-    editorPageOutcomes.clear();
-  }
+  static void clearCaches() { clearEditorAnalysisCaches(); }
 
   static std::string arg(const ProcessRun& r, const std::string& name) {
     for (size_t i = 0; i + 1 < r.Args.size(); ++i)
