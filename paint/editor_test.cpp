@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/analysis_test_env.h"
 #include "editor/model.h"
+#include "tests/analysis_world.h"
 #include "tests/fake_window.h"
 
 namespace {
