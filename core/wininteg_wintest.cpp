@@ -44,13 +44,15 @@ TEST(WinIntegrationOnWine, ExplorerVerbsAreWrittenAndRemoved) {
   winIntegrationHooks() = systemWinIntegration();
   auto exe = winIntegrationHooks().exePath();
   ASSERT_TRUE(exe);
-  ASSERT_TRUE(setExplorer(true));
+  const Status on = setExplorer(true);
+  ASSERT_TRUE(on) << on.error().message();
   const std::string key = "HKCU\\Software\\Classes\\SystemFileAssociations\\.txt\\shell\\DVLatin";
   EXPECT_NE(query(key, "").find("Dokvela - Lotinga o"), std::string::npos);
   EXPECT_NE(query(key, "Icon").find(*exe + ",0"), std::string::npos);
   EXPECT_NE(query(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
 
-  ASSERT_TRUE(setExplorer(false));
+  const Status off = setExplorer(false);
+  ASSERT_TRUE(off) << off.error().message();
   for (const auto& e : explorerEntries()) EXPECT_FALSE(keyExists(explorerKey(e))) << explorerKey(e);
   EXPECT_TRUE(setExplorer(false)) << "removing verbs that are absent succeeds";
 }

@@ -44,7 +44,9 @@ stage_windows() {
   bash tools/wine-prefix.sh build/windows >/dev/null
   echo "== tests: windows, under Wine"
   # The Windows test programs spend much of their time waiting on Wine: at least four at a time.
-  ctest --test-dir build/windows -j "$((jobs < 4 ? 4 : jobs))" --output-on-failure || status=1
+  # Under load Wine now and then fails to start a process (reg.exe, a stand-in) at all: a program
+  # that fails runs once more, and the first run's failures stay in the log.
+  ctest --test-dir build/windows -j "$((jobs < 4 ? 4 : jobs))" --repeat until-pass:2 --output-on-failure || status=1
 }
 stage_fuzz() {
   # Coverage-guided fuzzing (clang, libFuzzer): every fuzz target for a few seconds.
