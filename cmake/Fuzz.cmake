@@ -3,7 +3,7 @@
 # copy of its corpus. Only the code the fuzz targets reach is compiled and instrumented for
 # coverage (dokvela_fuzz_sources); the tests, the benchmarks and the program are not built.
 set(DOKVELA_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-add_compile_options(-fsanitize=fuzzer-no-link ${DOKVELA_FUZZ_FLAGS} -Wno-unknown-warning-option -Wno-ignored-attributes)
+add_compile_options(-fsanitize=fuzzer-no-link ${DOKVELA_FUZZ_FLAGS})
 add_link_options(${DOKVELA_FUZZ_FLAGS})
 
 function(dokvela_fuzz_files out)

@@ -657,7 +657,7 @@ TEST_F(Editor, NothingChangesUnderAnOpenPrompt) {
   editorOpenAfterAnalysis = true;
   // ...while the user edits block a; meanwhile an analysis ends (the prompt's loop delivers it)
   // and something selects block b.
-  answer = [this](const PromptRequest&) {
+  answer = [](const PromptRequest&) {
     editorRenderDone();
     selectEditorTextBlock(1);
     return PromptResult{{"yangi"}, true};

@@ -1,7 +1,7 @@
 #pragma once
 // A small std::expected for a standard library that lacks it: the fuzzing build uses clang 14,
 // which cannot compile libstdc++ 12's <expected>. Only what the program uses: construction from
-// a value or an unexpected, has_value and bool, *, ->, value, value_or, error. value() of an
+// a value or an unexpected, has_value and bool, *, ->, value, value_or, error, == with a value. value() of an
 // error aborts (the program never relies on the exception). Never used by the GCC builds.
 #include <cstdlib>
 #include <type_traits>
@@ -74,6 +74,12 @@ class expected {
   constexpr const E& error() const& { return std::get<1>(v_); }
   constexpr E& error() & { return std::get<1>(v_); }
   constexpr E&& error() && { return std::get<1>(std::move(v_)); }
+
+  template <class U>
+    requires(!std::is_same_v<std::remove_cvref_t<U>, expected> && !isUnexpected<std::remove_cvref_t<U>>)
+  friend constexpr bool operator==(const expected& x, const U& v) {
+    return x.has_value() && *x == v;
+  }
 
  private:
   constexpr bool check() const {

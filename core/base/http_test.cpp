@@ -354,8 +354,9 @@ TEST(Http, OnlyHttpAndHttpsAddresses) {
 }
 
 TEST(Http, CancellationAbortsAStalledReplyAtOnce) {
-  MockHttpServer mock;
+  // Before the mock: its reply thread reads them until the mock stops.
   std::atomic<bool> released{false}, ended{false}, reached{false};
+  MockHttpServer mock;
   mock.server().Get("/stall", [&](const httplib::Request&, httplib::Response& res) {
     reached = true;
     stall(res, released, ended);
@@ -392,8 +393,8 @@ TEST(Http, CancellationAbortsAStalledReplyAtOnce) {
 }
 
 TEST(Http, TimeOutIsAnErrorOfItsOwn) {
+  std::atomic<bool> released{false}, ended{false};  // outlive the mock's reply thread
   MockHttpServer mock;
-  std::atomic<bool> released{false}, ended{false};
   mock.server().Get("/stall", [&](const httplib::Request&, httplib::Response& res) { stall(res, released, ended); });
   mock.start();
   HttpClient c;

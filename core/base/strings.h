@@ -11,8 +11,13 @@ std::string asciiLower(std::string_view s);
 bool asciiEqualFold(std::string_view a, std::string_view b);
 // s without the ASCII blanks (space, tab, CR, LF, VT, FF) at both ends.
 std::string_view asciiTrim(std::string_view s);
-// printf-style formatting into a std::string (the checks as MinGW's printf reads a format).
+// printf-style formatting into a std::string (the checks as MinGW's printf reads a format; clang
+// knows only the one printf).
+#if defined(__clang__)
+std::string printfText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#else
 std::string printfText(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#endif
 // The local time now through strftime's format (at most 31 bytes).
 std::string localTimeText(const char* format);
 // s without white space at both ends: the ASCII blanks and the Unicode ones (NBSP, the

@@ -32,9 +32,9 @@ struct WorkTest : ::testing::Test {
 // A mock whose /stall reply sends a few bytes and then waits until the client goes away
 // (or the test ends).
 struct StallServer {
-  MockHttpServer mock;
   std::atomic<bool> released{false};
   std::atomic<int> reached{0};
+  MockHttpServer mock;  // last: stopped before the flags its reply thread reads
   StallServer() {
     mock.server().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       ++reached;
