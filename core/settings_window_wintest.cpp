@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -588,9 +589,26 @@ TEST_F(SettingsWindow, ThemeChipsSwitchTheLook) {
   EXPECT_EQ(proSettings.Theme, "Blue");
 }
 
-TEST_F(SettingsWindow, ExplorerSwitchAgainstWinesRegistry) {
+// The switch's side of the verbs, against a registry of keys kept in the test: WinIntegrationOnWine
+// writes and removes them through Wine's reg.exe (the switch's 80 runs would take a minute there).
+TEST_F(SettingsWindow, ExplorerSwitchWritesAndRemovesTheVerbs) {
   const explorerEntry& first = explorerEntries().front();
   const explorerEntry& last = explorerEntries().back();
+  std::set<std::string> keys;
+  int runs = 0;
+  struct Restore {
+    decltype(winIntegrationHooks().reg) system = winIntegrationHooks().reg;
+    ~Restore() { winIntegrationHooks().reg = system; }
+  } restore;
+  winIntegrationHooks().reg = [&](const std::vector<std::string>& args) -> Result<ProcessResult> {
+    ++runs;
+    const std::string& verb = args.at(0);
+    const std::string& key = args.at(1);
+    if (verb == "add") keys.insert(key);
+    if (verb == "delete") std::erase_if(keys, [&](const std::string& k) { return k == key || k.starts_with(key + "\\"); });
+    const bool found = verb != "query" || keys.contains(key);
+    return ProcessResult{found ? 0 : 1, found ? "" : "ERROR: The system was unable to find the specified registry key"};
+  };
   ASSERT_FALSE(regKeyExists({"query", explorerKey(first)}));
   showTab(3);
   const Rect b = body();
@@ -607,6 +625,8 @@ TEST_F(SettingsWindow, ExplorerSwitchAgainstWinesRegistry) {
   EXPECT_FALSE(regKeyExists({"query", explorerKey(first)}));
   EXPECT_FALSE(regKeyExists({"query", explorerKey(last)}));
   EXPECT_FALSE(decodePro(savedPro()).Explorer);
+  EXPECT_TRUE(keys.empty()) << *keys.begin();
+  EXPECT_EQ(runs, 1 + 48 + 2 + 16 + 16 + 2) << "three values a verb on, a query and a delete each off";
 }
 
 TEST_F(SettingsWindow, GeneralTabScrollsWithTheWheel) {

@@ -38,9 +38,24 @@ bool keyExists(std::string key) {
   RegCloseKey(h);
   return true;
 }
+bool writeKey(std::string key, const std::string& value) {
+  HKEY root = rootOf(key), h{};
+  if (RegCreateKeyExW(root, wideText(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+    return false;
+  const std::wstring v = wideText(value);
+  const bool ok = RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                                 DWORD((v.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  RegCloseKey(h);
+  return ok;
+}
+void removeKey(std::string key) {
+  HKEY root = rootOf(key);
+  RegDeleteTreeW(root, wideText(key).c_str());
+}
 }  // namespace
 
-TEST(WinIntegrationOnWine, ExplorerVerbsAreWrittenAndRemoved) {
+// Each reg.exe run starts a Wine process: writing and removing are two tests of about fifty runs.
+TEST(WinIntegrationOnWine, ExplorerVerbsAreWritten) {
   winIntegrationHooks() = systemWinIntegration();
   auto exe = winIntegrationHooks().exePath();
   ASSERT_TRUE(exe);
@@ -50,7 +65,18 @@ TEST(WinIntegrationOnWine, ExplorerVerbsAreWrittenAndRemoved) {
   EXPECT_NE(query(key, "").find("Dokvela - Lotinga o"), std::string::npos);
   EXPECT_NE(query(key, "Icon").find(*exe + ",0"), std::string::npos);
   EXPECT_NE(query(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
+  for (const auto& e : explorerEntries()) {
+    EXPECT_EQ(query(explorerKey(e), ""), e.Label) << explorerKey(e);
+    removeKey(explorerKey(e));
+  }
+}
 
+TEST(WinIntegrationOnWine, ExplorerVerbsAreRemoved) {
+  winIntegrationHooks() = systemWinIntegration();
+  for (const auto& e : explorerEntries()) {
+    ASSERT_TRUE(writeKey(explorerKey(e), e.Label)) << explorerKey(e);
+    ASSERT_TRUE(writeKey(explorerKey(e) + "\\command", "x")) << explorerKey(e);
+  }
   const Status off = setExplorer(false);
   ASSERT_TRUE(off) << off.error().message();
   for (const auto& e : explorerEntries()) EXPECT_FALSE(keyExists(explorerKey(e))) << explorerKey(e);

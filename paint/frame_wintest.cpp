@@ -134,8 +134,10 @@ TEST(Frame, FullPaintAt1920x1080) {
 // the two common screens) in every look, written to screenshots/ for a person to look at; the PDF
 // page with the images tool's empty list and with the Office, compress and convert tools' lists
 // of a few files. On the PDF page the three steps are painted inside the process panel at each:
-// their border where the layout puts them.
-TEST(Frame, EveryPageAtTheSizesPeopleUse) {
+// their border where the layout puts them. One test a look: each paints forty screens.
+class FrameEveryPage : public testing::TestWithParam<const char*> {};
+
+TEST_P(FrameEveryPage, AtTheSizesPeopleUse) {
   if (!fontSidebar) {
     loadEmbeddedAssets();
     createFonts();
@@ -156,31 +158,30 @@ TEST(Frame, EveryPageAtTheSizesPeopleUse) {
                  "C:\\Hujjatlar\\Taqdimot.pptx", "C:\\Hujjatlar\\Buyruq.docx"};
   compressFiles = convertFiles = {"C:\\Hujjatlar\\Shartnoma.pdf", "C:\\Hujjatlar\\Katalog.pdf",
                                   "C:\\Hujjatlar\\Hisobot.pdf", "C:\\Hujjatlar\\Ariza.pdf"};
-  for (const char* look : {"Blue", "Light", "Dark"}) {
-    themeChoice = look;
-    darkTheme = std::string(look) == "Dark";
-    for (const auto& z : sizes) {
-      clientWidth = z.w;
-      clientHeight = z.h;
-      const std::string at = "-" + std::to_string(z.w) + "x" + std::to_string(z.h) + "-" + look;
-      for (const Page page : {Page::Home, Page::PDF, Page::Text, Page::Settings, Page::Video, Page::Help, Page::About}) {
-        currentPage = page;
-        for (const auto& state : pdfStates) {
-          if (page != Page::PDF && state.tool != PDFTool::Images) break;
-          pdfTool = state.tool;
-          FrameCanvas c(z.w, z.h);
-          c.paint();
-          const std::string name = std::string("page-") + std::string(codeOf(page)) + state.name + at;
-          EXPECT_TRUE(writeScreenshot(name, capturePicture(c.dc, 0, 0, z.w, z.h))) << name;
-          if (page != Page::PDF) continue;
-          const FrameGeometry g = frameGeometry(z.w, z.h);
-          const PDFPageLayout l = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(z.w, z.h));
-          const Rect& p = l.panel;
-          const PDFProcessLayout pl = pdfProcessLayout(p.X, p.Y, p.W, p.H, g.compact);
-          const PDFTimelineLayout t = pdfTimelineLayout(pl.timeline.X, pl.timeline.Y, pl.timeline.W, pl.timeline.H, 0);
-          for (const Rect& r : t.steps)
-            EXPECT_EQ(GetPixel(c.dc, r.X, r.Y + r.H / 2), themeSurface(rgb(221, 230, 243))) << name << " step at " << r.Y;
-        }
+  const char* look = GetParam();
+  themeChoice = look;
+  darkTheme = std::string(look) == "Dark";
+  for (const auto& z : sizes) {
+    clientWidth = z.w;
+    clientHeight = z.h;
+    const std::string at = "-" + std::to_string(z.w) + "x" + std::to_string(z.h) + "-" + look;
+    for (const Page page : {Page::Home, Page::PDF, Page::Text, Page::Settings, Page::Video, Page::Help, Page::About}) {
+      currentPage = page;
+      for (const auto& state : pdfStates) {
+        if (page != Page::PDF && state.tool != PDFTool::Images) break;
+        pdfTool = state.tool;
+        FrameCanvas c(z.w, z.h);
+        c.paint();
+        const std::string name = std::string("page-") + std::string(codeOf(page)) + state.name + at;
+        EXPECT_TRUE(writeScreenshot(name, capturePicture(c.dc, 0, 0, z.w, z.h))) << name;
+        if (page != Page::PDF) continue;
+        const FrameGeometry g = frameGeometry(z.w, z.h);
+        const PDFPageLayout l = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(z.w, z.h));
+        const Rect& p = l.panel;
+        const PDFProcessLayout pl = pdfProcessLayout(p.X, p.Y, p.W, p.H, g.compact);
+        const PDFTimelineLayout t = pdfTimelineLayout(pl.timeline.X, pl.timeline.Y, pl.timeline.W, pl.timeline.H, 0);
+        for (const Rect& r : t.steps)
+          EXPECT_EQ(GetPixel(c.dc, r.X, r.Y + r.H / 2), themeSurface(rgb(221, 230, 243))) << name << " step at " << r.Y;
       }
     }
   }
@@ -192,3 +193,5 @@ TEST(Frame, EveryPageAtTheSizesPeopleUse) {
   darkTheme = false;
   currentPage = Page::Home;
 }
+INSTANTIATE_TEST_SUITE_P(Looks, FrameEveryPage, testing::Values("Blue", "Light", "Dark"),
+                         [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
