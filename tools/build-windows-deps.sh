@@ -7,7 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc)
 versions="curl=7.88.1 re2=20220601 utf8proc=2.8.0 libzip=1.7.3 libsodium=1.0.18 libjpeg-turbo=2.1.5 cpp-httplib=0.11.4 googletest=system"
-key=$( (echo "$versions"; cat "$here/build-windows-deps.sh" "$here/../cmake/mingw-toolchain.cmake") | sha256sum | cut -c1-16)
+key=$( (echo "$versions"; cat "$here/build-windows-deps.sh" "$here/../cmake/mingw-toolchain.cmake" "$here"/windows-deps/*) \
+  | sha256sum | cut -c1-16)
 cache=${DOKVELA_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dokvela-deps}
 prefix="$cache/win64-$key"
 
@@ -81,7 +82,12 @@ build_curl() {
   say "curl"
   fetch curl
   local src; src=$(find "$work" -maxdepth 1 -type d -name 'curl-*' | head -n 1)
-  cmake_lib "$src" "$work/curl-build" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DBUILD_CURL_EXE=OFF \
+  # curl's configure asks the compiler some 260 questions, two minutes on one processor: with the
+  # compiler they were recorded from, the recorded answers (the same curl_config.h).
+  local checks="$here/windows-deps/curl-checks.cmake" seed=()
+  local toolchain; toolchain=$(dpkg-query -W -f='${Package}=${Version} ' gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+  if grep -qxF "# toolchain: ${toolchain% }" "$checks"; then seed=(-C "$checks"); else say "curl: a compiler other than the recorded one, so every check runs"; fi
+  cmake_lib "$src" "$work/curl-build" "${seed[@]}" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DBUILD_CURL_EXE=OFF \
     -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBPSL=OFF -DCURL_ZLIB=ON -DHTTP_ONLY=ON \
     -DENABLE_UNICODE=ON -DBUILD_TESTING=OFF -DCURL_DISABLE_LDAP=ON -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF
 }
