@@ -273,7 +273,10 @@ TEST_F(EditorWin, EachErrorText) {
 }
 
 TEST_F(EditorWin, AHungScriptIsKilledAndFreesTheRenderLock) {
-  // The bitmap script with the program's own 12 seconds; OCR with a shorter time-out.
+  // Each script with a time-out of three seconds, not the program's twelve: the texts still say 12.
+  EditorAnalysisEnv env;
+  env.scriptTimeout = 3000ms;
+  setEditorAnalysisEnv(env);
   {
     ScopedBrowserStandIn browser("blocks", browserLog);
     ScopedStandIn powerShell("bitmap=hang", powerShellLog);
@@ -286,9 +289,6 @@ TEST_F(EditorWin, AHungScriptIsKilledAndFreesTheRenderLock) {
     renderMu.unlock();
   }
   {
-    EditorAnalysisEnv env;
-    env.scriptTimeout = 3000ms;
-    setEditorAnalysisEnv(env);
     ScopedBrowserStandIn browser("empty", browserLog);
     ScopedStandIn powerShell("ocr=hang", powerShellLog);
     analyse(2);
@@ -298,7 +298,17 @@ TEST_F(EditorWin, AHungScriptIsKilledAndFreesTheRenderLock) {
 }
 
 TEST_F(EditorWin, MemoryOfThePicturesOfTwentyPages) {
-  ScopedBrowserStandIn browser("blocks", browserLog);
+  // The pictures are what is measured: each page's text from the test, not from a browser run.
+  EditorAnalysisEnv env;
+  env.textLayer = [](const std::string&, int page) -> Result<std::vector<pdfEditorTextBlock>> {
+    pdfEditorTextBlock b;
+    b.Text = "Sahifa " + std::to_string(page);
+    b.X = b.Y = 0.1;
+    b.W = 0.3;
+    b.H = 0.02;
+    return std::vector<pdfEditorTextBlock>{b};
+  };
+  setEditorAnalysisEnv(env);
   ScopedStandIn powerShell("ok");
   PROCESS_MEMORY_COUNTERS_EX before{}, after{};
   before.cb = after.cb = sizeof before;
