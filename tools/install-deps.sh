@@ -11,7 +11,7 @@ packages=(
   unicode-data python3-six autoconf automake libtool dpkg-dev perl python3 nasm
   qpdf libtasn1-doc shared-mime-info bzip2-doc libjpeg-turbo-progs
   chromium nodejs
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 
 missing=()
