@@ -15,29 +15,22 @@ target_link_libraries(dokvela_testsupport PUBLIC dokvela_platform GTest::gtest G
 # line of every test file would make another clone's compilations miss the compiler cache.
 set_source_files_properties(tests/test_env.cpp PROPERTIES COMPILE_DEFINITIONS
   "DOKVELA_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";DOKVELA_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
-# GoogleTest, GoogleMock and the JSON library are parsed once, not in every test file; every test
-# program shares this one precompiled header (the flags are the same).
-target_precompile_headers(dokvela_testsupport PRIVATE tests/precompiled.h)
+# No precompiled header: with the unity build it saved no time under GCC and a fifth of the
+# sanitizer build's, while its absolute paths made every test file of another clone miss ccache
+# (a machine that has built before then compiled all the tests again).
 # Test code is most of a build's compile time, and most of that is optimising and describing
 # it: the tests and their mocks are compiled at -O1 without debug information, under the
 # sanitizers (whose instrumentation is what costs there) at -O0 with line tables; the code under
-# test keeps the preset's flags. PUBLIC, so that the programs match the precompiled header.
+# test keeps the preset's flags. PUBLIC: the test programs' own files are test code too.
 if(DOKVELA_SANITIZE)
   target_compile_options(dokvela_testsupport PUBLIC -O0 -g1)
 else()
   target_compile_options(dokvela_testsupport PUBLIC -O1 -g0)
 endif()
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # Code of libstdc++'s std::string inlined from a precompiled header loses its system-header
-  # standing, and GCC 12 then reports its known false positives on string concatenation (the
-  # same files compiled without the header give none).
-  target_compile_options(dokvela_testsupport PUBLIC -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
-endif()
 
 function(dokvela_test_exe name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE dokvela_testsupport GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM dokvela_testsupport)
   if(DOKVELA_WINDOWS)
     target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
   endif()

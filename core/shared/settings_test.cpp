@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "core/shared/history.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings_test_env.h"
