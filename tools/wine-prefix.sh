@@ -6,6 +6,12 @@ set -euo pipefail
 mkdir -p "${1:?build folder}"
 prefix=$(cd "$1" && pwd)/wineprefix
 stamp="$prefix/$DOKVELA_PREFIX_STAMP"
+# Starting Wine in a new prefix takes a quarter of a minute: a prefix made on this machine before,
+# by the same Wine and this script, is copied (kept in the user's cache folder).
+kept="${XDG_CACHE_HOME:-$HOME/.cache}/dokvela-wine/prefix-$( ("$DOKVELA_WINE" --version; cat "$0") 2>&1 | sha256sum | cut -c1-16)"
+if [ ! -e "$prefix" ] && [ -f "$kept/$DOKVELA_PREFIX_STAMP" ]; then
+  cp -a "$kept" "$prefix"
+fi
 if [ ! -f "$stamp" ]; then
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   mkdir -p "$prefix"
@@ -28,5 +34,10 @@ if [ ! -f "$stamp" ]; then
   "$DOKVELA_WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /d 1 /f >/dev/null 2>&1
   "$DOKVELA_WINESERVER" -w || true
   touch "$stamp"
+  if [ ! -e "$kept" ]; then
+    mkdir -p "$(dirname "$kept")"
+    tmp=$(mktemp -d "$kept.XXXXXX")
+    cp -a "$prefix/." "$tmp/" && mv -T "$tmp" "$kept" 2>/dev/null || rm -rf "$tmp"
+  fi
 fi
 echo "$prefix"
