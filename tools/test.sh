@@ -29,7 +29,8 @@ status=0
 stage_native() {
   build native
   echo "== tests: native"
-  ctest --test-dir build/native -j "$jobs" --output-on-failure || status=1
+  # Natively the tests wait more than they compute (mock servers, processes): at least four at a time.
+  ctest --test-dir build/native -j "$((jobs < 4 ? 4 : jobs))" --output-on-failure || status=1
 }
 stage_asan() {
   build native-asan
