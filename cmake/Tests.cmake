@@ -179,7 +179,8 @@ if(NOT DOKVELA_WINDOWS)
       set(replay "${CMAKE_SOURCE_DIR}/tests/corpus/${n}_min")
     endif()
     add_test(NAME fuzz.${n} COMMAND ${n} ${replay})
-    set_tests_properties(fuzz.${n} PROPERTIES TIMEOUT 600)
+    # The replays are among the longest tests: started first, not left for the end of the run.
+    set_tests_properties(fuzz.${n} PROPERTIES TIMEOUT 600 COST 100)
   endforeach()
 
   # Benchmarks: one program, run by tools/bench.sh, never by ctest.
