@@ -18,6 +18,8 @@ source "$DOKVELA_ROOT/tools/xvfb.sh"
 cd "$DOKVELA_ROOT"
 dokvela_pdfjs
 jobs=$(nproc)
+# Test runs that mostly wait (mock servers, processes, Wine): at least four at a time.
+waiting_jobs=$((jobs < 4 ? 4 : jobs))
 
 build() {
   echo "== build: $1"
@@ -29,8 +31,7 @@ status=0
 stage_native() {
   build native
   echo "== tests: native"
-  # Natively the tests wait more than they compute (mock servers, processes): at least four at a time.
-  ctest --test-dir build/native -j "$((jobs < 4 ? 4 : jobs))" --output-on-failure || status=1
+  ctest --test-dir build/native -j "$waiting_jobs" --output-on-failure || status=1
 }
 stage_asan() {
   build native-asan
@@ -44,10 +45,9 @@ stage_windows() {
   dokvela_display
   bash tools/wine-prefix.sh build/windows >/dev/null
   echo "== tests: windows, under Wine"
-  # The Windows test programs spend much of their time waiting on Wine: at least four at a time.
   # Under load Wine now and then fails to start a process (reg.exe, a stand-in) at all: a program
   # that fails runs once more, and the first run's failures stay in the log.
-  ctest --test-dir build/windows -j "$((jobs < 4 ? 4 : jobs))" --repeat until-pass:2 --output-on-failure || status=1
+  ctest --test-dir build/windows -j "$waiting_jobs" --repeat until-pass:2 --output-on-failure || status=1
 }
 stage_fuzz() {
   # Coverage-guided fuzzing (clang, libFuzzer): every fuzz target for a few seconds.

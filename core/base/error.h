@@ -7,7 +7,7 @@
 #if defined(__cpp_lib_expected)
 #include <expected>
 #else
-#include "core/base/expected_compat.h"  // clang 14 over libstdc++ 12: the fuzzing build
+#include "core/base/expected_compat.h"  // clang 14 over libstdc++ 12: the sanitizer and fuzzing builds
 #endif
 #include <memory>
 #include <string>

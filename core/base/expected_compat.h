@@ -1,8 +1,9 @@
 #pragma once
-// A small std::expected for a standard library that lacks it: the fuzzing build uses clang 14,
-// which cannot compile libstdc++ 12's <expected>. Only what the program uses: construction from
-// a value or an unexpected, has_value and bool, *, ->, value, value_or, error, == with a value. value() of an
-// error aborts (the program never relies on the exception). Never used by the GCC builds.
+// A small std::expected for a standard library that lacks it: the sanitizer and fuzzing builds use
+// clang 14, which cannot compile libstdc++ 12's <expected>. Only what the program uses:
+// construction from a value or an unexpected, has_value and bool, *, ->, value, value_or, error,
+// == with a value. value() of an error aborts (the program never relies on the exception). Never
+// used by the GCC builds.
 #include <cstdlib>
 #include <type_traits>
 #include <utility>
