@@ -59,11 +59,11 @@ class DocServicesMock {
   void upload(const httplib::Request& req, httplib::Response& res, bool ppt);
   void answer(const MockUpload& u, bool ppt, httplib::Response& res);
 
-  MockHttpServer server_;
   mutable std::mutex mu_;
   std::vector<std::string> problems_;
   std::vector<MockUpload> uploads_;
   std::vector<std::string> files_;
   std::atomic<int> downloads_{0};
   std::atomic<int> textRequests_{0};
+  MockHttpServer server_;  // last: stopped (its handlers joined) before the state above goes
 };

@@ -37,10 +37,10 @@ class MockFolvex {
   std::string foreignLink;    // for Reply::Foreign
 
  private:
-  MockHttpServer mock_;
   std::mutex mu_;
   std::vector<Chunk> chunks_;
   std::string data_;
   std::vector<std::string> paths_, failures_;
   int files_{0};
+  MockHttpServer mock_;  // last: stopped (its handlers joined) before the state above goes
 };

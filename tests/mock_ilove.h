@@ -71,7 +71,6 @@ class MockILove {
 
  private:
   void check(const httplib::Request& req, bool json);
-  MockHttpServer mock_;
   std::mutex mu_;
   std::vector<Exchange> log_;
   std::vector<std::string> failures_;
@@ -80,4 +79,5 @@ class MockILove {
   std::map<std::string, std::string> names_;     // task -> its first file's name
   int tasks_{0}, files_{0};
   std::atomic<bool> stopping_{false};
+  MockHttpServer mock_;  // last: stopped (its handlers joined) before the state above goes
 };

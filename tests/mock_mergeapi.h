@@ -26,10 +26,12 @@ struct MockMergeAPI {
   // A reply body carrying pdf (base64-encoded) and error.
   static std::string replyOf(const std::string& pdf, const std::string& error = "");
 
-  MockHttpServer http;
-
  private:
   mutable std::mutex mu_;
   std::vector<std::string> received_, problems_;
   int requests_{0};
+
+ public:
+  // Last: stopped (its handlers joined) before the state above goes.
+  MockHttpServer http;
 };

@@ -38,8 +38,6 @@ struct MockPdf24 {
   std::vector<Seen> seen() const;
   std::vector<std::string> problems() const;
 
-  MockHttpServer http{true};
-
  private:
   void record(const Seen& s);
   void problem(const std::string& p);
@@ -49,4 +47,8 @@ struct MockPdf24 {
   std::vector<std::string> problems_;
   int polls_{0};
   int downloads_{0};
+
+ public:
+  // Last: stopped (its handlers joined) before the state above goes.
+  MockHttpServer http{true};
 };

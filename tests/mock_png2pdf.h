@@ -39,8 +39,6 @@ struct MockPng2pdf {
   std::vector<Seen> seen() const;
   std::vector<std::string> problems() const;
 
-  MockHttpServer http;
-
  private:
   void problem(const std::string& p);  // both under mu_
   void record(const httplib::Request& req);
@@ -48,4 +46,8 @@ struct MockPng2pdf {
   std::vector<Seen> seen_;
   std::vector<std::string> problems_;
   int uploads_{0}, polls_{0};
+
+ public:
+  // Last: stopped (its handlers joined) before the state above goes.
+  MockHttpServer http;
 };

@@ -66,11 +66,11 @@ class MockSejda {
   int statusOf(Step s);
   void record(const httplib::Request& req);
   std::string downloadPath() const;
-  MockHttpServer mock_;
   std::mutex mu_;
   std::vector<Exchange> log_;
   std::vector<std::string> failures_, tasks_;
   std::string uplid_, uploaded_;
   int polls_{0};
   std::atomic<bool> stopping_{false};
+  MockHttpServer mock_;  // last: stopped (its handlers joined) before the state above goes
 };

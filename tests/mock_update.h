@@ -52,9 +52,9 @@ class UpdateMock {
 
  private:
   void serve(const httplib::Request& req, httplib::Response& res);
-  MockHttpServer http_;
   mutable std::mutex mu_;
   std::map<std::string, std::string> files_;
   std::vector<std::string> problems_;
   std::vector<std::string> paths_;
+  MockHttpServer http_;  // last: stopped (its handlers joined) before the state above goes
 };
