@@ -22,7 +22,7 @@ set_source_files_properties(tests/test_env.cpp PROPERTIES COMPILE_DEFINITIONS
 # it: the tests and their mocks are compiled at -O1 without debug information, under the
 # sanitizers (whose instrumentation is what costs there) at -O0 with line tables; the code under
 # test keeps the preset's flags. PUBLIC: the test programs' own files are test code too.
-if(DOKVELA_SANITIZE)
+if(DOKVELA_SANITIZE OR DOKVELA_TSAN)
   target_compile_options(dokvela_testsupport PUBLIC -O0 -g1)
 else()
   target_compile_options(dokvela_testsupport PUBLIC -O1 -g0)
@@ -36,10 +36,19 @@ function(dokvela_test_exe name)
   endif()
 endfunction()
 
+# The ThreadSanitizer build has only the test programs whose code runs threads: the work
+# controller, UI tasks and HTTP (core/base), the job frame and the update (core), the text layer
+# and page analysis (editor), the thumbnails and PDF jobs (pdf), the clients against their mocks
+# (text, pdf/services, tests). The painters' tests (paint) run on one thread.
+set(DOKVELA_TSAN_FOLDERS core/base core text pdf pdf/services editor tests)
+
 # A layer folder inside a top folder (core/shared, paint/kit, text/engine) joins that folder's
 # test program; the base and pdf/services keep their own.
 foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
   if(folder MATCHES "^(core/shared|paint/kit|text/engine)$")
+    continue()
+  endif()
+  if(DOKVELA_TSAN AND NOT folder IN_LIST DOKVELA_TSAN_FOLDERS)
     continue()
   endif()
   string(REPLACE "/" "_" tag "${folder}")
@@ -144,7 +153,10 @@ if(NOT DOKVELA_WINDOWS)
     set_source_files_properties(core/update_sign_test.cpp PROPERTIES COMPILE_DEFINITIONS
       "DOKVELA_SIGN_TOOL=\"$<TARGET_FILE:dokvela_sign>\"")
   endif()
+endif()
 
+# Not in the ThreadSanitizer build: none of these runs threads.
+if(NOT DOKVELA_WINDOWS AND NOT DOKVELA_TSAN)
   # The endpoint settings as the release build compiles them (DOKVELA_RELEASE), with their test.
   add_executable(test_endpoints_release core/base/endpoints_release_test.cpp core/base/endpoints.cpp
                  core/base/endpoints_table.cpp core/base/fs.cpp core/base/fs_posix.cpp core/base/error.cpp

@@ -2,15 +2,16 @@
 # The test command: installs what is missing, builds and runs every test, stage by stage:
 #   native   the native build and its tests
 #   asan     the native build with AddressSanitizer and UndefinedBehaviorSanitizer, its tests
+#   tsan     the test programs that run threads, built with ThreadSanitizer; a race fails them
 #   windows  the Windows build and its tests, under Wine on a (virtual) display
 #   fuzz     every libFuzzer target for a few seconds (tools/fuzz.sh)
-# tools/test.sh [STAGE]: one stage; no stage, all four in this order.
+# tools/test.sh [STAGE]: one stage; no stage, all five in this order.
 set -euo pipefail
-stages=(native asan windows fuzz)
+stages=(native asan tsan windows fuzz)
 if [ $# -gt 0 ]; then
   case "$1" in
-    native | asan | windows | fuzz) stages=("$1") ;;
-    *) echo "usage: tools/test.sh [native|asan|windows|fuzz]" >&2; exit 2 ;;
+    native | asan | tsan | windows | fuzz) stages=("$1") ;;
+    *) echo "usage: tools/test.sh [native|asan|tsan|windows|fuzz]" >&2; exit 2 ;;
   esac
 fi
 source "$(dirname "$0")/env.sh"
@@ -38,6 +39,13 @@ stage_asan() {
   echo "== tests: native with AddressSanitizer and UndefinedBehaviorSanitizer"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/native-asan -j "$jobs" --output-on-failure || status=1
+}
+stage_tsan() {
+  build native-tsan
+  echo "== tests: the test programs that run threads, with ThreadSanitizer"
+  # A race report ends its test at once (exit code 66): the test fails.
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --test-dir build/native-tsan -j "$jobs" --output-on-failure || status=1
 }
 stage_windows() {
   dokvela_windows_deps
