@@ -200,7 +200,8 @@ if(NOT DOKVELA_WINDOWS AND NOT DOKVELA_TSAN)
   list(FILTER benches EXCLUDE REGEX "/(build|node_modules)/")
   find_package(benchmark QUIET)
   if(benches AND benchmark_FOUND AND NOT DOKVELA_SANITIZE)
-    add_executable(dokvela_bench ${benches})
+    # The source tree's fixtures through sourcePath(): __FILE__ is written from the source root.
+    add_executable(dokvela_bench ${benches} tests/test_env.cpp)
     # Benchmarks repeat their small generators file by file.
     set_target_properties(dokvela_bench PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(dokvela_bench PRIVATE dokvela_platform benchmark::benchmark_main)

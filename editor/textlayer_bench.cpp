@@ -11,12 +11,11 @@
 #include "core/base/fs.h"
 #include "core/base/process.h"
 #include "editor/textlayer.h"
+#include "tests/test_env.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path sourceRoot = fs::path(__FILE__).parent_path().parent_path();
 
 void runTextLayer(benchmark::State& state, const std::string& pdf, int page) {
   if (!fs::exists("/usr/bin/chromium")) {
@@ -29,7 +28,7 @@ void runTextLayer(benchmark::State& state, const std::string& pdf, int page) {
   const char* oldTmp = std::getenv("TMPDIR");
   const std::string savedTmp = oldTmp ? oldTmp : "";
   ::setenv("TMPDIR", pathString(temp).c_str(), 1);
-  const TextLayerEnv env{pathString(sourceRoot / "tests" / "chromium_no_sandbox.sh"), {},
+  const TextLayerEnv env{sourcePath("tests/chromium_no_sandbox.sh"), {},
                          std::chrono::milliseconds(12000), pathString(temp)};
   size_t blocks = 0;
   for (auto _ : state) {
@@ -50,12 +49,12 @@ void runTextLayer(benchmark::State& state, const std::string& pdf, int page) {
 }
 
 void BM_TextLayerOnePage(benchmark::State& state) {
-  runTextLayer(state, pathString(sourceRoot / "tests/fixtures/pdf/libreoffice-1.pdf"), 1);
+  runTextLayer(state, sourcePath("tests/fixtures/pdf/libreoffice-1.pdf"), 1);
 }
 BENCHMARK(BM_TextLayerOnePage)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_TextLayer36Pages(benchmark::State& state) {
-  const std::string twelve = pathString(sourceRoot / "tests/fixtures/pdf/libreoffice-12.pdf");
+  const std::string twelve = sourcePath("tests/fixtures/pdf/libreoffice-12.pdf");
   const std::string joined = pathString(fs::temp_directory_path() / "dokvela-bench-libreoffice-36.pdf");
   auto made = runProcess({"/usr/bin/qpdf", {"--empty", "--pages", twelve, twelve, twelve, "--", joined}});
   if (!made || made->ExitCode != 0) {
