@@ -1,15 +1,18 @@
 // The pictures of a "pdfjpg" reply turned into thumbnails: a ZIP of 200 JPEG pages of
-// 1240 x 1754 opened, each page decoded, scaled to 360 wide and written as a BMP; beside it,
-// djpeg (libjpeg-turbo) decoding the same 200 files, one process per page as a shell loop
-// starts them. Both on one core.
+// 1240 x 1754 opened, each page decoded, scaled to 360 wide and written as a BMP. Beside it the
+// same decoding two ways: Dokvela's alone (BM_DecodePages, all pages in this process) and djpeg's
+// (libjpeg-turbo's own program, BM_DjpegSamePages), less what starting djpeg costs. Each on one
+// core.
 // BM_ThumbnailsFromCraftedZip: a 1.4 MB reply of 48 entries of 30 MiB each (zeros) for a PDF
 // of 4 pages; its peak memory is the figure (/usr/bin/time -v with this filter).
 #include <benchmark/benchmark.h>
 
 #include <zip.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,21 +35,21 @@ namespace {
 constexpr int pageW = 1240, pageH = 1754, pageCount = 200;
 
 // A scanned-looking page: off-white paper with dark lines of "text" and some grain.
-std::string jpegPage(int page) {
+std::string jpegPage(int page, int w = pageW, int h = pageH) {
   std::mt19937 rng{uint32_t(page)};
-  std::vector<uint8_t> px(size_t(pageW) * pageH * 3);
-  for (int y = 0; y < pageH; ++y) {
-    const bool line = y > 120 && y < pageH - 120 && (y / 14) % 2 == 0;
-    for (int x = 0; x < pageW; ++x) {
+  std::vector<uint8_t> px(size_t(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const bool line = y > 120 && y < h - 120 && (y / 14) % 2 == 0;
+    for (int x = 0; x < w; ++x) {
       int v = 246 - int(rng() % 8);
-      if (line && x > 100 && x < pageW - 100 && (x / 9 + y / 14 + page) % 7 != 0) v = 40 + int(rng() % 30);
-      uint8_t* p = &px[(size_t(y) * pageW + size_t(x)) * 3];
+      if (line && x > 100 && x < w - 100 && (x / 9 + y / 14 + page) % 7 != 0) v = 40 + int(rng() % 30);
+      uint8_t* p = &px[(size_t(y) * w + size_t(x)) * 3];
       p[0] = p[1] = p[2] = uint8_t(v);
     }
   }
   std::string out;
   stbi_write_jpg_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size_t(size)); },
-                         &out, pageW, pageH, 3, px.data(), 85);
+                         &out, w, h, 3, px.data(), 85);
   return out;
 }
 
@@ -111,18 +114,60 @@ void BM_ThumbnailsFromZip(benchmark::State& state) {
 }
 BENCHMARK(BM_ThumbnailsFromZip)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_DecodePages(benchmark::State& state) {
+  Pages& p = pages();
+  for (auto _ : state)
+    for (const std::string& jpeg : p.jpegs) {
+      auto picture = decodePreviewPicture(jpeg);
+      if (!picture) {
+        state.SkipWithError("a page did not decode");
+        break;
+      }
+      benchmark::DoNotOptimize(picture->rgba.data());
+    }
+  state.counters["pages"] = pageCount;
+}
+BENCHMARK(BM_DecodePages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Processor time of the children that have ended (with their own children's), in seconds.
+double childSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// djpeg is started once per page, as a shell loop starts it, and writes its plainest output (PPM)
+// to /dev/null. What starting 200 djpegs costs is measured beside it in each iteration, the same
+// loop over an 8 x 8 page, and taken off. The time is the children's processor time: the same
+// work as BM_DecodePages's CPU column, and as little disturbed by a busy machine.
 void BM_DjpegSamePages(benchmark::State& state) {
   Pages& p = pages();
-  const std::string cmd = "for f in '" + pathString(p.dir) + "'/page-*.jpg; do /usr/bin/djpeg -bmp -outfile /dev/null \"$f\" || exit 1; done";
   if (!fs::exists("/usr/bin/djpeg")) {
     state.SkipWithError("djpeg missing (libjpeg-turbo-progs)");
     return;
   }
-  for (auto _ : state)
+  const std::string tiny = pathString(p.dir / "tiny.jpg");
+  (void)writeFile(tiny, jpegPage(1, 8, 8));
+  const std::string decodePages =
+      "for f in '" + pathString(p.dir) + "'/page-*.jpg; do /usr/bin/djpeg -outfile /dev/null \"$f\" || exit 1; done";
+  const std::string startOnly = "for n in $(seq " + std::to_string(pageCount) + "); do /usr/bin/djpeg -outfile /dev/null '" +
+                                tiny + "' || exit 1; done";
+  const auto seconds = [&](const std::string& cmd) {
+    const double before = childSeconds();
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("djpeg failed");
+    return childSeconds() - before;
+  };
+  double starts = 0;
+  for (auto _ : state) {
+    const double all = seconds(decodePages);
+    const double start = seconds(startOnly);
+    starts += start;
+    state.SetIterationTime(std::max(0.0, all - start));
+  }
   state.counters["pages"] = pageCount;
+  state.counters["starts_ms"] = 1e3 * starts / double(state.iterations());
 }
-BENCHMARK(BM_DjpegSamePages)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DjpegSamePages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 void BM_ThumbnailsFromCraftedZip(benchmark::State& state) {
   static const std::string zip = [] {
