@@ -96,8 +96,12 @@ Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files,
   reportPDFProgress("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
   auto second = runFolvexMerge(files, pages);
   if (second && !second->Data.empty()) return NamedPDF{std::move(second->Data), std::move(second->Suggested)};
-  if (!first && !second)
-    return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message());
+  if (!first && !second) {
+    // The merge is "not set up" only when neither service is; any other failure is a failure.
+    bool neither = first.error().is(ErrorKind::NotConfigured) && second.error().is(ErrorKind::NotConfigured);
+    return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message(),
+                neither ? ErrorKind::NotConfigured : ErrorKind::Generic);
+  }
   if (!first) return fail(first.error());
   if (!second) return fail(second.error());
   return fail("Folvex fallback: bo‘sh natija");

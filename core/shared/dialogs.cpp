@@ -191,7 +191,10 @@ void messageBox(std::string_view caption, std::string_view text, unsigned flags)
   if (auto& show = dialogSeam().messageBox) show({std::string(caption), shown, flags | mbTopmost});
 }
 
-void showError(const Error& e) { messageBox(dialogCaption, e.message(), mbIconError); }
+void showError(const Error& e) {
+  messageBox(dialogCaption, e.is(ErrorKind::NotConfigured) ? std::string(notConfiguredSentence) : e.message(),
+             mbIconError);
+}
 
 bool confirm(std::string_view question) {
   auto& show = dialogSeam().messageBox;

@@ -53,5 +53,6 @@ inline void resetPDFProgress() {
 // `workerMu`: the progress or error text, and the result's bytes and suggested name.
 inline std::mutex workerMu;
 inline std::string workerMessage;
+inline bool workerNotConfigured{false};  // the failure is a service this build lacks
 inline std::string workerResult;
 inline std::string workerResultName;

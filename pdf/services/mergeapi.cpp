@@ -56,7 +56,7 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
 
   std::string address(trimSpace(env.address ? *env.address : endpoint("merge_api.address")));
   while (!address.empty() && address.back() == '/') address.pop_back();
-  if (address.empty()) return fail("birlashtirish serveri manzili sozlanmagan");
+  if (address.empty()) return fail("birlashtirish serveri manzili sozlanmagan", ErrorKind::NotConfigured);
   auto own = std::vector<std::string>{urlParts(address).Host};
   std::string url = address + "/api/merge";
   if (auto ok = serviceAddressOK(url, own, "birlashtirish API"); !ok) return fail(ok.error());
