@@ -54,6 +54,10 @@ std::function<Result<std::string>(const std::string& path, int k, int n)> office
 Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, PDFMode mode) {
   if (paths.empty()) return fail("Office fayli tanlanmagan");
   const int n = int(paths.size());
+  // No document leaves the computer for a join that cannot be made.
+  if (mode == PDFMode::Combined && n > 1)
+    if (auto joinable = mergeAPIAddress(); !joinable)
+      return fail(wrapError("PDFlarni birlashtirishda xatolik: %w", joinable.error()));
   PDFWorkResult out;
   for (int k = 0; k < n; ++k) {
     const std::string& path = paths[size_t(k)];
