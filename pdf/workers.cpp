@@ -8,6 +8,7 @@
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 #include "core/base/work.h"
 #include "core/base/zip.h"
 #include "pdf/inputs.h"
@@ -102,9 +103,12 @@ Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files,
   if (second && !second->Data.empty()) return NamedPDF{std::move(second->Data), std::move(second->Suggested)};
   if (!first && !second) {
     // The merge is "not set up" only when neither service is; any other failure is a failure.
-    bool neither = first.error().is(ErrorKind::NotConfigured) && second.error().is(ErrorKind::NotConfigured);
-    return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message(),
-                neither ? ErrorKind::NotConfigured : ErrorKind::Generic);
+    // An unreachable server is what the user can mend, whichever service it was.
+    ErrorKind a = failureCause(first.error()), b = failureCause(second.error());
+    ErrorKind cause = a == b ? a
+                      : a == ErrorKind::Offline || b == ErrorKind::Offline ? ErrorKind::Offline
+                                                                             : ErrorKind::Generic;
+    return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message(), cause);
   }
   if (!first) return fail(first.error());
   if (!second) return fail(second.error());

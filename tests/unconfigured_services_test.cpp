@@ -91,14 +91,14 @@ TEST(UnconfiguredServices, SayTheServiceIsNotSetUpNeverBlameTheConnection) {
     EXPECT_TRUE(e.is(ErrorKind::NotConfigured)) << c.service << ": " << e.message();
     EXPECT_EQ(friendlyServiceError(e), notConfiguredSentence) << c.service << ": " << e.message();
     EXPECT_EQ(friendlyServiceError(wrapPrefixed("hujjat.pdf", " siqilmadi: ", e)), notConfiguredSentence) << c.service;
-    EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", e.is(ErrorKind::NotConfigured)),
+    EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", failureCause(e)),
               notConfiguredSentence)
         << c.service;
   }
   setEndpointOverrides({});
   // Any other failure keeps the job's own words, and an error box its own text, even when the
   // text holds the word of a service that is not set up (a merge's fallback, say).
-  EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", false),
+  EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", ErrorKind::Generic),
             "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.");
   EXPECT_EQ(safeSystemError("hujjat.pdf siqilmadi: HTTP 500", hosts), "hujjat.pdf siqilmadi: HTTP 500");
   const std::string mixed = "iLovePDF: HTTP 500\n\nFolvex fallback: Folvex xizmati sozlanmagan";

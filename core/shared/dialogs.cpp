@@ -192,8 +192,7 @@ void messageBox(std::string_view caption, std::string_view text, unsigned flags)
 }
 
 void showError(const Error& e) {
-  messageBox(dialogCaption, e.is(ErrorKind::NotConfigured) ? std::string(notConfiguredSentence) : e.message(),
-             mbIconError);
+  messageBox(dialogCaption, failureBoxText(e.message(), failureCause(e)), mbIconError);
 }
 
 bool confirm(std::string_view question) {

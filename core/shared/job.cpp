@@ -53,11 +53,11 @@ void post(JobKind kind, bool ok) {
   postWindowMessage(ok ? p.doneMessage : p.failedMessage);
 }
 
-void failed(JobKind kind, std::string message, bool notConfigured = false) {
+void failed(JobKind kind, std::string message, ErrorKind cause = ErrorKind::Generic) {
   {
     std::lock_guard lock(workerMu);
     workerMessage = std::move(message);
-    workerNotConfigured = notConfigured;
+    workerFailure = cause;
   }
   post(kind, false);
 }
@@ -107,7 +107,7 @@ void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::string t
   runWork(
       [kind, body = std::move(body)] {
         auto r = body();
-        if (!r) return failed(kind, r.error().message(), r.error().is(ErrorKind::NotConfigured));
+        if (!r) return failed(kind, r.error().message(), failureCause(r.error()));
         {
           std::lock_guard lock(workerMu);
           workerResult = std::move(r->data);
@@ -137,7 +137,7 @@ void reportJobProgress(JobKind kind, const std::string& message, int step, int p
   postWindowMessage(p.progressMessage);
 }
 
-void endJob(JobKind kind, bool ok, std::string message, bool notConfigured) {
+void endJob(JobKind kind, bool ok, std::string message, ErrorKind cause) {
   std::optional<std::string> mode;
   std::function<void(const JobEnd&)> ended;
   {
@@ -153,7 +153,7 @@ void endJob(JobKind kind, bool ok, std::string message, bool notConfigured) {
   JobEnd e;
   e.ok = ok;
   e.message = std::move(message);
-  e.notConfigured = !ok && notConfigured;
+  e.cause = ok ? ErrorKind::Generic : cause;
   e.cancelled = finishWork();
   {
     std::lock_guard lock(workerMu);
@@ -177,7 +177,7 @@ void endJob(JobKind kind, bool ok, std::string message, bool notConfigured) {
   repaintWindow();
   if (ended) ended(e);
   if (p.errorBox && !e.cancelled && !ok)
-    messageBox(dialogCaption, e.notConfigured ? std::string(notConfiguredSentence) : e.message, mbIconError);
+    messageBox(dialogCaption, failureBoxText(e.message, e.cause), mbIconError);
 }
 
 bool handleJobMessage(uint32_t message) {
@@ -194,13 +194,13 @@ bool handleJobMessage(uint32_t message) {
     }
     if (message == p.doneMessage || message == p.failedMessage) {
       std::string text;
-      bool notConfigured = false;
+      ErrorKind cause = ErrorKind::Generic;
       if (message == p.failedMessage) {
         std::lock_guard lock(workerMu);
         text = workerMessage;
-        notConfigured = workerNotConfigured;
+        cause = workerFailure;
       }
-      endJob(kind, message == p.doneMessage, std::move(text), notConfigured);
+      endJob(kind, message == p.doneMessage, std::move(text), cause);
       return true;
     }
   }

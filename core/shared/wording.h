@@ -16,6 +16,9 @@
 // build. The kind decides, never a word of the text: a merge whose first service failed and
 // whose fallback is not set up failed, it is not "not set up".
 inline constexpr std::string_view notConfiguredSentence = "Bu xizmat dasturning ushbu versiyasida sozlanmagan.";
+// A server that could not be reached (ErrorKind::Offline), and any failure the table below does
+// not name.
+inline constexpr std::string_view offlineSentence = "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
 
 // The sentence for err's message (see the table in wording.cpp).
 std::string friendlyServiceError(const Error& err);
@@ -31,6 +34,12 @@ std::string safeSystemError(std::string_view text, const std::vector<std::string
 // As above with the hosts of the spelling, grammar and Tavrexa services' addresses.
 std::string safeSystemError(std::string_view text);
 
+// The cause a user can act on: NotConfigured (no connection can mend it) before Offline (check
+// the connection), else Generic.
+ErrorKind failureCause(const Error& e);
 // The status line of a failed job: generic, or notConfiguredSentence when the job failed because
 // a service is not set up in this build.
-std::string failureStatus(std::string_view generic, bool notConfigured);
+std::string failureStatus(std::string_view generic, ErrorKind cause);
+// An error box's text for a failure: the one sentence of its cause, whichever tool failed, or the
+// message itself.
+std::string failureBoxText(std::string_view message, ErrorKind cause);
