@@ -55,7 +55,7 @@ bool sameDigest(std::string_view a, std::string_view b) { return !a.empty() && a
 
 Result<UpdatePublicKey> parseUpdatePublicKey(std::string_view text) {
   const std::string_view hexKey = asciiTrim(text);
-  if (hexKey.empty()) return fail("Yangilanish imzosini tekshiradigan ochiq kalit sozlanmagan");
+  if (hexKey.empty()) return fail("Yangilanish imzosini tekshiradigan ochiq kalit sozlanmagan", ErrorKind::NotConfigured);
   UpdatePublicKey key{};
   size_t len = 0;
   const char* end = nullptr;

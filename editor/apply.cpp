@@ -18,7 +18,7 @@ namespace {
 void applyEnded(const JobEnd& e) {
   if (e.cancelled) return;
   if (!e.ok) {
-    setPDFStatus(failureStatus("PDF tahrirlash vaqtida xatolik yuz berdi.", e.message), StatusKind::Error);
+    setPDFStatus(failureStatus("PDF tahrirlash vaqtida xatolik yuz berdi.", e.cause), StatusKind::Error);
     repaintWindow();
     return;
   }

@@ -66,7 +66,7 @@ Result<SejdaSession> newSejdaClient() {
   SejdaSession s;
   s.site = endpointRoot("sejda.site");
   const std::string host = siteHost(s);
-  if (host.empty()) return fail("Sejda xizmati sozlanmagan: sayt manzili ko‘rsatilmagan");
+  if (host.empty()) return fail("Sejda xizmati sozlanmagan: sayt manzili ko‘rsatilmagan", ErrorKind::NotConfigured);
   const size_t dot = host.find('.');
   s.baseDomain = dot == std::string::npos ? host : host.substr(dot + 1);
   const SejdaEnv& env = sejdaEnv();

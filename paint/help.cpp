@@ -15,13 +15,14 @@ const std::array<HelpItem, helpItemCount> items{{
     {"Matn, imlo, grammatika va OCR",
      "Matnni tekshirish va PDFdan ajratish",
      "Matn sahifasida uch rejim bor: «O‘girish», «Imlo» va «Grammatika».\n"
-     "Matnni chap maydonga yozing yoki «Qo‘yish» tugmasi bilan qo‘ying. «O‘girish» rejimida natija yozish "
+     "Matnni chap maydonga yozing yoki «Qo‘yish» bilan qo‘ying. «O‘girish» rejimida natija yozish "
      "to‘xtagach o‘zi chiqadi. Tekshiruvda «Tekshirish»ni bosing, natijani ko‘rib «Qo‘llash»ni bosing; Ctrl+Z "
-     "uni qaytaradi. «Tozalash» ikkala maydonni bo‘shatadi; matn qoralama sifatida saqlanib, keyingi "
-     "ochilishda tiklanadi.\n"
+     "uni qaytaradi. «Tozalash» ikkala maydonni bo‘shatadi; matn qoralama sifatida keyingi ochilishda "
+     "tiklanadi.\n"
      "OCR: «PDFdan matn olish» vositasida «PDF tanlash» bilan PDF qo‘shing va «Matnni olish»ni bosing.\n"
      "Imlo, grammatika va OCR uchun matn yoki fayl tashqi xizmatga yuboriladi, Internet kerak.\n"
-     "Tugmalar: F1 yordam, Ctrl+T matn, Ctrl+Shift+P PDF, Ctrl+O ochish, Ctrl+S saqlash.\n"
+     "Tugmalar: F1 yordam, Ctrl+T matn, Ctrl+Shift+P PDF, Ctrl+O ochish, Ctrl+S saqlash, Esc (jarayon "
+     "bo‘lmasa) dasturni yopadi.\n"
      "Matn sahifasida: Ctrl+Enter o‘girish, Ctrl+Shift+C natijani nusxalash, Ctrl+A hammasini "
      "tanlash, Tab maydonlar orasida o‘tish.\n"
      "Global tugmalar: Ctrl+Alt+L buferdagi matnni lotinga, Ctrl+Alt+K kirillga o‘giradi.",
@@ -36,20 +37,21 @@ const std::array<HelpItem, helpItemCount> items{{
      "Windows 11 da bu bandlar qo‘shimcha menyuda turadi: «Show more options» bandini tanlang "
      "yoki Shift+F10 ni bosing.\n"
      "Kalitni o‘chirsangiz, bandlar menyudan olib tashlanadi.\n"
-     "Dastur faylini boshqa papkaga ko‘chirsangiz, kalitni qayta yoqing: menyu eski joyni "
-     "ko‘rsatib qoladi.",
+     "Dastur faylini boshqa papkaga ko‘chirsangiz, uni yangi joyidan bir marta ishga tushiring yoki "
+     "kalitni o‘chirib qayta yoqing: menyu yangi joyga yo‘naltiriladi.",
      blueAccent},
     {"Aqlli matn, tarix va yangilanishlar",
      "Lug‘at, mavzular va yangi versiya",
      "«Aqlli lokal rejim» yoqilganda matn va fayllar kompyuterning o‘zida o‘giriladi: havolalar va pochta "
-     "manzillari o‘zgarmaydi, tutuq belgisi to‘g‘ri yoziladi, lug‘atdagi so‘zlar siz bergan shaklda qoladi. "
+     "manzillari o‘zgarmaydi, tutuq belgisi to‘g‘ri yoziladi, lug‘atdagi so‘zlar siz bergan shaklda qoladi, "
+     "lug‘atda yo‘q qisqartmalar («Lug‘atsiz qisqartmalarni saqlash») o‘zgarmaydi. "
      "O‘chirilganda matn tashqi Tavrexa xizmatiga, fayllar tashqi o‘girish xizmatiga yuboriladi.\n"
      "Sozlamalar bo‘limlari:\n"
      "• «Umumiy»: saqlash, standart ish rejimi, «Windows yoqilganda avtomatik ishga tushirish»;\n"
      "• «Aqlli matn»: rejim kalitlari va istisno lug‘ati;\n"
      "• «Tarix»: ochilgan va saqlangan fayllar;\n"
      "• «Ko‘rinish»: rang mavzusi, global tugmalar, Explorer menyusi;\n"
-     "• «Yangilanish»: dastur serverdagi faylni yuklab, imzosini tekshiradi va SHA-256 xeshini "
+     "• «Yangilanish»: serverdagi faylni yuklab, imzosini tekshiradi va SHA-256 xeshini "
      "o‘zinikiga solishtiradi. Versiya raqami solishtirilmaydi: har qanday farq yangilanish hisoblanadi "
      "va «Yangilanishni o‘rnatish» faylni almashtiradi.",
      blueAccent},

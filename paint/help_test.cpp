@@ -42,7 +42,8 @@ TEST(HelpTexts, StateWhatTheProgramDoes) {
                         Case{0, "tashqi xizmatga"}, Case{1, "Dokvela - Lotinga o‘girish"},
                         Case{1, "Dokvela - Kirillga o‘girish"}, Case{1, "Dokvela bilan PDF qilish"},
                         Case{1, "Dokvela - Siqish"}, Case{1, "Windows 11"}, Case{3, "50 MB"},
-                        Case{4, "20 tagacha"}, Case{9, "Ctrl+Z"}}) {
+                        Case{4, "20 tagacha"}, Case{9, "Ctrl+Z"}, Case{0, "Esc"},
+                        Case{2, "«Lug‘atsiz qisqartmalarni saqlash»"}, Case{1, "yangi joyidan bir marta ishga tushiring"}}) {
     EXPECT_NE(std::string_view(items[size_t(c.item)].body).find(c.needle), std::string_view::npos)
         << c.item << " " << c.needle;
   }

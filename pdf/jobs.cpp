@@ -246,7 +246,7 @@ void done(const PDFJobChoices& job, std::string data, std::string name) {
 }
 
 // The status of a failed job; the frame shows the message in the error box.
-void failedEnd(const PDFJobChoices& job, const std::string& message) {
+void failedEnd(const PDFJobChoices& job, ErrorKind cause) {
   std::string status;
   if (pdfTool == PDFTool::Office)
     status = "Office fayllarini PDF qilish vaqtida xatolik yuz berdi.";
@@ -258,7 +258,7 @@ void failedEnd(const PDFJobChoices& job, const std::string& message) {
     status = "PDF → " + pdfFormatLabel(job.target) + " vaqtida xatolik yuz berdi.";
   else
     status = "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.";
-  setPDFStatus(failureStatus(status, message), StatusKind::Error);
+  setPDFStatus(failureStatus(status, cause), StatusKind::Error);
   repaintWindow();
 }
 
@@ -266,7 +266,7 @@ void ended(const PDFJobChoices& job, const JobEnd& e) {
   if (e.cancelled || !e.ok) dropItems();
   if (e.cancelled) return;
   if (e.ok) return done(job, e.result, e.resultName);
-  failedEnd(job, e.message);
+  failedEnd(job, e.cause);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 #include "core/base/work.h"
 #include "core/base/zip.h"
 #include "pdf/inputs.h"
@@ -54,6 +55,10 @@ std::function<Result<std::string>(const std::string& path, int k, int n)> office
 Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& paths, PDFMode mode) {
   if (paths.empty()) return fail("Office fayli tanlanmagan");
   const int n = int(paths.size());
+  // No document leaves the computer for a join that cannot be made.
+  if (mode == PDFMode::Combined && n > 1)
+    if (auto joinable = mergeAPIAddress(); !joinable)
+      return fail(wrapError("PDFlarni birlashtirishda xatolik: %w", joinable.error()));
   PDFWorkResult out;
   for (int k = 0; k < n; ++k) {
     const std::string& path = paths[size_t(k)];
@@ -96,8 +101,15 @@ Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files,
   reportPDFProgress("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
   auto second = runFolvexMerge(files, pages);
   if (second && !second->Data.empty()) return NamedPDF{std::move(second->Data), std::move(second->Suggested)};
-  if (!first && !second)
-    return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message());
+  if (!first && !second) {
+    // The merge is "not set up" only when neither service is; any other failure is a failure.
+    // An unreachable server is what the user can mend, whichever service it was.
+    ErrorKind a = failureCause(first.error()), b = failureCause(second.error());
+    ErrorKind cause = a == b ? a
+                      : a == ErrorKind::Offline || b == ErrorKind::Offline ? ErrorKind::Offline
+                                                                             : ErrorKind::Generic;
+    return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message(), cause);
+  }
   if (!first) return fail(first.error());
   if (!second) return fail(second.error());
   return fail("Folvex fallback: bo‘sh natija");

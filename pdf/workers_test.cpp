@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/work.h"
 #include "pdf/localoffice.h"
@@ -164,6 +165,26 @@ TEST(PDFWorkers, OfficeErrors) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), c.message);
   }
+}
+
+// Without a join address, several files for one PDF fail before the first upload; one file, or
+// separate PDFs, need no join and go on.
+TEST(PDFWorkers, OfficeCombinedWithoutAJoinUploadsNothing) {
+  WorkerHarness h;
+  setEndpointOverrides({{"merge_api.address", ""}});
+  int uploads = 0;
+  officeToPDF = [&](const std::string&, int, int) -> Result<std::string> {
+    ++uploads;
+    return std::string("%PDF-");
+  };
+  auto r = runOfficePDFConversion({"C:\\a.docx", "C:\\b.docx"}, PDFMode::Combined);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.error().is(ErrorKind::NotConfigured)) << r.error().message();
+  EXPECT_EQ(uploads, 0);
+  EXPECT_TRUE(runOfficePDFConversion({"C:\\a.docx"}, PDFMode::Combined));
+  EXPECT_TRUE(runOfficePDFConversion({"C:\\a.docx", "C:\\b.docx"}, PDFMode::Separate));
+  EXPECT_EQ(uploads, 3);
+  setEndpointOverrides({});
 }
 
 TEST(PDFWorkers, MergeFallsBackToFolvex) {

@@ -16,6 +16,7 @@
 #include "pdf/services/mergeapi.h"
 #include "pdf/services/pdf24.h"
 #include "pdf/services/png2pdf.h"
+#include "pdf/workers.h"
 #include "text/docservice.h"
 #include "text/services.h"
 #include "tests/test_env.h"
@@ -85,19 +86,41 @@ TEST(UnconfiguredServices, SayTheServiceIsNotSetUpNeverBlameTheConnection) {
     withEmpty(c.empty);
     const Error e = c.run();
     EXPECT_NE(e.message(), "<no error>") << c.service;
+    // The kind says it, also after a caller has wrapped the error; a failed job's status line
+    // says it in place of its general words.
+    EXPECT_TRUE(e.is(ErrorKind::NotConfigured)) << c.service << ": " << e.message();
     EXPECT_EQ(friendlyServiceError(e), notConfiguredSentence) << c.service << ": " << e.message();
-    // An error box and a status line of kind "error" show the sentence, also after a caller has
-    // wrapped the error; a failed job's status line says it in place of its general words.
-    EXPECT_EQ(safeSystemError(e.message(), hosts), notConfiguredSentence) << c.service << ": " << e.message();
-    EXPECT_EQ(safeSystemError("hujjat.pdf siqilmadi: " + e.message(), hosts), notConfiguredSentence) << c.service;
-    EXPECT_EQ(safeSystemError("https://example.uz: " + e.message(), hosts), notConfiguredSentence) << c.service;
-    EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", e.message()), notConfiguredSentence)
+    EXPECT_EQ(friendlyServiceError(wrapPrefixed("hujjat.pdf", " siqilmadi: ", e)), notConfiguredSentence) << c.service;
+    EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", failureCause(e)),
+              notConfiguredSentence)
         << c.service;
-    EXPECT_NE(safeSystemError(e.message(), hosts), internetSentence) << c.service;
   }
   setEndpointOverrides({});
-  // Any other failure keeps the job's own words, and an error box its own text.
-  EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", "hujjat.pdf siqilmadi: HTTP 500"),
+  // Any other failure keeps the job's own words, and an error box its own text, even when the
+  // text holds the word of a service that is not set up (a merge's fallback, say).
+  EXPECT_EQ(failureStatus("PDF hajmini kichraytirish vaqtida xatolik yuz berdi.", ErrorKind::Generic),
             "PDF hajmini kichraytirish vaqtida xatolik yuz berdi.");
   EXPECT_EQ(safeSystemError("hujjat.pdf siqilmadi: HTTP 500", hosts), "hujjat.pdf siqilmadi: HTTP 500");
+  const std::string mixed = "iLovePDF: HTTP 500\n\nFolvex fallback: Folvex xizmati sozlanmagan";
+  EXPECT_EQ(safeSystemError(mixed, hosts), mixed);
+  EXPECT_EQ(friendlyServiceError(Error{mixed}), internetSentence);
+}
+
+// A merge fails as "not set up" only when neither iLovePDF nor Folvex is set up: with iLovePDF
+// set up and failing, the failure is iLovePDF's, whatever Folvex lacks.
+TEST(UnconfiguredServices, AMergeWhoseFirstServiceFailedIsNotNotSetUp) {
+  TempDir dir;
+  const std::string pdf = dir.file("hujjat.pdf");
+  ASSERT_TRUE(writeFile(pdf, "%PDF-1.4\n%%EOF\n"));
+  const std::vector<mergePDFFile> files{{pdf, "hujjat.pdf", 1, 2}};
+  const std::vector<mergePDFPage> pages{{1, pdf, "hujjat.pdf", 2}};
+  withEmpty({"folvex.host"});  // iLovePDF is set, at a loopback address where nothing listens
+  auto failedMerge = runProfessionalPDFMerge(files, pages);
+  ASSERT_FALSE(failedMerge);
+  EXPECT_FALSE(failedMerge.error().is(ErrorKind::NotConfigured)) << failedMerge.error().message();
+  withEmpty({"folvex.host", "ilove.token"});
+  auto unset = runProfessionalPDFMerge(files, pages);
+  ASSERT_FALSE(unset);
+  EXPECT_TRUE(unset.error().is(ErrorKind::NotConfigured)) << unset.error().message();
+  setEndpointOverrides({});
 }

@@ -49,7 +49,7 @@ bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 // A configured service address: https, or http on a trusted test host.
 Result<std::string> serviceRoot(std::string_view key, std::string_view what) {
   std::string root = withoutTrailingSlash(std::string(trimSpace(endpoint(key))));
-  if (root.empty()) return fail(std::string(what) + " manzili sozlanmagan");
+  if (root.empty()) return fail(std::string(what) + " manzili sozlanmagan", ErrorKind::NotConfigured);
   switch (configuredAddressFault(root)) {
     case AddressFault::None:
       return root;

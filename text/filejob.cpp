@@ -67,7 +67,7 @@ Result<JobResult> convertSnapshot(Snapshot s) {
 // shown in the status line.
 void conversionEnded(const JobEnd& e) {
   if (e.cancelled) return;
-  if (!e.ok) return setJobStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", e.message), StatusKind::Error);
+  if (!e.ok) return setJobStatus(failureStatus("Tarjima vaqtida xatolik yuz berdi.", e.cause), StatusKind::Error);
   readyResult = e.result;
   readyResultName = e.resultName;
   resultReady = !readyResult.empty();

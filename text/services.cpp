@@ -116,7 +116,7 @@ std::string spellAuthorization(std::string_view token) {
 }
 
 Result<std::string> ServiceClient::Spell(std::stop_token ctx, const std::string& text) const {
-  if (SpellBase.empty()) return fail("Imlo xizmati manzili sozlanmagan");
+  if (SpellBase.empty()) return fail("Imlo xizmati manzili sozlanmagan", ErrorKind::NotConfigured);
   if (!serviceAddressTrusted(SpellBase)) return fail("Imlo xizmati tokeni faqat https manziliga yuboriladi");
   nlohmann::json payload = {{"output", spellScript(text)}, {"text", nlohmann::json::array({text})}};
   auto body = jsonCall(std::move(ctx), SpellBase + "/correct", payload, true);
@@ -135,7 +135,7 @@ Result<std::string> parseSpell(std::string_view body) {
 }
 
 Result<std::string> ServiceClient::Grammar(std::stop_token ctx, const std::string& text) const {
-  if (GrammarURL.empty()) return fail("Grammatika xizmati manzili sozlanmagan");
+  if (GrammarURL.empty()) return fail("Grammatika xizmati manzili sozlanmagan", ErrorKind::NotConfigured);
   auto body = jsonCall(std::move(ctx), GrammarURL, nlohmann::json{{"text", text}}, false);
   if (!body) return fail(body.error());
   return parseGrammar(*body);

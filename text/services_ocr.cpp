@@ -138,7 +138,7 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
   char magic[5] = {};
   if (!file.read(magic, 5) || std::string_view(magic, 5) != "%PDF-") return fail("OCR uchun haqiqiy PDF faylini tanlang");
   file.seekg(0);
-  if (OCRURL.empty()) return fail("OCR xizmati manzili sozlanmagan");
+  if (OCRURL.empty()) return fail("OCR xizmati manzili sozlanmagan", ErrorKind::NotConfigured);
   if (!serviceAddressTrusted(OCRURL)) return fail("OCR tokeni faqat https manziliga yuboriladi");
 
   std::string boundary = randomBoundary();
@@ -193,7 +193,7 @@ Result<OCRSessionTokens> ServiceClient::OCRSession(std::stop_token ctx, const st
   bool refresh = !refreshToken.empty();
   std::string base = ocrSetting(refresh ? keyOCRTokenBase : keyOCRSignUpBase);
   std::string key(trimSpace(endpoint(keyOCRAPIKey)));
-  if (base.empty() || key.empty()) return fail("OCR avtorizatsiya xizmati sozlanmagan");
+  if (base.empty() || key.empty()) return fail("OCR avtorizatsiya xizmati sozlanmagan", ErrorKind::NotConfigured);
   if (!serviceAddressTrusted(base)) return fail("OCR avtorizatsiya kaliti faqat https manziliga yuboriladi");
   std::string origin = ocrSetting(keyOCROrigin);
   HttpRequest r;

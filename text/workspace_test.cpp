@@ -272,6 +272,6 @@ TEST_F(WorkspaceTest, WithTheServiceUnsetTheStatusSaysSo) {
   beginText();
   settle();
   EXPECT_EQ(output, "");
-  EXPECT_EQ(textStatus, friendlyServiceError(Error{"Tavrexa xizmati manzili sozlanmagan"}));
+  EXPECT_EQ(textStatus, notConfiguredSentence);
   setEndpointOverrides({});
 }

@@ -18,6 +18,8 @@ enum class ErrorKind {
   Cancelled,   // the job or request was cancelled
   RateLimit,   // a service refused for exceeding its rate limit (HTTP 429); see RetryAfter
   Cut,         // a reply reached its read limit
+  NotConfigured,  // this build lacks the service's address, token or key
+  Offline,     // the server could not be reached: no name, no connection or no answer in time
 };
 
 struct Error {

@@ -170,8 +170,10 @@ struct Hop {
 
 Error transportError(CURLcode rc, const char* detail) {
   std::string text = detail && *detail ? detail : curl_easy_strerror(rc);
-  if (rc == CURLE_OPERATION_TIMEDOUT) return Error{"HTTP so‘rov vaqti tugadi: " + text};
-  return Error{"HTTP so‘rov bajarilmadi: " + text};
+  if (rc == CURLE_OPERATION_TIMEDOUT) return Error{"HTTP so‘rov vaqti tugadi: " + text, ErrorKind::Offline};
+  // What the user can mend by checking the connection, whichever service it was.
+  bool unreachable = rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT;
+  return Error{"HTTP so‘rov bajarilmadi: " + text, unreachable ? ErrorKind::Offline : ErrorKind::Generic};
 }
 
 // One request without redirects, driven through the multi interface so that a cancellation

@@ -408,6 +408,28 @@ TEST(Http, TimeOutIsAnErrorOfItsOwn) {
   EXPECT_NE(resp.error().message().find("vaqti tugadi"), std::string::npos) << resp.error().message();
 }
 
+// No server to reach is one cause for the user, whatever the service: a refused connection and
+// a host name that does not resolve. A server that answers badly is not.
+TEST(Http, AServerThatCannotBeReachedIsOffline) {
+  HttpClient c;
+  c.Timeout = 5s;
+  for (const char* url : {"http://127.0.0.1:1/", "http://dokvela-no-such-host.invalid/"}) {
+    HttpRequest r;
+    r.URL = url;
+    auto resp = httpSend(c, r);
+    ASSERT_FALSE(resp) << url;
+    EXPECT_TRUE(resp.error().is(ErrorKind::Offline)) << url << ": " << resp.error().message();
+  }
+  MockHttpServer mock;
+  mock.server().Get("/bad", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+  mock.start();
+  HttpRequest r;
+  r.URL = mock.url("/bad");
+  auto resp = httpSend(c, r);
+  ASSERT_TRUE(resp);
+  EXPECT_EQ(resp->Status, 500);
+}
+
 TEST(Http, ResolveReachesTheMockUnderAHostNameAndCookiesStayWithTheirHost) {
   MockHttpServer mock;
   std::string host, cookies;

@@ -101,10 +101,11 @@ Error exceptionError(std::exception_ptr e) {
   } catch (const std::bad_alloc&) {
     return Error{"Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring."};
   } catch (const std::exception& x) {
-    return Error{std::string("Dasturda kutilmagan xatolik yuz berdi: ") + x.what()};
+    // The sentence a user reads first; the library's own words after it, as a technical detail.
+    return Error{std::string(unexpectedErrorSentence) + "\n\nTexnik ma’lumot: " + x.what()};
   } catch (...) {
   }
-  return Error{"Dasturda kutilmagan xatolik yuz berdi."};
+  return Error{std::string(unexpectedErrorSentence)};
 }
 
 void runWork(std::function<void()> body, std::function<void(const Error&)> failed) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/error.h"
@@ -57,6 +58,8 @@ bool finishWork();
 // reports its own errors (its failure message or UI task). It runs on the worker once the body's
 // own state has been unwound, or on the calling thread when nothing could start.
 void runWork(std::function<void()> body, std::function<void(const Error&)> failed);
+// The sentence an unexpected exception is told by; its own text follows as a technical detail.
+inline constexpr std::string_view unexpectedErrorSentence = "Dasturda kutilmagan xatolik yuz berdi. Qayta urinib ko‘ring.";
 // The user's wording of an exception that ended a task.
 Error exceptionError(std::exception_ptr e);
 

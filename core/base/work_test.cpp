@@ -192,8 +192,9 @@ TEST_F(WorkTest, AnExceptionInTheBodyBecomesTheJobsFailure) {
   const Case cases[] = {
       {"bad_alloc", [] { throw std::bad_alloc(); }, noMemory},
       {"a std::exception", [] { throw std::runtime_error("json.exception"); },
-       "Dasturda kutilmagan xatolik yuz berdi: json.exception"},
-      {"not a std::exception", [] { throw 42; }, "Dasturda kutilmagan xatolik yuz berdi."},
+       "Dasturda kutilmagan xatolik yuz berdi. Qayta urinib ko‘ring.\n\n"
+       "Texnik ma’lumot: json.exception"},
+      {"not a std::exception", [] { throw 42; }, "Dasturda kutilmagan xatolik yuz berdi. Qayta urinib ko‘ring."},
       {"no exception", [] {}, std::nullopt},
   };
   for (bool ownThread : {false, true}) {

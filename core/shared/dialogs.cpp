@@ -191,7 +191,9 @@ void messageBox(std::string_view caption, std::string_view text, unsigned flags)
   if (auto& show = dialogSeam().messageBox) show({std::string(caption), shown, flags | mbTopmost});
 }
 
-void showError(const Error& e) { messageBox(dialogCaption, e.message(), mbIconError); }
+void showError(const Error& e) {
+  messageBox(dialogCaption, failureBoxText(e.message(), failureCause(e)), mbIconError);
+}
 
 bool confirm(std::string_view question) {
   auto& show = dialogSeam().messageBox;

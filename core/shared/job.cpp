@@ -11,6 +11,7 @@
 #include "core/shared/messages.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 
 namespace {
 
@@ -52,10 +53,11 @@ void post(JobKind kind, bool ok) {
   postWindowMessage(ok ? p.doneMessage : p.failedMessage);
 }
 
-void failed(JobKind kind, std::string message) {
+void failed(JobKind kind, std::string message, ErrorKind cause = ErrorKind::Generic) {
   {
     std::lock_guard lock(workerMu);
     workerMessage = std::move(message);
+    workerFailure = cause;
   }
   post(kind, false);
 }
@@ -105,7 +107,7 @@ void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::string t
   runWork(
       [kind, body = std::move(body)] {
         auto r = body();
-        if (!r) return failed(kind, r.error().message());
+        if (!r) return failed(kind, r.error().message(), failureCause(r.error()));
         {
           std::lock_guard lock(workerMu);
           workerResult = std::move(r->data);
@@ -135,7 +137,7 @@ void reportJobProgress(JobKind kind, const std::string& message, int step, int p
   postWindowMessage(p.progressMessage);
 }
 
-void endJob(JobKind kind, bool ok, std::string message) {
+void endJob(JobKind kind, bool ok, std::string message, ErrorKind cause) {
   std::optional<std::string> mode;
   std::function<void(const JobEnd&)> ended;
   {
@@ -151,6 +153,7 @@ void endJob(JobKind kind, bool ok, std::string message) {
   JobEnd e;
   e.ok = ok;
   e.message = std::move(message);
+  e.cause = ok ? ErrorKind::Generic : cause;
   e.cancelled = finishWork();
   {
     std::lock_guard lock(workerMu);
@@ -173,7 +176,8 @@ void endJob(JobKind kind, bool ok, std::string message) {
   }
   repaintWindow();
   if (ended) ended(e);
-  if (p.errorBox && !e.cancelled && !ok) messageBox(dialogCaption, e.message, mbIconError);
+  if (p.errorBox && !e.cancelled && !ok)
+    messageBox(dialogCaption, failureBoxText(e.message, e.cause), mbIconError);
 }
 
 bool handleJobMessage(uint32_t message) {
@@ -190,11 +194,13 @@ bool handleJobMessage(uint32_t message) {
     }
     if (message == p.doneMessage || message == p.failedMessage) {
       std::string text;
+      ErrorKind cause = ErrorKind::Generic;
       if (message == p.failedMessage) {
         std::lock_guard lock(workerMu);
         text = workerMessage;
+        cause = workerFailure;
       }
-      endJob(kind, message == p.doneMessage, std::move(text));
+      endJob(kind, message == p.doneMessage, std::move(text), cause);
       return true;
     }
   }

@@ -210,10 +210,12 @@ TEST_F(JobFrame, BodyThatThrowsFailsWithItsWordingAndDropsTheHalfHandOff) {
   EXPECT_EQ(deliver(), msgPDFFailed);
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_FALSE(ends[0].ok);
-  EXPECT_EQ(ends[0].message, "PDF tahrirlash bajarilmadi:\n\nDasturda kutilmagan xatolik yuz berdi: buzildi");
+  EXPECT_EQ(ends[0].message, "PDF tahrirlash bajarilmadi:\n\nDasturda kutilmagan xatolik yuz berdi. Qayta urinib ko‘ring.\n\n"
+            "Texnik ma’lumot: buzildi");
   EXPECT_TRUE(ends[0].result.empty());
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "PDF tahrirlash bajarilmadi:\n\nDasturda kutilmagan xatolik yuz berdi: buzildi");
+  EXPECT_EQ(boxes[0].text, "PDF tahrirlash bajarilmadi:\n\nDasturda kutilmagan xatolik yuz berdi. Qayta urinib ko‘ring.\n\n"
+            "Texnik ma’lumot: buzildi");
 }
 
 TEST_F(JobFrame, ProgressGoesToTheJobsPage) {

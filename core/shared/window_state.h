@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/base/choices.h"
+#include "core/base/error.h"
 #include "core/base/geometry.h"
 
 // The page right of the sidebar.
@@ -53,5 +54,6 @@ inline void resetPDFProgress() {
 // `workerMu`: the progress or error text, and the result's bytes and suggested name.
 inline std::mutex workerMu;
 inline std::string workerMessage;
+inline ErrorKind workerFailure{ErrorKind::Generic};  // the failure's cause (failureCause)
 inline std::string workerResult;
 inline std::string workerResultName;

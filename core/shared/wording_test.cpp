@@ -71,3 +71,32 @@ TEST(SafeSystemError, BlankHostMarksNothing) {
   EXPECT_EQ(safeSystemError("speller.example.uz: 500"), "speller.example.uz: 500");
 }
 
+
+// One cause, one sentence, whichever tool failed: the box of a server that could not be reached
+// or of a service this build lacks says so; any other failure keeps its own text.
+TEST(FailureWording, TheCauseDecidesNotTheText) {
+  const Error offline{"rasm.png yuklanmadi: HTTP so‘rov bajarilmadi: Could not resolve host: limit.uz",
+                      ErrorKind::Offline};
+  const Error notSetUp{"Folvex xizmati sozlanmagan", ErrorKind::NotConfigured};
+  const Error failed{"hujjat.pdf siqilmadi: HTTP 500"};
+  const Error wrapped = wrapPrefixed("a.docx", " faylida xatolik: ", offline);
+  struct Case {
+    const char* name;
+    Error error;
+    ErrorKind cause;
+    std::string box, friendly;
+  } cases[] = {
+      {"offline", offline, ErrorKind::Offline, genericSentence, genericSentence},
+      {"offline, wrapped", wrapped, ErrorKind::Offline, genericSentence, genericSentence},
+      {"not set up", notSetUp, ErrorKind::NotConfigured, std::string(notConfiguredSentence),
+       std::string(notConfiguredSentence)},
+      {"failed", failed, ErrorKind::Generic, failed.message(), genericSentence},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(failureCause(c.error), c.cause) << c.name;
+    EXPECT_EQ(failureBoxText(c.error.message(), failureCause(c.error)), c.box) << c.name;
+    EXPECT_EQ(friendlyServiceError(c.error), c.friendly) << c.name;
+  }
+  EXPECT_EQ(failureStatus("Rasmlarni PDF qilish vaqtida xatolik yuz berdi.", ErrorKind::Offline),
+            "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.");
+}

@@ -25,10 +25,10 @@ std::string processingHost() { return endpointRoot("folvex.host"); }
 std::string folvexSetting(const char* key) { return std::string(trimSpace(endpoint(key))); }
 
 Status folvexConfigured() {
-  if (processingHost().empty()) return fail("Folvex xizmati sozlanmagan: server manzili ko‘rsatilmagan");
+  if (processingHost().empty()) return fail("Folvex xizmati sozlanmagan: server manzili ko‘rsatilmagan", ErrorKind::NotConfigured);
   for (const char* key : {"folvex.site", "folvex.uid", "folvex.i", "folvex.f", "folvex.g"})
     if (folvexSetting(key).empty())
-      return fail(printfText("Folvex xizmati sozlanmagan: %s qiymati ko‘rsatilmagan", key));
+      return fail(printfText("Folvex xizmati sozlanmagan: %s qiymati ko‘rsatilmagan", key), ErrorKind::NotConfigured);
   return {};
 }
 

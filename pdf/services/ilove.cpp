@@ -41,7 +41,7 @@ HttpClient tokenGuarded(const HttpClient& client) {
 
 Status tokenConfigured() {
   if (trimSpace(endpoint("ilove.token")).empty())
-    return fail("iLovePDF xizmati sozlanmagan: kirish tokeni ko‘rsatilmagan");
+    return fail("iLovePDF xizmati sozlanmagan: kirish tokeni ko‘rsatilmagan", ErrorKind::NotConfigured);
   return {};
 }
 
@@ -84,7 +84,7 @@ void setILoveHeaders(HttpRequest& request) {
 
 Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& tool, const ILoveEnv& env) {
   std::string base = endpointRoot("ilove.api");
-  if (base.empty()) return fail("iLovePDF xizmati sozlanmagan: API manzili ko‘rsatilmagan");
+  if (base.empty()) return fail("iLovePDF xizmati sozlanmagan: API manzili ko‘rsatilmagan", ErrorKind::NotConfigured);
   std::string first = base + "/v1/start/" + urlEscape(tool);
   Error last;
   for (const std::string& url : {first, first + "/eu"}) {

@@ -43,6 +43,15 @@ std::optional<std::string> base64Decode(std::string_view text) {
 
 }  // namespace
 
+Result<std::string> mergeAPIAddress(const MergeAPIEnv& env) {
+  std::string address(trimSpace(env.address ? *env.address : endpoint("merge_api.address")));
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  if (address.empty()) return fail("birlashtirish serveri manzili sozlanmagan", ErrorKind::NotConfigured);
+  if (auto ok = serviceAddressOK(address + "/api/merge", {urlParts(address).Host}, "birlashtirish API"); !ok)
+    return fail(ok.error());
+  return address;
+}
+
 Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, const MergeAPIEnv& env) {
   if (pdfs.empty()) return fail("birlashtirish uchun PDF fayllar yo‘q");
   if (pdfs.size() == 1) return pdfs.front();
@@ -54,12 +63,10 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   nlohmann::json body;
   body["PdfFiles"] = std::move(list);
 
-  std::string address(trimSpace(env.address ? *env.address : endpoint("merge_api.address")));
-  while (!address.empty() && address.back() == '/') address.pop_back();
-  if (address.empty()) return fail("birlashtirish serveri manzili sozlanmagan");
-  auto own = std::vector<std::string>{urlParts(address).Host};
-  std::string url = address + "/api/merge";
-  if (auto ok = serviceAddressOK(url, own, "birlashtirish API"); !ok) return fail(ok.error());
+  auto address = mergeAPIAddress(env);
+  if (!address) return fail(address.error());
+  auto own = std::vector<std::string>{urlParts(*address).Host};
+  std::string url = *address + "/api/merge";
 
   HttpClient client;
   client.Timeout = 240s;

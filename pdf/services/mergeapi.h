@@ -20,5 +20,9 @@ struct MergeAPIEnv {
   size_t replyLimit{mergeAPIReplyLimit};
 };
 
+// The address a join would be sent to, checked as a join checks it ("/api/merge" not yet
+// added): the not-set-up error when this build has none. Lets a job that will need the join say
+// so before any file leaves the computer.
+Result<std::string> mergeAPIAddress(const MergeAPIEnv& env = {});
 // The PDFs, in output order, as one PDF.
 Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, const MergeAPIEnv& env = {});

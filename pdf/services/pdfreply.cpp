@@ -90,6 +90,6 @@ Result<std::string> serviceSiteRoot(const std::optional<std::string>& given, std
                                     std::string_view service) {
   std::string root(trimSpace(given ? *given : endpoint(key)));
   while (!root.empty() && root.back() == '/') root.pop_back();
-  if (root.empty()) return fail(std::string(service) + " manzili sozlanmagan");
+  if (root.empty()) return fail(std::string(service) + " manzili sozlanmagan", ErrorKind::NotConfigured);
   return root;
 }
