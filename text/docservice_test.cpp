@@ -268,8 +268,8 @@ TEST_F(DocServiceMockTest, AnOfficeResultMustBeAZipPackage) {
 TEST_F(DocServiceMockTest, AResultLinkStaysWithTheService) {
   const std::string path = copyFixture("table.xlsx", "table.xlsx");
   const std::string elsewhere = mock.http().url("/files/0", "localhost");
-  MockHttpServer hop;
   std::atomic<int> hops{0};
+  MockHttpServer hop;  // stops before what its handler uses goes
   hop.server().Get("/moved", [&](const httplib::Request&, httplib::Response& res) {
     ++hops;
     res.set_redirect(elsewhere);
