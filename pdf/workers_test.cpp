@@ -253,8 +253,13 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
   const std::string pdf = dir.file("Kitob.pdf");
   ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
   // Only the entries named and made as JPEGs are pages: not an error page named as one.
-  std::string reply = makeZip({{"b.jpg", jpeg + "b"}, {"error.jpg", "<html><body>502</body></html>"}, {"a.jpeg", jpeg + "a"},
-                               {"notes.txt", jpeg}, {"pics/", ""}, {"empty.jpg", ""}, {"short.jpg", "\xFF\xD8"}});
+  std::string reply = makeZip({{"b.jpg", jpeg + "b"},
+                               {"error.jpg", "<html><body>502</body></html>"},
+                               {"a.jpeg", jpeg + "a"},
+                               {"notes.txt", jpeg},
+                               {"pics/", ""},
+                               {"empty.jpg", ""},
+                               {"short.jpg", "\xFF\xD8"}});
   std::string contentType = "application/octet-stream";
   PDFServiceMocks services;
   services.ilove.reply = [&](const std::string&) { return Reply{reply, contentType}; };

@@ -129,7 +129,8 @@ TEST(DocService, DownloadOnlyFromTheServiceOverHttps) {
       {"https://evil.example/files/1", "Tayyor fayl serveri xizmatning o‘z manzili emas: evil.example"},
       {"//evil.example/files/1", "Tayyor fayl serveri xizmatning o‘z manzili emas: evil.example"},
       {"http://127.0.0.1:9/files/1", "Tayyor fayl serveri xizmatning o‘z manzili emas: 127.0.0.1"},
-      {"https://api.example.evil.example/f", "Tayyor fayl serveri xizmatning o‘z manzili emas: api.example.evil.example"},
+      {"https://api.example.evil.example/f",
+       "Tayyor fayl serveri xizmatning o‘z manzili emas: api.example.evil.example"},
   };
   for (const auto& c : cases) {
     auto r = parseAPIResponse(std::string(R"({"url":")") + c.link + "\"}", "application/json", "", 200,

@@ -49,7 +49,8 @@ std::string repeatedTo(std::string_view unit, size_t size) {
 // A JSON object of keys "k0", "K1", "k2", ... with short values, about size bytes.
 std::string manyKeys(size_t size) {
   std::string s = "{";
-  for (size_t i = 0; s.size() < size; ++i) s += std::string(i ? "," : "") + "\"" + (i % 2 ? "K" : "k") + std::to_string(i) + "\":1";
+  for (size_t i = 0; s.size() < size; ++i)
+    s += std::string(i ? "," : "") + "\"" + (i % 2 ? "K" : "k") + std::to_string(i) + "\":1";
   return s + "}";
 }
 
