@@ -43,19 +43,6 @@ bool taskIdAt(std::string_view s, size_t at) {
   return runOf(s, at, 8, isUpperOrDigit) && at + 8 < s.size() && s[at + 8] == '-' && runOf(s, at + 9, 12, isDigit);
 }
 
-// Every from replaced by to, in one pass (a page may hold millions of them).
-std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(s.size());
-  size_t at = 0;
-  for (size_t hit = s.find(from); hit != std::string_view::npos; hit = s.find(from, at)) {
-    out.append(s.substr(at, hit - at)).append(to);
-    at = hit + from.size();
-  }
-  out.append(s.substr(at));
-  return out;
-}
-
 // The result page's two patterns, byte by byte (a run is any byte but the quotes, < > and white
 // space). RE2 finds the leftmost match in time linear in the page, however the page is made.
 const RE2& absoluteLinkPattern() {

@@ -187,6 +187,7 @@ Result<std::map<int, PreviewBitmap>> renderPDFPreviewsILove(const std::string& p
   if (!raw) return fail(raw.error());
   auto images = previewImagesFromReply(raw->Data, raw->ContentType, size_t(std::max(pages, 0)));
   if (!images) return fail(images.error());
+  if (images->empty()) return fail("PDF->JPG natijasida rasm kelmadi");
 
   std::map<int, PreviewBitmap> out;
   const auto& load = previewEnv().loadBitmap;

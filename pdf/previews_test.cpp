@@ -298,13 +298,21 @@ TEST_F(Previews, ILovePicturesLandInPageOrder) {
   ASSERT_TRUE(during) << during.error().message();
   EXPECT_EQ(during->size(), 3u);
 
-  // Nothing decodes, or the reply holds no picture at all: the step fails with its own text.
-  for (const auto& entries : std::vector<std::vector<std::pair<std::string, std::string>>>{{{"1.jpg", "junk"}},
-                                                                                         {{"notes.txt", "x"}}}) {
-    mock.zipEntries = entries;
-    auto none = renderPDFPreviewsILove(path, 1, work.path());
-    ASSERT_FALSE(none) << entries[0].first;
-    EXPECT_EQ(none.error().message(), "preview rasmlari Windows bitmapga aylantirilmadi") << entries[0].first;
+  // The reply holds no picture at all, or pictures none of which becomes a bitmap: each has its
+  // own text.
+  struct NoBitmap {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string message;
+  };
+  for (const auto& c : std::vector<NoBitmap>{
+           {{{"notes.txt", "x"}}, "PDF->JPG natijasida rasm kelmadi"},
+           {{{"1.jpg", "junk"}}, "preview rasmlari Windows bitmapga aylantirilmadi"},
+           {{{"1.jpg", "junk"}, {"2.png", "\x89PNG\r\n\x1a\n"}}, "preview rasmlari Windows bitmapga aylantirilmadi"},
+       }) {
+    mock.zipEntries = c.entries;
+    auto none = renderPDFPreviewsILove(path, 2, work.path());
+    ASSERT_FALSE(none) << c.entries[0].first;
+    EXPECT_EQ(none.error().message(), c.message) << c.entries[0].first;
   }
   setEndpointOverrides({});
 }

@@ -37,6 +37,9 @@ Status beginInput(const std::string& path) {
   return workCheckpoint();
 }
 
+// A page is a JPEG by what it holds (its start of image and a marker), whatever its name says.
+bool startsLikeJPEG(std::string_view bytes) { return bytes.starts_with("\xFF\xD8\xFF"); }
+
 pdfUtilityResultItem utilityItem(std::string data, std::string name, const std::string& path, int64_t size) {
   pdfUtilityResultItem it{std::move(data), std::move(name), path, size, 0};
   it.ResultSize = int64_t(it.Data.size());
@@ -174,7 +177,7 @@ Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip,
   for (zip_uint64_t index : pages) {
     auto bytes = reader.read(index);
     if (!bytes) return refused(bytes.error());
-    if (!*bytes || (*bytes)->empty()) continue;
+    if (!*bytes || !startsLikeJPEG(**bytes)) continue;
     items.push_back(utilityItem(std::move(**bytes), printfText("%s_page_%03d.jpg", stem.c_str(), int(items.size()) + 1), pdfPath, 0));
   }
   if (items.empty()) return fail(std::string(baseName) + " ZIP ichidan JPG topilmadi");
@@ -207,7 +210,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
         auto pages = jpegPagesFromZip(body, stem, path, base);
         if (!pages) return fail(pages.error());
         produced = std::move(*pages);
-      } else if (body.starts_with("\xFF\xD8")) {
+      } else if (startsLikeJPEG(body)) {
         produced.push_back(utilityItem(std::move(r->Data), stem + ".jpg", path, 0));
       } else {
         return fail(base + " uchun JPG o‘rniga noma’lum javob olindi: " + compact(r->Data));

@@ -51,7 +51,8 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
 
 // The target's label: "JPG", "Word", "PowerPoint" or "Excel".
 std::string pdfFormatLabel(ConvertTarget target);
-// The JPEG pages of a ZIP reply, named "<stem>_page_%03d.jpg" in archive order; a page over
+// The JPEG pages of a ZIP reply, named "<stem>_page_%03d.jpg" in archive order: the ".jpg" and
+// ".jpeg" entries whose bytes begin as a JPEG does (FF D8 FF); others are no page. A page over
 // pageLimit bytes, or pages over totalLimit together, fail the whole result.
 inline constexpr size_t jpegPageLimit = 125'829'120;  // 120 MiB
 Result<std::vector<pdfUtilityResultItem>> jpegPagesFromZip(std::string_view zip, const std::string& stem,

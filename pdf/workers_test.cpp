@@ -273,7 +273,14 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
   TempDir dir;
   const std::string pdf = dir.file("Kitob.pdf");
   ASSERT_TRUE(writeFile(pdf, "%PDF-1.4"));
-  std::string reply = makeZip({{"b.jpg", jpeg + "b"}, {"a.jpeg", jpeg + "a"}, {"notes.txt", "x"}, {"pics/", ""}, {"empty.jpg", ""}});
+  // Only the entries named and made as JPEGs are pages: not an error page named as one.
+  std::string reply = makeZip({{"b.jpg", jpeg + "b"},
+                               {"error.jpg", "<html><body>502</body></html>"},
+                               {"a.jpeg", jpeg + "a"},
+                               {"notes.txt", jpeg},
+                               {"pics/", ""},
+                               {"empty.jpg", ""},
+                               {"short.jpg", "\xFF\xD8"}});
   std::string contentType = "application/octet-stream";
   PDFServiceMocks services;
   services.ilove.reply = [&](const std::string&) { return Reply{reply, contentType}; };
@@ -303,6 +310,9 @@ TEST(PDFWorkers, ConvertToJPGTakesTheJPEGsOfAZip) {
   const Bad bads[] = {
       {"<html>no</html>", "text/html", "Kitob.pdf uchun JPG o‘rniga noma’lum javob olindi: <html>no</html>"},
       {makeZip({{"notes.txt", "x"}}), "application/zip", "Kitob.pdf ZIP ichidan JPG topilmadi"},
+      {makeZip({{"page_1.jpg", "<html>Xato</html>"}, {"page_2.jpg", "GIF89a"}}), "application/zip",
+       "Kitob.pdf ZIP ichidan JPG topilmadi"},
+      {"GIF89a picture", "image/jpeg", "Kitob.pdf uchun JPG o‘rniga noma’lum javob olindi: GIF89a picture"},
   };
   for (const auto& b : bads) {
     reply = b.body;
@@ -361,7 +371,7 @@ TEST(PDFWorkers, ConvertToJPGRefusesAZipThatInflatesPastItsLimits) {
        "to‘liq yuklab olinmadi"},
   };
   for (const auto& c : inflated) {
-    const std::string zip = zipOfCopies(std::string(c.entrySize, '\0'), c.entries);
+    const std::string zip = zipOfCopies(jpeg + std::string(c.entrySize - jpeg.size(), '\0'), c.entries);
     EXPECT_LT(zip.size(), c.entrySize / 50) << c.name;  // a small reply
     auto r = jpegPagesFromZip(zip, "Kitob", pdf, "Kitob.pdf", page, total);
     ASSERT_FALSE(r) << c.name << ": " << r->size() << " pages, the first of " << r->front().Data.size() << " bytes";
@@ -369,7 +379,8 @@ TEST(PDFWorkers, ConvertToJPGRefusesAZipThatInflatesPastItsLimits) {
     EXPECT_TRUE(r.error().is(ErrorKind::Cut)) << c.name;
   }
   // A page of exactly the limit is kept whole.
-  auto ok = jpegPagesFromZip(zipOfCopies(std::string(page, '\0'), 1), "Kitob", pdf, "Kitob.pdf", page, total);
+  auto ok = jpegPagesFromZip(zipOfCopies(jpeg + std::string(page - jpeg.size(), '\0'), 1), "Kitob", pdf, "Kitob.pdf",
+                             page, total);
   ASSERT_TRUE(ok) << ok.error().message();
   ASSERT_EQ(ok->size(), 1u);
   EXPECT_EQ(ok->front().Data.size(), page);

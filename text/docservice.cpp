@@ -16,6 +16,8 @@
 #include "core/base/url.h"
 #include "core/base/work.h"
 #include "core/base/zip.h"
+#include "pdf/services/pdf24_hosts.h"
+#include "pdf/services/pdfreply.h"
 #include "text/engine/document.h"
 #include "text/filejob_progress.h"
 
@@ -72,6 +74,9 @@ std::string statusError(const char* format, long status) {
   std::snprintf(buf, sizeof buf, format, static_cast<int>(status));
   return buf;
 }
+
+// Names the result link in the host rule's errors (serviceAddressOK).
+constexpr std::string_view resultLinkName = "Tayyor fayl";
 
 Status cutResultError() { return fail("tayyor faylni yuklashda xatolik: javob 100 MB dan katta", ErrorKind::Cut); }
 
@@ -184,9 +189,10 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
                         resp->Status};
 }
 
-Result<std::string> downloadResult(const std::string& address) {
+Result<std::string> downloadResult(const std::string& address, const std::vector<std::string>& ownHosts) {
   if (!fetchableAddress(address))
     return fail("tayyor fayl havolasi http yoki https emas: " + compact(address));
+  if (auto ok = serviceAddressOK(address, ownHosts, resultLinkName); !ok) return fail(ok.error());
   auto req = workRequest("GET", address, std::nullopt);
   if (!req) return fail(req.error());
   req->BrowserHeaders = false;
@@ -196,6 +202,7 @@ Result<std::string> downloadResult(const std::string& address) {
   client.Timeout = std::chrono::seconds(docDownloadTimeoutSeconds);
   client.UserAgent = docDownloadUserAgent;
   client.CAFile = testCAFile();
+  client.Redirect = serviceRedirectPolicy(ownHosts, std::string(resultLinkName));
   auto resp = httpSend(client, *req);
   if (!resp) return fail(resp.error());
   if (resp->Status < 200 || resp->Status > 299) return fail(statusError("tayyor faylni yuklashda HTTP %d", resp->Status));
@@ -218,7 +225,7 @@ Result<std::string> parseAPIResponse(std::string_view body, std::string_view con
     if (j.is_discarded()) return fail("serverdan noto‘g‘ri JSON javob: " + compact(b));
     std::string link = findString(j, {"download_url", "downloadUrl", "file_url", "fileUrl", "url", "link", "download",
                                       "result_url", "resultUrl"});
-    if (!link.empty()) return downloadResult(resolveURL(base, link));
+    if (!link.empty()) return downloadResult(resolveURL(base, link), serviceOwnHosts(base));
     std::string data = findString(j, {"base64", "file_base64", "fileBase64", "data"});
     if (!data.empty())
       if (auto bytes = decodeBase64(trimSpace(data)); bytes && !bytes->empty()) return *bytes;

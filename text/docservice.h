@@ -9,7 +9,8 @@
 // aborts them; translateText binds its request to the token its caller gives.
 // The service addresses are endpoint settings; an empty one fails with a clear message. They are
 // reached over https only (a host in extraTrustedHosts(), the tests' mock, also over http). A
-// download link that a reply names is fetched only when it is http or https. A result cut at its
+// download link that a reply names is fetched only over https from the service's own hosts, the
+// same rule. A result cut at its
 // read limit, or an empty one, is an error, never a file. Nothing is retried; no cookies are kept.
 #include <cstdint>
 #include <optional>
@@ -78,11 +79,14 @@ struct MultipartReply {
 Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std::string& path,
                                         const std::string& fieldName, const std::string& fieldValue,
                                         const std::string& siteRoot, const std::string& referer);
-// What the reply is: the file itself, a JSON naming a link or holding base64, or an error.
+// What the reply is: the file itself, a JSON naming a link or holding base64, or an error. A
+// link is resolved against base and fetched only from the service's own hosts: base's host and,
+// when it has three labels or more, its parent domain (serviceOwnHosts).
 Result<std::string> parseAPIResponse(std::string_view body, std::string_view contentType,
                                      std::string_view contentDisposition, long status, std::string_view base);
-// GET of a result address (http or https only).
-Result<std::string> downloadResult(const std::string& address);
+// GET of a result address: http or https, and then https on one of ownHosts (a trusted test
+// host also over http), also on every redirect hop.
+Result<std::string> downloadResult(const std::string& address, const std::vector<std::string>& ownHosts);
 // The reference trimmed; kept when absolute http(s) or when base or reference does not parse;
 // else resolved against base (RFC 3986).
 std::string resolveURL(std::string_view base, std::string_view reference);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "core/base/endpoints.h"
@@ -114,12 +115,28 @@ TEST(DocService, ParseAPIResponseOffline) {
   }
 }
 
-TEST(DocService, DownloadRefusesOtherSchemes) {
-  for (const char* link : {"file:///etc/passwd", "ftp://127.0.0.1/x", "javascript:alert(1)"}) {
-    auto r = parseAPIResponse(std::string(R"({"url":")") + link + "\"}", "application/json", "", 200,
+// A link is fetched only over https from the service's own hosts; none of these is asked.
+TEST(DocService, DownloadOnlyFromTheServiceOverHttps) {
+  struct Case {
+    const char* link;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"file:///etc/passwd", "tayyor fayl havolasi http yoki https emas: file:///etc/passwd"},
+      {"ftp://127.0.0.1/x", "tayyor fayl havolasi http yoki https emas: ftp://127.0.0.1/x"},
+      {"javascript:alert(1)", "tayyor fayl havolasi http yoki https emas: javascript:alert(1)"},
+      {"http://api.example/files/1", "Tayyor fayl serveriga faqat https orqali ulaniladi: http://api.example/files/1"},
+      {"https://evil.example/files/1", "Tayyor fayl serveri xizmatning o‘z manzili emas: evil.example"},
+      {"//evil.example/files/1", "Tayyor fayl serveri xizmatning o‘z manzili emas: evil.example"},
+      {"http://127.0.0.1:9/files/1", "Tayyor fayl serveri xizmatning o‘z manzili emas: 127.0.0.1"},
+      {"https://api.example.evil.example/f",
+       "Tayyor fayl serveri xizmatning o‘z manzili emas: api.example.evil.example"},
+  };
+  for (const auto& c : cases) {
+    auto r = parseAPIResponse(std::string(R"({"url":")") + c.link + "\"}", "application/json", "", 200,
                               "https://api.example/");
-    ASSERT_FALSE(r);
-    EXPECT_NE(r.error().message().find("http yoki https emas"), std::string::npos) << r.error().message();
+    ASSERT_FALSE(r) << c.link;
+    EXPECT_EQ(r.error().message(), c.error) << c.link;
   }
 }
 
@@ -246,6 +263,29 @@ TEST_F(DocServiceMockTest, AnOfficeResultMustBeAZipPackage) {
   mock.reply = R::LinkToRaw;
   mock.rawBody = *readFile(xlsx);
   EXPECT_EQ(runTranslation(xlsx, "cyrtolat", false, true, true, {}).value_or(""), mock.rawBody);
+}
+
+// Nor from another name of this machine, which is no trusted host, nor through a redirect to one.
+TEST_F(DocServiceMockTest, AResultLinkStaysWithTheService) {
+  const std::string path = copyFixture("table.xlsx", "table.xlsx");
+  const std::string elsewhere = mock.http().url("/files/0", "localhost");
+  std::atomic<int> hops{0};
+  MockHttpServer hop;  // stops before what its handler uses goes
+  hop.server().Get("/moved", [&](const httplib::Request&, httplib::Response& res) {
+    ++hops;
+    res.set_redirect(elsewhere);
+  });
+  hop.start();
+  mock.reply = DocServicesMock::Reply::Raw;
+  mock.rawType = "application/json";
+  for (const std::string& link : {elsewhere, hop.url("/moved")}) {
+    mock.rawBody = nlohmann::json{{"download_url", link}}.dump();
+    auto r = runTranslation(path, "cyrtolat", false, true, true, {});
+    ASSERT_FALSE(r) << link;
+    EXPECT_EQ(r.error().message(), "Tayyor fayl serveri xizmatning o‘z manzili emas: localhost") << link;
+  }
+  EXPECT_EQ(hops, 1);
+  EXPECT_EQ(mock.downloads(), 0);
 }
 
 TEST_F(DocServiceMockTest, SlowReplyCancelledWithTheJob) {

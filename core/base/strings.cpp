@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "core/base/utf.h"
 
@@ -100,5 +101,36 @@ std::string base36(uint64_t v, bool upper) {
     out.insert(out.begin(), digits[v % 36]);
     v /= 36;
   } while (v);
+  return out;
+}
+
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(s);
+  // Knuth, Morris and Pratt: border[q] is the longest proper border of from's first q bytes, so
+  // that a failed comparison never reads the text back (a plain find over near copies of a long
+  // from costs their product).
+  std::vector<size_t> border(from.size() + 1, 0);
+  for (size_t q = 1, k = 0; q < from.size(); ++q) {
+    while (k > 0 && from[q] != from[k]) k = border[k];
+    if (from[q] == from[k]) ++k;
+    border[q + 1] = k;
+  }
+  std::string out;
+  out.reserve(s.size());
+  size_t copied = 0, matched = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (matched == 0) {
+      i = s.find(from[0], i);  // memchr between candidates
+      if (i == std::string_view::npos) break;
+    }
+    while (matched > 0 && s[i] != from[matched]) matched = border[matched];
+    if (s[i] == from[matched]) ++matched;
+    if (matched == from.size()) {
+      out.append(s.substr(copied, i + 1 - from.size() - copied)).append(to);
+      copied = i + 1;
+      matched = 0;
+    }
+  }
+  out.append(s.substr(copied));
   return out;
 }

@@ -30,3 +30,7 @@ inline constexpr size_t compactLimit = 700;
 std::string compact(std::string_view body);
 // v in base 36: digits, then letters (lower case unless upper).
 std::string base36(uint64_t v, bool upper = false);
+// s with every from replaced by to, left to right in one pass (what the replacing joins is not
+// looked at again); s itself when from is empty. Linear in s and from however both are made,
+// so that a reply that repeats a long text nearly is read as fast as any other.
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);

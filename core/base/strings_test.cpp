@@ -37,3 +37,50 @@ TEST(Compact, OneLineCutAtSevenHundredBytes) {
   };
   for (const auto& c : cases) EXPECT_EQ(compact(c.in), c.out) << c.in.substr(0, 40);
 }
+
+TEST(ReplaceAll, OnePassLeftToRight) {
+  struct Case {
+    std::string s, from, to, out;
+  } cases[] = {
+      {R"(https:\/\/x\/y)", R"(\/)", "/", "https://x/y"},
+      {"a&amp;b&amp;", "&amp;", "&", "a&b&"},
+      {"aaaa", "aa", "b", "bb"},
+      {"aaa", "aa", "", "a"},
+      {"aabb", "ab", "", "ab"},  // what the removal joins stays
+      {"ababcabab", "abab", "X", "XcX"},
+      {"abacabab", "abab", "!", "abac!"},
+      {"aaab aaaab", "aaab", "-", "- a-"},
+      {"abc", "", "x", "abc"},
+      {"", "a", "b", ""},
+      {"xyz", "xyzw", "!", "xyz"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(replaceAll(c.s, c.from, c.to), c.out) << c.s << " / " << c.from;
+
+  // Against the plain search, over every text and pattern of a small alphabet.
+  auto plain = [](const std::string& s, const std::string& from, const std::string& to) {
+    std::string out;
+    size_t at = 0;
+    for (size_t hit = s.find(from); hit != std::string::npos; hit = s.find(from, at)) {
+      out += s.substr(at, hit - at) + to;
+      at = hit + from.size();
+    }
+    return out + s.substr(at);
+  };
+  auto word = [](unsigned bits, size_t n) {
+    std::string w;
+    for (size_t i = 0; i < n; ++i) w += (bits >> i) & 1 ? 'b' : 'a';
+    return w;
+  };
+  for (size_t n = 0; n <= 9; ++n)
+    for (unsigned sb = 0; sb < (1u << n); ++sb)
+      for (size_t m = 1; m <= 4; ++m)
+        for (unsigned fb = 0; fb < (1u << m); ++fb) {
+          const std::string s = word(sb, n), from = word(fb, m);
+          ASSERT_EQ(replaceAll(s, from, "<>"), plain(s, from, "<>")) << s << " / " << from;
+        }
+
+  // A long pattern over its near copies, and then over itself.
+  const std::string from = std::string(4095, 'a') + "b";
+  EXPECT_EQ(replaceAll(std::string(1 << 16, 'a'), from, ""), std::string(1 << 16, 'a'));
+  EXPECT_EQ(replaceAll(std::string(1 << 16, 'a') + "b", from, "!"), std::string((1 << 16) - 4095, 'a') + "!");
+}

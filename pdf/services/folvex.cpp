@@ -176,8 +176,7 @@ FolvexFound tryFolvexDownload(const HttpClient& client, const std::string& url, 
 
 Result<std::string> folvexDownloadFromResponse(const HttpClient& client, std::string_view reply,
                                                const FolvexEnv& env) {
-  std::string text(reply);
-  for (size_t at = 0; (at = text.find("\\/", at)) != std::string::npos;) text.replace(at, 2, "/"), ++at;
+  const std::string text = replaceAll(reply, "\\/", "/");
   std::vector<std::string> candidates;
   std::string publicName, browserName;
   if (auto j = parseReplyJSON(text); !j.is_discarded()) {

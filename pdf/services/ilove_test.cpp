@@ -290,7 +290,8 @@ TEST(ILoveZip, APDFEntryIsTakenWholeOrNotAtAll) {
 TEST_F(ILove, ZipReplyGivesTheFirstPDFEntryInArchiveOrder) {
   mock->download = MockILove::Download::Zip;
   mock->zipEntries = {{"readme.txt", "%PDF-not a pdf entry"},
-                      {"1.pdf", "0123456789"},  // too short: skipped
+                      {"1.pdf", "0123456789"},
+                      {"merged.pdf", "<!DOCTYPE html><html><body>502 Bad Gateway</body></html>"},
                       {"10.pdf", "%PDF-ten"},
                       {"11.pdf", "%PDF-eleven"},
                       {"2.pdf", "%PDF-two"}};
@@ -302,10 +303,16 @@ TEST_F(ILove, ZipReplyGivesTheFirstPDFEntryInArchiveOrder) {
   ASSERT_TRUE(raw);
   EXPECT_EQ(raw->Data, makeTestZip(mock->zipEntries));
   EXPECT_EQ(raw->ContentType, "application/zip");
-  mock->zipEntries = {{"a.txt", "hello"}};
-  d = iloveDownloadPDF(client, mock->url(""), "t", env);
-  ASSERT_FALSE(d);
-  EXPECT_TRUE(d.error().message().starts_with("PDF o‘rniga noma’lum javob olindi: PK")) << d.error().message();
+  // No entry whose bytes are a PDF, whatever the names say: no result.
+  for (const auto& entries : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {{"a.txt", "hello"}},
+           {{"merged.pdf", "<!DOCTYPE html><html><body>502 Bad Gateway</body></html>"}},
+           {{"merged.pdf", std::string(64, 'x')}, {"b.PDF", " \n%PDF"}}}) {
+    mock->zipEntries = entries;
+    d = iloveDownloadPDF(client, mock->url(""), "t", env);
+    ASSERT_FALSE(d) << entries[0].first;
+    EXPECT_TRUE(d.error().message().starts_with("PDF o‘rniga noma’lum javob olindi: PK")) << d.error().message();
+  }
 }
 
 TEST_F(ILove, ShortOrCutDownloadsAreNoResult) {

@@ -20,7 +20,8 @@ Result<std::string> firstPDFInZip(std::string_view archive, size_t entryLimit) {
     if (auto declared = reader.checkDeclared({index}); !declared) return fail(declared.error());
     auto data = reader.read(index);
     if (!data) return fail(data.error());
-    if (*data && looksLikePDF(**data, "application/pdf")) found = std::move(**data);
+    // The bytes decide, never the entry's name.
+    if (*data && looksLikePDF(**data, "")) found = std::move(**data);
   }
   return found;
 }

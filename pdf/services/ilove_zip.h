@@ -1,6 +1,7 @@
 #pragma once
 // The PDF inside a ZIP reply: entries in archive order, the first whose name ends ".pdf"
-// (any case), that reads without error within the limits and looks like a PDF.
+// (any case), that reads without error within the limits and whose bytes begin "%PDF-" (after
+// white space), so that an error page stored under a PDF's name is no result.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Host rules of the PDF24, merge API and PNG2PDF clients, over serviceAddressOK (pdfreply.h):
+// Host rules of the web clients (PDF24, the merge API, PNG2PDF, the Sejda editor, the document
+// services' result links), over serviceAddressOK (pdfreply.h):
 // the user's files go only to the service's own hosts over https (a trusted test host also
 // over http), also after a redirect. No state; any thread.
 #include <functional>

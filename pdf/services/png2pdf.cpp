@@ -107,9 +107,7 @@ Result<Png2pdfIDs> parsePNG2PDFUpload(std::string_view body, const std::string& 
   Png2pdfIDs ids;
   ids.SessionID = knownSessionID;
   if (ids.SessionID.empty()) RE2::PartialMatch(text, sessionPattern, &ids.SessionID);
-  std::string rest(text);
-  if (!ids.SessionID.empty())
-    for (size_t at; (at = rest.find(ids.SessionID)) != std::string::npos;) rest.erase(at, ids.SessionID.size());
+  const std::string rest = replaceAll(text, ids.SessionID, "");
   RE2::PartialMatch(rest, filePattern, &ids.FileID);
   if (!ids.SessionID.empty() && !ids.FileID.empty()) return ids;
   return fail("upload javobidan sessiya/fayl ID topilmadi: " + compact(body));

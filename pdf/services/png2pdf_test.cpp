@@ -222,6 +222,9 @@ TEST(Png2pdfReplies, UploadIDs) {
            Case{"ok 0123456789ABCDEF stored as 89abcdef", "", "0123456789ABCDEF", "89abcdef"},
            // The known session id is removed before the file id is looked for.
            Case{"0123456789abcdef 01234567 then", "0123456789abcdef", "0123456789abcdef", "01234567"},
+           // Every copy goes, also where a copy stands against the file id or another copy.
+           Case{"0123456789abcdefdeadbeef0123456789abcdef0123456789abcdef", "0123456789abcdef", "0123456789abcdef",
+                "deadbeef"},
            Case{"session=0123456789abcdef", "", nullptr, nullptr},
            Case{"nothing here", "", nullptr, nullptr},
        }) {
