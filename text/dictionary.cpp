@@ -4,6 +4,7 @@
 
 #include "core/base/strings.h"
 #include "core/shared/dialogs.h"
+#include "text/engine/exception.h"
 
 Rect dictionaryLabelRect(int i) { return {38, 99 + 78 * i, 530, 22}; }
 Rect dictionaryFrameRect(int i) { return {34, 126 + 78 * i, 548, 40}; }
@@ -36,11 +37,18 @@ int dictionaryHoverAt(int x, int y) {
   return 0;
 }
 
+std::string_view dictionaryRefusal(std::string_view latin, std::string_view cyrillic) {
+  std::string_view l = trimSpace(latin), c = trimSpace(cyrillic);
+  if (l.empty() || c.empty()) return dictionaryBlankText;
+  if (!exceptionSpellingFits(l) || !exceptionSpellingFits(c)) return dictionaryTooLongText;
+  return {};
+}
+
 std::optional<std::vector<std::string>> dictionaryAccept(std::string_view latin, std::string_view cyrillic,
                                                          std::string_view category) {
-  std::string_view l = trimSpace(latin), c = trimSpace(cyrillic);
-  if (l.empty() || c.empty()) return std::nullopt;
-  return std::vector<std::string>{std::string(l), std::string(c), std::string(category)};
+  if (!dictionaryRefusal(latin, cyrillic).empty()) return std::nullopt;
+  return std::vector<std::string>{std::string(trimSpace(latin)), std::string(trimSpace(cyrillic)),
+                                  std::string(category)};
 }
 
 PromptResult promptDictionaryFields(std::string_view title, std::string_view latin, std::string_view cyrillic,

@@ -24,6 +24,8 @@ inline constexpr std::array<std::string_view, 4> dictionaryCategories{"Ism-famil
 inline constexpr std::string_view dictionarySubtitle = "So‘zning ikki yozilishi va turini belgilang";
 inline constexpr std::string_view dictionaryKeysHint = "Enter - saqlash     Esc - bekor qilish";
 inline constexpr std::string_view dictionaryBlankText = "Lotincha va Kirillcha yozilishini kiriting.";
+// A spelling longer than exceptionMaxLength (text/engine/exception.h) code points.
+inline constexpr std::string_view dictionaryTooLongText = "Lotincha va Kirillcha yozilishi 100 belgidan oshmasligi kerak.";
 inline constexpr std::string_view dictionaryBoxCaption = "Istisno lug‘ati";
 
 // Shows the dialog with the three initial values; on Save the Latin and Cyrillic spellings
@@ -63,7 +65,10 @@ int dictionaryNextFocus(int current, bool back);
 // 1 over Cancel, 2 over Save, else 0.
 int dictionaryHoverAt(int x, int y);
 
-// What Save takes: both spellings trimmed and not empty, the category unchanged; nothing when
-// a spelling is blank (the dialog then says dictionaryBlankText and stays open).
+// What Save takes: both spellings trimmed, not empty and no longer than exceptionMaxLength code
+// points, the category unchanged; nothing otherwise (the dialog then says dictionaryRefusal and
+// stays open).
 std::optional<std::vector<std::string>> dictionaryAccept(std::string_view latin, std::string_view cyrillic,
                                                          std::string_view category);
+// Why Save takes nothing: dictionaryBlankText or dictionaryTooLongText; empty when it takes them.
+std::string_view dictionaryRefusal(std::string_view latin, std::string_view cyrillic);

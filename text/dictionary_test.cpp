@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shared/dialogs.h"
+#include "text/engine/exception.h"
 
 namespace {
 
@@ -48,6 +49,33 @@ TEST(Dictionary, SaveTakesTrimmedSpellingsAndTheCategoryAsListed) {
   EXPECT_FALSE(dictionaryAccept("Toshkent", "   ", "Istisno"));
   EXPECT_FALSE(dictionaryAccept("\u00a0", "Тошкент", "Istisno"));  // a no-break space is blank too
   EXPECT_FALSE(dictionaryAccept("", "", ""));
+}
+
+// A spelling may hold 100 code points (letters of two bytes count once), trimmed; a blank one is
+// named first.
+TEST(Dictionary, SaveRefusesBlankAndOverlongSpellingsWithTheirMessages) {
+  std::string cyr100;
+  for (int k = 0; k < 100; ++k) cyr100 += "ш";
+  const std::string latin100(100, 'a');
+  const struct {
+    std::string Latin, Cyrillic;
+    std::string_view Refusal;
+  } cases[] = {
+      {"Toshkent", "Тошкент", ""},
+      {latin100, cyr100, ""},
+      {"  " + latin100 + " ", cyr100 + "	", ""},
+      {latin100 + "a", cyr100, dictionaryTooLongText},
+      {"a", cyr100 + "ш", dictionaryTooLongText},
+      {latin100 + "a", " ", dictionaryBlankText},
+      {"", "", dictionaryBlankText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Latin + " / " + c.Cyrillic);
+    EXPECT_EQ(dictionaryRefusal(c.Latin, c.Cyrillic), c.Refusal);
+    EXPECT_EQ(dictionaryAccept(c.Latin, c.Cyrillic, "Istisno").has_value(), c.Refusal.empty());
+  }
+  EXPECT_NE(dictionaryTooLongText.find(" " + std::to_string(exceptionMaxLength) + " "), std::string_view::npos)
+      << "the message names the limit";
 }
 
 TEST(Dictionary, LayoutAndPlacement) {

@@ -40,10 +40,10 @@ int focusedField() {
 }
 
 void save(HWND hwnd) {
-  auto values = dictionaryAccept(windowText(hwndDictionaryFields[0]), windowText(hwndDictionaryFields[1]),
-                                 comboText(hwndDictionaryFields[2]));
+  const std::string latin = windowText(hwndDictionaryFields[0]), cyrillic = windowText(hwndDictionaryFields[1]);
+  auto values = dictionaryAccept(latin, cyrillic, comboText(hwndDictionaryFields[2]));
   if (!values) {
-    const std::u16string text = toUTF16(dictionaryBlankText), caption = toUTF16(dictionaryBoxCaption);
+    const std::u16string text = toUTF16(dictionaryRefusal(latin, cyrillic)), caption = toUTF16(dictionaryBoxCaption);
     MessageBoxW(hwnd, wideChars(text), wideChars(caption), MB_OK | MB_ICONINFORMATION);
     return;
   }

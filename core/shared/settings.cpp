@@ -143,13 +143,15 @@ std::string encodeSettings(const AppSettings& s) {
   return dump(j);
 }
 
-ProSettings decodePro(std::string_view bytes) {
+ProSettings decodePro(std::string_view bytes, size_t* droppedRules) {
   ProSettings p;  // a fresh rule list every time
   ojson j = parseSettingsObject(bytes);
   decodeField(j, "smart", p.Smart);
   decodeField(j, "protect_links", p.ProtectLinks);
   decodeField(j, "protect_caps", p.ProtectCaps);
   decodeField(j, "rules", p.Rules);
+  const size_t dropped = std::erase_if(p.Rules, [](const Exception& e) { return !exceptionFits(e); });
+  if (droppedRules) *droppedRules = dropped;
   decodeField(j, "theme", p.Theme);
   decodeField(j, "hotkeys", p.Hotkeys);
   p.HotkeysWanted = p.Hotkeys;
@@ -235,13 +237,19 @@ std::string brokenProPath(std::string_view path, std::string_view stamp) {
 void loadPro() {
   const std::string path = proPath();
   auto bytes = readFile(path);
-  proSettings = decodePro(bytes ? std::string_view(*bytes) : std::string_view{});
+  size_t dropped = 0;
+  proSettings = decodePro(bytes ? std::string_view(*bytes) : std::string_view{}, &dropped);
   proSettings.UpdateURL = updateAddressSetting;
   std::error_code ec;
   const bool exists = std::filesystem::symlink_status(toPath(path), ec).type() != std::filesystem::file_type::not_found;
   std::lock_guard lock(proMu);
   proBroken = exists && (!bytes || !isJSONObject(*bytes));
-  if (proBroken) rescueBrokenPro(path);
+  if (proBroken) {
+    rescueBrokenPro(path);
+  } else if (dropped > 0) {
+    proNotice = "Istisno lug‘atidagi " + std::to_string(dropped) + " ta qoida " + std::to_string(exceptionMaxLength) +
+                " belgidan uzun bo‘lgani uchun olib tashlandi.";
+  }
 }
 
 std::string takeProRescueNotice() {

@@ -69,8 +69,9 @@ void validateSettings(AppSettings& s);
 // and a choice whose code is not one of its field's (exact, case-sensitive) its default.
 AppSettings decodeSettings(std::string_view bytes);
 std::string encodeSettings(const AppSettings& s);  // two-space indent, keys in table order
-// Decodes professional.json's bytes over the defaults; nothing is validated.
-ProSettings decodePro(std::string_view bytes);
+// Decodes professional.json's bytes over the defaults; nothing is validated but the rules' length:
+// a rule with a spelling longer than exceptionMaxLength is left out (and counted in droppedRules).
+ProSettings decodePro(std::string_view bytes, size_t* droppedRules = nullptr);
 std::string encodePro(const ProSettings& p);
 
 // --- The folder ---
@@ -118,8 +119,9 @@ void savePro();
 // "<path>.broken-<stamp>", or with "-2", "-3", ... appended, the first name under which nothing
 // exists yet, so that an earlier copy is never overwritten.
 std::string brokenProPath(std::string_view path, std::string_view stamp);
-// What became of a damaged professional.json, once (empty when the file was sound or the
-// notice was taken); core/shared/dialogs.h's showProRescueNotice shows it.
+// What became of a damaged professional.json, or of the rules too long to keep that it held,
+// once (empty when the file was sound or the notice was taken); core/shared/dialogs.h's
+// showProRescueNotice shows it.
 std::string takeProRescueNotice();
 // The steps of savePro for one path; the error says which step failed.
 Status writeProFile(std::string_view path, const ProSettings& p);

@@ -235,6 +235,33 @@ TEST_F(SettingsFolderTest, UpdateAddressReplacesTheFilesValue) {
   EXPECT_NE(read(proPath()).find("\"update_url\": \"https://updates.example/Dokvela.exe\""), std::string::npos);
 }
 
+// A rule with a spelling of more than 100 code points would make long texts slow to convert: it
+// is left out when the file is read, and the user is told once how many went.
+TEST_F(SettingsFolderTest, RulesTooLongAreLeftOutWithANotice) {
+  std::string cyr100;
+  for (int k = 0; k < 100; ++k) cyr100 += "ш";
+  const std::string latin100(100, 'a');
+  const auto rule = [](const std::string& latin, const std::string& cyrillic) {
+    return R"({"latin": ")" + latin + R"(", "cyrillic": ")" + cyrillic + R"(", "category": "Istisno"})";
+  };
+  write(proPath(), "{\"rules\": [" + rule(latin100, cyr100) + ", " + rule(latin100 + "a", "ш") + ", " +
+                       rule("Qarshi", "Қарши") + ", " + rule("a", cyr100 + "ш") + "]}");
+  size_t dropped = 0;
+  const ProSettings decoded = decodePro(read(proPath()), &dropped);
+  EXPECT_EQ(dropped, 2u);
+  ASSERT_EQ(decoded.Rules.size(), 2u);
+  EXPECT_EQ(decoded.Rules[0].Latin, latin100);
+  EXPECT_EQ(decoded.Rules[1].Latin, "Qarshi");
+
+  loadPro();
+  EXPECT_EQ(proSettings.Rules.size(), 2u);
+  EXPECT_EQ(takeProRescueNotice(), "Istisno lug‘atidagi 2 ta qoida 100 belgidan uzun bo‘lgani uchun olib tashlandi.");
+  EXPECT_EQ(takeProRescueNotice(), "");
+  write(proPath(), "{\"rules\": [" + rule("Qarshi", "Қарши") + "]}");
+  loadPro();
+  EXPECT_EQ(takeProRescueNotice(), "");
+}
+
 TEST_F(SettingsFolderTest, SavesRoundTripAndReplaceTheOldFileEveryTime) {
   proSettings.Rules.push_back({"Jizzax", "Жиззах", "Tashkilot / joy"});
   savePro();

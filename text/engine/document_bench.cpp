@@ -3,10 +3,12 @@
 // one conversion, peak_x_file that growth over the file's size. They hand freed heap memory back
 // to the system first, as pages kept from an earlier conversion would hide what a conversion
 // needs, and run after the timed benchmarks, whose heap they would otherwise change.
+// BM_smartFilePeakDOCXOneParagraph does the same for a document of one long paragraph.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -75,6 +77,44 @@ const std::string& txtPath() {
   return path;
 }
 
+// A DOCX whose document is one paragraph of about mib MiB: one run (runs 0); runs of a word or
+// two each, a word split across two of them now and then, as an editor leaves them after many
+// edits (1); or runs of one letter each, the most runs a paragraph of text can hold (2).
+const std::string& oneParagraphDocx(int mib, int runs) {
+  static std::map<std::pair<int, int>, std::string> paths;
+  std::string& path = paths[{mib, runs}];
+  if (!path.empty()) return path;
+  std::mt19937 rng(13);
+  std::string block;  // repeated: a large entry of a small file, like the ones users send
+  while (block.size() < 64u << 10) {
+    const std::string s = sentence(rng, 2) + " ";
+    if (runs == 0) {
+      block += s;
+    } else if (runs == 2) {
+      for (char c : s) block += std::string("<w:t>") + c + "</w:t>";
+    } else if (rng() % 4 == 0) {
+      block += "<w:r><w:t>" + s.substr(0, 3) + "</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">" +
+               s.substr(3) + "</w:t></w:r>";
+    } else {
+      block += "<w:r><w:t xml:space=\"preserve\">" + s + "</w:t></w:r>";
+    }
+  }
+  std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document "
+                    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p>";
+  if (runs == 0) doc += "<w:r><w:t xml:space=\"preserve\">";
+  while (doc.size() < (static_cast<size_t>(mib) << 20) - block.size()) doc += block;
+  if (runs == 0) doc += "</w:t></w:r>";
+  doc += "</w:p></w:body></w:document>";
+  const std::vector<ZipFixtureEntry> entries = {
+      {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+      {"_rels/.rels", "<Relationships/>"},
+      {"word/document.xml", doc},
+  };
+  path = tempFile(("dokvela-bench-paragraph-" + std::to_string(mib) + "-" + std::to_string(runs) + ".docx").c_str());
+  (void)writeFile(path, makeZip(entries));
+  return path;
+}
+
 long statusKiB(const char* key) {
   std::ifstream in("/proc/self/status");
   std::string line;
@@ -121,6 +161,13 @@ void BM_smartFileTXT50MiB(benchmark::State& state) { convert(state, txtPath()); 
 void BM_smartFilePeakDOCX20MiB(benchmark::State& state) { peak(state, docxPath()); }
 void BM_smartFilePeakTXT50MiB(benchmark::State& state) { peak(state, txtPath()); }
 
+// Arguments: MiB of the paragraph, and its runs (see oneParagraphDocx).
+void BM_smartFilePeakDOCXOneParagraph(benchmark::State& state) {
+  const std::string& path = oneParagraphDocx(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  peak(state, path);
+  state.counters["file_KiB"] = fileSize(path) / 1024;
+}
+
 // The engine alone on the same text, for comparison with the TXT figure.
 void BM_smartTextOfTXT50MiB(benchmark::State& state) {
   auto text = readFile(txtPath());
@@ -133,5 +180,13 @@ BENCHMARK(BM_smartFileTXT50MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_smartTextOfTXT50MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_smartFilePeakDOCX20MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_smartFilePeakTXT50MiB)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_smartFilePeakDOCXOneParagraph)
+    ->ArgNames({"MiB", "runs"})
+    ->Args({64, 0})
+    ->Args({95, 0})
+    ->Args({95, 1})
+    ->Args({95, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "text/engine/office_xml.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 
@@ -223,14 +224,20 @@ bool hasBreakElement(std::string_view gap) {
   return false;
 }
 
-struct Run {
-  std::string_view Element;  // the whole text element
-  size_t Offset{0};          // its offset in the paragraph
-  size_t Positions{0};       // code points of its decoded text
-  bool AfterBreak{false};    // a boundary was put before it in the joined text
+// An equation's text run (Office Math): not text, so it stays as it is.
+bool mathRun(std::string_view element) {
+  return holds(element, 1, "m:t") && element.size() > 4 && (element[4] == '>' || reSpace(element[4]));
+}
+
+// Where a run's decoded text ends in the joined text, and whether a boundary comes before it.
+struct RunText {
+  size_t End : 63;
+  size_t AfterBreak : 1;
 };
 
-// Converts the paragraphs of one part, one after another, reusing its buffers.
+// Converts the paragraphs of one part, one after another, reusing its buffers. The runs are
+// found twice (to join their texts, then to rebuild), so that a paragraph keeps one number per
+// run beside its joined text, and the output goes to the sink in pieces of bounded size.
 class ParagraphConverter {
  public:
   ParagraphConverter(std::string_view direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8)
@@ -241,65 +248,117 @@ class ParagraphConverter {
       sink_(para);
       return;
     }
-    SmartChunkList chunks = smartChunks(joined_, direction_, options_);
-    size_t expected = 0;
-    for (const Run& r : runs_) expected += r.Positions + (r.AfterBreak ? 1 : 0);
-    if (chunks.size() != expected) {  // cannot happen for valid UTF-8; never misplace text
+    const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
+    if (chunks.size() != positions_) {  // cannot happen for valid UTF-8; never misplace text
       sink_(para);
       return;
     }
     rebuild(para, chunks);
-    changed_ = changed_ || out_ != para;
-    sink_(out_);
   }
 
   bool changed() const { return changed_; }
 
  private:
-  // Finds the runs and joins their texts; false when the paragraph stays as it is (no runs, or
-  // one that does not decode).
+  static constexpr size_t pieceSize = 64 << 10;
+
+  // Calls f(element, offset in para, afterBreak) for each text run in order, equations' runs left
+  // out; a tab, a line break or an equation between two runs puts a boundary before the second.
+  // Stops when f returns false, and returns false then.
+  template <class F>
+  bool forEachRun(std::string_view para, F&& f) {
+    Matches found(XMLPattern::TextRun, para, validUTF8_);
+    size_t pos = 0, prevEnd = std::string_view::npos;
+    bool mathBetween = false;
+    while (std::optional<std::string_view> m = found.next(pos)) {
+      const size_t at = static_cast<size_t>(m->data() - para.data());
+      pos = at + m->size();
+      if (mathRun(*m)) {
+        mathBetween = true;
+        continue;
+      }
+      const bool afterBreak = prevEnd != std::string_view::npos &&
+                              (mathBetween || hasBreakElement(para.substr(prevEnd, at - prevEnd)));
+      if (!f(*m, at, afterBreak)) return false;
+      prevEnd = pos;
+      mathBetween = false;
+    }
+    return true;
+  }
+
+  // Joins the texts of the runs; false when the paragraph stays as it is (no runs, or one that
+  // does not decode).
   bool collectRuns(std::string_view para) {
     runs_.clear();
     joined_.clear();
-    Matches found(XMLPattern::TextRun, para, validUTF8_);
-    size_t pos = 0;
-    while (std::optional<std::string_view> m = found.next(pos)) {
-      Run r;
-      r.Element = *m;
-      r.Offset = static_cast<size_t>(m->data() - para.data());
-      if (!runs_.empty()) {
-        const Run& prev = runs_.back();
-        size_t prevEnd = prev.Offset + prev.Element.size();
-        if (hasBreakElement(para.substr(prevEnd, r.Offset - prevEnd))) {
-          r.AfterBreak = true;
-          joined_ += boundary;
-        }
+    positions_ = 0;
+    const bool decoded = forEachRun(para, [&](std::string_view element, size_t, bool afterBreak) {
+      if (afterBreak) {
+        joined_ += boundary;
+        ++positions_;
       }
       const size_t textStart = joined_.size();
-      if (!xmlElementTextTo(joined_, *m)) return false;
-      r.Positions = smartPositionCount(std::string_view(joined_).substr(textStart));
-      runs_.push_back(r);
-      pos = r.Offset + m->size();
-    }
-    return !runs_.empty();
+      if (!xmlElementTextTo(joined_, element)) return false;
+      positions_ += smartPositionCount(std::string_view(joined_).substr(textStart));
+      runs_.push_back({joined_.size(), afterBreak});
+      return true;
+    });
+    return decoded && !runs_.empty();
   }
 
-  // Each run's start tag, its share of the output escaped, its end tag; the markup around as it was.
-  void rebuild(std::string_view para, const SmartChunkList& chunks) {
-    out_.clear();
-    size_t copied = 0, k = 0;
-    for (const Run& r : runs_) {
-      if (r.AfterBreak) ++k;
-      size_t openEnd = r.Element.find('>') + 1;
-      size_t closeStart = r.Element.rfind("</");
-      out_.append(para.substr(copied, r.Offset - copied));
-      out_.append(r.Element.substr(0, openEnd));
-      xmlEscapeTo(out_, chunks.span(k, k + r.Positions));
-      out_.append(r.Element.substr(closeStart));
-      k += r.Positions;
-      copied = r.Offset + r.Element.size();
+  // A run whose share of the output is its own text stays byte for byte as it was, with the
+  // markup around it; any other gets its start tag, its share escaped and its end tag. Nothing of
+  // the paragraph reaches the sink before its first changed run, so changed() holds for it.
+  void rebuild(std::string_view para, const SmartCompactChunks& chunks) {
+    SmartEntryCursor cursor(chunks);
+    const std::string_view joined = joined_, output = chunks.Text;
+    size_t copied = 0, textFrom = 0, k = 0;  // para[copied, ...) is not written yet
+    forEachRun(para, [&](std::string_view element, size_t at, bool) {
+      const RunText r = runs_[k++];
+      if (r.AfterBreak) {
+        cursor.skip(1);
+        ++textFrom;
+      }
+      const std::string_view text = joined.substr(textFrom, r.End - textFrom);
+      textFrom = r.End;
+      const size_t shareFrom = cursor.offset();
+      const std::string_view share = output.substr(shareFrom, cursor.skip(smartPositionCount(text)) - shareFrom);
+      if (share == text) return true;
+      changed_ = true;
+      const size_t openEnd = at + element.find('>') + 1;
+      put(para.substr(copied, openEnd - copied));
+      putEscaped(share);
+      copied = at + element.rfind("</");
+      return true;
+    });
+    put(para.substr(copied));
+    flush();
+  }
+
+  void put(std::string_view bytes) {
+    if (bytes.size() >= pieceSize) {
+      flush();
+      sink_(bytes);
+      return;
     }
-    out_.append(para.substr(copied));
+    out_.append(bytes);
+    if (out_.size() >= pieceSize) flush();
+  }
+
+  // Escaped a piece at a time, cut between code points (the engine's output is valid UTF-8).
+  void putEscaped(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+      size_t n = std::min(pieceSize, text.size() - i);
+      while (i + n < text.size() && n > 1 && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) --n;
+      xmlEscapeTo(out_, text.substr(i, n));
+      i += n;
+      if (out_.size() >= pieceSize) flush();
+    }
+  }
+
+  void flush() {
+    if (out_.empty()) return;
+    sink_(out_);
+    out_.clear();
   }
 
   std::string_view direction_;
@@ -307,7 +366,8 @@ class ParagraphConverter {
   const XMLSink& sink_;
   bool validUTF8_;
   bool changed_{false};
-  std::vector<Run> runs_;
+  std::vector<RunText> runs_;
+  size_t positions_{0};
   std::string joined_, out_;
 };
 

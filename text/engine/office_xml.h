@@ -6,9 +6,12 @@
 // strings) are converted one at a time; a part without any is converted as one paragraph. In a
 // paragraph the texts of all text elements (xmlTextPattern) are joined and converted at once, so
 // a word split across runs converts as one word, and each run gets back its own share of the
-// output. A tab or line break element between two runs (<w:tab/>, <w:br/>, <w:cr/>, <a:br/>)
-// counts as a word boundary in the joined text. A paragraph with a text element that cannot be
-// decoded is copied unchanged. Input that is not UTF-8 XML is not refused here (see xml_check).
+// output; a run whose share is its own text keeps its bytes. The runs of equations (m:t) are no
+// text and stay as they are. A tab or line break element (<w:tab/>, <w:br/>, <w:cr/>, <a:br/>)
+// or an equation between two runs counts as a word boundary in the joined text. A paragraph
+// with a text element that cannot be decoded is copied unchanged. Input that is not UTF-8 XML is
+// not refused here (see xml_check). A paragraph costs a few times its own size in memory, and its
+// output reaches the sink in pieces of bounded size.
 #include <functional>
 #include <memory>
 #include <string>

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+
+#include "core/base/fs.h"
+#include "core/base/utf.h"
+#include "tests/office_zip_fixture.h"
+#include "tests/test_env.h"
+#include "text/engine/document.h"
 
 namespace {
 
@@ -66,6 +73,23 @@ const XMLCase xmlCases[] = {
     {"an empty part", L, "", ""},
     {"runs whose text converts to itself", L, "<w:p><w:r><w:t>12 &amp; 345</w:t></w:r></w:p>",
      "<w:p><w:r><w:t>12 &amp; 345</w:t></w:r></w:p>"},
+    {"an equation's runs stay as they are, the text around converts", L,
+     "<w:p><w:r><w:t xml:space=\"preserve\">Agar </w:t></w:r><m:oMath><m:r><m:t>k≠j</m:t></m:r></m:oMath>"
+     "<w:r><w:t xml:space=\"preserve\"> bo'lsa</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t xml:space=\"preserve\">Агар </w:t></w:r><m:oMath><m:r><m:t>k≠j</m:t></m:r></m:oMath>"
+     "<w:r><w:t xml:space=\"preserve\"> бўлса</w:t></w:r></w:p>"},
+    {"an equation between two runs is a word boundary", L,
+     "<w:p><w:r><w:t>s</w:t></w:r><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath><w:r><w:t>h</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>с</w:t></w:r><m:oMath><m:r><m:t>x</m:t></m:r></m:oMath><w:r><w:t>ҳ</w:t></w:r></w:p>"},
+    {"an equation alone, also outside any paragraph", L,
+     "<m:oMathPara><m:oMath><m:r><m:t xml:space=\"preserve\">A=πr</m:t></m:r></m:oMath></m:oMathPara>",
+     "<m:oMathPara><m:oMath><m:r><m:t xml:space=\"preserve\">A=πr</m:t></m:r></m:oMath></m:oMathPara>"},
+    {"a run the conversion leaves alone keeps its bytes, literal line ends and references", L,
+     "<w:p><w:r><w:t>'1'\r\n2\r3&#xD;&#10;\"4\"</w:t></w:r><w:r><w:t> yer</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>'1'\r\n2\r3&#xD;&#10;\"4\"</w:t></w:r><w:r><w:t> ер</w:t></w:r></w:p>"},
+    {"a literal CR LF or CR is one line end in a converted run, a reference to CR a CR", L,
+     "<w:p><w:r><w:t>salom\r\ndunyo\rva&#xD;yer</w:t></w:r></w:p>",
+     "<w:p><w:r><w:t>салом&#xA;дунё&#xA;ва&#xD;ер</w:t></w:r></w:p>"},
     {"a bad byte: no paragraph spans it, so this part has none and is one paragraph", L,
      "<w:p><w:r><w:t>s</w:t></w:r>\xFF</w:p><w:r><w:t>h</w:t></w:r>",
      "<w:p><w:r><w:t>ш</w:t></w:r>\xFF</w:p><w:r><w:t></w:t></w:r>"},
@@ -184,6 +208,59 @@ TEST(SmartXMLStream, InPiecesAsWhole) {
       ASSERT_EQ(streamInPieces(part, direction, cuts).Out, whole);
     }
   }
+}
+
+// A long paragraph goes to the sink in pieces of bounded size, cut between code points, and
+// each run still gets its own share.
+TEST(SmartXMLStream, ALongParagraphGoesOutInPieces) {
+  std::string text;
+  while (text.size() < 300'000) text += "shahar o'g'il yo'l ";
+  const std::string part = "<w:p><w:r><w:t>" + text + "</w:t></w:r><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+  const std::string want = "<w:p><w:r><w:t>" + smartText(text, L, SmartOptions{}) + "</w:t></w:r><w:r><w:t>" +
+                           smartText(text, L, SmartOptions{}) + "</w:t></w:r></w:p>";
+  std::vector<std::string> pieces;
+  XMLSink sink = [&](std::string_view piece) { pieces.emplace_back(piece); };
+  smartXMLTo(part, L, SmartOptions{}, sink);
+  std::string out;
+  size_t largest = 0;
+  for (const std::string& p : pieces) {
+    out += p;
+    largest = std::max(largest, p.size());
+    EXPECT_TRUE(isValidUTF8(p));
+  }
+  EXPECT_EQ(out, want);
+  EXPECT_GT(pieces.size(), 8u);
+  EXPECT_LT(largest, 200'000u);
+}
+
+// A document with an equation and text in one paragraph, as Word writes it: the text converts,
+// the equation's variables keep their script.
+TEST(SmartFileChecked, EquationsKeepTheirVariables) {
+  const std::string paragraph =
+      "<w:p><w:r><w:t xml:space=\"preserve\">Agar </w:t></w:r><m:oMath><m:r><w:rPr><w:rFonts "
+      "w:ascii=\"Cambria Math\" w:hAnsi=\"Cambria Math\"/></w:rPr><m:t>k≠j</m:t></m:r></m:oMath><w:r><w:t "
+      "xml:space=\"preserve\"> bo‘lsa, doira yuzi </w:t></w:r><m:oMath><m:r><m:t>A=π</m:t></m:r><m:sSup><m:e><m:r>"
+      "<m:t>r</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath></w:p>";
+  const auto document = [](const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:document "
+           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+           "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\"><w:body>" +
+           body + "</w:body></w:document>";
+  };
+  TempDir dir;
+  const std::string path = dir.file("formula.docx");
+  ASSERT_TRUE(writeFile(path, makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", document(paragraph)}})));
+  auto out = smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+  ASSERT_TRUE(out) << out.error().message();
+  auto entries = readZip(*out);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 2u);
+  std::string want = paragraph;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"Agar ", "Агар "},
+                                 {" bo‘lsa, doira yuzi ", " бўлса, доира юзи "}}) {
+    want.replace(want.find(from), from.size(), to);
+  }
+  EXPECT_EQ((*entries)[1].Content, document(want));
 }
 
 // A part without paragraphs goes out as it comes up to its first text element: a sheet of

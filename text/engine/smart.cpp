@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "core/base/memory.h"
@@ -165,6 +166,8 @@ struct Engine {
   const SmartOptions& opt;
   Out& out;
   size_t* ends{nullptr};  // one slot per position, or null when only the text is wanted
+  uint8_t* endLows{nullptr};  // or the low byte of each, the long entries listed apart
+  std::vector<std::pair<size_t, size_t>>* longEntries{nullptr};
 
   const RuleIndex& rules;
   std::vector<std::pair<size_t, size_t>> links;
@@ -201,7 +204,21 @@ struct Engine {
 
   void end() {
     if (ends) ends[idx] = out.len;
+    else if (endLows) endLows[idx] = static_cast<uint8_t>(out.len);
     ++idx;
+  }
+
+  // The slots of run<..., End>: none for void.
+  template <class End>
+  End* endSlots() const {
+    if constexpr (std::is_same_v<End, size_t>) return ends;
+    else if constexpr (std::is_same_v<End, uint8_t>) return endLows;
+    else return nullptr;
+  }
+
+  // A rule's replacement written for the position at: its entry's length when endLows cannot hold it.
+  void noteEntry(size_t at, size_t length) {
+    if (endLows && length > 0xFF) longEntries->emplace_back(at, length);
   }
 
   // Whether the code points from byte at are "i" and a vowel of tsVowel, in any letter case.
@@ -357,6 +374,9 @@ struct Engine {
       case Settle::Replaced:
         if (ends) {
           for (size_t k = w.first; k < w.last; ++k) ends[k] = static_cast<size_t>(settled - base);
+        } else if (endLows) {
+          for (size_t k = w.first; k < w.last; ++k) endLows[k] = static_cast<uint8_t>(settled - base);
+          noteEntry(w.first, static_cast<size_t>(settled - w.letters));
         }
         return {settled, false};
       case Settle::Stage:
@@ -436,8 +456,10 @@ struct Engine {
       cp = next;
     }
     if (bestRank == RuleIndex::kNone) return false;
+    const size_t before = out.len;
     matchCaseInto(longSrc.empty() ? src : longSrc.data(), bestM, rules.replacement(bestRank), out, ct);
-    if (ends) {
+    noteEntry(idx, out.len - before);
+    if (ends || endLows) {
       for (size_t j = 0; j < bestM; ++j) end();
     } else {
       idx += bestM;
@@ -472,8 +494,11 @@ struct Engine {
   // The letter stage and everything around it, with the state in locals: output bytes are
   // written through char pointers, which may alias any member, so members would be reloaded
   // after every byte. The rare stages (rules, capitals) run as members between sync and reload.
-  template <bool LatToCyr, bool WithEnds>
+  // End: the type of the per-position slots, void for none.
+  template <bool LatToCyr, class End>
   void run() {
+    constexpr bool WithEnds = !std::is_void_v<End>;
+    [[maybe_unused]] End* const slots = endSlots<End>();
     const char* const s = text.data();
     const size_t n = text.size();
     char* base = out.buf.data();
@@ -502,7 +527,7 @@ struct Engine {
       pv = prev;
     };
     auto endPos = [&] {
-      if constexpr (WithEnds) ends[i] = static_cast<size_t>(o - base);
+      if constexpr (WithEnds) slots[i] = static_cast<End>(o - base);
       ++i;
     };
     auto copyRaw = [&](const Cp& cp) {
@@ -611,7 +636,7 @@ struct Engine {
         }
         if constexpr (WithEnds) {
           // A digraph's second position is empty; a single's is written again next round.
-          ends[I] = ends[I + 1] = static_cast<size_t>(O - base);
+          slots[I] = slots[I + 1] = static_cast<End>(O - base);
         }
         I += e->width;
         P += e->width;
@@ -735,20 +760,22 @@ struct Engine {
   }
 };
 
+// With ends, one slot per position; with endLows, one byte per position and longEntries.
 void convert(std::string_view text, std::string_view direction, const SmartOptions& options, Out& out,
-             size_t* ends) {
+             size_t* ends, uint8_t* endLows = nullptr, std::vector<std::pair<size_t, size_t>>* longEntries = nullptr) {
   bool latToCyr = direction == dirLatToCyr;
   // The rule stage swaps the spellings only for the Cyrillic-to-Latin code itself.
   static const RuleIndex noRules;
   std::shared_ptr<const RuleIndex> index;
   if (!options.Rules.empty()) index = sharedRuleIndex(options.Rules, direction == dirCyrToLat);
-  Engine e{text, latToCyr, options, out, ends, index ? *index : noRules};
+  Engine e{text, latToCyr, options, out, ends, endLows, longEntries, index ? *index : noRules};
   if (options.ProtectLinks && !linkFree(text)) {
     std::string normalized;
     e.links = findLinks(normalizeUTF8(text, normalized) ? std::string_view(normalized) : text);
   }
-  if (ends) latToCyr ? e.run<true, true>() : e.run<false, true>();
-  else latToCyr ? e.run<true, false>() : e.run<false, false>();
+  if (ends) latToCyr ? e.run<true, size_t>() : e.run<false, size_t>();
+  else if (endLows) latToCyr ? e.run<true, uint8_t>() : e.run<false, uint8_t>();
+  else latToCyr ? e.run<true, void>() : e.run<false, void>();
 }
 
 }  // namespace
@@ -773,6 +800,41 @@ SmartChunkList smartChunks(std::string_view text, std::string_view direction, co
   out.buf.resize(out.len);
   list.Text = std::move(out.buf);
   return list;
+}
+
+SmartCompactChunks smartCompactChunks(std::string_view text, std::string_view direction, const SmartOptions& options) {
+  SmartCompactChunks list;
+  const size_t positions = smartPositionCount(text);
+  list.EndLows.reserve(positions);
+  adviseLargeWrite(list.EndLows.data(), positions);
+  list.EndLows.resize(positions);
+  Out out;
+  out.reserveRoom(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  convert(text, direction, options, out, nullptr, list.EndLows.data(), &list.Long);
+  out.buf.resize(out.len);
+  list.Text = std::move(out.buf);
+  return list;
+}
+
+size_t SmartEntryCursor::skip(size_t n) {
+  const uint8_t* low = chunks_.EndLows.data();
+  const auto& longs = chunks_.Long;
+  const size_t end = std::min(chunks_.size(), position_ + std::min(n, chunks_.size()));
+  while (position_ < end) {
+    const size_t longAt = nextLong_ < longs.size() ? longs[nextLong_].first : SIZE_MAX;
+    const size_t stop = std::min(end, longAt);
+    // An entry's length is the step between two low bytes, taken modulo 256.
+    size_t k = position_, sum = 0;
+    if (k == 0 && k < stop) sum += low[k++];
+    for (; k < stop; ++k) sum += static_cast<uint8_t>(low[k] - low[k - 1]);
+    offset_ += sum;
+    position_ = stop;
+    if (position_ == longAt && position_ < end) {
+      offset_ += longs[nextLong_++].second;
+      ++position_;
+    }
+  }
+  return offset_;
 }
 
 size_t smartPositionCount(std::string_view text) { return codePointCount(text); }

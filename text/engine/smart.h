@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/engine/exception.h"
@@ -54,11 +55,40 @@ struct SmartChunkList {
   }
 };
 
+// smartChunks' entries at one byte per position beside the text, where SmartChunkList takes
+// eight: Text is smartText's; EndLows[k] is the low byte of the offset in Text just past entry k,
+// and an entry of 256 bytes or more (only a long rule replacement) is also listed in Long with
+// its length, by position. Read with SmartEntryCursor, in order.
+struct SmartCompactChunks {
+  std::string Text;
+  std::vector<uint8_t> EndLows;
+  std::vector<std::pair<size_t, size_t>> Long;  // (position, length of its entry)
+
+  size_t size() const { return EndLows.size(); }
+};
+
+// Walks the entries of a SmartCompactChunks from the first: offset() is where the entries
+// passed so far end in Text.
+class SmartEntryCursor {
+ public:
+  explicit SmartEntryCursor(const SmartCompactChunks& chunks) : chunks_(chunks) {}
+  // Passes the next n entries (no further than the last) and returns offset().
+  size_t skip(size_t n);
+  size_t offset() const { return offset_; }
+
+ private:
+  const SmartCompactChunks& chunks_;
+  size_t position_{0}, offset_{0}, nextLong_{0};
+};
+
 // The converted text: the concatenation of smartChunks' entries in order.
 std::string smartText(std::string_view text, std::string_view direction, const SmartOptions& options);
 
 // One entry per position of text, in order (see SmartChunkList).
 SmartChunkList smartChunks(std::string_view text, std::string_view direction, const SmartOptions& options);
+
+// smartChunks in the form of SmartCompactChunks.
+SmartCompactChunks smartCompactChunks(std::string_view text, std::string_view direction, const SmartOptions& options);
 
 // The number of positions of text (decodeUTF8's code points), i.e. smartChunks(text).size().
 size_t smartPositionCount(std::string_view text);

@@ -188,4 +188,26 @@ void args(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_smart)->Apply(args);
 
+// The worst case of a long rule: at every word start of 1 MiB of "ta ta ..." the rule
+// "ta ta ... ta x" of the given number of code points is followed up to its last word, and never
+// matches. A rule's spellings may hold 100 code points (exceptionMaxLength); the longer ones show
+// what a rule of 1,000 and 5,000 words cost when any length came in.
+void BM_smartLongRule(benchmark::State& state) {
+  static const std::string in = [] {
+    std::string s;
+    while (s.size() < 1u << 20) s += "ta ";
+    return s;
+  }();
+  const size_t length = static_cast<size_t>(state.range(0));
+  std::string latin;
+  while (latin.size() + 4 < length) latin += "ta ";
+  latin += std::string(length - latin.size(), 'x');
+  SmartOptions o;
+  o.Rules = {{latin, "та", ""}};
+  for (auto _ : state) benchmark::DoNotOptimize(smartText(in, dirLatToCyr, o));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+}
+
+BENCHMARK(BM_smartLongRule)->ArgName("code_points")->Arg(100)->Arg(3000)->Arg(15000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -1,7 +1,7 @@
 // Invariants of the transliterator on any bytes: no crash, one entry per code point, the entries
-// joined equal smartText, and the output is valid UTF-8. The first byte picks the direction and
-// the switches; the first two words of the text also become dictionary rules, so rules fire,
-// and a flag adds forty more for a larger dictionary.
+// joined equal smartText, the compact form gives the same entries, and the output is valid
+// UTF-8. The first byte picks the direction and the switches; the first two words of the text
+// also become dictionary rules, so rules fire, and a flag adds forty more for a larger dictionary.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,5 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t k = 0; k < chunks.size(); ++k) joined += chunks[k];
   if (joined != out) std::abort();
   if (!isValidUTF8(out)) std::abort();
+  SmartCompactChunks compact = smartCompactChunks(text, dir, o);
+  if (compact.Text != out || compact.size() != chunks.size()) std::abort();
+  SmartEntryCursor cursor(compact);
+  for (size_t k = 0; k < chunks.size(); ++k) {
+    if (cursor.skip(1) != chunks.Ends[k]) std::abort();
+  }
   return 0;
 }

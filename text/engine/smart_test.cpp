@@ -39,6 +39,11 @@ void expectConsistent(std::string_view in, std::string_view dir, const SmartOpti
   for (size_t k = 0; k < chunks.size(); ++k) joined += chunks[k];
   EXPECT_EQ(joined, chunks.Text);
   EXPECT_EQ(chunks.Text, smartText(in, dir, o));
+  SmartCompactChunks compact = smartCompactChunks(in, dir, o);
+  ASSERT_EQ(compact.size(), chunks.size());
+  EXPECT_EQ(compact.Text, chunks.Text);
+  SmartEntryCursor cursor(compact);
+  for (size_t k = 0; k < chunks.size(); ++k) ASSERT_EQ(cursor.skip(1), chunks.Ends[k]) << in << " position " << k;
 }
 
 void runTable(std::string_view dir, const SmartOptions& o, const std::vector<Case>& cases) {
@@ -361,6 +366,37 @@ TEST(SmartChunks, PositionsAndConsumedEntries) {
   SmartChunkList e = smartChunks("", dirCyrToLat, opts());
   EXPECT_TRUE(e.empty());
   EXPECT_EQ(e.Text, "");
+}
+
+// The compact form keeps an entry's length in one byte: a replacement of 256 bytes or more
+// (exactly 256 and 512 leave the byte as it was) is listed apart, whether the rule stage or the
+// trial of a word in the pair loop wrote it, and a cursor may pass many entries at once.
+TEST(SmartChunks, CompactFormKeepsLongEntries) {
+  std::vector<Exception> rules;
+  for (size_t n : {128, 256, 300, 512}) {
+    std::string cyr;
+    for (size_t k = 0; k < n / 2; ++k) cyr += "ш";
+    rules.push_back({"so" + std::to_string(n), cyr, ""});
+    rules.push_back({"Qo‘" + std::to_string(n), cyr, ""});  // beyond ASCII: the rule stage
+  }
+  std::vector<Exception> many = rules;  // enough for the prefilter and the trial of words
+  for (int k = 0; k < 40; ++k) many.push_back({"q" + std::to_string(k), "к" + std::to_string(k), ""});
+  const std::string in = "so256 bor so512, Qo‘300 so300 va SO128 so512so Qo‘512 so256";
+  for (const auto& list : {rules, many}) {
+    for (bool caps : {true, false}) {
+      const SmartOptions o = opts(true, caps, list);
+      expectConsistent(in, dirLatToCyr, o);
+      SmartChunkList dense = smartChunks(in, dirLatToCyr, o);
+      SmartCompactChunks compact = smartCompactChunks(in, dirLatToCyr, o);
+      EXPECT_GE(compact.Long.size(), 5u);
+      SmartEntryCursor cursor(compact);
+      for (size_t k = 0, step = 1; k < dense.size(); k += step, step = step * 2 + 1) {
+        const size_t to = std::min(dense.size(), k + step);
+        EXPECT_EQ(cursor.skip(step), dense.Ends[to - 1]) << "to " << to;
+      }
+      EXPECT_EQ(cursor.skip(1000), compact.Text.size());
+    }
+  }
 }
 
 TEST(SmartText, InvalidUTF8) {

@@ -151,7 +151,8 @@ std::string_view readName(std::string_view s, size_t& i) {
   return s.substr(start, i - start);
 }
 
-// Appends the character data with references resolved; false when it is not well-formed.
+// Appends the character data with references resolved and line ends read as XML reads them (a
+// literal CR LF or CR is one LF; a reference to CR stays a CR); false when it is not well-formed.
 bool readCharData(std::string_view s, std::string& out) {
   size_t plain = 0;  // s[plain, i) is still to be copied as it is
   for (size_t i = 0; i < s.size();) {
@@ -160,6 +161,13 @@ bool readCharData(std::string_view s, std::string& out) {
     if (b == '&') {
       out.append(s.data() + plain, i - plain);
       if (!xmlReadReference(s, i, &out)) return false;
+      plain = i;
+      continue;
+    }
+    if (b == '\r') {
+      out.append(s.data() + plain, i - plain);
+      out += '\n';
+      i += i + 1 < s.size() && s[i + 1] == '\n' ? 2 : 1;
       plain = i;
       continue;
     }

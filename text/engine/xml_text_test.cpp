@@ -34,6 +34,10 @@ TEST(XMLElementText, DecodesOrRefuses) {
       {"<w:t>a\xFF</w:t>", std::nullopt},
       {"<w:t>a]]>b</w:t>", std::nullopt},
       {std::string("<w:t>a\x01</w:t>"), std::nullopt},
+      // Line ends as XML reads them: a literal CR LF or CR is one LF, a reference keeps its CR.
+      {"<w:t>a\r\nb\rc\n\r</w:t>", "a\nb\nc\n\n"},
+      {"<w:t>a\r\r\nb</w:t>", "a\n\nb"},
+      {"<w:t>a&#xD;&#xA;b&#13;\r</w:t>", "a\r\nb\r\n"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(xmlElementText(in), out) << in;
 }
