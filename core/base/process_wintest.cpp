@@ -60,11 +60,11 @@ std::string selfPath() {
 
 TEST(ProcessWin, ArgumentsRoundTripThroughTheCommandLine) {
   std::vector<std::string> args{"--echo-args", "plain", "with space", R"(quo"te)", R"(C:\Program Files\)",
-                                R"(a\\"b)", "%1", "", "O‘zbek fayl.docx", "& del x"};
+                                R"(a\\"b)", "%1", "", "O‘zbek fayl.docx", "& del x", "/select,", R"(C:\a,b\x.pdf)"};
   auto r = runProcess({selfPath(), args, 30000ms});
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->ExitCode, 7);
-  EXPECT_EQ(r->Output, R"([plain][with space][quo"te][C:\Program Files\][a\\"b][%1][][O‘zbek fayl.docx][& del x](err))");
+  EXPECT_EQ(r->Output, R"([plain][with space][quo"te][C:\Program Files\][a\\"b][%1][][O‘zbek fayl.docx][& del x][/select,][C:\a,b\x.pdf](err))");
 }
 
 TEST(ProcessWin, SystemToolsByFullPath) {
