@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -45,6 +46,21 @@ const bool childMode = [] {
     writeTo(STD_OUTPUT_HANDLE, "hanging");
     Sleep(60000);
     ExitProcess(0);
+  }
+  // Writes without a pause, after setting the named event (when one is named), until killed or
+  // for 8 s at most; a run that waited that long ends with exit code 0.
+  if (mode == L"--flood") {
+    if (argc > 2 && argv[2][0])
+      if (HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2])) SetEvent(started);
+    const std::string line(510, 'x');
+    const ULONGLONG end = GetTickCount64() + 8000;
+    while (GetTickCount64() < end) writeTo(STD_OUTPUT_HANDLE, line + "\r\n");
+    ExitProcess(0);
+  }
+  // Waits until the named event is set (exit code 0), or 20 s at most (exit code 3).
+  if (mode == L"--wait-event" && argc > 2) {
+    HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
+    ExitProcess(release && WaitForSingleObject(release, 20000) == WAIT_OBJECT_0 ? 0 : 3);
   }
   LocalFree(argv);
   return false;
@@ -96,6 +112,73 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
   auto slow = runProcess({selfPath(), {"--hang"}, 500ms});
   ASSERT_FALSE(slow);
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
+}
+
+// A child that writes without a pause still meets its time-out and its cancellation.
+TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
+  auto slow = runProcess({selfPath(), {"--flood", ""}, 1000ms});
+  ASSERT_FALSE(slow) << "the run waited for the child to end";
+  EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
+  EXPECT_NE(slow.error().message().find("vaqti tugadi"), std::string::npos) << slow.error().message();
+
+  const std::wstring name = L"dokvela-flood-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE flooding = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(flooding, nullptr);
+  std::stop_source source;
+  std::thread canceller([&] {
+    WaitForSingleObject(flooding, 30000);
+    source.request_stop();
+  });
+  auto r = runProcess({selfPath(), {"--flood", narrow(name.c_str())}, 0ms, source.get_token()});
+  canceller.join();
+  CloseHandle(flooding);
+  ASSERT_FALSE(r) << "the run waited for the child to end";
+  EXPECT_TRUE(r.error().is(ErrorKind::Cancelled)) << r.error().message();
+}
+
+// Runs started from several threads at once: no run's pipe reaches another run's child. The
+// long children wait until every quick run is over; a quick run whose pipe one of them had
+// inherited could not end before it, and that long child ends by itself with code 3.
+TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
+  const std::wstring name = L"dokvela-release-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(release, nullptr);
+  constexpr int quickThreads = 3, quickRuns = 30, longChildren = 8;
+  std::atomic<int> quickDone{0};
+  std::mutex mu;
+  std::vector<std::string> quickFailures;
+  std::vector<int> longCodes;
+  std::vector<std::thread> longRuns;
+  std::thread starter([&] {
+    for (int i = 0; i < longChildren; ++i) {
+      // One long child for every few quick runs, so that long ones start while quick ones do.
+      while (quickDone < i * quickThreads * quickRuns / longChildren) Sleep(1);
+      longRuns.emplace_back([&] {
+        auto r = runProcess({selfPath(), {"--wait-event", narrow(name.c_str())}, 0ms});
+        std::lock_guard lock(mu);
+        longCodes.push_back(r ? r->ExitCode : -1);
+      });
+    }
+  });
+  std::vector<std::thread> quick;
+  for (int t = 0; t < quickThreads; ++t)
+    quick.emplace_back([&] {
+      for (int i = 0; i < quickRuns; ++i) {
+        auto r = runProcess({selfPath(), {"--echo-args", "q"}, 0ms});
+        if (!r || r->Output != "[q](err)") {
+          std::lock_guard lock(mu);
+          quickFailures.push_back(r ? r->Output : r.error().message());
+        }
+        ++quickDone;
+      }
+    });
+  for (auto& t : quick) t.join();
+  SetEvent(release);
+  starter.join();
+  for (auto& t : longRuns) t.join();
+  CloseHandle(release);
+  EXPECT_TRUE(quickFailures.empty()) << ::testing::PrintToString(quickFailures);
+  EXPECT_EQ(longCodes, std::vector<int>(longChildren, 0)) << "a quick run waited for a long child";
 }
 
 // The shape of every cancellation here (runProcess, a request's transfer loop, workSleep): the
