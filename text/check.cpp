@@ -4,6 +4,7 @@
 
 #include "core/base/uitask.h"
 #include "core/base/window.h"
+#include "core/base/work.h"
 #include "core/shared/wording.h"
 #include "text/page_state.h"
 #include "text/stores.h"
@@ -102,11 +103,22 @@ void startCheck() {
 
   ServiceClient client = newServices(token);
   auto cancel = checkCancel;
-  runBackground([client = std::move(client), mode, text, gen, key, source, cancel] {
-    auto r = mode == "spell" ? client.Spell(source.get_token(), text) : client.Grammar(source.get_token(), text);
-    postUITask([gen, mode, key, r = std::move(r)] { finishCheck(gen, mode, key, r); });
-    cancel();
-  });
+  runWork(
+      [client = std::move(client), mode, text, gen, key, source, cancel] {
+        auto r = mode == "spell" ? client.Spell(source.get_token(), text) : client.Grammar(source.get_token(), text);
+        postUITask([gen, mode, key, r = std::move(r)] { finishCheck(gen, mode, key, r); });
+        cancel();
+      },
+      // It threw or never started: the check ends with the error's own wording.
+      [gen](const Error& err) {
+        postUITask([gen, err] {
+          if (gen != checkGen) return;
+          checkBusy = false;
+          status(err.message());
+          call(checkHooks().setOutput, std::string());
+          repaintWindow();
+        });
+      });
 }
 
 void applyCheck() {

@@ -191,6 +191,22 @@ TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
   EXPECT_EQ(checkBlockedUntil["grammar"], page.clock + std::chrono::seconds(60));
 }
 
+// A check that cannot start (or throws) ends with its reason, and the button works again.
+TEST_F(Checks, ACheckThatCannotRunEndsWithItsReason) {
+  page.type("matn");
+  page.window.noThreads = true;
+  startCheck();
+  page.settle();
+  EXPECT_FALSE(checkBusy);
+  EXPECT_EQ(page.status, "Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
+  EXPECT_TRUE(checkToolbarLayout(0, 0, 1000, page.mode, false).check.enabled);
+
+  page.window.noThreads = false;
+  check();
+  EXPECT_EQ(page.status, doneStatus);
+  EXPECT_EQ(mock.count("spell"), 1u);
+}
+
 // Each failure the user can meet, as the status line words it.
 TEST_F(Checks, FailureWording) {
   struct Case {
