@@ -1,5 +1,6 @@
 #include "text/check.h"
 
+#include <algorithm>
 #include <stop_token>
 
 #include "core/base/uitask.h"
@@ -40,7 +41,7 @@ void finishCheck(uint64_t gen, const std::string& mode, const std::string& key, 
   if (!r) {
     status(friendlyServiceError(r.error()));
     if (r.error().message().find("429") != std::string::npos)
-      checkBlockedUntil[mode] = checkNow() + serviceRetryDelay(r.error());
+      checkBlockedUntil[mode] = checkNow() + std::min(serviceRetryDelay(r.error()), checkBlockLimit);
     call(checkHooks().setOutput, std::string());
   } else {
     if (checkCache.size() >= checkCacheLimit) checkCache.clear();
