@@ -15,6 +15,7 @@
 
 #include "core/base/process.h"
 #include "core/base/utf.h"
+#include "tests/test_env.h"
 
 using namespace std::chrono_literals;
 
@@ -47,14 +48,21 @@ const bool childMode = [] {
     Sleep(60000);
     ExitProcess(0);
   }
-  // Writes without a pause, after setting the named event (when one is named), until killed or
-  // for 8 s at most; a run that waited that long ends with exit code 0.
+  // Writes without a pause from two threads, after setting the named event (when one is named),
+  // until killed or for 3 s at most; a child that was not killed then writes the marker file
+  // (when one is named) and ends with exit code 0.
   if (mode == L"--flood") {
     if (argc > 2 && argv[2][0])
       if (HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2])) SetEvent(started);
-    const std::string line(510, 'x');
-    const ULONGLONG end = GetTickCount64() + 8000;
-    while (GetTickCount64() < end) writeTo(STD_OUTPUT_HANDLE, line + "\r\n");
+    static const ULONGLONG end = GetTickCount64() + 3000;
+    auto flood = [](void*) -> DWORD {
+      const std::string chunk(4096, 'x');
+      while (GetTickCount64() < end) writeTo(STD_OUTPUT_HANDLE, chunk);
+      return 0;
+    };
+    CreateThread(nullptr, 0, flood, nullptr, 0, nullptr);
+    flood(nullptr);
+    if (argc > 3) CloseHandle(CreateFileW(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ExitProcess(0);
   }
   // Waits until the named event is set (exit code 0), or 20 s at most (exit code 3).
@@ -115,11 +123,16 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
 }
 
 // A child that writes without a pause still meets its time-out and its cancellation.
+// (The run must kill it then: a child that lived to the end of its flood leaves its marker.)
 TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
-  auto slow = runProcess({selfPath(), {"--flood", ""}, 1000ms});
+  TempDir dir;
+  const std::string marker = dir.file("flooded to the end");
+  auto slow = runProcess({selfPath(), {"--flood", "", marker}, 1000ms});
   ASSERT_FALSE(slow) << "the run waited for the child to end";
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
   EXPECT_NE(slow.error().message().find("vaqti tugadi"), std::string::npos) << slow.error().message();
+  EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(toUTF16(marker).c_str())), INVALID_FILE_ATTRIBUTES)
+      << "the time-out was seen only once the child stopped writing";
 
   const std::wstring name = L"dokvela-flood-" + std::to_wstring(GetCurrentProcessId());
   HANDLE flooding = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
@@ -129,11 +142,13 @@ TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
     WaitForSingleObject(flooding, 30000);
     source.request_stop();
   });
-  auto r = runProcess({selfPath(), {"--flood", narrow(name.c_str())}, 0ms, source.get_token()});
+  auto r = runProcess({selfPath(), {"--flood", narrow(name.c_str()), marker}, 0ms, source.get_token()});
   canceller.join();
   CloseHandle(flooding);
   ASSERT_FALSE(r) << "the run waited for the child to end";
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled)) << r.error().message();
+  EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(toUTF16(marker).c_str())), INVALID_FILE_ATTRIBUTES)
+      << "the stop was seen only once the child stopped writing";
 }
 
 // Runs started from several threads at once: no run's pipe reaches another run's child. The
