@@ -48,6 +48,7 @@ bool onlyHttpsAddresses(std::string_view value) {
   }
   return true;
 }
+
 bool hostChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
 }
