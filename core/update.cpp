@@ -6,6 +6,7 @@
 #include "core/base/strings.h"
 #include "core/base/uitask.h"
 #include "core/base/window.h"
+#include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
@@ -63,10 +64,15 @@ void checkUpdate(bool atStartup) {
   if (!updatePath.empty()) forgetKeptDownload();
   updateStatus = std::string(updateCheckingText);
   repaintWindow();
-  runBackground([source = std::move(source), atStartup] {
-    UpdateCheckResult result = runUpdateCheck(source, atStartup);
-    postUITask([result = std::move(result)] { finishUpdateCheck(result); });
-  });
+  runWork(
+      [source = std::move(source), atStartup] {
+        UpdateCheckResult result = runUpdateCheck(source, atStartup);
+        postUITask([result = std::move(result)] { finishUpdateCheck(result); });
+      },
+      // It threw or never started: the check fails with the error's own wording.
+      [atStartup](const Error& err) {
+        postUITask([result = UpdateCheckResult{err, false, {}, atStartup}] { finishUpdateCheck(result); });
+      });
 }
 
 void checkUpdateAtStartup() {

@@ -358,6 +358,27 @@ TEST_F(Update, SameBuildEmptyAddressStaleFoldersAndAnUnreadableProgram) {
 
 }
 
+// A check that throws or cannot start at all ends as a failed one: the tab can check again.
+TEST_F(Update, ACheckThatThrowsOrCannotStartEnds) {
+  ScopedDialogSeam d(recorder());
+  updateHooks().exePath = []() -> Result<std::string> { throw std::bad_alloc(); };
+  check();
+  EXPECT_FALSE(updateBusy);
+  EXPECT_EQ(updateStatus, "Tekshirish bajarilmadi: Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni "
+                          "yopib, qayta urinib ko‘ring.");
+
+  window.noThreads = true;
+  check();
+  EXPECT_FALSE(updateBusy);
+  EXPECT_EQ(updateStatus, "Tekshirish bajarilmadi: Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
+
+  window.noThreads = false;
+  updateHooks().exePath = [this]() -> Result<std::string> { return sys.exe; };
+  check();
+  EXPECT_EQ(updateStatus, updateDifferentText);
+  EXPECT_TRUE(boxes.empty());
+}
+
 // A build without an update address (the default) never says that an address is connected, and
 // its check button says why nothing can be checked.
 TEST_F(Update, WithoutAnAddressTheTabSaysUpdatesAreNotSetUp) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "core/base/endpoints.h"
 #include "core/base/strings.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
+#include "paint/links.h"
 #include "pdf/inputs.h"
 #include "text/filejob.h"
 
@@ -118,6 +120,9 @@ Status setExplorer(bool enable) {
 Status openExternalURL(std::string_view address) {
   std::string link(asciiTrim(address));
   if (link.empty()) return fail("havola bo‘sh");
+  // The handler runs a program or opens a file for any other value: such a link is as good as
+  // none in this build.
+  if (linkKind(link) == LinkKind::None) return fail(std::string(linkNotSetText));
   return winIntegrationHooks().startRundll({"url.dll,FileProtocolHandler", link});
 }
 

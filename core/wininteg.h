@@ -61,7 +61,9 @@ Status runReg(const std::vector<std::string>& args);
 // all, reporting the first failure); then notifies the shell when writing completed or when
 // removing.
 Status setExplorer(bool enable);
-// Starts the default handler of a web, Telegram or telephone link; "havola bo‘sh" for a blank one.
+// Starts the default handler of a web, Telegram or telephone link: an https, http or "tel:" one
+// (linkKind, core/base/endpoints.h). "havola bo‘sh" for a blank one; any other value starts
+// nothing and fails with linkNotSetText (paint/links.h), as a link this build lacks.
 Status openExternalURL(std::string_view address);
 
 // --- The command-line action ---

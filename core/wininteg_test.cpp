@@ -6,6 +6,7 @@
 #include "core/shared/dialogs.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
+#include "paint/links.h"
 #include "pdf/inputs.h"
 #include "tests/fake_window.h"
 #include "tests/test_env.h"
@@ -123,6 +124,25 @@ TEST(OpenExternalURL, BlankLinksStartNothing) {
   EXPECT_TRUE(sys.rundllRuns.empty());
   ASSERT_TRUE(openExternalURL("  tel:+998901234567 "));
   EXPECT_EQ(sys.rundllRuns, (std::vector<Args>{{"url.dll,FileProtocolHandler", "tel:+998901234567"}}));
+}
+
+// The handler runs programs and opens files for anything but a web or phone link: such a value
+// starts nothing, in every build, and its card says the link is not set.
+TEST(OpenExternalURL, OnlyWebAndPhoneLinksReachTheHandler) {
+  FakeIntegration sys;
+  for (const char* value : {R"(C:\Windows\System32\calc.exe)", R"(\\198.51.100.7\share\x.exe)",
+                            "file:C:/Users/Public/x.exe", R"(%SystemRoot%\System32\cmd.exe)", "javascript:alert(1)",
+                            "t.me/Norvelin", "//198.51.100.7/share/x.exe", "ms-settings:", "https:example.uz"}) {
+    auto r = openExternalURL(value);
+    ASSERT_FALSE(r) << value;
+    EXPECT_EQ(r.error().message(), linkNotSetText) << value;
+  }
+  EXPECT_TRUE(sys.rundllRuns.empty());
+  for (const char* value : {"https://t.me/Norvelin", "HTTPS://t.me/Norvelix", "http://example.uz"})
+    EXPECT_TRUE(openExternalURL(value)) << value;
+  EXPECT_EQ(sys.rundllRuns, (std::vector<Args>{{"url.dll,FileProtocolHandler", "https://t.me/Norvelin"},
+                                               {"url.dll,FileProtocolHandler", "HTTPS://t.me/Norvelix"},
+                                               {"url.dll,FileProtocolHandler", "http://example.uz"}}));
 }
 
 // The actions on the real pages' state: each case starts from marks and reads back what

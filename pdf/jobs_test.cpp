@@ -171,7 +171,7 @@ TEST_F(PDFJobs, AFailureShowsTheHeadingAndTheToolsStatus) {
   convertFiles = {input("Kitob.pdf")};
   // The native build has no PowerShell: the conversion fails here as on a computer without it.
   const std::string cause = convertPDFToExcelLocal(convertFiles[0]).error().message();
-  ASSERT_TRUE(cause.starts_with("PDF → Excel bajarilmadi.")) << cause;
+  ASSERT_EQ(cause, "Windows PowerShell kompyuterda topilmadi. PDF → Excel uchun Windows PowerShell kerak.");
   pdfTool = PDFTool::Convert;
   pdfConvertTarget = ConvertTarget::Excel;
   startPDFFormatConversion();

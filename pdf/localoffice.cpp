@@ -1,10 +1,13 @@
 #include "pdf/localoffice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "core/base/fs.h"
 #include "core/base/powershell.h"
@@ -59,34 +62,51 @@ struct Conversion {
   bool pictures{false};         // -ImgDir pages
   std::string_view wording;     // "... Texnik xato: %w"
   std::string_view invalid;
+  std::string_view label;       // "PDF → Word"
+  std::vector<std::string_view> apps;  // the Office applications it drives
+  std::string_view needs;       // what the user must have, after "<app> kompyuterda topilmadi."
 };
 
-constexpr Conversion wordConversion{
+const Conversion wordConversion{
     "pdf_to_word.ps1", "Qorvanex_pdfword_", "result.docx", false,
     "Microsoft Word orqali PDF → Word bajarilmadi. Word kompyuterda o‘rnatilganini tekshiring. Texnik xato: %w",
-    "Word DOCX natijasi yaroqsiz"};
-constexpr Conversion powerPointConversion{
+    "Word DOCX natijasi yaroqsiz", "PDF → Word", {"Word"}, "PDF → Word uchun Word o‘rnatilgan bo‘lishi kerak."};
+const Conversion powerPointConversion{
     "pdf_to_powerpoint.ps1", "Qorvanex_pdfppt_", "result.pptx", true,
     "PDF → PowerPoint bajarilmadi. Microsoft PowerPoint o‘rnatilganini tekshiring. Texnik xato: %w",
-    "PowerPoint PPTX natijasi yaroqsiz"};
-constexpr Conversion excelConversion{
+    "PowerPoint PPTX natijasi yaroqsiz", "PDF → PowerPoint", {"PowerPoint"},
+    "PDF → PowerPoint uchun PowerPoint o‘rnatilgan bo‘lishi kerak."};
+const Conversion excelConversion{
     "pdf_to_excel.ps1", "Qorvanex_pdfexcel_", "result.xlsx", false,
     "PDF → Excel bajarilmadi. Microsoft Word va Excel o‘rnatilganini tekshiring. Texnik xato: %w",
-    "Excel XLSX natijasi yaroqsiz"};
+    "Excel XLSX natijasi yaroqsiz", "PDF → Excel", {"Word", "Excel"},
+    "PDF → Excel uchun Word va Excel o‘rnatilgan bo‘lishi kerak."};
 
-// The output of a run that exited 0; else the trimmed output, the process failure ("exit status
-// N" when there is no output) or the time-out text.
-Result<std::string> officeRun(const PowerShellRun& run) {
-  auto out = runPowerShellScript(run);
-  if (out.TimedOut) return fail(powerShellTimeoutText(run.Timeout));
-  if (!out.Process) return fail(out.Process.error());
-  if (out.Process->ExitCode == 0) return std::move(out.Process->Output);
-  const std::string_view text = trimmed(out.Process->Output);
-  if (!text.empty()) return fail(std::string(text));
-  return fail("exit status " + std::to_string(out.Process->ExitCode));
+// The Office application that a script's exit code says is not installed (office_part.ps1).
+std::string_view missingApp(const Conversion& c, int exitCode) {
+  for (auto [code, app] : officeMissingExitCodes)
+    if (code == exitCode && std::find(c.apps.begin(), c.apps.end(), app) != c.apps.end()) return app;
+  return {};
+}
+
+std::string powerShellMissing(const Conversion& c) {
+  return "Windows PowerShell kompyuterda topilmadi. " + std::string(c.label) + " uchun Windows PowerShell kerak.";
+}
+
+// The file that Office is given must be a PDF: Word opens whatever it is handed as what it is.
+Status startsAsPDF(const std::string& path) {
+  std::ifstream in(toPath(path), std::ios::binary);
+  if (!in) return fail("faylni ochib bo‘lmadi: " + path);
+  char magic[5] = {};
+  if (!in.read(magic, 5) || std::string_view(magic, 5) != "%PDF-") return fail(std::string(notPDFText));
+  return {};
 }
 
 Result<std::string> convertLocal(const Conversion& c, const std::string& pdfPath, const PowerShellEnv& env) {
+  if (auto pdf = startsAsPDF(pdfPath); !pdf) return fail(pdf.error());
+  const std::string program = env.program.empty() ? powerShellProgram() : env.program;
+  std::error_code ec;
+  if (program.empty() || !fs::is_regular_file(toPath(program), ec)) return fail(powerShellMissing(c));
   auto dir = makeWorkFolder(env, c.folderPrefix);
   if (!dir) return fail(dir.error());
   RemoveOnExit cleanup{*dir};
@@ -98,8 +118,18 @@ Result<std::string> convertLocal(const Conversion& c, const std::string& pdfPath
     args.push_back(pathString(*dir / "pages"));
   }
   const auto timeout = env.timeout.count() > 0 ? env.timeout : officeRunTimeout;
-  auto run = officeRun({c.script, std::move(args), timeout, workContext(), env.program, env.tempDir, {}});
-  if (!run) return fail(wrapError(c.wording, run.error()));
+  auto run = runPowerShellScript({c.script, std::move(args), timeout, workContext(), program, env.tempDir, {}});
+  if (run.TimedOut) return fail(wrapError(c.wording, Error{powerShellTimeoutText(timeout)}));
+  if (!run.Process) return fail(wrapError(c.wording, run.Process.error()));
+  if (const int code = run.Process->ExitCode; code != 0) {
+    if (auto app = missingApp(c, code); !app.empty())
+      return fail("Microsoft " + std::string(app) + " kompyuterda topilmadi. " + std::string(c.needs));
+    const std::string_view text = trimmed(run.Process->Output);
+    return fail(wrapError(c.wording, Error{text.empty() ? "exit status " + std::to_string(code) : std::string(text)}));
+  }
+  // Each script leaves its output or fails: a run that ended well without it ran no script
+  // (a program in PowerShell's place that is not PowerShell).
+  if (!fs::exists(toPath(out), ec)) return fail(powerShellMissing(c));
 
   auto bytes = readFile(out);
   if (!bytes) return fail(bytes.error());

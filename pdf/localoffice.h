@@ -10,6 +10,8 @@
 // Runs on the PDF job's background task.
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/base/error.h"
 
@@ -27,11 +29,24 @@ struct PowerShellEnv {
 // to‘xtatildi".
 std::string powerShellTimeoutText(std::chrono::milliseconds timeout);
 
-// The bytes of the produced DOCX, PPTX or XLSX. Errors: the conversion's wording with the
-// run's error behind "Texnik xato:" (the run's trimmed output; when there is none, "exit status
-// N" or why PowerShell could not start; powerShellTimeoutText when the time-out killed it; a
-// cancellation stays one), a read error of the output, or the invalid-output text
-// when the output (white space trimmed) does not begin "PK".
+// The exit codes with which a script says that an Office application is not installed
+// (scripts/office_part.ps1).
+inline constexpr std::pair<int, std::string_view> officeMissingExitCodes[] = {{3, "Word"}, {4, "Excel"}, {5, "PowerPoint"}};
+
+// What a file that does not begin "%PDF-" gets; Office never sees it.
+inline constexpr std::string_view notPDFText = "Bu fayl PDF emas. Haqiqiy PDF faylini tanlang.";
+
+// The bytes of the produced DOCX, PPTX or XLSX. Errors: notPDFText (or the file's open error)
+// before anything runs; "Windows PowerShell kompyuterda topilmadi. PDF → Word uchun Windows
+// PowerShell kerak." (Word, PowerPoint or Excel in place of Word) when there is no PowerShell
+// program, or when the run ended with exit code 0 and no output, which only a program that runs
+// no script does; "Microsoft Word kompyuterda topilmadi. " and what the conversion needs ("PDF →
+// Word uchun Word o‘rnatilgan bo‘lishi kerak.") when the script's exit code says an application
+// it drives is missing; else the conversion's wording with the run's error behind "Texnik xato:"
+// (the run's trimmed output; when there is none, "exit status N" or why PowerShell could not
+// start; powerShellTimeoutText when the time-out killed it; a cancellation stays one), a read
+// error of the output, or the invalid-output text when the output (white space trimmed) does
+// not begin "PK".
 Result<std::string> convertPDFToWordLocal(const std::string& pdfPath, const PowerShellEnv& env = {});
 Result<std::string> convertPDFToPowerPointLocal(const std::string& pdfPath, const PowerShellEnv& env = {});
 Result<std::string> convertPDFToExcelLocal(const std::string& pdfPath, const PowerShellEnv& env = {});

@@ -1,5 +1,5 @@
 // The local Office conversions against a shell stand-in for PowerShell: it logs its arguments,
-// keeps a copy of the script it was given, and does what the first line of the "PDF" says.
+// keeps a copy of the script it was given, and does what the second line of the PDF says.
 #include "pdf/localoffice.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +32,12 @@ while [ $# -gt 0 ]; do
   shift 2
 done
 printf '%s' "$(dirname "$out")" > "$dir/work.log"
-case "$(head -n 1 "$pdf")" in
+case "$(sed -n 2p "$pdf")" in
   fail) printf '  Office topilmadi\n  ' ; exit 1 ;;
-  silent) exit 5 ;;
+  silent) exit 6 ;;
+  noword) echo Word.Application topilmadi >&2 ; exit 3 ;;
+  noexcel) echo Excel.Application topilmadi >&2 ; exit 4 ;;
+  nopowerpoint) echo PowerPoint.Application topilmadi >&2 ; exit 5 ;;
   notzip) echo "hello" > "$out" ;;
   spaced) printf ' \nPK\003\004rest' > "$out" ;;
   nooutput) ;;
@@ -54,7 +57,7 @@ struct Fixture {
   }
   std::string pdf(const std::string& mode) {
     const std::string p = dir.file("in put.pdf");
-    EXPECT_TRUE(writeFile(p, mode + "\n%PDF-1.4\n"));
+    EXPECT_TRUE(writeFile(p, "%PDF-1.4\n" + mode + "\n"));
     return p;
   }
   std::string read(const char* name) { return readFile(dir.file(name)).value_or(""); }
@@ -142,7 +145,7 @@ TEST(LocalOffice, FailuresCarryTheConversionsWording) {
     };
     const Want wants[] = {
         {"fail", std::string(c.wording) + "Office topilmadi"},
-        {"silent", std::string(c.wording) + "exit status 5"},
+        {"silent", std::string(c.wording) + "exit status 6"},
         {"notzip", c.invalid},
     };
     for (const Want& w : wants) {
@@ -160,22 +163,67 @@ TEST(LocalOffice, OutputChecks) {
   auto spaced = convertPDFToWordLocal(f.pdf("spaced"), f.env);
   ASSERT_TRUE(spaced) << spaced.error().message();
   EXPECT_EQ(*spaced, " \nPK\003\004rest");  // accepted, returned untrimmed
-
-  auto missing = convertPDFToExcelLocal(f.pdf("nooutput"), f.env);
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().message().find("Excel"), std::string::npos) << "a read error, not the run's wording";
   f.expectClean();
 }
 
-TEST(LocalOffice, PowerShellThatCannotStart) {
+// What is missing is said when it is known: Office (the script's exit code), or PowerShell (no
+// program, or one that ends well without running the script), each without "bajarilmadi", which
+// the PDF job puts in front once.
+TEST(LocalOffice, AMissingOfficeOrPowerShellIsNamed) {
+  const std::string word = "Microsoft Word kompyuterda topilmadi. ", excel = "Microsoft Excel kompyuterda topilmadi. ",
+                    powerPoint = "Microsoft PowerPoint kompyuterda topilmadi. ";
+  struct Want {
+    Convert convert;
+    const char* mode;
+    std::string message;
+  };
+  const Want wants[] = {
+      {convertPDFToWordLocal, "noword", word + "PDF → Word uchun Word o‘rnatilgan bo‘lishi kerak."},
+      {convertPDFToExcelLocal, "noword", word + "PDF → Excel uchun Word va Excel o‘rnatilgan bo‘lishi kerak."},
+      {convertPDFToExcelLocal, "noexcel", excel + "PDF → Excel uchun Word va Excel o‘rnatilgan bo‘lishi kerak."},
+      {convertPDFToPowerPointLocal, "nopowerpoint",
+       powerPoint + "PDF → PowerPoint uchun PowerPoint o‘rnatilgan bo‘lishi kerak."},
+      // An application the conversion does not drive is not named for it.
+      {convertPDFToWordLocal, "noexcel", std::string(cases[0].wording) + "Excel.Application topilmadi"},
+      {convertPDFToWordLocal, "nooutput", "Windows PowerShell kompyuterda topilmadi. PDF → Word uchun Windows PowerShell kerak."},
+      {convertPDFToExcelLocal, "nooutput",
+       "Windows PowerShell kompyuterda topilmadi. PDF → Excel uchun Windows PowerShell kerak."},
+  };
+  for (const Want& w : wants) {
+    Fixture f;
+    auto r = w.convert(f.pdf(w.mode), f.env);
+    ASSERT_FALSE(r) << w.mode;
+    EXPECT_EQ(r.error().message(), w.message);
+    EXPECT_EQ(r.error().message().find("bajarilmadi"), w.message.find("bajarilmadi"));
+    f.expectClean();
+  }
+
   Fixture f;
   f.env.program = f.dir.file("no-such-powershell");
   auto r = convertPDFToPowerPointLocal(f.pdf("ok"), f.env);
   ASSERT_FALSE(r);
-  const std::string prefix = cases[1].wording;
-  EXPECT_TRUE(r.error().message().starts_with(prefix)) << r.error().message();
-  EXPECT_GT(r.error().message().size(), prefix.size());
-  f.expectClean();
+  EXPECT_EQ(r.error().message(), "Windows PowerShell kompyuterda topilmadi. PDF → PowerPoint uchun Windows PowerShell kerak.");
+  EXPECT_FALSE(fs::exists(toPath(f.dir.file("args.log"))));
+}
+
+// Office opens whatever it is handed as what it is: a file that does not begin "%PDF-" never
+// reaches it.
+TEST(LocalOffice, OnlyAPDFIsHandedToOffice) {
+  for (const char* content : {"", "%PDF", "<html>%PDF-1.4", " %PDF-1.4\n", "PK\003\004word/document.xml", "{\\rtf1 %PDF-"}) {
+    for (const Case& c : cases) {
+      Fixture f;
+      const std::string path = f.dir.file("hisobot.pdf");
+      ASSERT_TRUE(writeFile(path, content));
+      auto r = c.convert(path, f.env);
+      ASSERT_FALSE(r) << content;
+      EXPECT_EQ(r.error().message(), notPDFText) << content;
+      EXPECT_FALSE(fs::exists(toPath(f.dir.file("args.log")))) << "PowerShell ran for " << content;
+    }
+  }
+  Fixture f;
+  auto r = convertPDFToWordLocal(f.dir.file("absent.pdf"), f.env);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "faylni ochib bo‘lmadi: " + f.dir.file("absent.pdf"));
 }
 
 TEST(LocalOffice, CancellingTheJobKillsPowerShell) {
@@ -227,4 +275,43 @@ TEST(LocalOffice, EveryScriptQuitsItsOfficeInAFinallyBlock) {
     for (const auto& q : w.quits) EXPECT_NE(block.find(q), std::string::npos) << w.script << ": " << q;
     EXPECT_NE(block.find("ReleaseComObject"), std::string::npos) << w.script;
   }
+}
+
+// Automation runs a document's macros unless told not to: each Office application that opens the
+// user's file is told so first. The exit codes that name a missing application are the same in
+// the scripts and in the program.
+TEST(LocalOffice, TheScriptsOpenTheFileWithMacrosOffAndNameAMissingOffice) {
+  struct Want {
+    const char* script;
+    std::vector<std::string> apps;               // asserted before anything starts
+    std::vector<std::pair<std::string, std::string>> disabledBefore;  // setting, then the call it must precede
+  } wants[] = {
+      {"pdf_to_word.ps1",
+       {"Word"},
+       {{"$word.AutomationSecurity = $msoAutomationSecurityForceDisable", "$word.Documents.Open("}}},
+      {"pdf_to_excel.ps1",
+       {"Word", "Excel"},
+       {{"$word.AutomationSecurity = $msoAutomationSecurityForceDisable", "$word.Documents.Open("},
+        {"$excel.AutomationSecurity = $msoAutomationSecurityForceDisable", "$excel.Workbooks.Add("}}},
+      {"pdf_to_powerpoint.ps1", {"PowerPoint"}, {}},
+  };
+  for (const Want& w : wants) {
+    const auto text = powerShellScriptText(w.script);
+    ASSERT_TRUE(text) << w.script;
+    EXPECT_NE(text->find("$msoAutomationSecurityForceDisable = 3\n"), std::string::npos) << w.script;
+    const size_t firstStart = std::min(text->find("New-Object -ComObject"), text->find("Wait-Operation ("));
+    for (const auto& app : w.apps) {
+      const size_t at = text->find("Assert-OfficeApp '" + app + ".Application'\n");
+      EXPECT_LT(at, firstStart) << w.script << ": " << app;
+    }
+    for (const auto& [setting, call] : w.disabledBefore) {
+      const size_t at = text->find(setting), opened = text->find(call);
+      ASSERT_NE(opened, std::string::npos) << w.script << ": " << call;
+      EXPECT_LT(at, opened) << w.script << ": " << setting;
+    }
+  }
+  const auto part = embeddedFile("office_part.ps1");
+  const std::string partText(reinterpret_cast<const char*>(part.data()), part.size());
+  for (auto [code, app] : officeMissingExitCodes)
+    EXPECT_NE(partText.find("'" + std::string(app) + ".Application' = " + std::to_string(code)), std::string::npos) << app;
 }

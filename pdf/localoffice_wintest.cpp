@@ -103,6 +103,15 @@ TEST_F(LocalOfficeWin, FailuresShowTheirWording) {
        "PDF → PowerPoint bajarilmadi. Microsoft PowerPoint o‘rnatilganini tekshiring. Texnik xato: PPTX natija yaratilmadi."},
       {"notzip", convertPDFToExcelLocal, "Excel XLSX natijasi yaroqsiz"},
       {"notzip", convertPDFToWordLocal, "Word DOCX natijasi yaroqsiz"},
+      // What is missing, when it is known.
+      {"noword", convertPDFToWordLocal,
+       "Microsoft Word kompyuterda topilmadi. PDF → Word uchun Word o‘rnatilgan bo‘lishi kerak."},
+      {"noexcel", convertPDFToExcelLocal,
+       "Microsoft Excel kompyuterda topilmadi. PDF → Excel uchun Word va Excel o‘rnatilgan bo‘lishi kerak."},
+      {"nopowerpoint", convertPDFToPowerPointLocal,
+       "Microsoft PowerPoint kompyuterda topilmadi. PDF → PowerPoint uchun PowerPoint o‘rnatilgan bo‘lishi kerak."},
+      {"noscript", convertPDFToWordLocal,
+       "Windows PowerShell kompyuterda topilmadi. PDF → Word uchun Windows PowerShell kerak."},
   };
   for (const Case& c : cases) {
     ScopedStandIn standIn(c.mode);

@@ -14,6 +14,7 @@
 #include "core/base/powershell.h"
 #include "core/base/strings.h"
 #include "core/base/window.h"
+#include "core/base/work.h"
 #include "core/shared/messages.h"
 #include "pdf/preview_images.h"
 #include "pdf/preview_key.h"
@@ -77,7 +78,15 @@ void queuePDFPreview(const std::string& path, int pages) {
     if (!pdfPreviewRequested.insert(key).second) return;
     pdfPreviewErrors.erase(key);
   }
-  runBackground([path, pages] { renderPDFPreviews(path, pages); });
+  runWork([path, pages] { renderPDFPreviews(path, pages); },
+          // It threw or never started: the render ends as a failed one, and the window is told.
+          [key](const Error& err) {
+            {
+              std::unique_lock lock(previewMu);
+              pdfPreviewErrors[key] = "Sahifa ko‘rinishini yaratib bo‘lmadi. " + err.message();
+            }
+            postWindowMessage(msgRenderDone);
+          });
 }
 
 PreviewBitmap getPDFPreviewBitmap(const std::string& path, int page) {

@@ -192,6 +192,29 @@ TEST_F(Previews, PartsComeFromILoveAndDuplicatesAreDeleted) {
   EXPECT_EQ(deletedCount(), 6u + 9u);  // and the cached ones: a 2, b 2, c 5
 }
 
+// A render that throws or cannot start ends as a failed one: the grid gets its text and the
+// window is told, as after any other failure.
+TEST_F(Previews, ARenderThatThrowsOrCannotStartEnds) {
+  FakeWindow window;
+  previewEnv().renderLocal = [](const std::string&, const std::string&, int) -> Status { throw std::bad_alloc(); };
+  const std::string a = pdf("a.pdf");
+  queuePDFPreview(a, 2);
+  window.runBackgroundTasks();
+  EXPECT_EQ(getPDFPreviewError(a), "Sahifa ko‘rinishini yaratib bo‘lmadi. Xotira yetmadi: kompyuterda bo‘sh xotira "
+                                   "kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring.");
+  EXPECT_EQ(window.takePosted(), (std::vector<std::pair<uint32_t, uintptr_t>>{{msgRenderDone, 0}}));
+  std::unique_lock free(renderMu, std::try_to_lock);  // the render's lock went with the render
+  EXPECT_TRUE(free.owns_lock());
+  free = {};
+
+  window.noThreads = true;
+  const std::string b = pdf("b.pdf");
+  queuePDFPreview(b, 2);
+  EXPECT_EQ(getPDFPreviewError(b),
+            "Sahifa ko‘rinishini yaratib bo‘lmadi. Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
+  EXPECT_EQ(window.takePosted(), (std::vector<std::pair<uint32_t, uintptr_t>>{{msgRenderDone, 0}}));
+}
+
 TEST_F(Previews, ARenderWaitsForTheRenderLock) {
   const std::string path = pdf("a.pdf");
   std::unique_lock held(renderMu);  // an editor analysis runs

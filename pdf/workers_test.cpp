@@ -477,7 +477,7 @@ TEST(PDFWorkers, AFileNameNeverGarblesAnError) {
   services.png2pdf.uploadFailure = MockPng2pdf::Reply{500, cause};
   // The native build has no PowerShell: the local conversion fails here as on a computer without it.
   const std::string noPowerShell = convertPDFToPowerPointLocal(pdf).error().message();
-  ASSERT_TRUE(noPowerShell.starts_with("PDF → PowerPoint bajarilmadi.")) << noPowerShell;
+  ASSERT_EQ(noPowerShell, "Windows PowerShell kompyuterda topilmadi. PDF → PowerPoint uchun Windows PowerShell kerak.");
 
   struct Case {
     const char* job;

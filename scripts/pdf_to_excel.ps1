@@ -4,7 +4,9 @@ param(
   [Parameter(Mandatory = $true)][string]$PdfPath,
   [Parameter(Mandatory = $true)][string]$OutPath
 )
-$ErrorActionPreference = 'Stop'
+#include office_part.ps1
+Assert-OfficeApp 'Word.Application'
+Assert-OfficeApp 'Excel.Application'
 
 # Cells are written as text: a piece of the PDF that begins with "=" or looks like a number
 # stays exactly what the PDF says instead of becoming a formula or a value.
@@ -22,11 +24,13 @@ try {
   $word = New-Object -ComObject Word.Application
   $word.Visible = $false
   $word.DisplayAlerts = 0
+  $word.AutomationSecurity = $msoAutomationSecurityForceDisable
   $doc = $word.Documents.Open($PdfPath, $false, $true, $false)
 
   $excel = New-Object -ComObject Excel.Application
   $excel.Visible = $false
   $excel.DisplayAlerts = $false
+  $excel.AutomationSecurity = $msoAutomationSecurityForceDisable
   $book = $excel.Workbooks.Add()
   $main = $book.Worksheets.Item(1)
   $main.Name = 'Matn'

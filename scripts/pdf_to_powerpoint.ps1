@@ -6,6 +6,8 @@ param(
   [Parameter(Mandatory = $true)][string]$ImgDir
 )
 #include windows_runtime_part.ps1
+#include office_part.ps1
+Assert-OfficeApp 'PowerPoint.Application'
 
 $ppt = $null
 $pres = $null

@@ -4,7 +4,8 @@ param(
   [Parameter(Mandatory = $true)][string]$PdfPath,
   [Parameter(Mandatory = $true)][string]$OutPath
 )
-$ErrorActionPreference = 'Stop'
+#include office_part.ps1
+Assert-OfficeApp 'Word.Application'
 
 function Set-DokvelaFont($range) {
   try { $range.Font.Name = 'Times New Roman' } catch {}
@@ -26,6 +27,7 @@ try {
   $word = New-Object -ComObject Word.Application
   $word.Visible = $false
   $word.DisplayAlerts = 0
+  $word.AutomationSecurity = $msoAutomationSecurityForceDisable
   # Open(FileName, ConfirmConversions, ReadOnly, AddToRecentFiles)
   $doc = $word.Documents.Open($PdfPath, $false, $true, $false)
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,7 @@ class FakeWindow {
       timers.erase(t);
     };
     s.runBackground = [this](std::function<void()> f) {
+      if (noThreads) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       if (inline_) {
         f();
         return;
@@ -132,6 +134,7 @@ class FakeWindow {
   std::map<uintptr_t, int> timerStarts;  // how often each timer was started
   std::vector<std::function<void()>> background;
   bool acceptPosts{true};
+  bool noThreads{false};  // runBackground fails as when no thread can be had
 
  private:
   WindowSeam saved_;

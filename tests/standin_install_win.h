@@ -7,7 +7,8 @@
 // Copies powershell_standin.exe over the prefix's powershell.exe. Empty on success, else why.
 std::string installPowerShellStandIn();
 
-// Sets the stand-in's behaviour ("ok", "fail", "silent", "missing", "notzip", "hang") and its
+// Sets the stand-in's behaviour ("ok", "fail", "silent", "missing", "notzip", "hang", ...: see
+// tests/standins/powershell_standin.cpp) and its
 // argument log (empty: none) for this process and the programs it starts; restores on exit.
 class ScopedStandIn {
  public:

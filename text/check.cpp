@@ -1,9 +1,11 @@
 #include "text/check.h"
 
+#include <algorithm>
 #include <stop_token>
 
 #include "core/base/uitask.h"
 #include "core/base/window.h"
+#include "core/base/work.h"
 #include "core/shared/wording.h"
 #include "text/page_state.h"
 #include "text/stores.h"
@@ -39,7 +41,7 @@ void finishCheck(uint64_t gen, const std::string& mode, const std::string& key, 
   if (!r) {
     status(friendlyServiceError(r.error()));
     if (r.error().message().find("429") != std::string::npos)
-      checkBlockedUntil[mode] = checkNow() + serviceRetryDelay(r.error());
+      checkBlockedUntil[mode] = checkNow() + std::min(serviceRetryDelay(r.error()), checkBlockLimit);
     call(checkHooks().setOutput, std::string());
   } else {
     if (checkCache.size() >= checkCacheLimit) checkCache.clear();
@@ -102,11 +104,22 @@ void startCheck() {
 
   ServiceClient client = newServices(token);
   auto cancel = checkCancel;
-  runBackground([client = std::move(client), mode, text, gen, key, source, cancel] {
-    auto r = mode == "spell" ? client.Spell(source.get_token(), text) : client.Grammar(source.get_token(), text);
-    postUITask([gen, mode, key, r = std::move(r)] { finishCheck(gen, mode, key, r); });
-    cancel();
-  });
+  runWork(
+      [client = std::move(client), mode, text, gen, key, source, cancel] {
+        auto r = mode == "spell" ? client.Spell(source.get_token(), text) : client.Grammar(source.get_token(), text);
+        postUITask([gen, mode, key, r = std::move(r)] { finishCheck(gen, mode, key, r); });
+        cancel();
+      },
+      // It threw or never started: the check ends with the error's own wording.
+      [gen](const Error& err) {
+        postUITask([gen, err] {
+          if (gen != checkGen) return;
+          checkBusy = false;
+          status(err.message());
+          call(checkHooks().setOutput, std::string());
+          repaintWindow();
+        });
+      });
 }
 
 void applyCheck() {

@@ -3,7 +3,8 @@
 // sent until the user asks (startCheck): the input goes to the service on a background task,
 // the corrected text comes back as a UI task and is shown in the output box, and applyCheck
 // puts it into the input as one undoable replacement. Results are cached per mode and text
-// (at most 20); a mode refused with HTTP 429 is blocked until the delay the service named.
+// (at most 20); a mode refused with HTTP 429 is blocked for the delay the service named, an hour
+// at most.
 // A result that arrives under another generation (the text or mode changed, the window
 // closed) is dropped. All state here is the UI thread's.
 //
@@ -35,6 +36,9 @@ extern bool checkReady;
 extern std::string checkedText;
 
 inline constexpr size_t checkCacheLimit = 20;
+// The longest a 429 blocks a mode, whatever Retry-After says: a far-future date would overflow
+// the clock, and 999999999 seconds would block the mode for good.
+inline constexpr std::chrono::seconds checkBlockLimit = std::chrono::hours(1);
 
 // What the checks need of the text page they are built on, whose workspace calls them: its
 // controls, its conversion, draft and timers (the mode and status line are text/page_state.h,

@@ -191,6 +191,47 @@ TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
   EXPECT_EQ(checkBlockedUntil["grammar"], page.clock + std::chrono::seconds(60));
 }
 
+// A check that cannot start (or throws) ends with its reason, and the button works again.
+TEST_F(Checks, ACheckThatCannotRunEndsWithItsReason) {
+  page.type("matn");
+  page.window.noThreads = true;
+  startCheck();
+  page.settle();
+  EXPECT_FALSE(checkBusy);
+  EXPECT_EQ(page.status, "Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
+  EXPECT_TRUE(checkToolbarLayout(0, 0, 1000, page.mode, false).check.enabled);
+
+  page.window.noThreads = false;
+  check();
+  EXPECT_EQ(page.status, doneStatus);
+  EXPECT_EQ(mock.count("spell"), 1u);
+}
+
+// Whatever Retry-After asks, a mode is blocked for an hour at most (a far-future date once
+// overflowed the clock).
+TEST_F(Checks, ARateLimitBlocksAModeForAnHourAtMost) {
+  struct Case {
+    const char* retryAfter;
+    std::chrono::seconds blocked;
+  };
+  const Case cases[] = {
+      {"3599", std::chrono::seconds(3599)},
+      {"3600", std::chrono::hours(1)},
+      {"3601", std::chrono::hours(1)},
+      {"999999999", std::chrono::hours(1)},
+      {"Wed, 21 Oct 2099 07:28:00 GMT", std::chrono::hours(1)},
+      {"Fri, 31 Dec 9999 23:59:59 GMT", std::chrono::hours(1)},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    checkBlockedUntil.clear();
+    page.type("matn " + std::to_string(n++));
+    mock.reply("spell", {429, "{}", {{"Retry-After", c.retryAfter}}});
+    check();
+    EXPECT_EQ(checkBlockedUntil["spell"], page.clock + c.blocked) << c.retryAfter;
+  }
+}
+
 // Each failure the user can meet, as the status line words it.
 TEST_F(Checks, FailureWording) {
   struct Case {

@@ -10,6 +10,7 @@
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"
+#include "core/base/work.h"
 #include "text/translate.h"
 
 ClipboardHooks& clipboardHooks() {
@@ -64,7 +65,7 @@ void globalTranslate(std::string_view direction) {
   }
   clipboardSeq = s.sequenceNumber();
   clipboardBusy = true;
-  runBackground([text = std::move(*text), dir = std::string(direction), snap = smartSnapshot()] {
+  runWork([text = std::move(*text), dir = std::string(direction), snap = smartSnapshot()] {
     const SmartOptions& o = snap.Options;
     Result<std::string> r =
         translateForText(std::stop_token{}, text, dir, snap.Smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
@@ -84,6 +85,13 @@ void globalTranslate(std::string_view direction) {
         return;
       }
       s.beep();
+    });
+  },
+  // It threw or never started: the hotkeys work again, and the user is told.
+  [](const Error& err) {
+    postUITask([err] {
+      clipboardBusy = false;
+      showError(err);
     });
   });
 }

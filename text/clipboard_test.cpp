@@ -111,6 +111,24 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
   for (const auto& b : rec.boxes) EXPECT_TRUE(b.flags & mbIconError);
 }
 
+// A conversion that cannot start (or throws) says why, and the next press converts again.
+TEST_F(ClipboardTest, AConversionThatCannotRunLeavesTheHotkeysWorking) {
+  BoxRecorder rec;
+  clipboard = "kitob";
+  window.noThreads = true;
+  globalTranslate("lattocyr");
+  runUITasks();
+  EXPECT_FALSE(clipboardBusy);
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, "Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
+
+  window.noThreads = false;
+  globalTranslate("lattocyr");
+  settle();
+  EXPECT_EQ(clipboard, "китоб");
+  EXPECT_EQ(beeps, 1);
+}
+
 TEST_F(ClipboardTest, HotkeyRegistration) {
   BoxRecorder rec;
   applyHotkeys(true);

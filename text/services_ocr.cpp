@@ -11,6 +11,7 @@
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "core/base/work.h"
 #include "text/services.h"
 #include "text/services_settings.h"
 
@@ -155,21 +156,33 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
   BodyPipe pipe;
   std::string name = pathBaseName(path);
   std::thread writer([&pipe, &file, &boundary, name] {
-    if (!pipe.write(ocrFormHead(boundary, name))) return pipe.closeWrite(std::nullopt);
-    std::string chunk(64 << 10, '\0');
-    while (file) {
-      file.read(chunk.data(), std::streamsize(chunk.size()));
-      auto got = static_cast<size_t>(file.gcount());
-      if (got && !pipe.write(std::string_view(chunk.data(), got))) return pipe.closeWrite(std::nullopt);
+    try {
+      if (!pipe.write(ocrFormHead(boundary, name))) return pipe.closeWrite(std::nullopt);
+      std::string chunk(64 << 10, '\0');
+      while (file) {
+        file.read(chunk.data(), std::streamsize(chunk.size()));
+        auto got = static_cast<size_t>(file.gcount());
+        if (got && !pipe.write(std::string_view(chunk.data(), got))) return pipe.closeWrite(std::nullopt);
+      }
+      if (!file.eof()) return pipe.closeWrite(Error{"Faylni o‘qib bo‘lmadi: " + name});
+      pipe.write(ocrFormTail(boundary));
+      pipe.closeWrite(std::nullopt);
+    } catch (...) {
+      pipe.closeWrite(exceptionError(std::current_exception()));
     }
-    if (!file.eof()) return pipe.closeWrite(Error{"Faylni o‘qib bo‘lmadi: " + name});
-    pipe.write(ocrFormTail(boundary));
-    pipe.closeWrite(std::nullopt);
   });
+  // On every way out, also when the request throws: the reading end is closed first, which stops
+  // a writer waiting for room, and the writer is joined before the pipe and the file go.
+  struct JoinWriter {
+    BodyPipe& pipe;
+    std::thread& writer;
+    ~JoinWriter() {
+      pipe.closeRead();
+      writer.join();
+    }
+  } joinWriter{pipe, writer};
   r.BodyStream = [&pipe, ctx](char* buf, size_t max) { return pipe.read(buf, max, ctx); };
   auto body = request(std::move(r));
-  pipe.closeRead();
-  writer.join();
   if (!body) return fail(body.error());
 
   auto v = parseReplyJSON(*body);

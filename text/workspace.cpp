@@ -9,6 +9,7 @@
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"
+#include "core/base/work.h"
 #include "core/shared/wording.h"
 #include "text/check.h"
 #include "text/clipboard.h"
@@ -90,25 +91,35 @@ void beginText() {
   textStatus = textStatusConverting;
   textBusy = true;
   repaintWindow();
-  runBackground([source, gen, smart, text = std::move(text), dir = std::move(dir),
-                 o = std::move(snap.Options)]() mutable {
-    Result<std::string> r =
-        translateForText(source->get_token(), text, dir, smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
-    postUITask([gen, smart, r = std::move(r)] {
-      if (textGen != gen) return;  // the input changed, or the program is closing
-      const TextHooks& s = textHooks();
-      textBusy = false;
-      if (!r) {
-        s.setOutput("");
-        textStatus = friendlyServiceError(r.error());
-      } else {
-        s.setOutput(*r);
-        textStatus = smart ? textStatusDoneSmart : textStatusDone;
-      }
-      repaintWindow();
-    });
-    source.reset();  // the context is released with the task's last copy
-  });
+  runWork(
+      [source, gen, smart, text = std::move(text), dir = std::move(dir), o = std::move(snap.Options)]() mutable {
+        Result<std::string> r =
+            translateForText(source->get_token(), text, dir, smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
+        postUITask([gen, smart, r = std::move(r)] {
+          if (textGen != gen) return;  // the input changed, or the program is closing
+          const TextHooks& s = textHooks();
+          textBusy = false;
+          if (!r) {
+            s.setOutput("");
+            textStatus = friendlyServiceError(r.error());
+          } else {
+            s.setOutput(*r);
+            textStatus = smart ? textStatusDoneSmart : textStatusDone;
+          }
+          repaintWindow();
+        });
+        source.reset();  // the context is released with the task's last copy
+      },
+      // It threw or never started: the conversion ends with the error's own wording.
+      [gen](const Error& err) {
+        postUITask([gen, err] {
+          if (textGen != gen) return;
+          textBusy = false;
+          textHooks().setOutput("");
+          textStatus = err.message();
+          repaintWindow();
+        });
+      });
 }
 
 void stopText() {

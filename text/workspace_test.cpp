@@ -131,6 +131,24 @@ TEST_F(WorkspaceTest, ServiceFailureEmptiesOutputAndTypingRetries) {
   EXPECT_EQ(textStatus, textStatusDone);  // smart mode off: no engine note
 }
 
+// A conversion that cannot start (or throws) ends with its reason: the page is not left busy.
+TEST_F(WorkspaceTest, AConversionThatCannotRunEndsWithItsReason) {
+  output = "eski";
+  input = "kitob";
+  window.noThreads = true;
+  beginText();
+  runUITasks();
+  EXPECT_FALSE(textBusy);
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(textStatus, "Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
+
+  window.noThreads = false;
+  beginText();
+  settle();
+  EXPECT_EQ(output, "китоб");
+  EXPECT_FALSE(textBusy);
+}
+
 TEST_F(WorkspaceTest, CheckModesNeverConvert) {
   checkHooks() = {.input = [this] { return input; }};
   enhancedSettings.SpellToken.clear();

@@ -1,5 +1,6 @@
 #include "core/base/endpoints.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -18,10 +19,18 @@ constexpr bool releaseBuild = true;
 constexpr bool releaseBuild = false;
 #endif
 
-bool builtInOnly(std::string_view key) {
-  for (std::string_view k : builtInOnlyEndpoints)
+template <size_t N>
+bool listed(std::string_view key, const std::string_view (&keys)[N]) {
+  for (std::string_view k : keys)
     if (key == k) return true;
   return false;
+}
+
+// A release keeps a link a card opens only when the system's handler can take it nowhere but a
+// browser (or the phone's dialler): anything else it would run as a program or open as a file.
+bool releaseLink(std::string_view key, std::string_view value) {
+  const LinkKind kind = linkKind(value);
+  return kind == LinkKind::Https || (kind == LinkKind::Tel && key == phoneLinkEndpoint);
 }
 
 // Every address in the value (alone or in a list) is https: no "scheme://" but https, and no
@@ -39,7 +48,35 @@ bool onlyHttpsAddresses(std::string_view value) {
   }
   return true;
 }
+
+bool hostChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+}
+
 }  // namespace
+
+LinkKind linkKind(std::string_view value) {
+  const std::string_view v = asciiTrim(value);
+  for (char ch : v) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7F || c == '\\' || c == '"') return LinkKind::None;
+  }
+  const std::string head = asciiLower(v.substr(0, 8));
+  if (head.starts_with("tel:")) {
+    const std::string_view number = v.substr(4);
+    const bool digits = number.find_first_of("0123456789") != std::string_view::npos;
+    return digits && number.find_first_not_of("0123456789+-.()") == std::string_view::npos ? LinkKind::Tel
+                                                                                             : LinkKind::None;
+  }
+  const LinkKind kind = head.starts_with("https://") ? LinkKind::Https
+                        : head.starts_with("http://") ? LinkKind::Http
+                                                      : LinkKind::None;
+  if (kind == LinkKind::None) return kind;
+  const std::string_view rest = v.substr(kind == LinkKind::Https ? 8 : 7);
+  const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+  if (host.empty() || host.front() == ':' || !std::all_of(host.begin(), host.end(), hostChar)) return LinkKind::None;
+  return kind;
+}
 
 bool releaseEndpointRules() { return releaseBuild; }
 
@@ -48,7 +85,8 @@ std::vector<std::pair<std::string, std::string>> keptEndpointOverrides(
   if (!release) return values;
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& [k, v] : values)
-    if (!builtInOnly(k) && onlyHttpsAddresses(v)) kept.emplace_back(k, v);
+    if (!listed(k, builtInOnlyEndpoints) && (listed(k, linkEndpoints) ? releaseLink(k, v) : onlyHttpsAddresses(v)))
+      kept.emplace_back(k, v);
   return kept;
 }
 

@@ -7,9 +7,10 @@
 //
 // The release build (compiled with DOKVELA_RELEASE_BUILD, set by the windows-release preset)
 // takes the update address, its public key and the trusted hosts only from the built-in table,
-// and any other override only when every address in it is https: no file the user can write
-// may make the program install a build that is not the maker's, or send anything over plain
-// http. Test builds keep every override.
+// a link that a card opens only when it is an absolute https address (a "tel:" number for the
+// phone), and any other override only when every address in it is https: no file the user can
+// write may make the program install a build that is not the maker's, send anything over plain
+// http, or make a link card start a program. Test builds keep every override.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,26 @@ std::string endpointRoot(std::string_view key);
 
 // The settings that a release build never takes from endpoints.json.
 inline constexpr std::string_view builtInOnlyEndpoints[] = {"update.url", "update.public_key", "trusted_hosts"};
+// The settings that a link card opens with the system's link handler; the phone's is "tel:".
+inline constexpr std::string_view linkEndpoints[] = {
+    "contact.phone_link",    "contact.telegram_profile", "contact.telegram_channel",
+    "contact.website",       "video.course_computer",    "video.course_word",
+    "video.course_excel",    "video.youtube_channel",    "video.telegram"};
+inline constexpr std::string_view phoneLinkEndpoint = "contact.phone_link";
+
+// What a link value is, blanks around it ignored: an absolute https or http address with a host
+// ("scheme://host", the scheme in any letter case), or "tel:" and a number (digits and + - . ( )).
+// Anything else is None: a path (C:\..., \\host\share, %VAR%), "file:", "javascript:", a
+// relative or scheme-relative address, or any value with a control character, a space, a quote
+// or a backslash inside.
+enum class LinkKind { None, Https, Http, Tel };
+LinkKind linkKind(std::string_view value);
+
 // True in the release build.
 bool releaseEndpointRules();
 // The overrides that a build keeps, in their order: all of them in a test build; in a release
-// build none of builtInOnlyEndpoints and none with an address ("scheme://") that is not https.
+// build none of builtInOnlyEndpoints, no link of linkEndpoints that is not an https address
+// (the phone's: a "tel:" number), and none with an address ("scheme://") that is not https.
 std::vector<std::pair<std::string, std::string>> keptEndpointOverrides(
     const std::vector<std::pair<std::string, std::string>>& values, bool release);
 

@@ -37,6 +37,24 @@ TEST(ReleaseEndpoints, UpdateSettingsAndTrustedHostsComeOnlyFromTheBuild) {
   EXPECT_EQ(endpoint("ilove.api"), "https://api.mirror.example");
   EXPECT_EQ(endpoint("ocr.upload_host"), "ocr.mirror.example");
 
+  // A link card's value is kept only as an https address (the phone's as a number).
+  ASSERT_TRUE(writeFile(file, R"json({
+    "contact.website": "C:\\Windows\\System32\\calc.exe",
+    "video.course_computer": "\\\\198.51.100.7\\share\\x.exe",
+    "video.course_word": "file:C:/Users/Public/x.exe",
+    "video.course_excel": "%SystemRoot%\\System32\\cmd.exe",
+    "video.youtube_channel": "javascript:alert(1)",
+    "video.telegram": "t.me/Norvelin",
+    "contact.telegram_channel": "HTTPS://t.me/mirror",
+    "contact.phone_link": "tel:+998901234567"
+  })json"));
+  ASSERT_TRUE(loadEndpointOverrides(file));
+  for (const char* key : {"contact.website", "video.course_computer", "video.course_word", "video.course_excel",
+                          "video.youtube_channel", "video.telegram"})
+    EXPECT_EQ(endpoint(key), builtIn(key)) << key;
+  EXPECT_EQ(endpoint("contact.telegram_channel"), "HTTPS://t.me/mirror");
+  EXPECT_EQ(endpoint("contact.phone_link"), "tel:+998901234567");
+
   // The same rules hold for overrides set directly.
   setEndpointOverrides({{"update.url", "https://mirror.example/Dokvela.exe"}, {"trusted_hosts", "127.0.0.1"}});
   EXPECT_EQ(endpoint("update.url"), builtIn("update.url"));

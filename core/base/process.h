@@ -34,8 +34,11 @@ Result<ProcessResult> runProcess(const ProcessRun& run);
 std::string systemToolPath(std::string_view exeName);
 
 // One argument quoted for a Windows command line so that CommandLineToArgvW gives it back
-// unchanged: bare when it has no space, tab, newline or quote and is not empty; otherwise in
-// quotes, with backslashes doubled before a quote and at the end, and quotes escaped.
-std::string quoteWindowsArg(std::string_view arg);
-// The whole command line: the quoted program followed by the quoted arguments.
+// unchanged: bare when it is not empty and has no space, tab, newline or quote, nor, with
+// commas, a comma; otherwise in quotes, with backslashes doubled before a quote and at the end,
+// and quotes escaped.
+std::string quoteWindowsArg(std::string_view arg, bool commas = false);
+// The whole command line: the quoted program followed by the quoted arguments. An argument that
+// follows one ending in a comma is a switch's value (Explorer's "/select," path), which Explorer
+// ends at a comma unless it is in quotes: it is quoted with commas.
 std::string windowsCommandLine(std::string_view program, const std::vector<std::string>& args);

@@ -24,8 +24,10 @@ struct Handle {
   }
 };
 
-// Inheritable handles reach every child started while they are open: starts are serialised
-// so that one run's pipe never leaks into another run's child.
+// Inheritable handles reach every child started while they are open: each run makes its
+// inheritable handles, starts its child and closes them while it holds this lock, so that one
+// run's pipe never leaks into another run's child (which would keep the pipe open, and the run
+// waiting, until that child ends).
 std::mutex startMu;
 
 }  // namespace
@@ -50,18 +52,11 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   Handle readEnd(CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                   PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr));
   if (!readEnd.h) return startError(GetLastError());
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle writeEnd(CreateFileW(pipeName.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
-  if (!writeEnd.h) return startError(GetLastError());
-  Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
 
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
   si.wShowWindow = SW_HIDE;
-  si.hStdInput = nul.h;
-  si.hStdOutput = writeEnd.h;
-  si.hStdError = writeEnd.h;
   std::wstring app = wideText(run.Program);
   std::wstring cmd = wideText(windowsCommandLine(run.Program, run.Args));
   PROCESS_INFORMATION pi{};
@@ -74,13 +69,18 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   }
   {
     std::lock_guard lock(startMu);
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle writeEnd(CreateFileW(pipeName.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+    if (!writeEnd.h) return startError(GetLastError());
+    Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
+    si.hStdInput = nul.h;
+    si.hStdOutput = writeEnd.h;
+    si.hStdError = writeEnd.h;
     // The program by its full path (lpApplicationName): nothing is searched, no shell runs.
     if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE,
                         CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, nullptr, nullptr, &si, &pi))
       return startError(GetLastError());
-    writeEnd.reset();
-    nul.reset();
-  }
+  }  // the child's copies of the write end and NUL are the only ones left
   Handle process(pi.hProcess);
   Handle thread(pi.hThread);
   if (job.h && !AssignProcessToJobObject(job.h, process.h)) job.reset();
@@ -100,6 +100,16 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   bool cancelled = false, timedOut = false, eof = false;
   char buf[65536];
   while (!eof && !cancelled && !timedOut) {
+    // A child that writes without a pause completes every read at once, and the wait below
+    // then always sees the read first: the stop and the deadline are checked on every turn.
+    if (run.Stop.stop_requested()) {
+      cancelled = true;
+      break;
+    }
+    if (deadline && GetTickCount64() >= deadline) {
+      timedOut = true;
+      break;
+    }
     OVERLAPPED ov{};
     ov.hEvent = readEvent.h;
     ResetEvent(readEvent.h);

@@ -8,12 +8,14 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
 
 #include "core/base/process.h"
 #include "core/base/utf.h"
+#include "tests/test_env.h"
 
 using namespace std::chrono_literals;
 
@@ -46,6 +48,28 @@ const bool childMode = [] {
     Sleep(60000);
     ExitProcess(0);
   }
+  // Writes without a pause from two threads, after setting the named event (when one is named),
+  // until killed or for 3 s at most; a child that was not killed then writes the marker file
+  // (when one is named) and ends with exit code 0.
+  if (mode == L"--flood") {
+    if (argc > 2 && argv[2][0])
+      if (HANDLE started = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2])) SetEvent(started);
+    static const ULONGLONG end = GetTickCount64() + 3000;
+    auto flood = [](void*) -> DWORD {
+      const std::string chunk(4096, 'x');
+      while (GetTickCount64() < end) writeTo(STD_OUTPUT_HANDLE, chunk);
+      return 0;
+    };
+    CreateThread(nullptr, 0, flood, nullptr, 0, nullptr);
+    flood(nullptr);
+    if (argc > 3) CloseHandle(CreateFileW(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    ExitProcess(0);
+  }
+  // Waits until the named event is set (exit code 0), or 20 s at most (exit code 3).
+  if (mode == L"--wait-event" && argc > 2) {
+    HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
+    ExitProcess(release && WaitForSingleObject(release, 20000) == WAIT_OBJECT_0 ? 0 : 3);
+  }
   LocalFree(argv);
   return false;
 }();
@@ -60,11 +84,11 @@ std::string selfPath() {
 
 TEST(ProcessWin, ArgumentsRoundTripThroughTheCommandLine) {
   std::vector<std::string> args{"--echo-args", "plain", "with space", R"(quo"te)", R"(C:\Program Files\)",
-                                R"(a\\"b)", "%1", "", "O‘zbek fayl.docx", "& del x"};
+                                R"(a\\"b)", "%1", "", "O‘zbek fayl.docx", "& del x", "/select,", R"(C:\a,b\x.pdf)"};
   auto r = runProcess({selfPath(), args, 30000ms});
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->ExitCode, 7);
-  EXPECT_EQ(r->Output, R"([plain][with space][quo"te][C:\Program Files\][a\\"b][%1][][O‘zbek fayl.docx][& del x](err))");
+  EXPECT_EQ(r->Output, R"([plain][with space][quo"te][C:\Program Files\][a\\"b][%1][][O‘zbek fayl.docx][& del x][/select,][C:\a,b\x.pdf](err))");
 }
 
 TEST(ProcessWin, SystemToolsByFullPath) {
@@ -96,6 +120,80 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
   auto slow = runProcess({selfPath(), {"--hang"}, 500ms});
   ASSERT_FALSE(slow);
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
+}
+
+// A child that writes without a pause still meets its time-out and its cancellation.
+// (The run must kill it then: a child that lived to the end of its flood leaves its marker.)
+TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
+  TempDir dir;
+  const std::string marker = dir.file("flooded to the end");
+  auto slow = runProcess({selfPath(), {"--flood", "", marker}, 1000ms});
+  ASSERT_FALSE(slow) << "the run waited for the child to end";
+  EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
+  EXPECT_NE(slow.error().message().find("vaqti tugadi"), std::string::npos) << slow.error().message();
+  EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(toUTF16(marker).c_str())), INVALID_FILE_ATTRIBUTES)
+      << "the time-out was seen only once the child stopped writing";
+
+  const std::wstring name = L"dokvela-flood-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE flooding = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(flooding, nullptr);
+  std::stop_source source;
+  std::thread canceller([&] {
+    WaitForSingleObject(flooding, 30000);
+    source.request_stop();
+  });
+  auto r = runProcess({selfPath(), {"--flood", narrow(name.c_str()), marker}, 0ms, source.get_token()});
+  canceller.join();
+  CloseHandle(flooding);
+  ASSERT_FALSE(r) << "the run waited for the child to end";
+  EXPECT_TRUE(r.error().is(ErrorKind::Cancelled)) << r.error().message();
+  EXPECT_EQ(GetFileAttributesW(reinterpret_cast<const wchar_t*>(toUTF16(marker).c_str())), INVALID_FILE_ATTRIBUTES)
+      << "the stop was seen only once the child stopped writing";
+}
+
+// Runs started from several threads at once: no run's pipe reaches another run's child. The
+// long children wait until every quick run is over; a quick run whose pipe one of them had
+// inherited could not end before it, and that long child ends by itself with code 3.
+TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
+  const std::wstring name = L"dokvela-release-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(release, nullptr);
+  constexpr int quickThreads = 3, quickRuns = 30, longChildren = 8;
+  std::atomic<int> quickDone{0};
+  std::mutex mu;
+  std::vector<std::string> quickFailures;
+  std::vector<int> longCodes;
+  std::vector<std::thread> longRuns;
+  std::thread starter([&] {
+    for (int i = 0; i < longChildren; ++i) {
+      // One long child for every few quick runs, so that long ones start while quick ones do.
+      while (quickDone < i * quickThreads * quickRuns / longChildren) Sleep(1);
+      longRuns.emplace_back([&] {
+        auto r = runProcess({selfPath(), {"--wait-event", narrow(name.c_str())}, 0ms});
+        std::lock_guard lock(mu);
+        longCodes.push_back(r ? r->ExitCode : -1);
+      });
+    }
+  });
+  std::vector<std::thread> quick;
+  for (int t = 0; t < quickThreads; ++t)
+    quick.emplace_back([&] {
+      for (int i = 0; i < quickRuns; ++i) {
+        auto r = runProcess({selfPath(), {"--echo-args", "q"}, 0ms});
+        if (!r || r->Output != "[q](err)") {
+          std::lock_guard lock(mu);
+          quickFailures.push_back(r ? r->Output : r.error().message());
+        }
+        ++quickDone;
+      }
+    });
+  for (auto& t : quick) t.join();
+  SetEvent(release);
+  starter.join();
+  for (auto& t : longRuns) t.join();
+  CloseHandle(release);
+  EXPECT_TRUE(quickFailures.empty()) << ::testing::PrintToString(quickFailures);
+  EXPECT_EQ(longCodes, std::vector<int>(longChildren, 0)) << "a quick run waited for a long child";
 }
 
 // The shape of every cancellation here (runProcess, a request's transfer loop, workSleep): the

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/base/process.h"
 #include "core/shared/results.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
@@ -192,4 +193,25 @@ TEST(OpenInExplorer, PassesSelectAndThePathAsTwoArguments) {
   openInExplorer("C:\\x.pdf");  // nothing to start it with: ignored
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], (std::vector<std::string>{"/select,", "C:\\Hujjatlar\\a b & \"c\".pdf"}));
+}
+
+// Explorer ends the path of "/select," at a comma unless it is in quotes: every path that has a
+// comma or a blank reaches it quoted, the switch never.
+TEST(OpenInExplorer, TheCommandLineKeepsEveryPathWhole) {
+  struct Case {
+    const char* path;
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"(C:\Hujjatlar\hisobot.pdf)", R"(explorer.exe /select, C:\Hujjatlar\hisobot.pdf)"},
+      {R"(C:\Hujjatlar\hisobot,2026.pdf)", R"(explorer.exe /select, "C:\Hujjatlar\hisobot,2026.pdf")"},
+      {R"(C:\a,b\c,d.pdf)", R"(explorer.exe /select, "C:\a,b\c,d.pdf")"},
+      {R"(C:\Hujjatlar\a b.pdf)", R"(explorer.exe /select, "C:\Hujjatlar\a b.pdf")"},
+      {R"(C:\a, b\x.pdf)", R"(explorer.exe /select, "C:\a, b\x.pdf")"},
+      {R"(C:\papka,\)", R"(explorer.exe /select, "C:\papka,\\")"},
+      {R"(\\server\share,1\x.pdf)", R"(explorer.exe /select, "\\server\share,1\x.pdf")"},
+      {"C:\\O‘zbek,fayl.docx", "explorer.exe /select, \"C:\\O‘zbek,fayl.docx\""},
+      {R"(C:\a;b=c&d%1.pdf)", R"(explorer.exe /select, C:\a;b=c&d%1.pdf)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(windowsCommandLine("explorer.exe", explorerSelectArgs(c.path)), c.line) << c.path;
 }

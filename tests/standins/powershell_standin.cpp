@@ -9,6 +9,10 @@
 //   "fail"         an error text on standard error, exit 1 (Office missing);
 //   "silent"       exit 1 with no output;
 //   "missing"      nothing written, the script's own message, exit 1;
+//   "noword", "noexcel", "nopowerpoint"
+//                  the application is not installed: its message, exit 3, 4 or 5;
+//   "noscript"     exit 0 with nothing written, as a program in PowerShell's place that runs no
+//                  script (Wine's own powershell.exe);
 //   "notzip"       a file that is no ZIP at OutPath, exit 0;
 //   "hang"         waits for ever (until killed).
 //
@@ -40,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/base/path.h"
@@ -315,6 +320,12 @@ int main() {
     failWith("New-Object : Retrieving the COM class factory for component failed due to the following error: 80040154 Class not registered.");
   if (mode == "silent") ExitProcess(1);
   if (mode == "missing") failWith(kind + " natija yaratilmadi.");
+  for (auto [name, app, code] : {std::tuple{"noword", "Word", 3}, {"noexcel", "Excel", 4}, {"nopowerpoint", "PowerPoint", 5}})
+    if (mode == name) {
+      say(STD_ERROR_HANDLE, std::string(app) + ".Application topilmadi\r\n");
+      ExitProcess(code);
+    }
+  if (mode == "noscript") ExitProcess(0);
   if (!imgDir.empty()) CreateDirectoryW(wideText(imgDir).c_str(), nullptr);
   if (mode == "notzip") {
     if (!writeAll(out, "<html>not a package</html>")) failWith("cannot write " + out);
