@@ -142,10 +142,10 @@ std::vector<std::string> extraTrustedHosts() {
   while (start <= list.size()) {
     size_t comma = list.find(',', start);
     if (comma == std::string::npos) comma = list.size();
-    std::string h = list.substr(start, comma - start);
-    while (!h.empty() && h.front() == ' ') h.erase(h.begin());
-    while (!h.empty() && h.back() == ' ') h.pop_back();
-    if (!h.empty()) hosts.push_back(h);
+    std::string_view h(list.data() + start, comma - start);
+    while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+    while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
+    if (!h.empty()) hosts.emplace_back(h);
     start = comma + 1;
   }
   return hosts;
