@@ -8,51 +8,10 @@
 #include "core/base/utf_win.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/window_state.h"
+#include "tests/registry_win.h"
 #include "tests/test_env.h"
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
-
-namespace {
-// The registry read back through the API, not through a reg.exe run of its own each: Wine starts
-// a process in a fifth of a second, and the program's own runs are what is under test.
-HKEY rootOf(std::string& key) {
-  constexpr std::string_view hkcu = "HKCU\\";
-  EXPECT_TRUE(key.starts_with(hkcu)) << key;
-  key.erase(0, hkcu.size());
-  return HKEY_CURRENT_USER;
-}
-// The value as text, empty when the key or the value is not there (value "" is the default one).
-std::string query(std::string key, const std::string& value) {
-  HKEY root = rootOf(key);
-  const std::wstring k = wideText(key), v = wideText(value);
-  wchar_t buf[2048];
-  DWORD size = sizeof buf;
-  if (RegGetValueW(root, k.c_str(), value.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ, nullptr, buf, &size) !=
-      ERROR_SUCCESS)
-    return "";
-  return narrowText(buf);
-}
-bool keyExists(std::string key) {
-  HKEY root = rootOf(key), h{};
-  if (RegOpenKeyExW(root, wideText(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-  RegCloseKey(h);
-  return true;
-}
-bool writeKey(std::string key, const std::string& value) {
-  HKEY root = rootOf(key), h{};
-  if (RegCreateKeyExW(root, wideText(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
-    return false;
-  const std::wstring v = wideText(value);
-  const bool ok = RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
-                                 DWORD((v.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-  RegCloseKey(h);
-  return ok;
-}
-void removeKey(std::string key) {
-  HKEY root = rootOf(key);
-  RegDeleteTreeW(root, wideText(key).c_str());
-}
-}  // namespace
 
 // Each reg.exe run starts a Wine process: writing and removing are two tests of about fifty runs.
 TEST(WinIntegrationOnWine, ExplorerVerbsAreWritten) {
@@ -62,24 +21,24 @@ TEST(WinIntegrationOnWine, ExplorerVerbsAreWritten) {
   const Status on = setExplorer(true);
   ASSERT_TRUE(on) << on.error().message();
   const std::string key = "HKCU\\Software\\Classes\\SystemFileAssociations\\.txt\\shell\\DVLatin";
-  EXPECT_NE(query(key, "").find("Dokvela - Lotinga o"), std::string::npos);
-  EXPECT_NE(query(key, "Icon").find(*exe + ",0"), std::string::npos);
-  EXPECT_NE(query(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
+  EXPECT_NE(regText(key, "").find("Dokvela - Lotinga o"), std::string::npos);
+  EXPECT_NE(regText(key, "Icon").find(*exe + ",0"), std::string::npos);
+  EXPECT_NE(regText(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
   for (const auto& e : explorerEntries()) {
-    EXPECT_EQ(query(explorerKey(e), ""), e.Label) << explorerKey(e);
-    removeKey(explorerKey(e));
+    EXPECT_EQ(regText(explorerKey(e), ""), e.Label) << explorerKey(e);
+    removeRegTree(explorerKey(e));
   }
 }
 
 TEST(WinIntegrationOnWine, ExplorerVerbsAreRemoved) {
   winIntegrationHooks() = systemWinIntegration();
   for (const auto& e : explorerEntries()) {
-    ASSERT_TRUE(writeKey(explorerKey(e), e.Label)) << explorerKey(e);
-    ASSERT_TRUE(writeKey(explorerKey(e) + "\\command", "x")) << explorerKey(e);
+    ASSERT_TRUE(writeRegText(explorerKey(e), "", e.Label)) << explorerKey(e);
+    ASSERT_TRUE(writeRegText(explorerKey(e) + "\\command", "", "x")) << explorerKey(e);
   }
   const Status off = setExplorer(false);
   ASSERT_TRUE(off) << off.error().message();
-  for (const auto& e : explorerEntries()) EXPECT_FALSE(keyExists(explorerKey(e))) << explorerKey(e);
+  for (const auto& e : explorerEntries()) EXPECT_FALSE(regKeyExists(explorerKey(e))) << explorerKey(e);
   EXPECT_TRUE(setExplorer(false)) << "removing verbs that are absent succeeds";
 }
 
@@ -88,9 +47,9 @@ TEST(WinIntegrationOnWine, RunValueAppearsAndDisappears) {
   auto exe = winIntegrationHooks().exePath();
   ASSERT_TRUE(exe);
   ASSERT_TRUE(applyWindowsStartup(true));
-  EXPECT_NE(query(std::string(runKey), "Dokvela").find("\"" + *exe + "\""), std::string::npos);
+  EXPECT_NE(regText(std::string(runKey), "Dokvela").find("\"" + *exe + "\""), std::string::npos);
   ASSERT_TRUE(applyWindowsStartup(false));
-  EXPECT_EQ(query(std::string(runKey), "Dokvela"), "");
+  EXPECT_EQ(regText(std::string(runKey), "Dokvela"), "");
   EXPECT_TRUE(applyWindowsStartup(false)) << "removing an absent value succeeds";
 }
 
