@@ -196,18 +196,23 @@ std::vector<HoverTarget> generalHoverTargets() {
 }
 
 namespace {
+// A change of the general tab that could not be saved is told in an error box.
+void saveGeneralOrSay() {
+  if (Status s = saveSettings(); !s) showError(wrapPrefixed(settingsNotSavedText, "", s.error()));
+}
+
 // Chip i of a row starting at hover id `first`: the setting and its runtime copy take its value.
 template <class E, size_t N>
 bool chooseChip(int id, int first, const std::array<SettingsChoice<E>, N>& row, E& field, E& runtime) {
   if (id < first || id >= first + int(N)) return false;
   field = runtime = row[size_t(id - first)].value;
-  saveSettings();
+  saveGeneralOrSay();
   return true;
 }
 
 void flip(bool& value) {
   value = !value;
-  saveSettings();
+  saveGeneralOrSay();
 }
 
 void toggleStartup() {
@@ -217,12 +222,12 @@ void toggleStartup() {
     return;
   }
   appSettings.LaunchAtWindowsStartup = want;
-  saveSettings();
+  saveGeneralOrSay();
 }
 
 void chooseDirection(Direction d) {
   appSettings.DefaultDirection = direction = d;
-  saveSettings();
+  saveGeneralOrSay();
 }
 }  // namespace
 
@@ -249,7 +254,7 @@ bool generalClick(int id) {
 }
 
 void confirmResetDialog() {
-  resetSettingsToDefaults();
+  if (Status s = resetSettingsToDefaults(); !s) showError(wrapPrefixed(settingsNotSavedText, "", s.error()));
   resetModalOpen = false;
 }
 

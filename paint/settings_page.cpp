@@ -240,6 +240,13 @@ RuleCheck checkRule(const std::vector<Exception>& rules, int editing, const Exce
   return RuleCheck::Ok;
 }
 
+namespace {
+// A change of these tabs that could not be saved is told in an error box, after `what`.
+void saveProOrSay(std::string_view what) {
+  if (Status s = savePro(); !s) showError(wrapPrefixed(what, "", s.error()));
+}
+}  // namespace
+
 void editRule(int index) {
   auto& rules = proSettings.Rules;
   if (index >= int(rules.size())) return;
@@ -259,7 +266,7 @@ void editRule(int index) {
     if (size_t(index) >= rules.size() || !sameRule(rules[size_t(index)], initial)) return;
     rules[size_t(index)] = rule;
   }
-  savePro();
+  saveProOrSay(dictionaryNotSavedText);
   scheduleText();
 }
 
@@ -274,14 +281,14 @@ void deleteDrawnRule(size_t index, const Exception& drawn) {
   if (!confirm(std::string(ruleDeleteQuestion) + drawn.Latin)) return;
   if (index >= rules.size() || !sameRule(rules[index], drawn)) return;
   rules.erase(rules.begin() + std::ptrdiff_t(index));
-  savePro();
+  saveProOrSay(dictionaryNotSavedText);
   scheduleText();
 }
 
 namespace {
 void flipAndReconvert(bool& value) {
   value = !value;
-  savePro();
+  saveProOrSay(settingsNotSavedText);
   scheduleText();
 }
 }  // namespace
@@ -349,7 +356,7 @@ void deleteDrawnHistory(size_t index, const HistoryItem& drawn) {
   if (index >= list.size() || !sameHistoryItem(list[index], drawn)) return;
   list.erase(list.begin() + std::ptrdiff_t(index));
   proSettings.HistoryRecorded = true;  // an emptied history is written as an empty list
-  savePro();
+  saveProOrSay(historyNotSavedText);
   repaintWindow();
 }
 
@@ -357,12 +364,12 @@ void deleteDrawnHistory(size_t index, const HistoryItem& drawn) {
 
 void chooseTheme(std::string_view label) {
   proSettings.Theme = std::string(label);
-  savePro();
+  saveProOrSay(settingsNotSavedText);
 }
 
 void toggleHotkeys() {
   applyHotkeys(!proSettings.Hotkeys);
-  savePro();
+  saveProOrSay(settingsNotSavedText);
   repaintWindow();
 }
 
@@ -373,12 +380,12 @@ void toggleExplorer() {
     return;
   }
   proSettings.Explorer = want;
-  savePro();
+  saveProOrSay(settingsNotSavedText);
   repaintWindow();
 }
 
 void toggleAutoUpdate() {
   proSettings.AutoUpdate = !proSettings.AutoUpdate;
-  savePro();
+  saveProOrSay(settingsNotSavedText);
   repaintWindow();
 }
