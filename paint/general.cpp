@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/base/window.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/integration_queue.h"
 #include "core/shared/settings.h"
 
 // --- Scroll wrapper ---
@@ -216,13 +218,22 @@ void flip(bool& value) {
 }
 
 void toggleStartup() {
+  if (startupChanging) return;  // its run goes: the switch answers when it ends
   const bool want = !appSettings.LaunchAtWindowsStartup;
-  if (Status s = settingsHooks().applyWindowsStartup(want); !s) {
-    messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(), mbIconError);
-    return;
-  }
-  appSettings.LaunchAtWindowsStartup = want;
-  saveGeneralOrSay();
+  startupChanging = want;
+  repaintWindow();
+  queueIntegrationChange([apply = settingsHooks().applyWindowsStartup, want] { return apply(want); },
+                         [want](const Status& s) {
+                           startupChanging.reset();
+                           repaintWindow();
+                           if (!s) {
+                             messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(),
+                                        mbIconError);
+                             return;
+                           }
+                           appSettings.LaunchAtWindowsStartup = want;
+                           saveGeneralOrSay();
+                         });
 }
 
 void chooseDirection(Direction d) {
@@ -230,6 +241,8 @@ void chooseDirection(Direction d) {
   saveGeneralOrSay();
 }
 }  // namespace
+
+std::string_view workingSwitchText(bool enabling) { return enabling ? switchEnablingText : switchDisablingText; }
 
 bool generalClick(int id) {
   AppSettings& s = appSettings;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <system_error>
 
@@ -549,9 +550,14 @@ struct FakeReg {
 };
 
 TEST_F(SettingsRuleEdit, ExplorerSwitchKeepsItsStateOnFailure) {
+  FakeWindow window;  // the runs wait for window.settle(), as off the UI thread
   FakeReg reg;
   reg.failAt = 1;
   toggleExplorer();
+  EXPECT_EQ(explorerChanging, std::optional<bool>(true)) << "the switch works while its runs go";
+  EXPECT_TRUE(reg.runs.empty()) << "not on the UI thread";
+  window.settle();
+  EXPECT_FALSE(explorerChanging);
   EXPECT_FALSE(proSettings.Explorer);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Explorer sozlamasi: ERROR: Access is denied.: exit status 1");
@@ -560,6 +566,10 @@ TEST_F(SettingsRuleEdit, ExplorerSwitchKeepsItsStateOnFailure) {
   reg.failAt = -1;
   reg.runs.clear();
   toggleExplorer();
+  toggleExplorer();  // a click while the runs go does nothing
+  EXPECT_FALSE(proSettings.Explorer) << "it changes when the runs succeeded";
+  window.settle();
+  EXPECT_FALSE(explorerChanging);
   EXPECT_TRUE(proSettings.Explorer);
   EXPECT_EQ(reg.runs.size(), 48u);
   EXPECT_TRUE(decodePro(savedRules()).Explorer);

@@ -10,6 +10,7 @@
 #include "core/base/strings.h"
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
+#include "core/shared/integration_queue.h"
 
 using ojson = nlohmann::ordered_json;
 
@@ -326,7 +327,9 @@ Status savePro() {
 }
 
 Status resetSettingsToDefaults() {
-  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply) (void)apply(false);
+  // Off the UI thread, after any change of the Run entry that is still going; its error is ignored.
+  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply)
+    queueIntegrationChange([apply] { return apply(false); }, nullptr);
   appSettings = defaultSettings();
   copyRuntimeSettings();
   return writeSettings(false);  // every general setting, not only the ones this copy changed

@@ -120,8 +120,9 @@ extern std::string updateAddressSetting;  // set at start-up from the endpoint s
 // What the settings reach in the Windows integration above them; set at start-up by
 // core/wiring_win.cpp, tests set their own.
 struct SettingsHooks {
-  // Writes or removes the Run entry. Unset: the reset of the settings skips it; the general
-  // page's switch calls it without a check, so it must be set before that page is used.
+  // Writes or removes the Run entry, off the UI thread. Unset: the reset of the settings skips
+  // it; the general page's switch calls it without a check, so it must be set before that page
+  // is used.
   std::function<Status(bool enable)> applyWindowsStartup;
   // Tells the user that a history entry could not be saved (an error box); unset: nothing.
   std::function<void(const Error&)> historyNotSaved;
@@ -159,7 +160,7 @@ std::string brokenProPath(std::string_view path, std::string_view stamp);
 std::string takeProRescueNotice();
 // The steps of savePro for one path; the error says which step failed.
 Status writeProFile(std::string_view path, const ProSettings& p);
-// Removes the Run entry when it was on, then general settings to defaults, runtime copies,
-// save (every general setting, not merged); the save's failure is returned. professional.json
-// is not touched.
+// Removes the Run entry when it was on (queued: core/shared/integration_queue.h), then general
+// settings to defaults, runtime copies, save (every general setting, not merged); the save's
+// failure is returned. professional.json is not touched.
 Status resetSettingsToDefaults();

@@ -13,6 +13,7 @@
 #include "core/shared/history.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings_test_env.h"
+#include "tests/fake_window.h"
 
 namespace {
 
@@ -171,7 +172,10 @@ TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfess
   appSettings.LastFolder = "/home/u";
   appSettings.DefaultDirection = Direction::CyrToLat;
   pdfTool = PDFTool::Merge;
+  FakeWindow window;
   resetSettingsToDefaults();
+  EXPECT_TRUE(runCalls.empty()) << "the Run entry is removed off the UI thread";
+  window.settle();
   EXPECT_EQ(runCalls, std::vector<bool>{false});
   EXPECT_EQ(encodeSettings(appSettings), defaultSettingsJSON);
   EXPECT_EQ(read(settingsPath()), defaultSettingsJSON);
@@ -183,6 +187,7 @@ TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfess
   EXPECT_EQ(proSettings.History.size(), 1u);
 
   resetSettingsToDefaults();  // the Run entry is off now: nothing to remove
+  window.settle();
   EXPECT_EQ(runCalls.size(), 1u);
 }
 
