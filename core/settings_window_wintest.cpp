@@ -23,6 +23,7 @@
 #include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/dialogs_win.h"
+#include "core/shared/integration_queue.h"
 #include "core/shared/prompt_win.h"
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
@@ -619,6 +620,8 @@ TEST_F(SettingsWindow, ExplorerSwitchWritesAndRemovesTheVerbs) {
   const Rect b = body();
   const Rect sw = appearanceTabLayout(b.X, b.Y, b.W).explorer;
   click(sw);
+  EXPECT_TRUE(explorerChanging) << "the switch works while its runs go";
+  ASSERT_TRUE(pumpUntil([] { return !explorerChanging; }));
   EXPECT_TRUE(proSettings.Explorer);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   EXPECT_TRUE(regKeyExists({"query", explorerKey(first)}));
@@ -626,6 +629,7 @@ TEST_F(SettingsWindow, ExplorerSwitchWritesAndRemovesTheVerbs) {
   EXPECT_TRUE(decodePro(savedPro()).Explorer);
   paint();
   click(sw);
+  ASSERT_TRUE(pumpUntil([] { return !explorerChanging; }));
   EXPECT_FALSE(proSettings.Explorer);
   EXPECT_FALSE(regKeyExists({"query", explorerKey(first)}));
   EXPECT_FALSE(regKeyExists({"query", explorerKey(last)}));
@@ -732,6 +736,7 @@ TEST_F(SettingsWindow, StartWithWindowsAndTheReset) {
   (void)applyWindowsStartup(false);
   showTab(0);
   click(settingsStartupRect);
+  ASSERT_TRUE(pumpUntil([] { return !startupChanging; }));
   EXPECT_TRUE(appSettings.LaunchAtWindowsStartup);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   ASSERT_TRUE(regKeyExists(runQuery)) << "the Run entry is written";
@@ -753,6 +758,10 @@ TEST_F(SettingsWindow, StartWithWindowsAndTheReset) {
   EXPECT_FALSE(appSettings.AutoSave);
   click(resetConfirmRect);
   EXPECT_FALSE(resetModalOpen);
+  // The reset's removal runs off the UI thread: a change queued after it ends after it.
+  bool removed = false;
+  queueIntegrationChange([] { return Status(); }, [&](const Status&) { removed = true; });
+  ASSERT_TRUE(pumpUntil([&] { return removed; }));
   const AppSettings s = decodeSettings(readFile(settingsPath()).value_or(""));
   EXPECT_FALSE(s.LaunchAtWindowsStartup);
   EXPECT_EQ(s.LastFolder, "");

@@ -61,6 +61,36 @@ StartedProgram startUntilPainted() {
   return s;
 }
 
+// The top-level window of class cls (a box: "#32770") that process pid shows, if any.
+HWND windowOfProcess(DWORD pid, const wchar_t* cls) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+  } search{pid, cls, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(w, name, 64);
+        if (owner != s->pid || std::wstring(name) != s->cls || !IsWindowVisible(w)) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      LPARAM(&search));
+  return search.found;
+}
+
+// How long window took to answer a message, in milliseconds; -1 when it did not within 20 s.
+long long answerTime(HWND window) {
+  const auto sent = std::chrono::steady_clock::now();
+  DWORD_PTR r = 0;
+  if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r)) return -1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+}
+
 // Closes the window and waits for the process; its exit code (99 when it did not end).
 DWORD closeProgram(StartedProgram& s) {
   if (s.window) PostMessageW(s.window, WM_CLOSE, 0, 0);
@@ -120,4 +150,47 @@ TEST(Program, FirstPaintWithTheExplorerSwitchOnAndOff) {
   std::printf("first complete paint, best of two: Explorer switch off %.0f ms, on %.0f ms (%.2f times)\n", best[0],
               best[1], best[1] / best[0]);
   RecordProperty("first_paint_explorer_ratio", std::to_string(best[1] / best[0]));
+}
+
+// Two copies with the hotkeys and the Explorer switch on, the second started while the first
+// writes its verbs: the second cannot have the keys and says so in a box. Neither copy waits on
+// the other: both windows answer while the box is open and after it closed (the figures are
+// printed; the 20-second limit only keeps a fault from holding the test).
+TEST(Program, TwoCopiesWithTheHotkeysAndTheExplorerSwitchBothAnswer) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  ScopedConfigFolder config;
+  const std::string folder = config.dir().file("Qorvanex");
+  std::filesystem::create_directories(toPath(folder));
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));  // the first copy writes them all
+  ASSERT_TRUE(writeFile(folder + "/professional.json", R"({"hotkeys": true, "explorer": true, "auto_update": false})"));
+  StartedProgram first = startUntilPainted();
+  ASSERT_TRUE(first.painted);
+  StartedProgram second;
+  const std::wstring exe = dokvelaExe();
+  std::wstring cmd = L"\"" + exe + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &second.pi));
+  HWND box = nullptr;
+  for (int i = 0; i < 4000 && !box; ++i) {
+    box = windowOfProcess(second.pi.dwProcessId, L"#32770");
+    if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(box) << "the second copy says that the keys are taken";
+  second.window = windowOfProcess(second.pi.dwProcessId, L"QorvanexNativeWindowV7");
+  ASSERT_TRUE(second.window);
+  const long long firstDuringBox = answerTime(first.window), secondDuringBox = answerTime(second.window);
+  EXPECT_GE(firstDuringBox, 0) << "the first copy answers while the second's box is open";
+  EXPECT_GE(secondDuringBox, 0) << "the second copy's box answers";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 4000 && IsWindow(box); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const long long firstAfter = answerTime(first.window), secondAfter = answerTime(second.window);
+  EXPECT_GE(firstAfter, 0);
+  EXPECT_GE(secondAfter, 0) << "the second copy answers once its box closed";
+  std::printf("two copies, answers while the box was open: first %lld ms, second %lld ms; after it: first %lld "
+              "ms, second %lld ms\n",
+              firstDuringBox, secondDuringBox, firstAfter, secondAfter);
+  EXPECT_EQ(closeProgram(second), 0u);
+  EXPECT_EQ(closeProgram(first), 0u);
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
 }

@@ -42,6 +42,37 @@ TEST(WinIntegrationOnWine, ExplorerVerbsAreRemoved) {
   EXPECT_TRUE(setExplorer(false)) << "removing verbs that are absent succeeds";
 }
 
+// Wine's reg.exe exports the verbs' folder, and what it wrote is read back exactly: with every
+// verb in place the start-up's refresh is that one run; with a value changed it goes on to write.
+TEST(WinIntegrationOnWine, StartUpReadsTheVerbsInOneRun) {
+  winIntegrationHooks() = systemWinIntegration();
+  const auto system = winIntegrationHooks().reg;
+  auto exe = winIntegrationHooks().exePath();
+  ASSERT_TRUE(exe);
+  for (const auto& e : explorerEntries()) {
+    ASSERT_TRUE(writeRegText(explorerKey(e), "", e.Label));
+    ASSERT_TRUE(writeRegText(explorerKey(e), "Icon", *exe + ",0"));
+    ASSERT_TRUE(writeRegText(explorerKey(e) + "\\command", "", explorerCommandLine(*exe, e.Action)));
+  }
+  std::vector<std::vector<std::string>> runs;
+  winIntegrationHooks().reg = [&](const std::vector<std::string>& args) -> Result<ProcessResult> {
+    runs.push_back(args);
+    if (args[0] == "add") return fail("no write in this test");  // it would write: enough said
+    return system(args);
+  };
+  EXPECT_TRUE(refreshExplorer());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0][0], "export");
+
+  runs.clear();
+  ASSERT_TRUE(writeRegText(explorerKey(explorerEntries()[4]), "", "Dokvela - Lotinga o'girish"));  // another apostrophe
+  EXPECT_FALSE(refreshExplorer());
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1][0], "add");
+  winIntegrationHooks() = systemWinIntegration();
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+}
+
 TEST(WinIntegrationOnWine, RunValueAppearsAndDisappears) {
   winIntegrationHooks() = systemWinIntegration();
   auto exe = winIntegrationHooks().exePath();
