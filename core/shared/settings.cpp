@@ -72,6 +72,8 @@ bool isJSONObject(std::string_view bytes) {
 
 // professional.json could not be read or parsed and is not yet moved aside (under proMu).
 bool proBroken = false;
+// What to tell the user about it, once.
+std::string proNotice;
 
 // What this copy last read from or wrote to a settings file: the base of its next save's merge.
 template <class R>
@@ -96,8 +98,6 @@ Result<std::optional<std::string>> currentBytes(const std::string& path) {
   if (!bytes) return fail(bytes.error());
   return std::optional<std::string>(std::move(*bytes));
 }
-// What to tell the user about it, once.
-std::string proNotice;
 
 std::string brokenStamp() {
   return localTimeText("%Y%m%d-%H%M%S");
