@@ -131,6 +131,19 @@ elseif(TARGET test_editor)
   add_dependencies(test_editor browser_standin)
 endif()
 
+# Another running copy's settings code (tests only, never shipped): core/'s tests start two of
+# them over one configuration folder.
+add_executable(settings_copy_standin tests/standins/settings_copy_standin.cpp)
+target_link_libraries(settings_copy_standin PRIVATE dokvela_platform)
+if(DOKVELA_WINDOWS)
+  target_link_options(settings_copy_standin PRIVATE -static -static-libgcc -static-libstdc++)
+endif()
+foreach(t wintest_core test_core)
+  if(TARGET ${t})
+    add_dependencies(${t} settings_copy_standin)
+  endif()
+endforeach()
+
 if(DOKVELA_WINDOWS)
   # A newer build for the self-update tests of core/: it only leaves a marker when started.
   add_executable(update_marker_standin WIN32 tests/standins/update_marker_standin.cpp)

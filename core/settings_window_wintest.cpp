@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/fs.h"
@@ -20,6 +23,7 @@
 #include "core/base/work.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/dialogs_win.h"
+#include "core/shared/integration_queue.h"
 #include "core/shared/prompt_win.h"
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
@@ -28,6 +32,7 @@
 #include "core/shared/window_state.h"
 #include "core/shared/window_state_win.h"
 #include "core/wininteg.h"
+#include "core/wininteg_win.h"
 #include "paint/general.h"
 #include "paint/kit/kit_win.h"
 #include "paint/layout.h"
@@ -37,6 +42,7 @@
 #include "pdf/inputs.h"
 #include "core/wiring_win.h"
 #include "tests/main_window_win.h"
+#include "tests/registry_win.h"
 #include "tests/test_env.h"
 #include "tests/ui_script_win.h"
 #include "tests/window_probe_win.h"
@@ -614,6 +620,8 @@ TEST_F(SettingsWindow, ExplorerSwitchWritesAndRemovesTheVerbs) {
   const Rect b = body();
   const Rect sw = appearanceTabLayout(b.X, b.Y, b.W).explorer;
   click(sw);
+  EXPECT_TRUE(explorerChanging) << "the switch works while its runs go";
+  ASSERT_TRUE(pumpUntil([] { return !explorerChanging; }));
   EXPECT_TRUE(proSettings.Explorer);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   EXPECT_TRUE(regKeyExists({"query", explorerKey(first)}));
@@ -621,12 +629,59 @@ TEST_F(SettingsWindow, ExplorerSwitchWritesAndRemovesTheVerbs) {
   EXPECT_TRUE(decodePro(savedPro()).Explorer);
   paint();
   click(sw);
+  ASSERT_TRUE(pumpUntil([] { return !explorerChanging; }));
   EXPECT_FALSE(proSettings.Explorer);
   EXPECT_FALSE(regKeyExists({"query", explorerKey(first)}));
   EXPECT_FALSE(regKeyExists({"query", explorerKey(last)}));
   EXPECT_FALSE(decodePro(savedPro()).Explorer);
   EXPECT_TRUE(keys.empty()) << *keys.begin();
   EXPECT_EQ(runs, 1 + 48 + 2 + 16 + 16 + 2) << "three values a verb on, a query and a delete each off";
+}
+
+// The switch against Wine's registry through the program's own reg.exe runs: how long the click
+// held the window and how long the window took at most to answer while the runs went, printed
+// (figures, not checks of time).
+TEST_F(SettingsWindow, ExplorerSwitchLeavesTheWindowAnswering) {
+  winIntegrationHooks() = systemWinIntegration();
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+  showTab(3);
+  const Rect b = body();
+  const Rect sw = appearanceTabLayout(b.X, b.Y, b.W).explorer;
+  std::atomic<bool> ended{false};
+  std::atomic<bool> askerDone{false};
+  std::atomic<long long> longestReplyMs{0};
+  std::thread asker([&] {
+    while (!ended) {
+      const auto sent = Clock::now();
+      DWORD_PTR r = 0;
+      SendMessageTimeoutW(hwndMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r);
+      const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+      if (ms > longestReplyMs) longestReplyMs = ms;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    askerDone = true;
+  });
+  const auto t0 = Clock::now();
+  click(sw);
+  const auto held = Clock::now() - t0;
+  const bool on = pumpUntil([] { return proSettings.Explorer; }, std::chrono::seconds(60));
+  const auto total = Clock::now() - t0;
+  ended = true;
+  pumpUntil([&] { return askerDone.load(); }, std::chrono::seconds(10));  // its last question answered
+  asker.join();
+  EXPECT_TRUE(on);
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  for (const auto& e : explorerEntries()) {
+    EXPECT_EQ(regText(explorerKey(e), ""), e.Label) << explorerKey(e);
+    removeRegTree(explorerKey(e));
+  }
+  using ms = std::chrono::milliseconds;
+  std::printf("Explorer switch on: the click held the window %lld ms; longest wait for an answer %lld ms; the runs "
+              "ended after %lld ms\n",
+              (long long)std::chrono::duration_cast<ms>(held).count(), (long long)longestReplyMs.load(),
+              (long long)std::chrono::duration_cast<ms>(total).count());
+  proSettings.Explorer = false;
+  (void)savePro();
 }
 
 TEST_F(SettingsWindow, GeneralTabScrollsWithTheWheel) {
@@ -681,6 +736,7 @@ TEST_F(SettingsWindow, StartWithWindowsAndTheReset) {
   (void)applyWindowsStartup(false);
   showTab(0);
   click(settingsStartupRect);
+  ASSERT_TRUE(pumpUntil([] { return !startupChanging; }));
   EXPECT_TRUE(appSettings.LaunchAtWindowsStartup);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   ASSERT_TRUE(regKeyExists(runQuery)) << "the Run entry is written";
@@ -702,6 +758,10 @@ TEST_F(SettingsWindow, StartWithWindowsAndTheReset) {
   EXPECT_FALSE(appSettings.AutoSave);
   click(resetConfirmRect);
   EXPECT_FALSE(resetModalOpen);
+  // The reset's removal runs off the UI thread: a change queued after it ends after it.
+  bool removed = false;
+  queueIntegrationChange([] { return Status(); }, [&](const Status&) { removed = true; });
+  ASSERT_TRUE(pumpUntil([&] { return removed; }));
   const AppSettings s = decodeSettings(readFile(settingsPath()).value_or(""));
   EXPECT_FALSE(s.LaunchAtWindowsStartup);
   EXPECT_EQ(s.LastFolder, "");

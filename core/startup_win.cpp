@@ -7,6 +7,7 @@
 #include "core/base/fs.h"
 #include "core/base/protect.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/integration_queue.h"
 #include "core/shared/settings.h"
 #include "core/shortcuts_win.h"
 #include "core/shared/prompt_win.h"
@@ -18,8 +19,10 @@
 #include "core/wininteg_win.h"
 #include "core/wiring_win.h"
 #include "core/wndproc_win.h"
+#include "paint/general.h"
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme_win.h"
+#include "paint/settings_page.h"
 #include "text/clipboard.h"
 #include "text/ocr.h"
 #include "text/ocr_win.h"
@@ -74,15 +77,28 @@ void initializePro() {
   createTextControls();
   initializeEnhanced();
   if (proSettings.Hotkeys) applyHotkeys(true);
-  applyIntegrationAtStartup();
   currentPage = Page::Home;
   handleExplorerArgs(processArguments());
   checkUpdateAtStartup();
 }
 
 void applyIntegrationAtStartup() {
-  if (proSettings.Explorer) showError(setExplorer(true));
-  if (appSettings.LaunchAtWindowsStartup) showError(applyWindowsStartup(true));
+  if (proSettings.Explorer) {
+    explorerChanging = true;
+    queueIntegrationChange(refreshExplorer, [](const Status& s) {
+      explorerChanging.reset();
+      repaintWindow();
+      showError(s);
+    });
+  }
+  if (appSettings.LaunchAtWindowsStartup) {
+    startupChanging = true;
+    queueIntegrationChange([] { return applyWindowsStartup(true); }, [](const Status& s) {
+      startupChanging.reset();
+      repaintWindow();
+      showError(s);
+    });
+  }
 }
 
 void initializeEnhanced() {
@@ -113,6 +129,8 @@ bool startUp(HINSTANCE instance) {
   ShowWindow(hwndMain, SW_SHOWMAXIMIZED);
   UpdateWindow(hwndMain);
   showProRescueNotice();  // a damaged professional.json was moved aside: say where, once
+  // The registry's runs once the window has painted, off the UI thread.
+  applyIntegrationAtStartup();
   return true;
 }
 

@@ -13,9 +13,11 @@ bool registerMainWindowClass(HINSTANCE instance);
 // Creates the visible main window centred on the screen at the size rule's size, stores it in
 // hwndMain and gives it its icons; false when creation fails.
 bool createMainWindow(HINSTANCE instance);
-// The second half of start-up, once the main window exists.
+// The second half of start-up, once the main window exists (without the registry's runs).
 void initializePro();
-// initializePro's steps for the Explorer verbs and the Run entry (each failure in an error box).
+// The steps for the Explorer verbs (refreshExplorer) and the Run entry, once the window has
+// painted: queued off the UI thread (core/shared/integration_queue.h), each switch working
+// until its runs end, each failure in an error box then.
 void applyIntegrationAtStartup();
 // initializePro's step after the text page's controls: the default spelling token, services.dat
 // over it (any failure leaves the defaults without a message), the OCR tool's result box, then

@@ -1,67 +1,196 @@
 // The built program under Wine: it starts, opens its maximised window, paints it, and ends
-// with exit code 0 when closed. Prints how long the first complete paint took.
+// with exit code 0 when closed. Prints how long the first complete paint took, also with the
+// Explorer switch on against off.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "core/base/fs.h"
+#include "core/base/utf_win.h"
+#include "core/wininteg.h"
+#include "tests/registry_win.h"
 #include "tests/test_env.h"
 
 namespace {
-std::wstring exePath() {
+std::wstring dokvelaExe() {
   std::string p = "Z:" + binaryPath("Dokvela.exe");
   for (char& c : p)
     if (c == '/') c = '\\';
   return std::wstring(p.begin(), p.end());
 }
-}  // namespace
 
-TEST(Program, StartsMaximisedPaintsAndClosesCleanly) {
-  const std::wstring exe = exePath();
-  ASSERT_NE(GetFileAttributesW(exe.c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+struct StartedProgram {
+  PROCESS_INFORMATION pi{};
+  HWND window{nullptr};
+  bool painted{false};
+  double firstPaintMs{0};
+};
+
+// Starts Dokvela.exe and waits for its first complete paint: the window exists, is maximised,
+// and its sidebar's top colour shows on the screen.
+StartedProgram startUntilPainted() {
+  StartedProgram s;
+  const std::wstring exe = dokvelaExe();
   std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
   const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-
-  // The first complete paint: the window exists, is maximised, and its sidebar's top colour
-  // shows on the screen.
-  HWND w = nullptr;
-  bool painted = false;
-  double firstPaintMs = 0;
-  for (int i = 0; i < 2000 && !painted; ++i) {
-    w = FindWindowW(L"QorvanexNativeWindowV7", L"Dokvela (Zentrova)");
-    if (w && IsZoomed(w)) {
-      HDC dc = GetDC(w);
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi)) return s;
+  for (int i = 0; i < 6000 && !s.painted; ++i) {
+    s.window = FindWindowW(L"QorvanexNativeWindowV7", L"Dokvela (Zentrova)");
+    if (s.window && IsZoomed(s.window)) {
+      HDC dc = GetDC(s.window);
       // Inside the sidebar, left of its items, near the top.
       const COLORREF c = GetPixel(dc, 22, 40);
-      ReleaseDC(w, dc);
+      ReleaseDC(s.window, dc);
       if (c != CLR_INVALID && c != 0 && c != RGB(255, 255, 255)) {
         const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
-        painted = b > r && b > 90 && r < 60 && g < 100;  // the dark-blue sidebar
-        if (painted)
-          firstPaintMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        s.painted = b > r && b > 90 && r < 60 && g < 100;  // the dark-blue sidebar
+        if (s.painted)
+          s.firstPaintMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       }
     }
-    if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!s.painted) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_TRUE(w) << "no main window";
-  EXPECT_TRUE(IsZoomed(w));
-  EXPECT_TRUE(painted);
-  std::printf("process start to first complete paint: %.0f ms\n", firstPaintMs);
-  RecordProperty("first_paint_ms", std::to_string(int(firstPaintMs)));
+  return s;
+}
 
-  PostMessageW(w, WM_CLOSE, 0, 0);
-  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 20000), WAIT_OBJECT_0);
+// The top-level window of class cls (a box: "#32770") that process pid shows, if any.
+HWND windowOfProcess(DWORD pid, const wchar_t* cls) {
+  struct Search {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+  } search{pid, cls, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(w, name, 64);
+        if (owner != s->pid || std::wstring(name) != s->cls || !IsWindowVisible(w)) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      LPARAM(&search));
+  return search.found;
+}
+
+// How long window took to answer a message, in milliseconds; -1 when it did not within 20 s.
+long long answerTime(HWND window) {
+  const auto sent = std::chrono::steady_clock::now();
+  DWORD_PTR r = 0;
+  if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r)) return -1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+}
+
+// Closes the window and waits for the process; its exit code (99 when it did not end).
+DWORD closeProgram(StartedProgram& s) {
+  if (s.window) PostMessageW(s.window, WM_CLOSE, 0, 0);
   DWORD code = 99;
-  GetExitCodeProcess(pi.hProcess, &code);
-  EXPECT_EQ(code, 0u);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
+  if (WaitForSingleObject(s.pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(s.pi.hProcess, &code);
+  else TerminateProcess(s.pi.hProcess, 99);
+  CloseHandle(s.pi.hThread);
+  CloseHandle(s.pi.hProcess);
+  return code;
+}
+
+// The verbs as the program writes them for exe, so that a start finds them in place.
+void writeVerbs(const std::string& exe) {
+  for (const auto& e : explorerEntries()) {
+    const std::string key = explorerKey(e);
+    writeRegText(key, "", e.Label);
+    writeRegText(key, "Icon", exe + ",0");
+    writeRegText(key + "\\command", "", explorerCommandLine(exe, e.Action));
+  }
+}
+}  // namespace
+
+TEST(Program, StartsMaximisedPaintsAndClosesCleanly) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  StartedProgram s = startUntilPainted();
+  ASSERT_TRUE(s.pi.hProcess) << "Dokvela.exe did not start";
+  EXPECT_TRUE(s.window) << "no main window";
+  EXPECT_TRUE(s.window && IsZoomed(s.window));
+  EXPECT_TRUE(s.painted);
+  std::printf("process start to first complete paint: %.0f ms\n", s.firstPaintMs);
+  RecordProperty("first_paint_ms", std::to_string(int(s.firstPaintMs)));
+  EXPECT_EQ(closeProgram(s), 0u);
+}
+
+// The registry's runs wait until the window has painted: the first paint with the Explorer
+// switch on, over its time with the switch off (best of two starts each; the verbs are in place
+// as every start after the first finds them). A figure, not a check of time.
+TEST(Program, FirstPaintWithTheExplorerSwitchOnAndOff) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  ScopedConfigFolder config;  // the program started here reads this folder
+  const std::string folder = config.dir().file("Qorvanex");
+  std::filesystem::create_directories(toPath(folder));
+  writeVerbs(narrowText(dokvelaExe()));
+  double best[2] = {1e9, 1e9};
+  for (int round = 0; round < 2; ++round) {
+    for (int on = 0; on < 2; ++on) {
+      ASSERT_TRUE(writeFile(folder + "/professional.json",
+                            std::string("{\"explorer\": ") + (on ? "true" : "false") + ", \"auto_update\": false}"));
+      StartedProgram s = startUntilPainted();
+      ASSERT_TRUE(s.pi.hProcess) << "Dokvela.exe did not start";
+      EXPECT_TRUE(s.painted) << "switch " << (on ? "on" : "off");
+      if (s.painted) best[on] = std::min(best[on], s.firstPaintMs);
+      EXPECT_EQ(closeProgram(s), 0u);
+    }
+  }
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+  std::printf("first complete paint, best of two: Explorer switch off %.0f ms, on %.0f ms (%.2f times)\n", best[0],
+              best[1], best[1] / best[0]);
+  RecordProperty("first_paint_explorer_ratio", std::to_string(best[1] / best[0]));
+}
+
+// Two copies with the hotkeys and the Explorer switch on, the second started while the first
+// writes its verbs: the second cannot have the keys and says so in a box. Neither copy waits on
+// the other: both windows answer while the box is open and after it closed (the figures are
+// printed; the 20-second limit only keeps a fault from holding the test).
+TEST(Program, TwoCopiesWithTheHotkeysAndTheExplorerSwitchBothAnswer) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  ScopedConfigFolder config;
+  const std::string folder = config.dir().file("Qorvanex");
+  std::filesystem::create_directories(toPath(folder));
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));  // the first copy writes them all
+  ASSERT_TRUE(writeFile(folder + "/professional.json", R"({"hotkeys": true, "explorer": true, "auto_update": false})"));
+  StartedProgram first = startUntilPainted();
+  ASSERT_TRUE(first.painted);
+  StartedProgram second;
+  const std::wstring exe = dokvelaExe();
+  std::wstring cmd = L"\"" + exe + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &second.pi));
+  HWND box = nullptr;
+  for (int i = 0; i < 4000 && !box; ++i) {
+    box = windowOfProcess(second.pi.dwProcessId, L"#32770");
+    if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(box) << "the second copy says that the keys are taken";
+  second.window = windowOfProcess(second.pi.dwProcessId, L"QorvanexNativeWindowV7");
+  ASSERT_TRUE(second.window);
+  const long long firstDuringBox = answerTime(first.window), secondDuringBox = answerTime(second.window);
+  EXPECT_GE(firstDuringBox, 0) << "the first copy answers while the second's box is open";
+  EXPECT_GE(secondDuringBox, 0) << "the second copy's box answers";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 4000 && IsWindow(box); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const long long firstAfter = answerTime(first.window), secondAfter = answerTime(second.window);
+  EXPECT_GE(firstAfter, 0);
+  EXPECT_GE(secondAfter, 0) << "the second copy answers once its box closed";
+  std::printf("two copies, answers while the box was open: first %lld ms, second %lld ms; after it: first %lld "
+              "ms, second %lld ms\n",
+              firstDuringBox, secondDuringBox, firstAfter, secondAfter);
+  EXPECT_EQ(closeProgram(second), 0u);
+  EXPECT_EQ(closeProgram(first), 0u);
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
 }

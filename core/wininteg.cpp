@@ -1,9 +1,14 @@
 #include "core/wininteg.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
 
 #include "core/base/endpoints.h"
+#include "core/base/fs.h"
 #include "core/base/strings.h"
+#include "core/base/utf.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings.h"
@@ -115,6 +120,122 @@ Status setExplorer(bool enable) {
   }
   h.notifyAssociations();
   return first;
+}
+
+namespace {
+// A key as an export names it, lower-cased: "HKCU\..." is written "HKEY_CURRENT_USER\...".
+std::string exportedKeyName(std::string_view key) {
+  constexpr std::string_view hkcu = "HKCU\\";
+  std::string k(key);
+  if (k.starts_with(hkcu)) k = "HKEY_CURRENT_USER\\" + k.substr(hkcu.size());
+  return asciiLower(k);
+}
+
+// The quoted string that starts at line[i], its escapes undone; i moves past its closing quote.
+std::optional<std::string> regFileString(std::string_view line, size_t& i) {
+  std::string out;
+  for (++i; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"') {
+      ++i;
+      return out;
+    }
+    if (c == '\\' && i + 1 < line.size()) {
+      c = line[++i];
+      c = c == 'n' ? '\n' : c == 'r' ? '\r' : c == '0' ? '\0' : c;
+    }
+    out += c;
+  }
+  return std::nullopt;
+}
+
+// The export's text as UTF-8.
+std::string regFileText(std::string_view bytes) {
+  if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
+    std::u16string units((bytes.size() - 2) / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i)
+      units[i] = char16_t(uint8_t(bytes[2 + 2 * i]) | uint8_t(bytes[3 + 2 * i]) << 8);
+    return fromUTF16(units);
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return std::string(bytes);
+}
+
+// The string values under key, read by one reg.exe export into a file of the program's own.
+Result<RegStrings> exportedStrings(std::string_view key) {
+  const std::filesystem::path folder = toPath(userTempDir()) / "Qorvanex";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string file = tempNameBeside(pathString(folder / "registry.reg"));
+  const Status ran = runOutcome(winIntegrationHooks().reg({"export", std::string(key), file, "/y"}));
+  Result<std::string> bytes = ran ? readFile(file, size_t(16) << 20) : Result<std::string>(fail(ran.error()));
+  std::filesystem::remove(toPath(file), ec);
+  if (!bytes) return fail(bytes.error());
+  return parseRegExport(*bytes);
+}
+}  // namespace
+
+RegStrings parseRegExport(std::string_view fileBytes) {
+  const std::string text = regFileText(fileBytes);
+  RegStrings out;
+  std::map<std::string, std::string>* values = nullptr;
+  bool continued = false;  // hex data goes on over lines that end in a backslash
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    start = end + 1;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (continued) {
+      continued = line.ends_with('\\');
+      continue;
+    }
+    if (line.starts_with('[') && line.ends_with(']')) {
+      values = &out[asciiLower(line.substr(1, line.size() - 2))];
+      continue;
+    }
+    if (!values || line.empty()) continue;
+    size_t i = 1;
+    std::string name;
+    if (line[0] == '"') {
+      i = 0;
+      auto n = regFileString(line, i);
+      if (!n) continue;
+      name = asciiLower(*n);
+    } else if (line[0] != '@') {
+      continue;
+    }
+    if (i >= line.size() || line[i] != '=') continue;
+    if (++i < line.size() && line[i] == '"') {
+      if (auto v = regFileString(line, i); v && i == line.size()) (*values)[name] = std::move(*v);
+    } else {
+      continued = line.ends_with('\\');
+    }
+  }
+  return out;
+}
+
+bool explorerVerbsInPlace(const RegStrings& reg, std::string_view exe) {
+  auto holds = [&](const std::string& key, const std::string& value, const std::string& text) {
+    auto k = reg.find(exportedKeyName(key));
+    if (k == reg.end()) return false;
+    auto v = k->second.find(value);
+    return v != k->second.end() && v->second == text;
+  };
+  for (const auto& e : explorerEntries()) {
+    const std::string key = explorerKey(e);
+    if (!holds(key, "", e.Label) || !holds(key, "icon", std::string(exe) + ",0") ||
+        !holds(key + "\\command", "", explorerCommandLine(exe, e.Action)))
+      return false;
+  }
+  return true;
+}
+
+Status refreshExplorer() {
+  auto exe = winIntegrationHooks().exePath();
+  if (!exe) return fail(exe.error());
+  if (auto now = exportedStrings(explorerRoot); now && explorerVerbsInPlace(*now, *exe)) return {};
+  return setExplorer(true);
 }
 
 Status openExternalURL(std::string_view address) {

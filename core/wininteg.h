@@ -8,6 +8,7 @@
 // reg.exe, rundll32.exe, the shell notification and the running executable's path
 // (systemWinIntegration in wininteg_win.h); tests replace it with a recorder.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,21 @@ Status runReg(const std::vector<std::string>& args);
 // all, reporting the first failure); then notifies the shell when writing completed or when
 // removing.
 Status setExplorer(bool enable);
+// At start-up: setExplorer(true) unless the verbs are in place already as it would write them,
+// which one reg.exe run shows ("export" of explorerRoot into a file of the program's own in the
+// temporary folder, removed after; its text is exact where "query" loses letters outside the
+// console's code page). In place: nothing is written and the shell is not told. A failed read
+// writes them.
+Status refreshExplorer();
+inline constexpr std::string_view explorerRoot = "HKCU\\Software\\Classes\\SystemFileAssociations";
+// The string values of a reg.exe export (the file's bytes: UTF-16 with its byte-order mark, as
+// reg.exe writes it, or UTF-8): key as the export names it ("HKEY_CURRENT_USER\..."), in ASCII
+// lower case, to value name (lower case; "" the default value) to text. Other types are left out.
+using RegStrings = std::map<std::string, std::map<std::string, std::string>>;
+RegStrings parseRegExport(std::string_view fileBytes);
+// Whether every verb, its icon and its command are there as setExplorer(true) writes them for exe.
+bool explorerVerbsInPlace(const RegStrings& reg, std::string_view exe);
+
 // Starts the default handler of a web, Telegram or telephone link: an https, http or "tel:" one
 // (linkKind, core/base/endpoints.h). "havola bo‘sh" for a blank one; any other value starts
 // nothing and fails with linkNotSetText (paint/links.h), as a link this build lacks.

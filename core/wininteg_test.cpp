@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "core/base/fs.h"
+#include "core/base/utf.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
@@ -112,6 +116,99 @@ TEST(ExplorerVerbs, DisablingDeletesOnlyExistingKeysAndKeepsTheFirstError) {
     if (a[0] == "delete") deleted.push_back(a[1].substr(a[1].rfind('\\') + 1));
   EXPECT_EQ(deleted, (std::vector<std::string>{"DVLatin", "DVCyrillic", "DVPDF"}));
   EXPECT_EQ(sys.notifications, 1);
+}
+
+namespace {
+// A .reg string as reg.exe writes it: quoted, with its backslashes and quotes escaped.
+std::string regQuoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+// The file reg.exe writes: UTF-16 with its byte-order mark.
+std::string utf16File(std::string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t u : toUTF16(text)) {
+    bytes += char(u & 0xFF);
+    bytes += char(u >> 8);
+  }
+  return bytes;
+}
+// An export of the verbs' folder holding every verb as setExplorer(true) writes it for exe.
+std::string verbsExport(std::string_view exe) {
+  std::string t = "Windows Registry Editor Version 5.00\r\n\r\n";
+  for (const auto& e : explorerEntries()) {
+    const std::string key = "HKEY_CURRENT_USER" + explorerKey(e).substr(4);
+    t += "[" + key + "]\r\n@=" + regQuoted(e.Label) + "\r\n\"Icon\"=" + regQuoted(std::string(exe) + ",0") + "\r\n\r\n";
+    t += "[" + key + "\\command]\r\n@=" + regQuoted(explorerCommandLine(exe, e.Action)) + "\r\n\r\n";
+  }
+  return t;
+}
+}  // namespace
+
+TEST(ExplorerVerbs, AnExportReadsBackItsStringValues) {
+  const std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Classes\\SystemFileAssociations\\.TXT\\shell\\DVLatin]\r\n"
+      "@=\"Dokvela - Lotinga o‘girish\"\r\n"
+      "\"Icon\"=\"C:\\\\Dasturlar\\\\Dokvela.exe,0\"\r\n"
+      "\"Bin\"=hex:01,02,03,\\\r\n  04,05\r\n"
+      "\"After\"=\"a \\\"quoted\\\" word\"\r\n"
+      "\"Count\"=dword:00000001\r\n"
+      "\"Broken\"=\"no end\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Classes\\SystemFileAssociations\\.txt\\shell\\DVLatin\\command]\r\n"
+      "@=\"\\\"C:\\\\Dasturlar\\\\Dokvela.exe\\\" --action latin \\\"%1\\\"\"\r\n";
+  for (const std::string& file : {utf16File(text), text}) {
+    const RegStrings reg = parseRegExport(file);
+    const auto& verb = reg.at("hkey_current_user\\software\\classes\\systemfileassociations\\.txt\\shell\\dvlatin");
+    EXPECT_EQ(verb, (std::map<std::string, std::string>{{"", "Dokvela - Lotinga o‘girish"},
+                                                        {"icon", "C:\\Dasturlar\\Dokvela.exe,0"},
+                                                        {"after", "a \"quoted\" word"}}));
+    EXPECT_EQ(reg.at("hkey_current_user\\software\\classes\\systemfileassociations\\.txt\\shell\\dvlatin\\command").at(""),
+              "\"C:\\Dasturlar\\Dokvela.exe\" --action latin \"%1\"");
+  }
+}
+
+// At start-up the verbs are written only when the registry holds something else than the
+// switch would write; one export tells.
+TEST(ExplorerVerbs, StartUpWritesTheVerbsOnlyWhenTheyDiffer) {
+  const std::string exe = "C:\\Program Files\\Dokvela\\Dokvela.exe";
+  struct Case {
+    const char* what;
+    std::string exported;  // empty: the export fails
+    size_t runs;
+  };
+  std::string otherIcon = verbsExport(exe);
+  otherIcon.replace(otherIcon.rfind(",0"), 2, ",1");
+  std::string oneMissing = verbsExport(exe);
+  oneMissing.erase(oneMissing.find("[HKEY_CURRENT_USER\\Software\\Classes\\SystemFileAssociations\\.pptx"));
+  const Case cases[] = {
+      {"all in place", verbsExport(exe), 1},
+      {"another program's path", verbsExport("D:\\Eski\\Dokvela.exe"), 1 + 48},
+      {"one value differs", otherIcon, 1 + 48},
+      {"some verbs missing", oneMissing, 1 + 48},
+      {"the export fails", "", 1 + 48},
+  };
+  for (const Case& c : cases) {
+    FakeIntegration sys;
+    std::string exportedTo;
+    sys.answer = [&](const Args& a) {
+      if (a[0] != "export") return ProcessResult{0, ""};
+      exportedTo = a[2];
+      if (c.exported.empty()) return ProcessResult{1, "reg: Unable to find the specified registry key"};
+      EXPECT_TRUE(writeFile(a[2], utf16File(c.exported)));
+      return ProcessResult{0, ""};
+    };
+    ASSERT_TRUE(refreshExplorer()) << c.what;
+    ASSERT_EQ(sys.regRuns.size(), c.runs) << c.what;
+    EXPECT_EQ(sys.regRuns[0], (Args{"export", std::string(explorerRoot), exportedTo, "/y"}));
+    EXPECT_EQ(sys.notifications, c.runs > 1 ? 1 : 0) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(toPath(exportedTo))) << "the export's file is removed";
+    if (c.runs > 1) EXPECT_EQ(sys.regRuns[1][0], "add");
+  }
 }
 
 TEST(OpenExternalURL, BlankLinksStartNothing) {

@@ -8,51 +8,10 @@
 #include "core/base/utf_win.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/window_state.h"
+#include "tests/registry_win.h"
 #include "tests/test_env.h"
 #include "core/wininteg.h"
 #include "core/wininteg_win.h"
-
-namespace {
-// The registry read back through the API, not through a reg.exe run of its own each: Wine starts
-// a process in a fifth of a second, and the program's own runs are what is under test.
-HKEY rootOf(std::string& key) {
-  constexpr std::string_view hkcu = "HKCU\\";
-  EXPECT_TRUE(key.starts_with(hkcu)) << key;
-  key.erase(0, hkcu.size());
-  return HKEY_CURRENT_USER;
-}
-// The value as text, empty when the key or the value is not there (value "" is the default one).
-std::string query(std::string key, const std::string& value) {
-  HKEY root = rootOf(key);
-  const std::wstring k = wideText(key), v = wideText(value);
-  wchar_t buf[2048];
-  DWORD size = sizeof buf;
-  if (RegGetValueW(root, k.c_str(), value.empty() ? nullptr : v.c_str(), RRF_RT_REG_SZ, nullptr, buf, &size) !=
-      ERROR_SUCCESS)
-    return "";
-  return narrowText(buf);
-}
-bool keyExists(std::string key) {
-  HKEY root = rootOf(key), h{};
-  if (RegOpenKeyExW(root, wideText(key).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-  RegCloseKey(h);
-  return true;
-}
-bool writeKey(std::string key, const std::string& value) {
-  HKEY root = rootOf(key), h{};
-  if (RegCreateKeyExW(root, wideText(key).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != ERROR_SUCCESS)
-    return false;
-  const std::wstring v = wideText(value);
-  const bool ok = RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
-                                 DWORD((v.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
-  RegCloseKey(h);
-  return ok;
-}
-void removeKey(std::string key) {
-  HKEY root = rootOf(key);
-  RegDeleteTreeW(root, wideText(key).c_str());
-}
-}  // namespace
 
 // Each reg.exe run starts a Wine process: writing and removing are two tests of about fifty runs.
 TEST(WinIntegrationOnWine, ExplorerVerbsAreWritten) {
@@ -62,25 +21,56 @@ TEST(WinIntegrationOnWine, ExplorerVerbsAreWritten) {
   const Status on = setExplorer(true);
   ASSERT_TRUE(on) << on.error().message();
   const std::string key = "HKCU\\Software\\Classes\\SystemFileAssociations\\.txt\\shell\\DVLatin";
-  EXPECT_NE(query(key, "").find("Dokvela - Lotinga o"), std::string::npos);
-  EXPECT_NE(query(key, "Icon").find(*exe + ",0"), std::string::npos);
-  EXPECT_NE(query(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
+  EXPECT_NE(regText(key, "").find("Dokvela - Lotinga o"), std::string::npos);
+  EXPECT_NE(regText(key, "Icon").find(*exe + ",0"), std::string::npos);
+  EXPECT_NE(regText(key + "\\command", "").find("\"" + *exe + "\" --action latin \"%1\""), std::string::npos);
   for (const auto& e : explorerEntries()) {
-    EXPECT_EQ(query(explorerKey(e), ""), e.Label) << explorerKey(e);
-    removeKey(explorerKey(e));
+    EXPECT_EQ(regText(explorerKey(e), ""), e.Label) << explorerKey(e);
+    removeRegTree(explorerKey(e));
   }
 }
 
 TEST(WinIntegrationOnWine, ExplorerVerbsAreRemoved) {
   winIntegrationHooks() = systemWinIntegration();
   for (const auto& e : explorerEntries()) {
-    ASSERT_TRUE(writeKey(explorerKey(e), e.Label)) << explorerKey(e);
-    ASSERT_TRUE(writeKey(explorerKey(e) + "\\command", "x")) << explorerKey(e);
+    ASSERT_TRUE(writeRegText(explorerKey(e), "", e.Label)) << explorerKey(e);
+    ASSERT_TRUE(writeRegText(explorerKey(e) + "\\command", "", "x")) << explorerKey(e);
   }
   const Status off = setExplorer(false);
   ASSERT_TRUE(off) << off.error().message();
-  for (const auto& e : explorerEntries()) EXPECT_FALSE(keyExists(explorerKey(e))) << explorerKey(e);
+  for (const auto& e : explorerEntries()) EXPECT_FALSE(regKeyExists(explorerKey(e))) << explorerKey(e);
   EXPECT_TRUE(setExplorer(false)) << "removing verbs that are absent succeeds";
+}
+
+// Wine's reg.exe exports the verbs' folder, and what it wrote is read back exactly: with every
+// verb in place the start-up's refresh is that one run; with a value changed it goes on to write.
+TEST(WinIntegrationOnWine, StartUpReadsTheVerbsInOneRun) {
+  winIntegrationHooks() = systemWinIntegration();
+  const auto system = winIntegrationHooks().reg;
+  auto exe = winIntegrationHooks().exePath();
+  ASSERT_TRUE(exe);
+  for (const auto& e : explorerEntries()) {
+    ASSERT_TRUE(writeRegText(explorerKey(e), "", e.Label));
+    ASSERT_TRUE(writeRegText(explorerKey(e), "Icon", *exe + ",0"));
+    ASSERT_TRUE(writeRegText(explorerKey(e) + "\\command", "", explorerCommandLine(*exe, e.Action)));
+  }
+  std::vector<std::vector<std::string>> runs;
+  winIntegrationHooks().reg = [&](const std::vector<std::string>& args) -> Result<ProcessResult> {
+    runs.push_back(args);
+    if (args[0] == "add") return fail("no write in this test");  // it would write: enough said
+    return system(args);
+  };
+  EXPECT_TRUE(refreshExplorer());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0][0], "export");
+
+  runs.clear();
+  ASSERT_TRUE(writeRegText(explorerKey(explorerEntries()[4]), "", "Dokvela - Lotinga o'girish"));  // another apostrophe
+  EXPECT_FALSE(refreshExplorer());
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1][0], "add");
+  winIntegrationHooks() = systemWinIntegration();
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
 }
 
 TEST(WinIntegrationOnWine, RunValueAppearsAndDisappears) {
@@ -88,9 +78,9 @@ TEST(WinIntegrationOnWine, RunValueAppearsAndDisappears) {
   auto exe = winIntegrationHooks().exePath();
   ASSERT_TRUE(exe);
   ASSERT_TRUE(applyWindowsStartup(true));
-  EXPECT_NE(query(std::string(runKey), "Dokvela").find("\"" + *exe + "\""), std::string::npos);
+  EXPECT_NE(regText(std::string(runKey), "Dokvela").find("\"" + *exe + "\""), std::string::npos);
   ASSERT_TRUE(applyWindowsStartup(false));
-  EXPECT_EQ(query(std::string(runKey), "Dokvela"), "");
+  EXPECT_EQ(regText(std::string(runKey), "Dokvela"), "");
   EXPECT_TRUE(applyWindowsStartup(false)) << "removing an absent value succeeds";
 }
 

@@ -8,6 +8,7 @@
 #include "core/base/url.h"
 #include "core/base/window.h"
 #include "core/base/work.h"
+#include "core/shared/dialogs.h"
 #include "core/shared/dialogs_win.h"
 #include "core/shared/history.h"
 #include "core/shared/messages.h"
@@ -49,6 +50,7 @@ namespace {
 // The shared helpers, the settings and the work controller.
 void wireCore() {
   settingsHooks().applyWindowsStartup = applyWindowsStartup;
+  settingsHooks().historyNotSaved = [](const Error& e) { showError(e); };
   settingsPageHooks().setExplorer = setExplorer;
   settingsPageHooks().checkPath = statPath;
   linkHooks().open = openExternalURL;

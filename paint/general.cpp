@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/base/window.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/integration_queue.h"
 #include "core/shared/settings.h"
 
 // --- Scroll wrapper ---
@@ -196,35 +198,51 @@ std::vector<HoverTarget> generalHoverTargets() {
 }
 
 namespace {
+// A change of the general tab that could not be saved is told in an error box.
+void saveGeneralOrSay() {
+  if (Status s = saveSettings(); !s) showError(wrapPrefixed(settingsNotSavedText, "", s.error()));
+}
+
 // Chip i of a row starting at hover id `first`: the setting and its runtime copy take its value.
 template <class E, size_t N>
 bool chooseChip(int id, int first, const std::array<SettingsChoice<E>, N>& row, E& field, E& runtime) {
   if (id < first || id >= first + int(N)) return false;
   field = runtime = row[size_t(id - first)].value;
-  saveSettings();
+  saveGeneralOrSay();
   return true;
 }
 
 void flip(bool& value) {
   value = !value;
-  saveSettings();
+  saveGeneralOrSay();
 }
 
 void toggleStartup() {
+  if (startupChanging) return;  // its run goes: the switch answers when it ends
   const bool want = !appSettings.LaunchAtWindowsStartup;
-  if (Status s = settingsHooks().applyWindowsStartup(want); !s) {
-    messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(), mbIconError);
-    return;
-  }
-  appSettings.LaunchAtWindowsStartup = want;
-  saveSettings();
+  startupChanging = want;
+  repaintWindow();
+  queueIntegrationChange([apply = settingsHooks().applyWindowsStartup, want] { return apply(want); },
+                         [want](const Status& s) {
+                           startupChanging.reset();
+                           repaintWindow();
+                           if (!s) {
+                             messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(),
+                                        mbIconError);
+                             return;
+                           }
+                           appSettings.LaunchAtWindowsStartup = want;
+                           saveGeneralOrSay();
+                         });
 }
 
 void chooseDirection(Direction d) {
   appSettings.DefaultDirection = direction = d;
-  saveSettings();
+  saveGeneralOrSay();
 }
 }  // namespace
+
+std::string_view workingSwitchText(bool enabling) { return enabling ? switchEnablingText : switchDisablingText; }
 
 bool generalClick(int id) {
   AppSettings& s = appSettings;
@@ -249,7 +267,7 @@ bool generalClick(int id) {
 }
 
 void confirmResetDialog() {
-  resetSettingsToDefaults();
+  if (Status s = resetSettingsToDefaults(); !s) showError(wrapPrefixed(settingsNotSavedText, "", s.error()));
   resetModalOpen = false;
 }
 

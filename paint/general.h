@@ -10,6 +10,7 @@
 // and cut to the part of the body that is visible: a card scrolled out of the body takes no
 // hover and no click. The painter is paint/general_win.h. UI thread only.
 #include <array>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,16 @@
 inline int settingsScroll = 0;     // scroll offset of the general tab
 inline int settingsScrollMax = 0;  // set by the general tab's painter
 inline bool resetModalOpen = false;
+
+// --- Switches whose change runs reg.exe: the Run entry here, the Explorer verbs on "Ko‘rinish" ---
+// Their runs go off the UI thread (core/shared/integration_queue.h). While they go, from a click
+// or from start-up, this holds the value they write: the switch says it is working
+// (workingSwitchText in place of its words) and takes no click; its state changes only when the
+// runs succeed, and a failure is shown when they end.
+inline std::optional<bool> startupChanging;
+inline constexpr std::string_view switchEnablingText = "Yoqilmoqda, biroz kuting…";
+inline constexpr std::string_view switchDisablingText = "O‘chirilmoqda, biroz kuting…";
+std::string_view workingSwitchText(bool enabling);
 
 // --- Hot rectangles, written on every paint of the tab ---
 inline Rect settingsAutoSaveRect, settingsOpenFolderRect, settingsRememberFolderRect, settingsStartupRect;

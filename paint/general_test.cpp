@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/base/utf.h"
 #include "core/base/work.h"
@@ -17,6 +18,7 @@
 #include "core/wininteg.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
+#include "tests/fake_window.h"
 #include "tests/pdf_job_harness.h"
 #include "text/workspace.h"
 
@@ -222,6 +224,7 @@ class GeneralTab : public SettingsFolderTest {
  protected:
   std::vector<MessageBoxRequest> boxes;
   std::optional<ScopedDialogSeam> seam;
+  FakeWindow window;  // the Run entry's runs wait for window.settle(), as off the UI thread
   std::vector<std::vector<std::string>> regRuns;
   bool regFails = false;
   WinIntegrationHooks savedHooks = winIntegrationHooks();
@@ -310,6 +313,13 @@ TEST_F(GeneralTab, ChipsSetTheSettingAndTheRuntimeValue) {
 
 TEST_F(GeneralTab, StartWithWindowsThroughTheRunEntry) {
   click(settingsStartupRect);
+  EXPECT_TRUE(regRuns.empty()) << "not on the UI thread";
+  EXPECT_EQ(startupChanging, std::optional<bool>(true)) << "the switch works while its run goes";
+  EXPECT_EQ(workingSwitchText(*startupChanging), "Yoqilmoqda, biroz kuting…");
+  EXPECT_FALSE(appSettings.LaunchAtWindowsStartup) << "it changes when the run succeeded";
+  click(settingsStartupRect);  // meanwhile a click does nothing
+  window.settle();
+  EXPECT_FALSE(startupChanging);
   EXPECT_TRUE(appSettings.LaunchAtWindowsStartup);
   ASSERT_EQ(regRuns.size(), 1u);
   EXPECT_EQ(regRuns[0][0], "add");
@@ -317,6 +327,9 @@ TEST_F(GeneralTab, StartWithWindowsThroughTheRunEntry) {
 
   regFails = true;
   click(settingsStartupRect);
+  EXPECT_EQ(workingSwitchText(*startupChanging), "O‘chirilmoqda, biroz kuting…");
+  window.settle();
+  EXPECT_FALSE(startupChanging);
   EXPECT_TRUE(appSettings.LaunchAtWindowsStartup) << "a failure keeps the setting";
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
@@ -388,6 +401,7 @@ TEST_F(GeneralTab, ResetDialog) {
 
   click(settingsResetRect);
   click(m.confirm);
+  window.settle();
   EXPECT_FALSE(resetModalOpen);
   EXPECT_EQ(saved().LastFolder, "");
   EXPECT_FALSE(saved().LaunchAtWindowsStartup);

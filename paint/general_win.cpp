@@ -64,7 +64,8 @@ void drawLeftCard(HDC hdc, const GeneralLayout& l) {
   subtitle(hdc, windowsSubtitleText, l.windowsSubtitle);
   const Rect& st = l.startup;
   drawSettingCardAccent(hdc, st.X, st.Y, st.W, st.H, hoverID == hoverSettingsLaunchAtWindowsStartup,
-                        s.LaunchAtWindowsStartup, cardTitles[3], cardSubtitles[3], rgb(13, 148, 136));
+                        s.LaunchAtWindowsStartup, cardTitles[3],
+                        startupChanging ? workingSwitchText(*startupChanging) : cardSubtitles[3], rgb(13, 148, 136));
 
   const Rect& c = l.resetCard;
   drawRounded(hdc, c.X, c.Y, c.W, c.H, 17, rgb(255, 249, 242), rgb(253, 186, 116), 1);

@@ -10,6 +10,7 @@
 #include "core/base/utf.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/integration_queue.h"
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
@@ -240,6 +241,13 @@ RuleCheck checkRule(const std::vector<Exception>& rules, int editing, const Exce
   return RuleCheck::Ok;
 }
 
+namespace {
+// A change of these tabs that could not be saved is told in an error box, after `what`.
+void saveProOrSay(std::string_view what) {
+  if (Status s = savePro(); !s) showError(wrapPrefixed(what, "", s.error()));
+}
+}  // namespace
+
 void editRule(int index) {
   auto& rules = proSettings.Rules;
   if (index >= int(rules.size())) return;
@@ -259,7 +267,7 @@ void editRule(int index) {
     if (size_t(index) >= rules.size() || !sameRule(rules[size_t(index)], initial)) return;
     rules[size_t(index)] = rule;
   }
-  savePro();
+  saveProOrSay(dictionaryNotSavedText);
   scheduleText();
 }
 
@@ -274,14 +282,14 @@ void deleteDrawnRule(size_t index, const Exception& drawn) {
   if (!confirm(std::string(ruleDeleteQuestion) + drawn.Latin)) return;
   if (index >= rules.size() || !sameRule(rules[index], drawn)) return;
   rules.erase(rules.begin() + std::ptrdiff_t(index));
-  savePro();
+  saveProOrSay(dictionaryNotSavedText);
   scheduleText();
 }
 
 namespace {
 void flipAndReconvert(bool& value) {
   value = !value;
-  savePro();
+  saveProOrSay(settingsNotSavedText);
   scheduleText();
 }
 }  // namespace
@@ -349,7 +357,7 @@ void deleteDrawnHistory(size_t index, const HistoryItem& drawn) {
   if (index >= list.size() || !sameHistoryItem(list[index], drawn)) return;
   list.erase(list.begin() + std::ptrdiff_t(index));
   proSettings.HistoryRecorded = true;  // an emptied history is written as an empty list
-  savePro();
+  saveProOrSay(historyNotSavedText);
   repaintWindow();
 }
 
@@ -357,28 +365,35 @@ void deleteDrawnHistory(size_t index, const HistoryItem& drawn) {
 
 void chooseTheme(std::string_view label) {
   proSettings.Theme = std::string(label);
-  savePro();
+  saveProOrSay(settingsNotSavedText);
 }
 
 void toggleHotkeys() {
   applyHotkeys(!proSettings.Hotkeys);
-  savePro();
+  saveProOrSay(settingsNotSavedText);
   repaintWindow();
 }
 
 void toggleExplorer() {
+  if (explorerChanging) return;  // its runs go: the switch answers when they end
   const bool want = !proSettings.Explorer;
-  if (Status s = settingsPageHooks().setExplorer(want); !s) {
-    showError(s.error());
-    return;
-  }
-  proSettings.Explorer = want;
-  savePro();
+  explorerChanging = want;
   repaintWindow();
+  queueIntegrationChange([set = settingsPageHooks().setExplorer, want] { return set(want); },
+                         [want](const Status& s) {
+                           explorerChanging.reset();
+                           repaintWindow();
+                           if (!s) {
+                             showError(s.error());
+                             return;
+                           }
+                           proSettings.Explorer = want;
+                           saveProOrSay(settingsNotSavedText);
+                         });
 }
 
 void toggleAutoUpdate() {
   proSettings.AutoUpdate = !proSettings.AutoUpdate;
-  savePro();
+  saveProOrSay(settingsNotSavedText);
   repaintWindow();
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "text/engine/smart.h"
 
 // --- State ---
+// While the Explorer switch's reg.exe runs go, the value they write (as startupChanging of
+// paint/general.h: the switch says it is working and takes no click).
+inline std::optional<bool> explorerChanging;
 inline int settingsTab = 0;        // 0..4; survives leaving the page
 inline int rulesPage = 0;          // clamped while painting
 inline int historyPage = 0;
@@ -214,5 +218,8 @@ bool sameHistoryItem(const HistoryItem& a, const HistoryItem& b);
 // --- Look, hotkeys, Explorer, updates ---
 void chooseTheme(std::string_view label);  // Theme and save; the caller applies the theme
 void toggleHotkeys();
+// Nothing while its runs go; else the switch works (explorerChanging) while setExplorer with
+// the opposite value runs off the UI thread; when it ends the switch flips and is saved, or the
+// error is shown and the switch stays.
 void toggleExplorer();
 void toggleAutoUpdate();

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <functional>
 #include <system_error>
 
 #include "core/base/fs.h"
@@ -302,6 +305,45 @@ TEST_F(SettingsRuleEdit, NewRuleIsTrimmedAppendedSavedAndReconverts) {
   EXPECT_EQ(output, "ТАТУ") << "a dictionary rule wins over the abbreviation protection";
 }
 
+// A change that cannot be written says so where it was made, with the reason.
+TEST_F(SettingsRuleEdit, AChangeThatCannotBeSavedSaysSo) {
+  addHistory("/hujjatlar/a.docx", "Ochilgan");
+  const std::string blocker = ownTempName(proPath());
+  std::filesystem::create_directory(toPath(blocker));  // the temporary file cannot be written
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string_view first;
+  };
+  const Case cases[] = {
+      {"a new rule", [this] {
+         answers = {{{"Qorvontepa", "Қорвонтепа", "Tashkilot / joy"}, true}};
+         editRule(-1);
+       }, dictionaryNotSavedText},
+      {"a rule deleted", [] { deleteDrawnRule(0, proSettings.Rules[0]); }, dictionaryNotSavedText},
+      {"an engine switch", toggleProtectCaps, settingsNotSavedText},
+      {"the theme", [] { chooseTheme("Dark"); }, settingsNotSavedText},
+      {"a history entry deleted", [] { deleteDrawnHistory(0, proSettings.History[0]); }, historyNotSavedText},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    c.change();
+    std::erase_if(boxes, [](const MessageBoxRequest& b) { return b.flags == mbYesNoQuestion; });  // the question
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes[0].text, std::string(c.first) + "faylni yozib bo‘lmadi: " + blocker + ": " + std::strerror(EISDIR))
+        << c.what;
+  }
+  boxes.clear();
+  EXPECT_EQ(proSettings.Theme, "Dark") << "the change stays on screen";
+  std::filesystem::remove(toPath(blocker));
+  toggleAutoUpdate();
+  EXPECT_TRUE(boxes.empty());
+  const ProSettings saved = decodePro(savedRules());
+  EXPECT_EQ(saved.Theme, "Dark") << "and goes with the next save";
+  EXPECT_TRUE(saved.History.empty());
+  EXPECT_EQ(saved.Rules.size(), 7u);
+}
+
 TEST_F(SettingsRuleEdit, RefusalsChangeNothing) {
   struct Case {
     std::vector<std::string> values;
@@ -508,9 +550,14 @@ struct FakeReg {
 };
 
 TEST_F(SettingsRuleEdit, ExplorerSwitchKeepsItsStateOnFailure) {
+  FakeWindow window;  // the runs wait for window.settle(), as off the UI thread
   FakeReg reg;
   reg.failAt = 1;
   toggleExplorer();
+  EXPECT_EQ(explorerChanging, std::optional<bool>(true)) << "the switch works while its runs go";
+  EXPECT_TRUE(reg.runs.empty()) << "not on the UI thread";
+  window.settle();
+  EXPECT_FALSE(explorerChanging);
   EXPECT_FALSE(proSettings.Explorer);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Explorer sozlamasi: ERROR: Access is denied.: exit status 1");
@@ -519,6 +566,10 @@ TEST_F(SettingsRuleEdit, ExplorerSwitchKeepsItsStateOnFailure) {
   reg.failAt = -1;
   reg.runs.clear();
   toggleExplorer();
+  toggleExplorer();  // a click while the runs go does nothing
+  EXPECT_FALSE(proSettings.Explorer) << "it changes when the runs succeeded";
+  window.settle();
+  EXPECT_FALSE(explorerChanging);
   EXPECT_TRUE(proSettings.Explorer);
   EXPECT_EQ(reg.runs.size(), 48u);
   EXPECT_TRUE(decodePro(savedRules()).Explorer);

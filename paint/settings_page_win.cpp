@@ -113,7 +113,9 @@ void drawWindowsSettings(HDC hdc, int x, int y, int w, int) {
   check(hdc, l.hotkeys, "Ctrl+Alt+L - Lotin   /   Ctrl+Alt+K - Kirill", proSettings.Hotkeys, toggleHotkeys);
   label(hdc, "Dastur ochiq yoki kichraytirilgan paytda ishlaydi.", l.hotkeysNote);
   label(hdc, "Windows Explorer", l.explorerLabel);
-  check(hdc, l.explorer, "Fayl ustidagi o‘ng tugma menyusiga qo‘shish", proSettings.Explorer, toggleExplorer);
+  check(hdc, l.explorer,
+        explorerChanging ? workingSwitchText(*explorerChanging) : "Fayl ustidagi o‘ng tugma menyusiga qo‘shish",
+        proSettings.Explorer, toggleExplorer);
   hint(hdc,
        "PDF qilish • Siqish • Lotinga o‘girish • Kirillga o‘girish\nWindows 11: ‘Show more options’ ichida. Dastur "
        "joyini ko‘chirganda integratsiyani qayta yoqing.",

@@ -16,6 +16,14 @@ std::string binaryPath(std::string_view relative) {
   return pathString(toPath(DOKVELA_BINARY_DIR) / toPath(relative));
 }
 
+std::string programPath(std::string_view name) {
+#ifdef _WIN32
+  return "Z:" + binaryPath(std::string(name) + ".exe");
+#else
+  return binaryPath(name);
+#endif
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   std::random_device rd;

@@ -8,6 +8,9 @@
 std::string sourcePath(std::string_view relative);
 // Absolute path of a file in the build folder, e.g. binaryPath("Dokvela.exe").
 std::string binaryPath(std::string_view relative);
+// The full path of a program built beside the tests, by its name without ".exe": binaryPath of
+// it natively; on Windows with ".exe", on the drive that Wine maps the root folder to ("Z:").
+std::string programPath(std::string_view name);
 
 // A fresh folder under the temporary directory, removed with everything in it at destruction.
 class TempDir {

@@ -32,7 +32,7 @@ inline constexpr std::string_view draftFileName = "text-draft.json";
 // The folder of settings.json joined with name.
 std::string enhancedPath(std::string_view name);
 
-// Creates the folder (0700), writes path + ".tmp" (0600), flushes it to disk and moves it
+// Creates the folder (0700), writes ownTempName(path) (0600), flushes it to disk and moves it
 // over path with replace and write-through. On failure the old file stays as it was.
 Status atomicLocal(std::string_view path, std::string_view bytes);
 

@@ -37,7 +37,7 @@ TEST(Stores, ServicesFileRoundTripAndDefaults) {
   auto back = readEnhanced(path, defaults, reversed);
   EXPECT_EQ(back.SpellToken, "tok‘en");
   EXPECT_EQ(back.OCRRefresh, "refresh-1");
-  EXPECT_FALSE(std::filesystem::exists(toPath(path + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(path))));
 
   struct Case {
     const char* json;
@@ -114,14 +114,14 @@ TEST(Stores, AtomicWriteReplacesWholeOrNotAtAll) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_TRUE(atomicLocal(path, "second"));
   EXPECT_EQ(*readFile(path), "second");
-  EXPECT_FALSE(std::filesystem::exists(toPath(path + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(path))));
 
   // The .tmp cannot be made (a folder stands in its place): the old file stays as it was, and
   // the error says in the system's words why.
-  std::filesystem::create_directory(toPath(path + ".tmp"));
+  std::filesystem::create_directory(toPath(ownTempName(path)));
   auto tmpFailed = atomicLocal(path, "third");
   ASSERT_FALSE(tmpFailed);
-  EXPECT_EQ(tmpFailed.error().message(), "faylni yozib bo‘lmadi: " + path + ".tmp: " + std::strerror(EISDIR));
+  EXPECT_EQ(tmpFailed.error().message(), "faylni yozib bo‘lmadi: " + ownTempName(path) + ": " + std::strerror(EISDIR));
   EXPECT_EQ(*readFile(path), "second");
 
   // The move fails (a folder with a file in it stands at the path).

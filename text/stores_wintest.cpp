@@ -34,10 +34,10 @@ TEST(StoresWin, AFailedWriteCarriesTheSystemsError) {
   std::string path = dir.file("Qorvanex\\text-draft.json");
   ASSERT_TRUE(atomicLocal(path, "first"));
   std::error_code ec;
-  ASSERT_TRUE(std::filesystem::create_directory(toPath(path + ".tmp"), ec));  // a folder where the temporary file goes
+  ASSERT_TRUE(std::filesystem::create_directory(toPath(ownTempName(path)), ec));  // a folder where the temporary file goes
   auto r = atomicLocal(path, "second");
   ASSERT_FALSE(r);
-  const std::string own = "faylni yozib bo‘lmadi: " + path + ".tmp: ";
+  const std::string own = "faylni yozib bo‘lmadi: " + ownTempName(path) + ": ";
   EXPECT_TRUE(r.error().message().starts_with(own)) << r.error().message();
   EXPECT_GT(r.error().message().size(), own.size()) << r.error().message();
   EXPECT_EQ(*readFile(path), "first");

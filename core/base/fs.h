@@ -21,10 +21,13 @@ Status writeFile(std::string_view path, std::string_view bytes);
 std::string userConfigDir();
 // The user's temporary folder, never empty.
 std::string userTempDir();
-// Writes bytes to `path + ".tmp"`, flushes them to disk and moves that file over path
-// (replace-and-write-through). On failure the old file is untouched and the .tmp is removed.
-// mode: the file's permission bits on POSIX (ignored on Windows).
+// Writes bytes to `ownTempName(path)`, flushes them to disk and moves that file over path
+// (replace-and-write-through). On failure the old file is untouched and the temporary file is
+// removed. mode: the file's permission bits on POSIX (ignored on Windows).
 Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned mode = 0600);
+// "<path>.<process id>.tmp": the temporary file of writeFileAtomic, this process's own, so that
+// two running copies never write the same one.
+std::string ownTempName(std::string_view path);
 // The same for a file the user chose: the temporary file gets a new name beside path that no
 // file has yet (tempNameBeside), so that no other file of the user's is ever overwritten.
 Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned mode = 0644);

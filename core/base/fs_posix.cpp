@@ -90,8 +90,12 @@ Status writeAndMove(const std::string& tmp, int flags, unsigned mode, std::strin
 
 }  // namespace
 
+std::string ownTempName(std::string_view path) {
+  return std::string(path) + "." + std::to_string(::getpid()) + ".tmp";
+}
+
 Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned mode) {
-  return writeAndMove(std::string(path) + ".tmp", O_TRUNC, mode, path, bytes);
+  return writeAndMove(ownTempName(path), O_TRUNC, mode, path, bytes);
 }
 
 Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned mode) {

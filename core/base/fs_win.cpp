@@ -119,8 +119,12 @@ Status writeAndMove(const std::string& tmp, DWORD disposition, std::string_view 
 
 }  // namespace
 
+std::string ownTempName(std::string_view path) {
+  return std::string(path) + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+}
+
 Status writeFileAtomic(std::string_view path, std::string_view bytes, unsigned) {
-  return writeAndMove(std::string(path) + ".tmp", CREATE_ALWAYS, path, bytes);
+  return writeAndMove(ownTempName(path), CREATE_ALWAYS, path, bytes);
 }
 
 Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned) {

@@ -1,6 +1,7 @@
 #include "core/shared/history.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "core/base/fs.h"
 #include "core/base/strings.h"
@@ -29,5 +30,11 @@ void addHistory(std::string_view path, std::string_view action) {
   std::string full = ec ? std::string(path) : pathString(abs);
   proSettings.History = withHistoryEntry(proSettings.History, {full, std::string(action), historyTime()});
   proSettings.HistoryRecorded = true;
-  savePro();
+  // Said once until a save succeeds again: a list of files opened together gives one box.
+  static bool told = false;
+  if (Status saved = savePro(); saved) {
+    told = false;
+  } else if (!std::exchange(told, true)) {
+    if (const auto& say = settingsHooks().historyNotSaved) say(wrapPrefixed(historyNotSavedText, "", saved.error()));
+  }
 }

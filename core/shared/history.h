@@ -18,5 +18,7 @@ std::vector<HistoryItem> withHistoryEntry(const std::vector<HistoryItem>& old, H
 std::string historyTime();
 
 // Records path (made absolute) with action at the current time into proSettings and saves
-// professional.json. An empty path records nothing and writes nothing.
+// professional.json; a failed save is told through settingsHooks().historyNotSaved ("Tarix
+// saqlanmadi: " and why), once until a save succeeds again. An empty path records nothing and
+// writes nothing.
 void addHistory(std::string_view path, std::string_view action);

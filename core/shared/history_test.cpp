@@ -102,3 +102,24 @@ TEST_F(SettingsFolderTest, EveryEntryRemovedIsWrittenAsEmptyList) {
   savePro();
   EXPECT_NE(read(proPath()).find("\"history\": []"), std::string::npos);
 }
+
+// A failed save says so once; entries recorded meanwhile stay and go with the next save.
+TEST_F(SettingsFolderTest, AnEntryThatCannotBeSavedIsToldOnceUntilASaveSucceeds) {
+  std::vector<std::string> told;
+  settingsHooks().historyNotSaved = [&](const Error& e) { told.push_back(e.message()); };
+  addHistory("/a.pdf", "Ochilgan");
+  const std::string blocker = ownTempName(proPath());
+  std::filesystem::create_directory(toPath(blocker));  // the temporary file cannot be written
+  addHistory("/b.pdf", "Ochilgan");
+  addHistory("/c.pdf", "Ochilgan");
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].starts_with("Tarix saqlanmadi: faylni yozib bo‘lmadi: " + blocker)) << told[0];
+
+  std::filesystem::remove(toPath(blocker));
+  addHistory("/d.pdf", "Ochilgan");
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(decodePro(read(proPath())).History.size(), 4u);
+  std::filesystem::create_directory(toPath(blocker));
+  addHistory("/e.pdf", "Ochilgan");
+  EXPECT_EQ(told.size(), 2u) << "told again after a save that succeeded";
+}

@@ -1,13 +1,16 @@
 #include "core/shared/settings.h"
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <nlohmann/json.hpp>
 
+#include "core/base/folder_lock.h"
 #include "core/base/fs.h"
 #include "core/base/strings.h"
 #include "core/base/json_decode.h"
 #include "core/base/path.h"
+#include "core/shared/integration_queue.h"
 
 using ojson = nlohmann::ordered_json;
 
@@ -71,6 +74,30 @@ bool isJSONObject(std::string_view bytes) {
 bool proBroken = false;
 // What to tell the user about it, once.
 std::string proNotice;
+
+// What this copy last read from or wrote to a settings file: the base of its next save's merge.
+template <class R>
+struct Synced {
+  std::string path;
+  R record;
+};
+std::optional<Synced<ProSettings>> proSynced;        // under proMu
+std::optional<Synced<AppSettings>> settingsSynced;  // UI thread
+
+// The lock of the folder that holds path, shared with the other running copies.
+Result<FolderLock> lockFolderOf(std::string_view path) {
+  return FolderLock::acquire(pathString(toPath(path).parent_path()), settingsLockWait);
+}
+
+// The file as it is now: nothing when there is none; an error when it is there but cannot be read.
+Result<std::optional<std::string>> currentBytes(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(toPath(path), ec).type() == std::filesystem::file_type::not_found)
+    return std::optional<std::string>();
+  auto bytes = readFile(path);
+  if (!bytes) return fail(bytes.error());
+  return std::optional<std::string>(std::move(*bytes));
+}
 
 std::string brokenStamp() {
   return localTimeText("%Y%m%d-%H%M%S");
@@ -210,19 +237,41 @@ void copyRuntimeSettings() {
 }
 
 void loadSettings() {
-  auto bytes = readFile(settingsPath());
+  const std::string path = settingsPath();
+  auto held = lockFolderOf(path);  // no read in the middle of another copy's save; loading never reports
+  auto bytes = readFile(path);
   appSettings = decodeSettings(bytes ? std::string_view(*bytes) : std::string_view{});
   copyRuntimeSettings();
+  settingsSynced = Synced<AppSettings>{path, appSettings};
 }
 
-// Like professional.json, replaced whole by a move of a complete, flushed ".tmp" file: a crash
-// or a full disk in the middle of a save leaves the old file.
-void saveSettings() { (void)writeFileAtomic(settingsPath(), encodeSettings(appSettings), 0644); }
+namespace {
+// Like professional.json, replaced whole by a move of a complete, flushed temporary file: a
+// crash or a full disk in the middle of a save leaves the old file. merge: this copy's changes
+// over the file as it is now; else appSettings whole.
+Status writeSettings(bool merge) {
+  const std::string path = settingsPath();
+  auto held = lockFolderOf(path);
+  if (!held) return fail(held.error());
+  AppSettings record = appSettings;
+  if (merge && settingsSynced && settingsSynced->path == path) {
+    auto now = currentBytes(path);
+    if (!now) return fail(now.error());
+    if (*now && isJSONObject(**now)) record = mergeSettings(settingsSynced->record, appSettings, decodeSettings(**now));
+  }
+  if (auto w = writeFileAtomic(path, encodeSettings(record), 0644); !w) return w;
+  appSettings = record;
+  settingsSynced = Synced<AppSettings>{path, record};
+  return {};
+}
+}  // namespace
+
+Status saveSettings() { return writeSettings(true); }
 
 void rememberFolderOf(std::string_view path) {
   if (!appSettings.RememberLastFolder) return;
   appSettings.LastFolder = pathFolder(path);
-  saveSettings();
+  (void)saveSettings();
 }
 
 std::string brokenProPath(std::string_view path, std::string_view stamp) {
@@ -235,14 +284,15 @@ std::string brokenProPath(std::string_view path, std::string_view stamp) {
 }
 
 void loadPro() {
+  std::lock_guard lock(proMu);
   const std::string path = proPath();
+  auto held = lockFolderOf(path);  // no read in the middle of another copy's save; loading never reports
   auto bytes = readFile(path);
   size_t dropped = 0;
   proSettings = decodePro(bytes ? std::string_view(*bytes) : std::string_view{}, &dropped);
   proSettings.UpdateURL = updateAddressSetting;
   std::error_code ec;
   const bool exists = std::filesystem::symlink_status(toPath(path), ec).type() != std::filesystem::file_type::not_found;
-  std::lock_guard lock(proMu);
   proBroken = exists && (!bytes || !isJSONObject(*bytes));
   if (proBroken) {
     rescueBrokenPro(path);
@@ -250,6 +300,7 @@ void loadPro() {
     proNotice = "Istisno lug‘atidagi " + std::to_string(dropped) + " ta qoida " + std::to_string(exceptionMaxLength) +
                 " belgidan uzun bo‘lgani uchun olib tashlandi.";
   }
+  proSynced = Synced<ProSettings>{path, proSettings};
 }
 
 std::string takeProRescueNotice() {
@@ -263,16 +314,31 @@ Status writeProFile(std::string_view path, const ProSettings& p) {
   return writeFileAtomic(path, encodePro(p));
 }
 
-void savePro() {
+Status savePro() {
   std::lock_guard lock(proMu);
   const std::string path = proPath();
-  if (proBroken && !rescueBrokenPro(path)) return;  // never over a file that could not be read
-  (void)writeProFile(path, proSettings);
+  auto held = lockFolderOf(path);
+  if (!held) return fail(held.error());
+  // Never over a file that could not be read.
+  if (proBroken && !rescueBrokenPro(path)) return fail("o‘qib bo‘lmagan fayl ustidan yozilmaydi: " + path);
+  ProSettings record = proSettings;
+  if (proSynced && proSynced->path == path) {
+    auto now = currentBytes(path);
+    if (!now) return fail(now.error());
+    if (*now && isJSONObject(**now)) record = mergePro(proSynced->record, proSettings, decodePro(**now));
+  }
+  if (auto w = writeProFile(path, record); !w) return w;
+  record.Hotkeys = proSettings.Hotkeys;  // the keys this copy holds
+  proSettings = record;
+  proSynced = Synced<ProSettings>{path, record};
+  return {};
 }
 
-void resetSettingsToDefaults() {
-  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply) (void)apply(false);
+Status resetSettingsToDefaults() {
+  // Off the UI thread, after any change of the Run entry that is still going; its error is ignored.
+  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply)
+    queueIntegrationChange([apply] { return apply(false); }, nullptr);
   appSettings = defaultSettings();
   copyRuntimeSettings();
-  saveSettings();
+  return writeSettings(false);  // every general setting, not only the ones this copy changed
 }

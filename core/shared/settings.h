@@ -4,10 +4,16 @@
 //   professional.json - ProSettings, engine switches, rules, look, switches and the history.
 // Loading never reports: a missing, unreadable or malformed file leaves the defaults, a value of
 // the wrong type leaves that field's default (rules of core/base/json_decode.h); a damaged
-// professional.json is first moved aside, and the user is told once where it went. Saving never
-// reports either; both files are always replaced whole and atomically, so a save that is
-// interrupted leaves the old file (and at most a stale ".tmp" beside it).
+// professional.json is first moved aside, and the user is told once where it went. Both files
+// are always replaced whole and atomically, so a save that is interrupted leaves the old file
+// (and at most a stale temporary file of this process beside it).
+//
+// Every start is a process of its own, and two running copies share the files: each save takes
+// the settings folder's lock (core/base/folder_lock.h), reads the file again, applies what this
+// copy changed since it last read or wrote it (mergePro, mergeSettings), writes the result and
+// makes it this copy's state. A save that fails returns why; the caller tells the user.
 // The records and the runtime copies are owned by the UI thread; proMu serialises savePro.
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -74,6 +80,21 @@ std::string encodeSettings(const AppSettings& s);  // two-space indent, keys in 
 ProSettings decodePro(std::string_view bytes, size_t* droppedRules = nullptr);
 std::string encodePro(const ProSettings& p);
 
+// --- Two copies (pure) ---
+// The file as it is now (disk) with what this copy changed since base (the state it last read
+// or wrote) applied: a field whose value this copy changed takes this copy's value, every other
+// keeps the file's. Of the lists, the entries this copy removed leave the file's list, and the
+// ones it added join it: a rule before the next rule of this copy's list that the file holds
+// (an edited rule keeps its place), else at the end, and not when the file holds it already; a
+// history entry as recording it does (withHistoryEntry). Rules and entries are compared whole.
+// The stored hotkey switch is `Hotkeys || HotkeysWanted`; UpdateURL is always this copy's.
+ProSettings mergePro(const ProSettings& base, const ProSettings& mine, ProSettings disk);
+AppSettings mergeSettings(const AppSettings& base, const AppSettings& mine, AppSettings disk);
+std::vector<Exception> mergeRules(const std::vector<Exception>& base, const std::vector<Exception>& mine,
+                                  std::vector<Exception> disk);
+std::vector<HistoryItem> mergeHistory(const std::vector<HistoryItem>& base, const std::vector<HistoryItem>& mine,
+                                      std::vector<HistoryItem> disk);
+
 // --- The folder ---
 // The folder "Qorvanex" in configDir, or in tempDir when configDir is blank.
 std::string settingsFolderFor(std::string_view configDir, std::string_view tempDir);
@@ -100,22 +121,38 @@ extern std::string updateAddressSetting;  // set at start-up from the endpoint s
 // What the settings reach in the Windows integration above them; set at start-up by
 // core/wiring_win.cpp, tests set their own.
 struct SettingsHooks {
-  // Writes or removes the Run entry. Unset: the reset of the settings skips it; the general
-  // page's switch calls it without a check, so it must be set before that page is used.
+  // Writes or removes the Run entry, off the UI thread. Unset: the reset of the settings skips
+  // it; the general page's switch calls it without a check, so it must be set before that page
+  // is used.
   std::function<Status(bool enable)> applyWindowsStartup;
+  // Tells the user that a history entry could not be saved (an error box); unset: nothing.
+  std::function<void(const Error&)> historyNotSaved;
 };
 SettingsHooks& settingsHooks();
 
+// The first words of the error box of a change that could not be saved; the reason follows.
+inline constexpr std::string_view settingsNotSavedText = "Sozlamalar saqlanmadi: ";
+inline constexpr std::string_view dictionaryNotSavedText = "Lug‘at saqlanmadi: ";
+inline constexpr std::string_view historyNotSavedText = "Tarix saqlanmadi: ";
+// How long a save waits for another copy to let go of the settings folder.
+inline constexpr std::chrono::milliseconds settingsLockWait{5000};
+
 void loadSettings();  // appSettings and the runtime copies from settings.json
-void saveSettings();  // appSettings into settings.json through a ".tmp" moved over it; failures ignored
-// With RememberLastFolder on: the folder of path becomes LastFolder, and the settings are saved.
+// appSettings, merged with settings.json as it is now (see above), into settings.json through a
+// temporary file moved over it; the merged record becomes appSettings (the runtime copies stay).
+Status saveSettings();
+// With RememberLastFolder on: the folder of path becomes LastFolder, and the settings are saved
+// (a failure is not reported: no setting of the user's changed).
 void rememberFolderOf(std::string_view path);
 // proSettings from professional.json (the file is not written). A file that exists but cannot
 // be read or parsed is moved aside first (brokenProPath), so that no save overwrites the
-// user's rules and history; until that move has succeeded savePro writes nothing.
+// user's rules and history; until that move has succeeded savePro writes nothing and fails.
 void loadPro();
-// proSettings into professional.json through a ".tmp" file moved over it; failures ignored.
-void savePro();
+// proSettings, merged with professional.json as it is now (see above), into the file through a
+// temporary file moved over it; the merged record becomes proSettings, except this copy's own
+// `Hotkeys` (the keys it holds). A file that exists but cannot be read fails the save; one that
+// is missing or not a JSON object gets this copy's record whole.
+Status savePro();
 // "<path>.broken-<stamp>", or with "-2", "-3", ... appended, the first name under which nothing
 // exists yet, so that an earlier copy is never overwritten.
 std::string brokenProPath(std::string_view path, std::string_view stamp);
@@ -125,6 +162,7 @@ std::string brokenProPath(std::string_view path, std::string_view stamp);
 std::string takeProRescueNotice();
 // The steps of savePro for one path; the error says which step failed.
 Status writeProFile(std::string_view path, const ProSettings& p);
-// Removes the Run entry when it was on, then general settings to defaults, runtime copies,
-// save. professional.json is not touched.
-void resetSettingsToDefaults();
+// Removes the Run entry when it was on (queued: core/shared/integration_queue.h), then general
+// settings to defaults, runtime copies, save (every general setting, not merged); the save's
+// failure is returned. professional.json is not touched.
+Status resetSettingsToDefaults();

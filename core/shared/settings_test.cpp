@@ -13,6 +13,7 @@
 #include "core/shared/history.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings_test_env.h"
+#include "tests/fake_window.h"
 
 namespace {
 
@@ -171,7 +172,10 @@ TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfess
   appSettings.LastFolder = "/home/u";
   appSettings.DefaultDirection = Direction::CyrToLat;
   pdfTool = PDFTool::Merge;
+  FakeWindow window;
   resetSettingsToDefaults();
+  EXPECT_TRUE(runCalls.empty()) << "the Run entry is removed off the UI thread";
+  window.settle();
   EXPECT_EQ(runCalls, std::vector<bool>{false});
   EXPECT_EQ(encodeSettings(appSettings), defaultSettingsJSON);
   EXPECT_EQ(read(settingsPath()), defaultSettingsJSON);
@@ -183,6 +187,7 @@ TEST_F(SettingsFolderTest, ResetRemovesRunEntryEmptiesLastFolderAndLeavesProfess
   EXPECT_EQ(proSettings.History.size(), 1u);
 
   resetSettingsToDefaults();  // the Run entry is off now: nothing to remove
+  window.settle();
   EXPECT_EQ(runCalls.size(), 1u);
 }
 
@@ -270,7 +275,7 @@ TEST_F(SettingsFolderTest, SavesRoundTripAndReplaceTheOldFileEveryTime) {
   proSettings.HistoryRecorded = true;
   savePro();  // the second rename must replace the first file
   EXPECT_EQ(read(proPath()), encodePro(proSettings));
-  EXPECT_FALSE(std::filesystem::exists(toPath(proPath() + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(proPath()))));
   struct stat st {};
   ASSERT_EQ(stat(proPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -310,12 +315,15 @@ TEST_F(SettingsFolderTest, SaveInterruptedHalfWayLeavesTheOldFile) {
   EXPECT_TRUE(proSettings.History.empty());
   EXPECT_EQ(proSettings.Rules.size(), 7u);
 
-  // The stale half-written ".tmp" is replaced by the next save.
-  ASSERT_TRUE(std::filesystem::exists(toPath(proPath() + ".tmp")));
+  // The half-written temporary file is the killed process's own: this process's next save
+  // neither takes it nor needs it.
+  const std::string stale = proPath() + "." + std::to_string(pid) + ".tmp";
+  ASSERT_TRUE(std::filesystem::exists(toPath(stale)));
   proSettings = kept;
-  savePro();
+  ASSERT_TRUE(savePro());
   EXPECT_EQ(read(proPath()), encodePro(kept));
-  EXPECT_FALSE(std::filesystem::exists(toPath(proPath() + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(proPath()))));
+  EXPECT_LE(read(stale).size(), before.size() + 100);
 }
 
 TEST_F(SettingsFolderTest, SettingsSaveInterruptedHalfWayLeavesTheOldFile) {
@@ -345,19 +353,29 @@ TEST_F(SettingsFolderTest, SettingsSaveInterruptedHalfWayLeavesTheOldFile) {
   appSettings.LastFolder = "/srv/x";
   saveSettings();
   EXPECT_EQ(read(settingsPath()), encodeSettings(appSettings));
-  EXPECT_FALSE(std::filesystem::exists(toPath(settingsPath() + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(settingsPath()))));
   struct stat st {};
   ASSERT_EQ(stat(settingsPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST_F(SettingsFolderTest, FailedTempWriteLeavesTheOldFile) {
-  savePro();
+  ASSERT_TRUE(savePro());
   std::string before = read(proPath());
-  std::filesystem::create_directory(toPath(proPath() + ".tmp"));  // the .tmp cannot be written
+  std::filesystem::create_directory(toPath(ownTempName(proPath())));  // the .tmp cannot be written
   proSettings.Theme = "Dark";
-  savePro();
+  const Status failed = savePro();
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().message().starts_with("faylni yozib bo‘lmadi: " + ownTempName(proPath())))
+      << failed.error().message();
   EXPECT_EQ(read(proPath()), before);
+
+  // The change stays this copy's, and its next save that succeeds carries it.
+  std::filesystem::remove(toPath(ownTempName(proPath())));
+  proSettings.AutoUpdate = false;
+  ASSERT_TRUE(savePro());
+  EXPECT_EQ(decodePro(read(proPath())).Theme, "Dark");
+  EXPECT_FALSE(decodePro(read(proPath())).AutoUpdate);
 }
 
 namespace {

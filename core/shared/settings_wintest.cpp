@@ -54,7 +54,7 @@ TEST_F(WinSettingsTest, EverySaveReplacesProfessionalJson) {
     proSettings.Theme = theme;
     savePro();  // MoveFileExW must replace the existing file each time
     EXPECT_EQ(readFile(proPath()).value_or(""), encodePro(proSettings)) << theme;
-    EXPECT_FALSE(std::filesystem::exists(toPath(proPath() + ".tmp")));
+    EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(proPath()))));
   }
   proSettings = ProSettings{};
   loadPro();
@@ -62,9 +62,9 @@ TEST_F(WinSettingsTest, EverySaveReplacesProfessionalJson) {
 }
 
 TEST_F(WinSettingsTest, StaleTempFileIsReplacedAndSettingsJsonRepaired) {
-  ASSERT_TRUE(writeFile(proPath() + ".tmp", "{\"smart\": fal"));
+  ASSERT_TRUE(writeFile(ownTempName(proPath()), "{\"smart\": fal"));
   ASSERT_TRUE(writeFile(settingsPath(), "{\"auto_save\": tr"));
-  ASSERT_TRUE(writeFile(settingsPath() + ".tmp", "{\"auto_save\": tr"));
+  ASSERT_TRUE(writeFile(ownTempName(settingsPath()), "{\"auto_save\": tr"));
   loadSettings();
   EXPECT_FALSE(appSettings.AutoSave);
   appSettings.LastFolder = "C:\\Hujjatlar\\Ўзбек";
@@ -74,11 +74,11 @@ TEST_F(WinSettingsTest, StaleTempFileIsReplacedAndSettingsJsonRepaired) {
   appSettings.AutoSave = true;
   saveSettings();  // settings.json is replaced by MoveFileExW too, every time
   EXPECT_EQ(readFile(settingsPath()).value_or(""), encodeSettings(appSettings));
-  EXPECT_FALSE(std::filesystem::exists(toPath(settingsPath() + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(settingsPath()))));
 
   proSettings.Hotkeys = true;
   savePro();
-  EXPECT_FALSE(std::filesystem::exists(toPath(proPath() + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(proPath()))));
   proSettings = ProSettings{};
   loadPro();
   EXPECT_TRUE(proSettings.Hotkeys);

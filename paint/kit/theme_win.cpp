@@ -11,7 +11,7 @@ std::vector<std::string> themeQueryArgs() {
 ThemeQueryAnswer runThemeQuery() {
   std::string reg = systemToolPath("reg.exe");
   if (reg.empty()) return {};
-  auto run = runProcess({reg, themeQueryArgs()});
+  auto run = runProcess({reg, themeQueryArgs(), themeQueryTimeout});
   if (!run) return {false, run.error().message()};
   return {run->ExitCode == 0, run->Output};
 }

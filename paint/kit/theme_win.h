@@ -3,6 +3,7 @@
 // follows Windows' app theme through reg.exe. UI thread only.
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,8 @@ struct ThemeQueryAnswer {
 };
 // The arguments of the app-theme query.
 std::vector<std::string> themeQueryArgs();
-// Runs reg.exe from the system folder, hidden, with those arguments and waits for it.
+// Runs reg.exe from the system folder, hidden, with those arguments and waits for it, at most
+// themeQueryTimeout: it runs on the UI thread at every setting change of the system while the
+// theme is "System", and a query that did not end in time fails (light).
+inline constexpr std::chrono::milliseconds themeQueryTimeout{2000};
 ThemeQueryAnswer runThemeQuery();

@@ -1,0 +1,63 @@
+#include "core/shared/integration_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/base/uitask.h"
+#include "core/base/window.h"
+#include "tests/fake_window.h"
+
+// Changes run in the order asked, off the caller's thread, one at a time; each end comes on the
+// UI thread (the posted UI tasks), in the same order, with its change's result.
+TEST(IntegrationQueue, ChangesRunInTurnAndEndOnTheUIThread) {
+  FakeWindow window;
+  std::vector<std::string> seen;
+  auto change = [&](std::string name, bool ok) {
+    queueIntegrationChange(
+        [&seen, name, ok]() -> Status {
+          seen.push_back("run " + name);
+          if (name == "b") queueIntegrationChange([&seen] { seen.push_back("run c"); return Status(); }, nullptr);
+          if (!ok) return fail(name + " failed");
+          return {};
+        },
+        [&seen, name](const Status& s) { seen.push_back("end " + name + (s ? "" : ": " + s.error().message())); });
+  };
+  change("a", true);
+  change("b", false);
+  EXPECT_TRUE(seen.empty()) << "nothing runs on the caller's thread";
+  window.runBackgroundTasks();
+  EXPECT_EQ(seen, (std::vector<std::string>{"run a", "run b", "run c"})) << "one thread runs the queue in turn";
+  window.runUITasks();
+  EXPECT_EQ(seen.back(), "end b: b failed");
+  EXPECT_EQ(seen[3], "end a");
+
+  // A change that throws ends as a failure, and the queue goes on taking changes.
+  seen.clear();
+  queueIntegrationChange([]() -> Status { throw std::runtime_error("x"); }, [&](const Status& s) {
+    seen.push_back(s ? "ok" : "failed");
+  });
+  change("d", true);
+  window.settle();
+  EXPECT_EQ(seen, (std::vector<std::string>{"run d", "failed", "end d"}));
+}
+
+// Without a thread to be had the change runs at once on the caller's thread; its end still
+// comes through the UI task queue.
+TEST(IntegrationQueue, NoThreadRunsTheChangeAtOnce) {
+  FakeWindow window;
+  WindowSeam noThreads = setWindowSeam({});
+  WindowSeam s = noThreads;
+  s.runBackground = [](std::function<void()>) { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+  setWindowSeam(s);
+  bool ran = false, ended = false;
+  queueIntegrationChange([&] { ran = true; return Status(); }, [&](const Status&) { ended = true; });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ended);
+  setWindowSeam(noThreads);  // the fake window's seam again
+  window.runUITasks();
+  EXPECT_TRUE(ended);
+}
