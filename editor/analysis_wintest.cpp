@@ -171,7 +171,7 @@ TEST_F(EditorWin, TheTextLayersOtherEnds) {
     const char* error;
   };
   const Case cases[] = {
-      {"hang", 2000ms, "PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi"},
+      {"hang", 2000ms, "PDF.js matn qatlami 2 soniyada tayyor bo‘lmadi"},
       {"exit3", 12000ms, "PDF.js brauzeri: exit status 3"},
       {"exit0", 12000ms, "PDF.js brauzeri natijasiz yopildi"},
       {"notjson", 12000ms, "PDF.js natijasi JSON emas"},
@@ -292,7 +292,7 @@ TEST_F(EditorWin, AHungScriptIsKilledAndFreesTheRenderLock) {
     ScopedBrowserStandIn browser("empty", browserLog);
     ScopedStandIn powerShell("ocr=hang", powerShellLog);
     analyse(2);
-    EXPECT_EQ(getEditorAnalysisError(pdf, 2), "PDF matn qatlami topilmadi. OCR: OCR fallback 12 soniyada yakunlanmadi");
+    EXPECT_EQ(getEditorAnalysisError(pdf, 2), "PDF matn qatlami topilmadi. OCR: OCR fallback 3 soniyada yakunlanmadi");
     EXPECT_EQ(processesNamed(L"powershell.exe"), 0);
   }
 }

@@ -400,7 +400,7 @@ TextLayerPost decodeTextLayerPost(std::string_view body) {
 
 Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLayerEnv& env, const std::string& path,
                                                                   int page) {
-  if (env.browser.empty()) return fail("Microsoft Edge yoki Google Chrome topilmadi");
+  if (env.browser.empty()) return fail(std::string(textLayerNoBrowserText));
 
   LoopbackServer server;
   const int port = server.bind_to_any_port("127.0.0.1");

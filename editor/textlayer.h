@@ -43,6 +43,9 @@ struct TextLayerEnv {
   std::string tempDir;  // empty: userTempDir()
 };
 
+// The error when no browser was found.
+inline constexpr std::string_view textLayerNoBrowserText = "Microsoft Edge yoki Google Chrome topilmadi";
+
 // The blocks of the page (an empty list when its text items are all blank), or the error.
 Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLayerEnv& env, const std::string& path,
                                                                   int page);
