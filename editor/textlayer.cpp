@@ -170,6 +170,21 @@ class LoopbackServer : public httplib::Server {
     return Head::Missing;
   }
 
+  // A socket closed with bytes unread resets its connection, which may take the answer with it
+  // before the peer reads it: what the peer still sends is read and dropped first, within a
+  // second and 64 KiB.
+  void discardRest(socket_t sock) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    char buf[4096];
+    for (size_t left = 64 * 1024; left > 0 && !ending_;) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (wait <= std::chrono::milliseconds(0) || !readableWithin(sock, wait)) return;
+      const ssize_t n = httplib::detail::read_socket(sock, buf, std::min(sizeof buf, left), 0);
+      if (n <= 0) return;
+      left -= static_cast<size_t>(n);
+    }
+  }
+
   bool process_and_close_socket(socket_t sock) override {
     std::string head;
     bool ok = false;
@@ -184,6 +199,7 @@ class LoopbackServer : public httplib::Server {
         static constexpr std::string_view refusal =
             "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         httplib::detail::send_socket(sock, refusal.data(), refusal.size(), 0);
+        discardRest(sock);
         break;
       }
       case Head::Missing: break;  // closed unanswered

@@ -8,7 +8,6 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -556,27 +555,6 @@ TEST_F(TextLayerFake, PeersThatTrickleCannotHoldTheRun) {
   EXPECT_TRUE(trickles[1].cut) << "the result's post";
 }
 
-// The Windows build's threads have 2 MiB stacks (the executable's default), less than a Linux
-// thread's: the server's threads get the same here while the test runs.
-class WindowsSizedThreadStacks {
- public:
-  WindowsSizedThreadStacks() {
-    pthread_getattr_default_np(&saved_);
-    pthread_attr_t small;
-    pthread_attr_init(&small);
-    pthread_attr_setstacksize(&small, size_t(2) << 20);
-    pthread_setattr_default_np(&small);
-    pthread_attr_destroy(&small);
-  }
-  ~WindowsSizedThreadStacks() {
-    pthread_setattr_default_np(&saved_);
-    pthread_attr_destroy(&saved_);
-  }
-
- private:
-  pthread_attr_t saved_;
-};
-
 // What a headless Chromium sends for the PDF (its own head, with the run's paths).
 std::string browserHead(const PageAddress& a) {
   const std::string host = "127.0.0.1:" + std::to_string(a.port);
@@ -600,12 +578,12 @@ std::string longRange(size_t n) {
 
 TEST_F(TextLayerFake, AHeadTooLongForThePageIsRefusedBeforeAnyParser) {
   // httplib parses a Range header before the request is routed, by a regular expression that
-  // recurses once per byte: 8,000 bytes of it overflow a 2 MiB stack.
-  WindowsSizedThreadStacks stacks;
+  // recurses once per byte: 6,000 bytes of it overflow a thread of the Windows build (2 MiB of
+  // stack; analysis_wintest.cpp sends them there). Here a head is refused by its length alone.
   struct Case {
     std::string what;
     std::function<std::string(const PageAddress&)> head;
-    bool taken;  // answered as a request (206), else refused (431) or closed unanswered
+    bool taken;  // answered as a request (206), else refused (431)
   };
   const auto withRange = [](const std::string& path, size_t n) {
     return [path, n](const PageAddress& a) {
@@ -639,7 +617,7 @@ TEST_F(TextLayerFake, AHeadTooLongForThePageIsRefusedBeforeAnyParser) {
       Peer peer(a.port);
       peer.send(head);
       const int status = peer.status(60s);
-      if (c.taken ? status != 206 : status != 431 && status != 0) failures.push_back(c.what + ": " + std::to_string(status));
+      if (status != (c.taken ? 206 : 431)) failures.push_back(c.what + ": " + std::to_string(status));
     }
     // Then the page itself.
     ProcessRun browser = r;
