@@ -70,7 +70,8 @@ struct EditorScriptRun {
 };
 
 // One script run (core/base/powershell.h), killed when the time-out runs out.
-EditorScriptRun runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir, int page) {
+EditorScriptRun runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir,
+                                int page) {
   const EditorAnalysisEnv env = currentEnv();
   auto run = runPowerShellScript({s.file,
                                   {"-PdfPath", pdfPath, "-OutDir", outDir, "-PageNo", std::to_string(page)},

@@ -77,7 +77,8 @@ bool readableWithin(socket_t sock, std::chrono::milliseconds wait) {
   timeval tv{};
   tv.tv_sec = static_cast<decltype(tv.tv_sec)>(wait.count() / 1000);
   tv.tv_usec = static_cast<decltype(tv.tv_usec)>(wait.count() % 1000 * 1000);
-  return select(static_cast<int>(sock + 1), &fds, nullptr, nullptr, &tv) != 0;  // an error: the read tells
+  // On an error the read that follows tells.
+  return select(static_cast<int>(sock + 1), &fds, nullptr, nullptr, &tv) != 0;
 }
 
 // httplib's server, with one request per connection. Its head is read here first, within
@@ -90,8 +91,8 @@ bool readableWithin(socket_t sock, std::chrono::milliseconds wait) {
 class LoopbackServer : public httplib::Server {
  public:
   static constexpr size_t requestLimit = textLayerBodyLimit + 64 * 1024;  // the result and headers
-  // A browser sends its head at once; the pool's eight workers are not held longer by a peer
-  // that trickles.
+  // A browser sends its head at once; no peer that trickles holds one of the pool's workers
+  // (eight or more) longer.
   static constexpr std::chrono::milliseconds headTime{1000};
 
   LoopbackServer() {
@@ -160,7 +161,8 @@ class LoopbackServer : public httplib::Server {
         if (left == milliseconds(0)) return Head::Missing;
         continue;
       }
-      const ssize_t n = httplib::detail::read_socket(sock, buf, std::min(sizeof buf, textLayerHeadLimit - got.size()), 0);
+      const size_t room = std::min(sizeof buf, textLayerHeadLimit - got.size());
+      const ssize_t n = httplib::detail::read_socket(sock, buf, room, 0);
       if (n <= 0) return Head::Missing;
       const size_t from = got.size() < 3 ? 0 : got.size() - 3;
       got.append(buf, static_cast<size_t>(n));
@@ -501,7 +503,8 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
     // A stop before the server runs would be lost, and the join of the teardown would never return.
     while (!server.is_running() && !serverEnded) std::this_thread::sleep_for(1ms);
 
-    run.profile = toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela" / "pdfjs_browser" / toPath(token);
+    run.profile =
+        toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela" / "pdfjs_browser" / toPath(token);
     makeOpenFolder(run.profile);
     const std::string pageURL = "http://" + ownHost + paths.page;
 

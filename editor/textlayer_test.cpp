@@ -555,7 +555,7 @@ TEST_F(TextLayerFake, PeersThatTrickleCannotHoldTheRun) {
   EXPECT_TRUE(trickles[1].cut) << "the result's post";
 }
 
-// What a headless Chromium sends for the PDF (its own head, with the run's paths).
+// What Edge sends for the PDF: a head as a browser makes it, with the run's paths.
 std::string browserHead(const PageAddress& a) {
   const std::string host = "127.0.0.1:" + std::to_string(a.port);
   return "GET " + a.paths.pdf + " HTTP/1.1\r\nHost: " + host +
@@ -613,7 +613,8 @@ TEST_F(TextLayerFake, AHeadTooLongForThePageIsRefusedBeforeAnyParser) {
     const PageAddress a = pageAddress(r);
     for (const Case& c : cases) {
       const std::string head = c.head(a);
-      if (c.taken != (head.size() <= textLayerHeadLimit)) failures.push_back(c.what + ": a head of " + std::to_string(head.size()));
+      if (c.taken != (head.size() <= textLayerHeadLimit))
+        failures.push_back(c.what + ": a head of " + std::to_string(head.size()));
       Peer peer(a.port);
       peer.send(head);
       const int status = peer.status(60s);
