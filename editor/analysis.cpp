@@ -54,18 +54,24 @@ std::error_code makeFolder(const fs::path& dir) {
 
 struct EditorScript {
   std::string_view file;
-  std::string_view timeoutText;
+  std::string_view what;           // "<what> 12 soniyada yakunlanmadi" after the time-out
   std::string_view failureFormat;  // "...: %v - %s"
 };
 
-constexpr EditorScript bitmapScript{"render_pdf_editor_bitmap.ps1",
-                                    "PDF sahifasini render qilish 12 soniyada yakunlanmadi",
+constexpr EditorScript bitmapScript{"render_pdf_editor_bitmap.ps1", "PDF sahifasini render qilish",
                                     "PDF preview xatosi: "};
-constexpr EditorScript ocrScript{"render_pdf_editor_page.ps1", "OCR fallback 12 soniyada yakunlanmadi",
-                                 "PDF tahrirlash OCR fallback xatosi: "};
+constexpr EditorScript ocrScript{"render_pdf_editor_page.ps1", "OCR fallback", "PDF tahrirlash OCR fallback xatosi: "};
+
+// How one script run ended; noPowerShell: it did not start, and there is no PowerShell where it
+// was looked for.
+struct EditorScriptRun {
+  Status status;
+  bool noPowerShell{false};
+};
 
 // One script run (core/base/powershell.h), killed when the time-out runs out.
-Status runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir, int page) {
+EditorScriptRun runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir,
+                                int page) {
   const EditorAnalysisEnv env = currentEnv();
   auto run = runPowerShellScript({s.file,
                                   {"-PdfPath", pdfPath, "-OutDir", outDir, "-PageNo", std::to_string(page)},
@@ -74,12 +80,16 @@ Status runEditorScript(const EditorScript& s, const std::string& pdfPath, const 
                                   env.powerShell,
                                   env.tempDir,
                                   env.run});
-  if (run.TimedOut) return fail(std::string(s.timeoutText));
+  if (run.TimedOut)
+    return {fail(std::string(s.what) + " " + timeoutSecondsText(env.scriptTimeout) + " soniyada yakunlanmadi")};
   const auto& r = run.Process;
   if (r && r->ExitCode == 0) return {};
   const std::string why = r ? "exit status " + std::to_string(r->ExitCode) : r.error().message();
   const std::string output = r ? std::string(trimSpace(r->Output)) : "";
-  return fail(std::string(s.failureFormat) + why + " - " + output);
+  const std::string program = env.powerShell.empty() ? powerShellProgram() : env.powerShell;
+  std::error_code ec;
+  const bool noPowerShell = !r && !r.error().is(ErrorKind::Cancelled) && !fs::exists(toPath(program), ec);
+  return {fail(std::string(s.failureFormat) + why + " - " + output), noPowerShell};
 }
 
 std::string inFolder(const std::string& dir, std::string_view name) { return pathString(toPath(dir) / toPath(name)); }
@@ -127,13 +137,13 @@ std::string editorAnalysisKey(const std::string& path, int page) {
 
 Result<std::string> renderPDFEditorPageBitmapPowerShell(const std::string& pdfPath, const std::string& outDir,
                                                         int page) {
-  if (auto r = runEditorScript(bitmapScript, pdfPath, outDir, page); !r) return fail(r.error());
+  if (auto r = runEditorScript(bitmapScript, pdfPath, outDir, page); !r.status) return fail(r.status.error());
   return inFolder(outDir, "editor_page.bmp");
 }
 
 Result<std::pair<std::string, std::string>> renderPDFEditorPageOCRPowerShell(const std::string& pdfPath,
                                                                              const std::string& outDir, int page) {
-  if (auto r = runEditorScript(ocrScript, pdfPath, outDir, page); !r) return fail(r.error());
+  if (auto r = runEditorScript(ocrScript, pdfPath, outDir, page); !r.status) return fail(r.status.error());
   return std::pair{inFolder(outDir, "editor_page.bmp"), inFolder(outDir, "ocr.json")};
 }
 
@@ -209,15 +219,15 @@ void runEditorPageAnalysis(const std::string& path, int page, const std::string&
   if (layer) blocks = *layer;
 
   EditorBitmap bitmap = nullptr;
-  auto bitmapRun = renderPDFEditorPageBitmapPowerShell(path, workDir, page);
-  if (bitmapRun) bitmap = loadEditorPageBitmap(*bitmapRun);
+  const EditorScriptRun bitmapRun = runEditorScript(bitmapScript, path, workDir, page);
+  if (bitmapRun.status) bitmap = loadEditorPageBitmap(inFolder(workDir, "editor_page.bmp"));
 
-  std::optional<Error> ocrError;
+  std::optional<EditorScriptRun> ocrFailed;
   if (!layer || layer->empty()) {
-    auto ocr = renderPDFEditorPageOCRPowerShell(path, workDir, page);
-    if (!ocr) {
-      ocrError = ocr.error();
-    } else if (auto bytes = readFile(ocr->second, ocrLayerLimit)) {
+    EditorScriptRun ocr = runEditorScript(ocrScript, path, workDir, page);
+    if (!ocr.status) {
+      ocrFailed = std::move(ocr);
+    } else if (auto bytes = readFile(inFolder(workDir, "ocr.json"), ocrLayerLimit)) {
       if (auto decoded = decodeOCRLayer(std::move(*bytes))) blocks = std::move(*decoded);
     }
   }
@@ -234,19 +244,29 @@ void runEditorPageAnalysis(const std::string& path, int page, const std::string&
       slot = bitmap;
     }
     if (blocks) editorTextBlocks[key] = *blocks;
+    // The outcome names what is missing as the user knows it; the stored error keeps each step's text.
     EditorPageOutcome outcome{true, {}, {}};
-    if (!bitmap) outcome.pictureError = bitmapRun ? "editor_page.bmp ochilmadi" : bitmapRun.error().message();
+    if (!bitmap) {
+      outcome.pictureError = bitmapRun.noPowerShell ? "Windows PowerShell topilmadi"
+                             : bitmapRun.status     ? "Windows PowerShell sahifa rasmini yaratmadi"
+                                                    : bitmapRun.status.error().message();
+    }
     if (blocks && !blocks->empty()) {
       editorAnalysisErrors.erase(key);
     } else {
       std::string error = "PDF matn qatlami topilmadi.";
       if (!layer) error += " PDF.js: " + layer.error().message();
-      if (ocrError) error += " OCR: " + ocrError->message();
-      if (!bitmapRun) error += " Preview: " + bitmapRun.error().message();
+      if (ocrFailed) error += " OCR: " + ocrFailed->status.error().message();
+      if (!bitmapRun.status) error += " Preview: " + bitmapRun.status.error().message();
       editorAnalysisErrors[key] = error;
       std::string why;
-      if (!layer) why = "PDF.js: " + layer.error().message();
-      if (ocrError) why += (why.empty() ? "" : "; ") + ("OCR: " + ocrError->message());
+      if (!layer)
+        why = layer.error().message() == textLayerNoBrowserText ? layer.error().message()
+                                                                 : "PDF.js: " + layer.error().message();
+      if (ocrFailed) {
+        why += why.empty() ? "OCR: " : "; OCR: ";
+        why += ocrFailed->noPowerShell ? "Windows PowerShell topilmadi" : ocrFailed->status.error().message();
+      }
       outcome.textError = why.empty() ? "sahifada tanib olinadigan matn yo‘q" : why;
     }
     editorPageOutcomes[key] = outcome;

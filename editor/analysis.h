@@ -42,8 +42,9 @@ EditorBitmap getEditorPreviewBitmap(const std::string& path, int page);
 std::vector<pdfEditorTextBlock> getEditorTextBlocks(const std::string& path, int page);
 std::string getEditorAnalysisError(const std::string& path, int page);
 // What the last ended analysis of a page could not make, in words for the status line: why it
-// made no picture of its own, why it found no text; both empty when it made both. ended is
-// false while none has ended or one runs.
+// made no picture of its own, why it found no text, a missing program named as the user knows
+// it (Windows PowerShell, Microsoft Edge or Google Chrome); both empty when it made both. ended
+// is false while none has ended or one runs.
 struct EditorPageOutcome {
   bool ended{false};
   std::string pictureError, textError;
@@ -73,7 +74,8 @@ void setEditorAnalysisEnv(EditorAnalysisEnv env);
 
 // The two script runs into outDir. The bitmap run gives the path of editor_page.bmp, the OCR
 // run that and the path of ocr.json (whether or not the files exist). Errors: the run's
-// time-out text, or its failure format with the run's error and its output, trimmed.
+// time-out text (with the seconds of scriptTimeout: "OCR fallback 12 soniyada yakunlanmadi"),
+// or its failure format with the run's error and its output, trimmed.
 Result<std::string> renderPDFEditorPageBitmapPowerShell(const std::string& pdfPath, const std::string& outDir,
                                                         int page);
 Result<std::pair<std::string, std::string>> renderPDFEditorPageOCRPowerShell(const std::string& pdfPath,

@@ -224,8 +224,8 @@ TEST_F(Analysis, TheStoredErrorNamesEachFailedStep) {
       {"no ocr.json", Blocks{}, {}, {ScriptDouble::Ok, ""}, "PDF matn qatlami topilmadi."},
       {"ocr.json no JSON", Blocks{}, {}, {ScriptDouble::Ok, "\xEF\xBB\xBF<html>"}, "PDF matn qatlami topilmadi."},
       {"both scripts hang", Blocks{}, {ScriptDouble::Hang}, {ScriptDouble::Hang},
-       "PDF matn qatlami topilmadi. OCR: OCR fallback 12 soniyada yakunlanmadi"
-       " Preview: PDF sahifasini render qilish 12 soniyada yakunlanmadi"},
+       "PDF matn qatlami topilmadi. OCR: OCR fallback 0,3 soniyada yakunlanmadi"
+       " Preview: PDF sahifasini render qilish 0,3 soniyada yakunlanmadi"},
       {"no PowerShell", fail("PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi"), {ScriptDouble::CannotStart},
        {ScriptDouble::CannotStart},
        "PDF matn qatlami topilmadi. PDF.js: PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi"
@@ -253,7 +253,8 @@ TEST_F(Analysis, TheStoredErrorNamesEachFailedStep) {
 }
 
 // What an ended analysis could not make, for the editor's status line: the picture's reason
-// and the text's, apart; nothing while an analysis runs.
+// and the text's, apart, a missing program by the name the user knows; nothing while an
+// analysis runs.
 TEST_F(Analysis, TheOutcomeSaysWhyThePictureOrTheTextIsMissing) {
   const std::string noBrowser = "Microsoft Edge yoki Google Chrome topilmadi";
   const std::string noPicture = "PDF preview xatosi: exit status 1 - Exception calling \"RenderToStreamAsync\"";
@@ -267,7 +268,14 @@ TEST_F(Analysis, TheOutcomeSaysWhyThePictureOrTheTextIsMissing) {
       {"all made", Blocks{block("Matn")}, {}, {}, "", ""},
       {"no picture", Blocks{block("Matn")}, {ScriptDouble::Fail}, {}, noPicture, ""},
       {"no text", fail(noBrowser), {}, {ScriptDouble::Fail}, "",
-       "PDF.js: " + noBrowser + "; OCR: PDF tahrirlash OCR fallback xatosi: exit status 1 - OCR dvigateli yo‘q"},
+       noBrowser + "; OCR: PDF tahrirlash OCR fallback xatosi: exit status 1 - OCR dvigateli yo‘q"},
+      {"the text layer failing", fail(std::string("PDF.js brauzeri: exit status 3")), {},
+       {ScriptDouble::Ok, R"({"blocks":[]})"}, "", "PDF.js: PDF.js brauzeri: exit status 3"},
+      // The double's PowerShell is no file here: the runs that cannot start have none.
+      {"no browser, no PowerShell", fail(noBrowser), {ScriptDouble::CannotStart}, {ScriptDouble::CannotStart},
+       "Windows PowerShell topilmadi", noBrowser + "; OCR: Windows PowerShell topilmadi"},
+      {"a PowerShell that does nothing", fail(noBrowser), {ScriptDouble::Silent}, {ScriptDouble::Silent},
+       "Windows PowerShell sahifa rasmini yaratmadi", noBrowser},
       {"neither", Blocks{}, {ScriptDouble::Fail}, {ScriptDouble::Fail}, noPicture,
        "OCR: PDF tahrirlash OCR fallback xatosi: exit status 1 - OCR dvigateli yo‘q"},
       {"a page without text", Blocks{}, {}, {ScriptDouble::Ok, R"({"blocks":[]})"}, "",

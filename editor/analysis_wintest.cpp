@@ -2,6 +2,7 @@
 // the stand-in chrome.exe where Chrome lives, which fetches the host page and the PDF from the
 // loopback server and posts its blocks; the stand-in powershell.exe in the system folder plays
 // both editor scripts (the page picture, OCR with ocr.json), fails or hangs.
+#include <httplib.h>
 #include <windows.h>
 #include <tlhelp32.h>
 #include <psapi.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/base/fs.h"
 #include "core/base/utf_win.h"
@@ -142,6 +145,47 @@ TEST_F(EditorWin, TheBrowserIsFoundWhereChromeLives) {
   EXPECT_EQ(findPDFJSBrowser(), "");
 }
 
+// httplib parses a request's Range header, before any handler sees the request, by a regular
+// expression that recurses once per byte: 6,000 bytes overflow a thread's 2 MiB of stack, which
+// ends the program. The longest head the server takes is parsed in safety; a longer one is refused.
+TEST_F(EditorWin, NoRangeHeaderEndsTheProgram) {
+  ScopedBrowserStandIn browser("blocks", browserLog);
+  const auto range = [](size_t n) {
+    std::string r = "bytes=0-0";
+    while (r.size() + 4 <= n) r += ",0-0";
+    return r;
+  };
+  std::vector<std::string> failures;
+  TextLayerEnv env{findPDFJSBrowser(), {}, 60000ms, {}};
+  env.run = [&](const ProcessRun& r) {
+    const std::string url = r.Args.back();
+    const std::string pdfPath = url.substr(url.find('/', 7), url.rfind('/') - url.find('/', 7)) + "/input.pdf";
+    httplib::Client client("127.0.0.1", std::atoi(url.c_str() + std::string("http://127.0.0.1:").size()));
+    client.set_read_timeout(30, 0);
+    const struct {
+      const char* what;
+      std::string path;
+      size_t range;
+      int status;
+    } probes[] = {
+        {"6,000 bytes without the token", "/input.pdf", 6000, 431},
+        {"8,000 bytes with it", pdfPath, 8000, 431},
+        {"nearly the whole head taken", pdfPath, textLayerHeadLimit - 300, 206},
+    };
+    for (const auto& p : probes) {
+      const auto got = client.Get(p.path.c_str(), {{"Range", range(p.range)}});
+      const int status = got ? got->status : 0;
+      if (status != p.status) failures.push_back(p.what + (": " + std::to_string(status)));
+    }
+    return runProcess(r);
+  };
+  auto r = extractPDFEditorTextLayer(env, pdf, 1);
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  ASSERT_TRUE(r) << r.error().message();
+  ASSERT_EQ(r->size(), 1u);
+  EXPECT_EQ(r->front().Text, "Sahifa 1");
+}
+
 TEST_F(EditorWin, TheTextLayerThroughTheStandInBrowser) {
   ScopedBrowserStandIn browser("blocks", browserLog, "O‘zbekiston Respublikasi");
   auto r = extractPDFEditorTextLayerEdge(pdf, 3);
@@ -171,7 +215,7 @@ TEST_F(EditorWin, TheTextLayersOtherEnds) {
     const char* error;
   };
   const Case cases[] = {
-      {"hang", 2000ms, "PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi"},
+      {"hang", 2000ms, "PDF.js matn qatlami 2 soniyada tayyor bo‘lmadi"},
       {"exit3", 12000ms, "PDF.js brauzeri: exit status 3"},
       {"exit0", 12000ms, "PDF.js brauzeri natijasiz yopildi"},
       {"notjson", 12000ms, "PDF.js natijasi JSON emas"},
@@ -292,7 +336,7 @@ TEST_F(EditorWin, AHungScriptIsKilledAndFreesTheRenderLock) {
     ScopedBrowserStandIn browser("empty", browserLog);
     ScopedStandIn powerShell("ocr=hang", powerShellLog);
     analyse(2);
-    EXPECT_EQ(getEditorAnalysisError(pdf, 2), "PDF matn qatlami topilmadi. OCR: OCR fallback 12 soniyada yakunlanmadi");
+    EXPECT_EQ(getEditorAnalysisError(pdf, 2), "PDF matn qatlami topilmadi. OCR: OCR fallback 3 soniyada yakunlanmadi");
     EXPECT_EQ(processesNamed(L"powershell.exe"), 0);
   }
 }

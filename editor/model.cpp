@@ -39,9 +39,13 @@ EditorClock::time_point editorNow() {
 // The page lack last reported, with the page it was on; forgotten whenever an analysis is
 // asked for, so that each analysis that ends with something missing says so once.
 std::string lackReported;
+// A waiting click has had its answer from the analysis asked for last: the status line is its
+// until the next analysis is asked for.
+bool clickAnswered = false;
 
 void queueAnalysis(const std::string& path, int page) {
   lackReported.clear();
+  clickAnswered = false;
   queueEditorPageAnalysis(path, page);
 }
 
@@ -416,6 +420,7 @@ void editorRenderDone() {
   setEditorStatus("Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback ishlatiladi; matn "
             "ustiga qayta ikki marta bosib urinishingiz mumkin.",
             StatusKind::Error);
+  clickAnswered = true;
 }
 
 // --- What the shown page lacks ---
@@ -455,7 +460,7 @@ std::string editorMissingPictureText() {
 }
 
 void editorReportPageLack() {
-  if (!onEditTool() || editorPath.empty()) return;
+  if (!onEditTool() || editorPath.empty() || clickAnswered) return;
   const std::string status = editorPageLackStatus(pageLackOf(editorPath, editorPage));
   if (status.empty()) return;
   const std::string mark = std::to_string(editorPage) + "|" + status;

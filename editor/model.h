@@ -117,7 +117,8 @@ std::string editorPageLackStatus(const EditorPageLack& lack);
 std::string editorMissingPictureText();
 // msgRenderDone, after editorRenderDone: on the edit tool without a PDF job, when the shown
 // page lacks its picture or its text, the status line says so (kind "error"), once for each
-// analysis of the page.
+// analysis of the page; never over the answer editorRenderDone gave a waiting click (until the
+// next analysis is asked for).
 void editorReportPageLack();
 
 // --- Helpers the view and the apply job share ---

@@ -9,8 +9,9 @@
 
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
-#include "tests/analysis_world.h"
+#include "editor/textlayer.h"
 #include "pdf/previews.h"
+#include "tests/analysis_world.h"
 #include "tests/fake_window.h"
 
 namespace {
@@ -40,6 +41,8 @@ class EditorLack : public ::testing::Test {
     pdfStatusKind = StatusKind::Success;
   }
   void TearDown() override {
+    editorEnv() = {};
+    editorLastClickTime.reset();
     previewEnv() = savedPreviews;
     editorPath.clear();
     editorPage = editorPageCount = 1;
@@ -58,12 +61,13 @@ class EditorLack : public ::testing::Test {
   }
 };
 
-const std::string noPowerShell = std::string("PDF preview xatosi: dasturni ishga tushirib bo‘lmadi: ") +
-                                 AnalysisWorld::program + ": No such file or directory";
-const std::string noBrowser = "PDF.js: Microsoft Edge yoki Google Chrome topilmadi";
-// The text layer without a browser; a script PowerShell cannot start; a run that draws the page
-// and writes no ocr.json (no lines, and no reason given); an OCR run that finds no lines.
-const Result<Blocks> browserMissing = fail("Microsoft Edge yoki Google Chrome topilmadi");
+// What is missing, in the user's words.
+const std::string noPowerShell = "Windows PowerShell topilmadi";
+const std::string noBrowser = "Microsoft Edge yoki Google Chrome topilmadi";
+// The text layer without a browser; a script PowerShell cannot start (there is none: the
+// double's PowerShell is no file here); a run that draws the page and writes no ocr.json (no
+// lines, and no reason given); an OCR run that finds no lines.
+const Result<Blocks> browserMissing = fail(std::string(textLayerNoBrowserText));
 const ScriptDouble cannotStart{ScriptDouble::CannotStart, ""}, pictureOnly{ScriptDouble::Ok, ""},
     noLines{ScriptDouble::Ok, R"({"blocks":[]})"};
 const Blocks oneBlock{{"Matn", 0.1, 0.1, 0.3, 0.02, "Arial", "", 12, false, false, "#000000"}};
@@ -101,6 +105,32 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   analysisEnds(browserMissing, cannotStart, pictureOnly);
   editorReportPageLack();
   EXPECT_EQ(pdfStatus, "Sahifa rasmi ham, matni ham tayyorlanmadi. Rasm: " + noPowerShell + "; matn: " + noBrowser);
+}
+
+// The Part's text for a double click that waited on an analysis that found no text stands; the
+// page's lack is said for a page no click waits on.
+TEST_F(EditorLack, AWaitingClickKeepsItsAnswer) {
+  editorEnv().now = [] { return EditorClock::time_point(std::chrono::hours(1)); };
+  editorCanvasClick(300, 200);
+  editorCanvasClick(300, 200);  // a double click before the page's text is known
+  ASSERT_TRUE(editorOpenAfterAnalysis);
+  analysisEnds(browserMissing, cannotStart, pictureOnly);
+  const std::string answer =
+      "Ushbu sahifada PDF matn qatlami topilmadi. Skanerlangan sahifalarda OCR fallback ishlatiladi; matn ustiga qayta "
+      "ikki marta bosib urinishingiz mumkin.";
+  // msgRenderDone, as the window handles it; then another, as when the thumbnails' render ends.
+  for (int i = 0; i < 2; ++i) {
+    editorRenderDone();
+    editorReportPageLack();
+    EXPECT_EQ(pdfStatus, answer) << i;
+    EXPECT_EQ(pdfStatusKind, StatusKind::Error);
+  }
+  // The next page, no click waiting on it: its lack is said.
+  showNextEditorPage();
+  analysisEnds(browserMissing, pictureOnly, pictureOnly);
+  editorRenderDone();
+  editorReportPageLack();
+  EXPECT_EQ(pdfStatus, "Sahifadagi matnni aniqlab bo‘lmadi, tahrirlanadigan matn yo‘q. Sabab: " + noBrowser);
 }
 
 TEST_F(EditorLack, OnlyOnTheEditToolWithoutAJob) {

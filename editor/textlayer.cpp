@@ -7,10 +7,13 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <system_error>
 #include <thread>
@@ -48,18 +51,55 @@ std::string exactly(std::string_view path) {
   return out;
 }
 
-// httplib's server, with one request per connection read through a stream that reads at most
-// a fixed number of bytes and gives up once the run ends: no peer, however slowly it sends or
-// reads, holds a connection (and with it the run) past the end by more than the socket's time-
-// outs, and none makes the server hold more than the limit in memory.
+// When the connection a worker is running was accepted: httplib hands each connection to its
+// pool right after the accept.
+thread_local std::chrono::steady_clock::time_point connectionAccepted;
+
+class AcceptStampingPool : public httplib::ThreadPool {
+ public:
+  using ThreadPool::ThreadPool;
+  void enqueue(std::function<void()> fn) override {
+    ThreadPool::enqueue([fn = std::move(fn), at = std::chrono::steady_clock::now()] {
+      connectionAccepted = at;
+      fn();
+    });
+  }
+};
+
+// Whether the socket has bytes (or its end) within the wait.
+bool readableWithin(socket_t sock, std::chrono::milliseconds wait) {
+#ifndef _WIN32
+  if (sock >= FD_SETSIZE) return true;  // beyond select's reach: the read's own time-out bounds it
+#endif
+  fd_set fds;
+  FD_ZERO(&fds);
+  FD_SET(sock, &fds);
+  timeval tv{};
+  tv.tv_sec = static_cast<decltype(tv.tv_sec)>(wait.count() / 1000);
+  tv.tv_usec = static_cast<decltype(tv.tv_usec)>(wait.count() % 1000 * 1000);
+  // On an error the read that follows tells.
+  return select(static_cast<int>(sock + 1), &fds, nullptr, nullptr, &tv) != 0;
+}
+
+// httplib's server, with one request per connection. Its head is read here first, within
+// textLayerHeadLimit bytes and headTime from the accept: httplib parses a head (a Range header
+// by a regular expression that recurses once per byte) before any handler can refuse it, and a
+// worker waits for a head as long as its peer keeps sending. The rest is read through a stream
+// that reads at most a fixed number of bytes and gives up once the run ends: no peer, however
+// slowly it sends or reads, holds a connection (and with it the run) past the end by more than
+// the socket's time-outs, and none makes the server hold more than the limit in memory.
 class LoopbackServer : public httplib::Server {
  public:
   static constexpr size_t requestLimit = textLayerBodyLimit + 64 * 1024;  // the result and headers
+  // A browser sends its head at once; no peer that trickles holds one of the pool's workers
+  // (eight or more) longer.
+  static constexpr std::chrono::milliseconds headTime{1000};
 
   LoopbackServer() {
     // Every wait of a connection on its peer ends within a second.
     set_read_timeout(1, 0);
     set_write_timeout(1, 0);
+    new_task_queue = [] { return new AcceptStampingPool(CPPHTTPLIB_THREAD_POOL_COUNT); };
   }
   // From now on every connection ends at its next read or write (within a second).
   void end() { ending_ = true; }
@@ -67,11 +107,19 @@ class LoopbackServer : public httplib::Server {
  private:
   class Stream : public httplib::Stream {
    public:
-    Stream(socket_t sock, const std::atomic<bool>& ending) : sock_(sock), ending_(ending) {}
+    Stream(socket_t sock, const std::atomic<bool>& ending, std::string head)
+        : sock_(sock), ending_(ending), head_(std::move(head)), left_(requestLimit - head_.size()) {}
     bool is_readable() const override { return !ending_; }
     bool is_writable() const override { return !ending_; }
     ssize_t read(char* ptr, size_t size) override {
-      if (ending_ || left_ == 0) return -1;
+      if (ending_) return -1;
+      if (at_ < head_.size()) {
+        const size_t n = std::min(size, head_.size() - at_);
+        std::memcpy(ptr, head_.data() + at_, n);
+        at_ += n;
+        return static_cast<ssize_t>(n);
+      }
+      if (left_ == 0) return -1;
       // The socket's receive time-out (the server's read time-out) bounds the wait.
       const ssize_t n = httplib::detail::read_socket(sock_, ptr, std::min(size, left_), 0);
       if (n > 0) left_ -= static_cast<size_t>(n);
@@ -93,13 +141,71 @@ class LoopbackServer : public httplib::Server {
     }
     socket_t sock_;
     const std::atomic<bool>& ending_;
-    size_t left_{requestLimit};
+    std::string head_;  // read before the stream was made, the start of a body with it
+    size_t at_{0};
+    size_t left_;
   };
 
+  enum class Head { Complete, TooLong, Missing };
+
+  // Reads the connection's bytes up to its head's blank line, into got. Past the deadline only
+  // what has come already is read: a head that waited for a worker while it was busy counts.
+  Head readHead(socket_t sock, std::string& got) const {
+    using std::chrono::milliseconds;
+    const auto deadline = connectionAccepted + headTime;
+    char buf[1024];
+    while (!ending_) {
+      const auto left =
+          std::max(std::chrono::ceil<milliseconds>(deadline - std::chrono::steady_clock::now()), milliseconds(0));
+      if (!readableWithin(sock, std::min(left, milliseconds(1000)))) {
+        if (left == milliseconds(0)) return Head::Missing;
+        continue;
+      }
+      const size_t room = std::min(sizeof buf, textLayerHeadLimit - got.size());
+      const ssize_t n = httplib::detail::read_socket(sock, buf, room, 0);
+      if (n <= 0) return Head::Missing;
+      const size_t from = got.size() < 3 ? 0 : got.size() - 3;
+      got.append(buf, static_cast<size_t>(n));
+      if (got.find("\r\n\r\n", from) != std::string::npos) return Head::Complete;
+      if (got.size() == textLayerHeadLimit) return Head::TooLong;
+    }
+    return Head::Missing;
+  }
+
+  // A socket closed with bytes unread resets its connection, which may take the answer with it
+  // before the peer reads it: what the peer still sends is read and dropped first, within a
+  // second and 64 KiB.
+  void discardRest(socket_t sock) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    char buf[4096];
+    for (size_t left = 64 * 1024; left > 0 && !ending_;) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (wait <= std::chrono::milliseconds(0) || !readableWithin(sock, wait)) return;
+      const ssize_t n = httplib::detail::read_socket(sock, buf, std::min(sizeof buf, left), 0);
+      if (n <= 0) return;
+      left -= static_cast<size_t>(n);
+    }
+  }
+
   bool process_and_close_socket(socket_t sock) override {
-    Stream stream(sock, ending_);
-    bool closed = false;
-    const bool ok = process_request(stream, true, closed, nullptr);
+    std::string head;
+    bool ok = false;
+    switch (readHead(sock, head)) {
+      case Head::Complete: {
+        Stream stream(sock, ending_, std::move(head));
+        bool closed = false;
+        ok = process_request(stream, true, closed, nullptr);
+        break;
+      }
+      case Head::TooLong: {
+        static constexpr std::string_view refusal =
+            "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        httplib::detail::send_socket(sock, refusal.data(), refusal.size(), 0);
+        discardRest(sock);
+        break;
+      }
+      case Head::Missing: break;  // closed unanswered
+    }
     httplib::detail::close_socket(sock);
     return ok;
   }
@@ -185,7 +291,43 @@ void removeFolder(const fs::path& dir) {
   }
 }
 
+// The threads of one run, ended in this order on every way out, a throw included (a std::thread
+// still running at its end would end the process): the browser killed and waited for, the
+// server's connections ended, the profile folder removed, the server stopped and waited for.
+struct RunTeardown {
+  LoopbackServer& server;
+  std::thread serverThread, watcher;
+  std::stop_source kill;
+  fs::path profile;
+
+  ~RunTeardown() {
+    kill.request_stop();
+    if (watcher.joinable()) watcher.join();
+    // Whatever still talks to the server now is no page of this run: its connections wind down
+    // while the profile folder is removed.
+    server.end();
+    if (!profile.empty()) removeFolder(profile);
+    server.stop();
+    if (serverThread.joinable()) serverThread.join();
+  }
+};
+
 }  // namespace
+
+std::string timeoutSecondsText(std::chrono::milliseconds t) {
+  const auto ms = std::max<std::chrono::milliseconds::rep>(t.count(), 0);
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::string decimals = std::to_string(1000 + ms % 1000).substr(1);
+    while (decimals.back() == '0') decimals.pop_back();
+    text += "," + decimals;
+  }
+  return text;
+}
+
+std::string textLayerTimeoutText(std::chrono::milliseconds t) {
+  return "PDF.js matn qatlami " + timeoutSecondsText(t) + " soniyada tayyor bo‘lmadi";
+}
 
 void TextLayerReports::blocks(std::vector<pdfEditorTextBlock> b) {
   std::lock_guard lock(mu_);
@@ -210,15 +352,15 @@ void TextLayerReports::ended(std::optional<Error> failure, bool startFailed) {
   ready_.notify_all();
 }
 
-Result<std::vector<pdfEditorTextBlock>> TextLayerReports::wait(std::chrono::steady_clock::time_point deadline) {
+Result<std::vector<pdfEditorTextBlock>> TextLayerReports::wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mu_);
-  ready_.wait_until(lock, deadline, [&] { return blocks_ || error_ || ended_; });
+  ready_.wait_for(lock, timeout, [&] { return blocks_ || error_ || ended_; });
   if (blocks_) return *blocks_;
   if (error_) return fail(*error_);
   if (ended_ && startFailed_) return fail(wrapError("PDF.js brauzerini ishga tushirib bo‘lmadi: %w", *endFailure_));
   if (ended_ && endFailure_) return fail(wrapError("PDF.js brauzeri: %w", *endFailure_));
   if (ended_) return fail("PDF.js brauzeri natijasiz yopildi");
-  return fail("PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
+  return fail(textLayerTimeoutText(timeout));
 }
 
 std::string textLayerToken() {
@@ -276,7 +418,7 @@ TextLayerPost decodeTextLayerPost(std::string_view body) {
 
 Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLayerEnv& env, const std::string& path,
                                                                   int page) {
-  if (env.browser.empty()) return fail("Microsoft Edge yoki Google Chrome topilmadi");
+  if (env.browser.empty()) return fail(std::string(textLayerNoBrowserText));
 
   LoopbackServer server;
   const int port = server.bind_to_any_port("127.0.0.1");
@@ -343,46 +485,54 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
     res.status = post.status;
   });
 
+  // A throw in a thread of the run ends the wait; it is thrown again once the run is torn down.
+  std::exception_ptr serverThrew, watcherThrew;
   std::atomic<bool> serverEnded{false};
-  std::thread serverThread([&] {
-    server.listen_after_bind();
-    serverEnded = true;
-  });
-  // A stop before the server runs would be lost, and the join below would never return.
-  while (!server.is_running() && !serverEnded) std::this_thread::sleep_for(1ms);
+  std::optional<Result<std::vector<pdfEditorTextBlock>>> result;
+  {
+    RunTeardown run{server, {}, {}, {}, {}};
+    run.serverThread = std::thread([&] {
+      try {
+        server.listen_after_bind();
+      } catch (...) {
+        serverThrew = std::current_exception();
+        reports.ended(std::nullopt, false);
+      }
+      serverEnded = true;
+    });
+    // A stop before the server runs would be lost, and the join of the teardown would never return.
+    while (!server.is_running() && !serverEnded) std::this_thread::sleep_for(1ms);
 
-  const fs::path profile = toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela" / "pdfjs_browser" /
-                           toPath(token);
-  makeOpenFolder(profile);
-  const std::string pageURL = "http://" + ownHost + paths.page;
+    run.profile =
+        toPath(env.tempDir.empty() ? userTempDir() : env.tempDir) / "Dokvela" / "pdfjs_browser" / toPath(token);
+    makeOpenFolder(run.profile);
+    const std::string pageURL = "http://" + ownHost + paths.page;
 
-  // The browser runs until it ends or is killed (the stop); killing takes what it started along.
-  std::stop_source kill;
-  const auto deadline = std::chrono::steady_clock::now() + env.timeout;
-  std::thread watcher([&] {
-    const ProcessRun run{env.browser, pdfjsBrowserArgs(pathString(profile), pageURL), 0ms, kill.get_token()};
-    auto r = env.run ? env.run(run) : runProcess(run);
-    if (!r) {
-      // Without a time-out of the run, its errors are a failed start or the kill below.
-      if (!r.error().is(ErrorKind::Cancelled)) reports.ended(r.error(), true);
-    } else if (r->ExitCode != 0) {
-      reports.ended(Error{"exit status " + std::to_string(r->ExitCode)}, false);
-    } else {
-      reports.ended(std::nullopt, false);
-    }
-  });
+    // The browser runs until it ends or is killed (the stop); killing takes what it started along.
+    run.watcher = std::thread([&] {
+      try {
+        const ProcessRun browser{env.browser, pdfjsBrowserArgs(pathString(run.profile), pageURL), 0ms,
+                                 run.kill.get_token()};
+        auto r = env.run ? env.run(browser) : runProcess(browser);
+        if (!r) {
+          // Without a time-out of the run, its errors are a failed start or the kill of the teardown.
+          if (!r.error().is(ErrorKind::Cancelled)) reports.ended(r.error(), true);
+        } else if (r->ExitCode != 0) {
+          reports.ended(Error{"exit status " + std::to_string(r->ExitCode)}, false);
+        } else {
+          reports.ended(std::nullopt, false);
+        }
+      } catch (...) {
+        watcherThrew = std::current_exception();
+        reports.ended(std::nullopt, false);
+      }
+    });
 
-  auto result = reports.wait(deadline);
-
-  kill.request_stop();
-  watcher.join();
-  // Whatever still talks to the server now is no page of this run: its connections wind down
-  // while the profile folder is removed.
-  server.end();
-  removeFolder(profile);
-  server.stop();
-  serverThread.join();
-  return result;
+    result = reports.wait(env.timeout);
+  }
+  if (serverThrew) std::rethrow_exception(serverThrew);
+  if (watcherThrew) std::rethrow_exception(watcherThrew);
+  return std::move(*result);
 }
 
 Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayerEdge(const std::string& path, int page) {

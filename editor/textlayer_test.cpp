@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
+#include <latch>
 #include <thread>
 
 #include "core/base/fs.h"
@@ -63,7 +65,7 @@ std::string logged(const std::vector<std::string>& log, const std::string& key) 
 }
 
 bool processGone(int pid) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     if (::kill(pid, 0) != 0) return true;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text;
@@ -166,7 +168,8 @@ class TextLayerFake : public ::testing::Test {
   // One run with the fake browser in the mode; its log afterwards in `log`.
   // With a mode ending "+exit" the browser ends by itself after its posts and is not killed,
   // so that its log holds the answers to all of them.
-  // With a runner, that runs in the fake browser's place (and may start it).
+  // With a runner, that runs in the fake browser's place (and may start it, unkillable with
+  // "+exit").
   Result<std::vector<pdfEditorTextBlock>> run(const std::string& mode, int page = 1,
                                               std::chrono::milliseconds timeout = 12000ms,
                                               std::function<Result<ProcessResult>(const ProcessRun&)> runner = {}) {
@@ -176,7 +179,7 @@ class TextLayerFake : public ::testing::Test {
     fs::remove(logPath, ec);
     TextLayerEnv e = env(timeout);
     e.run = std::move(runner);
-    if (mode.ends_with("+exit"))
+    if (mode.ends_with("+exit") && !e.run)
       e.run = [](const ProcessRun& r) {
         ProcessRun unkillable = r;
         unkillable.Stop = {};
@@ -295,15 +298,24 @@ TEST(TextLayerPieces, PostedBodies) {
                                                       "#000000"}));
 }
 
+TEST(TextLayerPieces, TheTimeOutsSeconds) {
+  const std::pair<std::chrono::milliseconds, const char*> cases[] = {
+      {12000ms, "12"}, {60000ms, "60"}, {1500ms, "1,5"}, {300ms, "0,3"}, {20ms, "0,02"}, {1001ms, "1,001"}, {0ms, "0"},
+  };
+  for (const auto& [t, text] : cases) EXPECT_EQ(timeoutSecondsText(t), text) << t.count();
+  EXPECT_EQ(textLayerTimeoutText(12000ms), "PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
+}
+
 TEST(TextLayerReportsTest, FirstOfEachKindAndBlocksBeforeErrors) {
-  const auto soon = [] { return std::chrono::steady_clock::now() + 5s; };
+  // Each wait below ends by its reports long before this.
+  const auto soon = 60s;
   {
     TextLayerReports q;
     q.blocks({pdfEditorTextBlock{"birinchi"}});
     q.blocks({pdfEditorTextBlock{"ikkinchi"}});
     q.error("xato");
     q.ended(std::nullopt, false);
-    auto r = q.wait(soon());
+    auto r = q.wait(soon);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->front().Text, "birinchi");
   }
@@ -312,7 +324,7 @@ TEST(TextLayerReportsTest, FirstOfEachKindAndBlocksBeforeErrors) {
     q.error("birinchi xato");
     q.error("ikkinchi xato");
     q.ended(Error{"exit status 1"}, false);
-    auto r = q.wait(soon());
+    auto r = q.wait(soon);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "birinchi xato");
   }
@@ -320,15 +332,15 @@ TEST(TextLayerReportsTest, FirstOfEachKindAndBlocksBeforeErrors) {
     TextLayerReports q;
     q.ended(Error{"exit status 1"}, false);
     q.ended(std::nullopt, false);
-    auto r = q.wait(soon());
+    auto r = q.wait(soon);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "PDF.js brauzeri: exit status 1");
   }
   {
     TextLayerReports q;
-    auto r = q.wait(std::chrono::steady_clock::now() + 20ms);
+    auto r = q.wait(20ms);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
+    EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 0,02 soniyada tayyor bo‘lmadi");
   }
   {
     // A report that comes while the wait is on ends it.
@@ -337,7 +349,7 @@ TEST(TextLayerReportsTest, FirstOfEachKindAndBlocksBeforeErrors) {
       std::this_thread::sleep_for(50ms);
       q.blocks({});
     });
-    auto r = q.wait(soon());
+    auto r = q.wait(soon);
     later.join();
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->empty());
@@ -422,13 +434,15 @@ TEST_F(TextLayerFake, OnlyTheFirstReportCounts) {
 TEST_F(TextLayerFake, APageThatNeverReportsTimesOut) {
   auto r = run("hang", 1, 1500ms);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
+  EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 1,5 soniyada tayyor bo‘lmadi");
   expectTornDown();
 }
 
 TEST_F(TextLayerFake, WhatTheBrowserStartedDiesWithIt) {
-  auto r = run("child", 1, 1500ms);
+  // The page reports once the browser has started its child: the run ends by that report.
+  auto r = run("child");
   ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "Invalid page request.");
   const std::string child = logged(log, "child");
   ASSERT_FALSE(child.empty());
   EXPECT_TRUE(processGone(std::stoi(child))) << "child " << child;
@@ -536,9 +550,121 @@ TEST_F(TextLayerFake, PeersThatTrickleCannotHoldTheRun) {
   auto r = run("", 1, 1000ms, runner);
   for (auto& p : peers) p.join();
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 12 soniyada tayyor bo‘lmadi");
+  EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 1 soniyada tayyor bo‘lmadi");
   EXPECT_TRUE(trickles[0].cut) << "the stranger's request";
   EXPECT_TRUE(trickles[1].cut) << "the result's post";
+}
+
+// What Edge sends for the PDF: a head as a browser makes it, with the run's paths.
+std::string browserHead(const PageAddress& a) {
+  const std::string host = "127.0.0.1:" + std::to_string(a.port);
+  return "GET " + a.paths.pdf + " HTTP/1.1\r\nHost: " + host +
+         "\r\nConnection: keep-alive\r\nsec-ch-ua-platform: \"Windows\"\r\nUser-Agent: Mozilla/5.0 (Windows NT 10.0; "
+         "Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36 Edg/120.0.0.0\r\n"
+         "sec-ch-ua: \"Not_A Brand\";v=\"8\", \"Chromium\";v=\"120\", \"Microsoft Edge\";v=\"120\"\r\n"
+         "sec-ch-ua-mobile: ?0\r\nAccept: */*\r\nSec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: cors\r\n"
+         "Sec-Fetch-Dest: empty\r\nReferer: http://" + host + a.paths.page +
+         "\r\nAccept-Encoding: identity\r\nAccept-Language: uz-UZ,uz;q=0.9,ru;q=0.8,en-US;q=0.7,en;q=0.6\r\n"
+         "Range: bytes=0-4\r\n\r\n";
+}
+
+// "bytes=0-0,0-0,..." of exactly n bytes (n >= 9).
+std::string longRange(size_t n) {
+  std::string r = "bytes=0-0";
+  while (r.size() + 4 <= n) r += ",0-0";
+  r.resize(n, ' ');
+  return r;
+}
+
+TEST_F(TextLayerFake, AHeadTooLongForThePageIsRefusedBeforeAnyParser) {
+  // httplib parses a Range header before the request is routed, by a regular expression that
+  // recurses once per byte: 6,000 bytes of it overflow a thread of the Windows build (2 MiB of
+  // stack; analysis_wintest.cpp sends them there). Here a head is refused by its length alone.
+  struct Case {
+    std::string what;
+    std::function<std::string(const PageAddress&)> head;
+    bool taken;  // answered as a request (206), else refused (431)
+  };
+  const auto withRange = [](const std::string& path, size_t n) {
+    return [path, n](const PageAddress& a) {
+      return request("GET", path.empty() ? a.paths.pdf : path, a.port, "Range: " + longRange(n) + "\r\n");
+    };
+  };
+  const Case cases[] = {
+      {"8,000 bytes of Range without the token", withRange("/input.pdf", 8000), false},
+      {"8,000 bytes of Range with it", withRange("", 8000), false},
+      {"a head of many short lines",
+       [](const PageAddress& a) {
+         std::string pad;
+         while (pad.size() <= textLayerHeadLimit) pad += "X-Pad: aaaaaaaaaaaaaaaa\r\n";
+         return request("GET", a.paths.pdf, a.port, pad);
+       },
+       false},
+      {"a browser's head", browserHead, true},
+      {"the longest head taken, a Range nearly all of it",
+       [](const PageAddress& a) {
+         const std::string rest = request("GET", a.paths.pdf, a.port, "Range: \r\n");
+         return request("GET", a.paths.pdf, a.port, "Range: " + longRange(textLayerHeadLimit - rest.size()) + "\r\n");
+       },
+       true},
+  };
+  std::vector<std::string> failures;
+  const auto runner = [&](const ProcessRun& r) {
+    const PageAddress a = pageAddress(r);
+    for (const Case& c : cases) {
+      const std::string head = c.head(a);
+      if (c.taken != (head.size() <= textLayerHeadLimit))
+        failures.push_back(c.what + ": a head of " + std::to_string(head.size()));
+      Peer peer(a.port);
+      peer.send(head);
+      const int status = peer.status(60s);
+      if (status != (c.taken ? 206 : 431)) failures.push_back(c.what + ": " + std::to_string(status));
+    }
+    // Then the page itself.
+    ProcessRun browser = r;
+    browser.Stop = {};
+    return runProcess(browser);
+  };
+  auto r = run("blocks+exit", 1, 60000ms, runner);
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  ASSERT_TRUE(r) << r.error().message();
+  ASSERT_EQ(r->size(), 1u);
+  EXPECT_EQ(r->front().Text, "Sahifa 1");
+  expectTornDown();
+}
+
+TEST_F(TextLayerFake, PeersThatNeverEndTheirHeadsCannotHoldTheWorkers) {
+  // More peers than the server has workers, each sending a byte of its head every 200 ms and
+  // never its end: they are let go, and the page's requests are served within the run's time-out.
+  const size_t count = CPPHTTPLIB_THREAD_POOL_COUNT + 2;
+  std::vector<std::thread> peers;
+  std::atomic<size_t> cut{0};
+  const auto runner = [&](const ProcessRun& r) {
+    const PageAddress a = pageAddress(r);
+    std::latch started(static_cast<std::ptrdiff_t>(count));
+    for (size_t i = 0; i < count; ++i)
+      peers.emplace_back([&, port = a.port] {
+        Peer peer(port);
+        const bool sent = peer.send("GET " + a.paths.pdf + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                    "\r\nX-Sekin: ");
+        started.count_down();
+        // Until the server lets go (at the latest when the run ends).
+        while (sent && peer.send("a") && !peer.heardWithin(200ms)) {
+        }
+        ++cut;
+      });
+    started.wait();
+    ProcessRun browser = r;
+    browser.Stop = {};
+    return runProcess(browser);
+  };
+  auto r = run("blocks+exit", 1, 12000ms, runner);
+  for (auto& p : peers) p.join();
+  EXPECT_EQ(cut, count);
+  ASSERT_TRUE(r) << r.error().message();
+  ASSERT_EQ(r->size(), 1u);
+  EXPECT_EQ(r->front().Text, "Sahifa 1");
+  expectTornDown();
 }
 
 TEST_F(TextLayerFake, ABodyIsReadOnlyForTheResultAndWithinItsLimit) {
@@ -577,11 +703,13 @@ TEST_F(TextLayerFake, ABodyIsReadOnlyForTheResultAndWithinItsLimit) {
       Peer peer(a.port);
       peer.send(request("POST", c.result ? a.paths.result : a.paths.page, a.port, c.headers));
       peer.send(c.body);
-      status = peer.status(3000ms);
+      // The answer ends the wait; the bound only stops a test that would hang.
+      status = peer.status(60s);
       if (c.result) return untilKilled(r);
       return ProcessResult{0, ""};
     };
-    auto r = run("", 1, 12000ms, runner);
+    // The run ends by its report (or the browser's end), never by this time-out.
+    auto r = run("", 1, 60000ms, runner);
     if (c.status) {
       EXPECT_EQ(status, c.status);
     }
@@ -594,6 +722,22 @@ TEST_F(TextLayerFake, ABodyIsReadOnlyForTheResultAndWithinItsLimit) {
       EXPECT_EQ(r->front().Text, "to‘la");
     }
   }
+}
+
+TEST_F(TextLayerFake, AThrowLeavesNothingOfTheRunBehind) {
+  // What the browser's runner throws ends the call the same way, once the run is torn down.
+  PageAddress a;
+  const auto runner = [&](const ProcessRun& r) -> Result<ProcessResult> {
+    a = pageAddress(r);
+    throw std::runtime_error("ishga tushirilmadi");
+  };
+  EXPECT_THROW(run("", 1, 60000ms, runner), std::runtime_error);
+  ASSERT_GT(a.port, 0);
+  std::error_code ec;
+  EXPECT_TRUE(fs::is_empty(toPath(dir.path()) / "Dokvela" / "pdfjs_browser", ec));
+  httplib::Client probe("127.0.0.1", a.port);
+  probe.set_connection_timeout(1, 0);
+  EXPECT_FALSE(probe.Get(a.paths.page)) << "still listening on " << a.port;
 }
 
 TEST_F(TextLayerFake, NoBrowserOrOneThatDoesNotStart) {

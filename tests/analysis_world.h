@@ -30,9 +30,10 @@ inline void clearEditorAnalysisCaches() {
   editorPageOutcomes.clear();
 }
 
-// What the PowerShell double does for one script.
+// What the PowerShell double does for one script. Silent: ends well and writes nothing, as a
+// PowerShell that is only a stand-in of itself (Wine's).
 struct ScriptDouble {
-  enum Kind { Ok, Fail, Hang, CannotStart } kind{Ok};
+  enum Kind { Ok, Fail, Hang, CannotStart, Silent } kind{Ok};
   std::string ocrJson;  // OCR: written as ocr.json unless empty
 };
 
@@ -92,6 +93,8 @@ class AnalysisWorld {
         return fail("dastur ishlash vaqti tugadi: " + r.Program);
       case ScriptDouble::Fail:
         return ProcessResult{1, ocr ? "\r\n  OCR dvigateli yo‘q \r\n" : "  Exception calling \"RenderToStreamAsync\"\r\n"};
+      case ScriptDouble::Silent:
+        return ProcessResult{0, ""};
       case ScriptDouble::Ok:
         break;
     }

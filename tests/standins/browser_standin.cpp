@@ -16,7 +16,8 @@
 //   "twice"            posts blocks "birinchi", then blocks "ikkinchi", then waits;
 //   "exit0" / "exit3"  ends with that exit code without a report;
 //   "hang"             waits to be killed without a report;
-//   "child"            (POSIX) starts a child that sleeps, logs its pid, waits to be killed.
+//   "child"            (POSIX) starts a child that sleeps, logs its pid, posts the error
+//                      "Invalid page request.", then waits to be killed;
 // A mode followed by "+exit" ends the program (exit code 0) after its posts instead of waiting.
 // With DOKVELA_BROWSER_STANDIN_LOG set, it appends what it saw to that file, one line each:
 // "pid <its pid>", "arg <argument>", then "<what> <HTTP status>" for each request (the host
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
     }
     log("child " + std::to_string(child));
 #endif
+    post("POST result", "{\"error\":\"Invalid page request.\"}");
     waitToBeKilled();
   }
   if (mode == "empty") post("POST result", "{\"blocks\":[]}");
