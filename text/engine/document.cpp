@@ -1,23 +1,47 @@
 #include "text/engine/document.h"
 
+#include <map>
+
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "text/engine/office_rels.h"
+#include "text/engine/office_tables.h"
 #include "text/engine/office_xml.h"
 #include "text/engine/txt_encoding.h"
 #include "text/engine/xml_check.h"
 
 namespace {
 
-// The part without which a package of that kind does not open.
-std::vector<std::string> requiredParts(std::string_view ext) {
-  std::string e = asciiLower(ext);
-  const char* main = e == ".docx" ? "word/document.xml"
-                     : e == ".xlsx" ? "xl/workbook.xml"
-                     : e == ".pptx" ? "ppt/presentation.xml"
-                                    : nullptr;
-  if (!main) return {};
-  return {"[Content_Types].xml", main};
+// What the file's extension says the package is: its name for the user and where its main part
+// lies by convention (none for other extensions).
+struct PackageKind {
+  const char* Name{nullptr};
+  const char* Main{nullptr};
+};
+
+PackageKind packageKind(std::string_view ext) {
+  const std::string e = asciiLower(ext);
+  if (e == ".docx") return {"DOCX", "word/document.xml"};
+  if (e == ".xlsx") return {"XLSX", "xl/workbook.xml"};
+  if (e == ".pptx") return {"PPTX", "ppt/presentation.xml"};
+  return {};
+}
+
+// The main part: the one the package's relationships name as its document (any name is legal),
+// or the conventional one when they name none.
+std::string mainPart(const PackageView& package, const char* conventional) {
+  std::string rels;
+  if (package.read("_rels/.rels", [&](std::string_view piece) {
+        rels.append(piece);
+        return true;
+      })) {
+    for (const PackageRelationship& r : parseRelationships(rels)) {
+      if (r.External || !r.Type.ends_with("/officeDocument")) continue;
+      if (std::string part = resolvePartTarget("", r.Target); !part.empty()) return part;
+    }
+  }
+  return conventional;
 }
 
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
@@ -80,11 +104,31 @@ Result<std::string> smartFileChecked(std::string_view path, std::string_view dir
   std::string_view ext = pathExtension(path);
   if (asciiLower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
 
+  const PackageKind kind = packageKind(ext);
+  // Table parts whose column names follow their converted header cells, found before the rewrite.
+  std::map<std::string, std::string, std::less<>> tables;
   PackageRewrite how;
-  how.Selects = officePartRewritten;
-  how.Required = requiredParts(ext);
+  if (kind.Name) {
+    how.Unreadable = std::string("Fayl ") + kind.Name + " emas yoki buzilgan";
+    how.Required = {"[Content_Types].xml"};
+  }
+  how.Prepare = [&](const PackageView& package) -> Status {
+    if (kind.Main) {
+      const std::string main = mainPart(package, kind.Main);
+      if (!package.has(main)) return fail("Office faylida kerakli qism yo‘q: " + main);
+    }
+    auto converted = convertedTableParts(package, direction, options, checkpoint);
+    if (!converted) return fail(converted.error());
+    tables = std::move(*converted);
+    return {};
+  };
+  how.Selects = [&](std::string_view name) { return officePartRewritten(name) || tables.contains(name); };
   how.Check = checkpoint;
-  how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) {
+  how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) -> Result<bool> {
+    if (auto table = tables.find(name); table != tables.end()) {
+      out(table->second);
+      return true;
+    }
     return convertPart(name, in, out, direction, options);
   };
   return rewritePackage(std::move(*bytes), how);
