@@ -1,10 +1,14 @@
 #include "text/engine/document.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "text/engine/office_bindings.h"
 #include "text/engine/office_rels.h"
 #include "text/engine/office_tables.h"
 #include "text/engine/office_xml.h"
@@ -58,13 +62,16 @@ Result<std::string> convertText(std::string bytes, std::string_view direction, c
 }
 
 // One Office part, checked and converted as it is read; the output counts only when the whole
-// part is well-formed.
+// part is well-formed. With bound, the part's data-bound controls as they were and became are
+// added to it.
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
-                         std::string_view direction, const SmartOptions& options) {
+                         std::string_view direction, const SmartOptions& options, std::vector<BoundChange>* bound) {
   XMLWellFormedCheck check;
+  BoundControlScan before, after;
   // While nothing has changed, the output is the part's own bytes: the package need not pack them.
   const SmartXMLStream* stream = nullptr;
   const XMLSink sink = [&](std::string_view piece) {
+    if (bound) after.add(piece);
     if (stream->changed()) {
       out(piece);
     } else {
@@ -78,13 +85,40 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
     if (!piece) return fail(piece.error());
     if (piece->empty()) break;
     check.add(*piece);
+    if (bound) before.add(*piece);
     if (!check.refused()) converter.add(*piece);
   }
   if (auto s = check.finish(); !s) {
     return fail(wrapPrefixed("Office ichki fayli buzilgan (" + std::string(name), "): ", s.error()));
   }
   converter.finish();
+  if (bound) {
+    std::vector<BoundControl> was = before.finish(), became = after.finish();
+    for (size_t k = 0; k < was.size() && was.size() == became.size(); ++k) {
+      bound->push_back({std::move(was[k]), std::move(became[k].Text)});
+    }
+  }
   return converter.changed();
+}
+
+// A part that holds bound values, after every converted part: the values of the controls bound
+// to its store items follow them.
+Result<bool> followPart(const PartReader& in, const PartSink& out, const std::vector<BoundChange>& changes) {
+  std::string part;
+  for (;;) {
+    Result<std::string_view> piece = in();
+    if (!piece) return fail(piece.error());
+    if (piece->empty()) break;
+    part.append(*piece);
+  }
+  std::optional<std::string> followed;
+  if (!changes.empty() && checkXMLWellFormed(part)) followed = followBoundControls(part, changes);
+  if (!followed) {
+    out.Same(part.size());
+    return false;
+  }
+  out(*followed);
+  return true;
 }
 
 }  // namespace
@@ -107,6 +141,9 @@ Result<std::string> smartFileChecked(std::string_view path, std::string_view dir
   const PackageKind kind = packageKind(ext);
   // Table parts whose column names follow their converted header cells, found before the rewrite.
   std::map<std::string, std::string, std::less<>> tables;
+  // Parts of the store items that controls may be bound to, rewritten after every other part.
+  std::map<std::string, std::vector<std::string>, std::less<>> stores;  // part to its item IDs
+  std::vector<BoundChange> bound;
   PackageRewrite how;
   if (kind.Name) {
     how.Unreadable = std::string("Fayl ") + kind.Name + " emas yoki buzilgan";
@@ -120,16 +157,32 @@ Result<std::string> smartFileChecked(std::string_view path, std::string_view dir
     auto converted = convertedTableParts(package, direction, options, checkpoint);
     if (!converted) return fail(converted.error());
     tables = std::move(*converted);
+    for (const auto& [id, part] : boundStoreParts(package)) {
+      if (!officePartRewritten(part)) stores[part].push_back(id);
+    }
     return {};
   };
-  how.Selects = [&](std::string_view name) { return officePartRewritten(name) || tables.contains(name); };
+  how.Selects = [&](std::string_view name) {
+    return officePartRewritten(name) || tables.contains(name) || stores.contains(name);
+  };
+  how.Later = [&](std::string_view name) { return stores.contains(name); };
   how.Check = checkpoint;
   how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) -> Result<bool> {
     if (auto table = tables.find(name); table != tables.end()) {
       out(table->second);
       return true;
     }
-    return convertPart(name, in, out, direction, options);
+    if (auto store = stores.find(name); store != stores.end()) {
+      std::vector<BoundChange> mine;
+      for (const BoundChange& c : bound) {
+        if (std::find(store->second.begin(), store->second.end(), c.Before.StoreItem) != store->second.end()) {
+          mine.push_back(c);
+        }
+      }
+      return followPart(in, out, mine);
+    }
+    return convertPart(name, in, out, direction, options,
+                       name.starts_with("word/") && !stores.empty() ? &bound : nullptr);
   };
   return rewritePackage(std::move(*bytes), how);
 }

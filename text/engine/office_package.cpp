@@ -369,11 +369,12 @@ struct EntryOutcome {
 };
 
 // Reads one entry and, when it is selected and converts to other bytes, replaces it.
-Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, const PackageRewrite& how) {
+Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, const PackageRewrite& how,
+                                  bool selected) {
   zip_file_t* zf = zip_fopen_index(za, index, 0);
   if (!zf) return fail(unreadableEntry(st.name, zip_error_strerror(zip_get_error(za))));
   EntryReader reader(zf, st);
-  if (!how.Selects || !how.Selects(st.name)) {
+  if (!selected) {
     if (auto s = reader.drain(); !s) return fail(s.error());
     return EntryOutcome{};
   }
@@ -458,18 +459,31 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
   uint64_t total = 0;
   int64_t growth = 0;
   bool changed = false;
-  for (zip_int64_t k = 0; k < count; ++k) {
-    auto index = static_cast<zip_uint64_t>(k);
+  std::vector<zip_uint64_t> later;
+  auto rewrite = [&](zip_uint64_t index, bool first) -> Status {
     if (auto s = checkpoint(how); !s) return fail(s.error());
     zip_stat_t st;
     if (zip_stat_index(za, index, 0, &st) < 0) return fail(zip_error_strerror(zip_get_error(za)));
-    if (st.size > how.EntryLimit) return fail("Office ichki fayli juda katta");
-    total += st.size;
-    if (total > how.TotalLimit) return fail("Office faylining ochilgan hajmi juda katta");
-    Result<EntryOutcome> entry = rewriteEntry(za, index, st, how);
+    if (first) {
+      if (st.size > how.EntryLimit) return fail("Office ichki fayli juda katta");
+      total += st.size;
+      if (total > how.TotalLimit) return fail("Office faylining ochilgan hajmi juda katta");
+      if (how.Later && how.Later(st.name)) {
+        later.push_back(index);
+        return {};
+      }
+    }
+    Result<EntryOutcome> entry = rewriteEntry(za, index, st, how, how.Selects && how.Selects(st.name));
     if (!entry) return fail(entry.error());
     changed = changed || entry->Replaced;
     growth += entry->Growth;
+    return {};
+  };
+  for (zip_int64_t k = 0; k < count; ++k) {
+    if (auto s = rewrite(static_cast<zip_uint64_t>(k), true); !s) return fail(s.error());
+  }
+  for (zip_uint64_t index : later) {
+    if (auto s = rewrite(index, false); !s) return fail(s.error());
   }
   if (auto s = checkpoint(how); !s) return fail(s.error());
   if (!changed) {  // every entry as it was, and so are the bytes

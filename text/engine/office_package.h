@@ -16,7 +16,9 @@
 // was stored, without recompressing. An error of reading wins over one of `Convert` (the rest of
 // an entry is read even when `Convert` stops early). `Required` names entries the package must
 // have; `Prepare` then looks at the package before any entry is rewritten (its error ends the
-// rewrite). The checkpoint runs before every entry and before the archive is finished; its error
+// rewrite). Entries that `Later` names are read and converted after all the others (their
+// content may follow what the others became); the limits count every entry in the archive's
+// order. The checkpoint runs before every entry and before the archive is finished; its error
 // ends the rewrite. Any failure returns an error and no bytes.
 #include <cstdint>
 #include <functional>
@@ -68,6 +70,7 @@ struct PackageRewrite {
   std::function<Result<bool>(std::string_view name, const PartReader& in, const PartSink& out)> Convert;
   std::vector<std::string> Required;
   std::function<Status(const PackageView&)> Prepare;
+  std::function<bool(std::string_view name)> Later;
   Checkpoint Check;
   std::string Unreadable{"Fayl Office fayli emas yoki buzilgan"};
   uint64_t EntryLimit{104'857'600};

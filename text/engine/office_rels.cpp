@@ -73,32 +73,37 @@ size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name) {
   return npos;
 }
 
-std::optional<std::pair<size_t, size_t>> xmlAttributeSpan(std::string_view tag, std::string_view name) {
+std::vector<std::pair<std::string_view, std::string_view>> xmlAttributes(std::string_view tag) {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
   size_t i = 1;
   while (i < tag.size() && xmlNameChar(static_cast<unsigned char>(tag[i]))) ++i;  // the element's name
   for (;;) {
     while (i < tag.size() && xmlSpace(tag[i])) ++i;
     const size_t nameStart = i;
     while (i < tag.size() && xmlNameChar(static_cast<unsigned char>(tag[i]))) ++i;
-    if (i == nameStart) return std::nullopt;  // "/>", ">" or something that is no attribute
+    if (i == nameStart) return out;  // "/>", ">" or something that is no attribute
     const std::string_view attr = tag.substr(nameStart, i - nameStart);
     while (i < tag.size() && xmlSpace(tag[i])) ++i;
-    if (i >= tag.size() || tag[i] != '=') return std::nullopt;
+    if (i >= tag.size() || tag[i] != '=') return out;
     ++i;
     while (i < tag.size() && xmlSpace(tag[i])) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return out;
     const char quote = tag[i++];
     const size_t close = tag.find(quote, i);
-    if (close == npos) return std::nullopt;
-    if (attr == name) return std::make_pair(i, close - i);
+    if (close == npos) return out;
+    out.emplace_back(attr, tag.substr(i, close - i));
     i = close + 1;
   }
 }
 
-std::optional<std::string> xmlAttribute(std::string_view tag, std::string_view name) {
-  const auto span = xmlAttributeSpan(tag, name);
-  if (!span) return std::nullopt;
-  const std::string_view raw = tag.substr(span->first, span->second);
+std::optional<std::pair<size_t, size_t>> xmlAttributeSpan(std::string_view tag, std::string_view name) {
+  for (const auto& [attr, value] : xmlAttributes(tag)) {
+    if (attr == name) return std::make_pair(static_cast<size_t>(value.data() - tag.data()), value.size());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> xmlAttributeValue(std::string_view raw) {
   std::string out;
   for (size_t i = 0; i < raw.size();) {
     const char c = raw[i];
@@ -112,6 +117,12 @@ std::optional<std::string> xmlAttribute(std::string_view tag, std::string_view n
     ++i;
   }
   return out;
+}
+
+std::optional<std::string> xmlAttribute(std::string_view tag, std::string_view name) {
+  const auto span = xmlAttributeSpan(tag, name);
+  if (!span) return std::nullopt;
+  return xmlAttributeValue(tag.substr(span->first, span->second));
 }
 
 std::vector<PackageRelationship> parseRelationships(std::string_view rels) {

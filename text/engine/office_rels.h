@@ -25,8 +25,12 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag);
 // Where the end tag of the element named name starts, at or after from; npos when it is not in s.
 size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name);
 
+// The attributes of a start tag in order, each its name and its raw value (between the quotes).
+std::vector<std::pair<std::string_view, std::string_view>> xmlAttributes(std::string_view tag);
 // The raw value of an attribute of a start tag: its offset in the tag and its length.
 std::optional<std::pair<size_t, size_t>> xmlAttributeSpan(std::string_view tag, std::string_view name);
+// A raw attribute value as a parser reads it (see xmlAttribute).
+std::optional<std::string> xmlAttributeValue(std::string_view raw);
 // The attribute's value as a parser reads it (references resolved, white space characters read as
 // spaces); nullopt when it is absent or its references are not well-formed.
 std::optional<std::string> xmlAttribute(std::string_view tag, std::string_view name);

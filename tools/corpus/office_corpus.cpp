@@ -1,10 +1,13 @@
 // Converts real Office files both ways with the local engine and says of each conversion whether
 // it was refused, or whether its output is a package that opens with the same entries: every
-// entry readable, in the same order under the same name, every rewritten part well-formed, every
-// other entry's content unchanged. Run by tools/office-corpus.sh, one file per start, so that a
-// crash costs one file; it prints one line per direction:
+// entry readable, in the same order under the same name, every rewritten part well-formed (also
+// the table parts and bound values that follow them), every other entry's content unchanged.
+// Run by tools/office-corpus.sh, one file per start, so that a crash costs one file; it prints
+// one line per direction:
 //   <direction> ok|same|refused|invalid <output hash> <detail>
+// With OFFICE_CORPUS_OUT set to a folder, each output is written there as <direction>-<file name>.
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,7 +64,10 @@ std::string why(const std::string& input, const std::string& output) {
     const Entry& b = (*before)[k];
     const Entry& a = (*after)[k];
     if (a.Name != b.Name) return "entry name " + a.Name;
-    if (officePartRewritten(a.Name) || a.Name.starts_with("xl/tables/")) {
+    // Besides the converted parts: table columns follow their headers, bound values their controls.
+    const bool follows = a.Name.ends_with(".xml") && (a.Name.starts_with("xl/tables/") ||
+                                                     a.Name.starts_with("docProps/") || a.Name.starts_with("customXml/"));
+    if (officePartRewritten(a.Name) || (follows && a.Content != b.Content)) {
       if (auto s = checkXMLWellFormed(a.Content); !s) return a.Name + ": " + s.error().message();
     } else if (a.Content != b.Content) {
       return "changed " + a.Name;
@@ -94,6 +100,10 @@ int main(int argc, char** argv) {
       hash = std::hash<std::string>{}(*out);
       detail = why(*input, *out);
       status = !detail.empty() ? "invalid" : *out == *input ? "same" : "ok";
+      if (const char* folder = std::getenv("OFFICE_CORPUS_OUT")) {
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        if (!writeFile(std::string(folder) + "/" + std::string(direction) + "-" + name, *out)) detail += " (not written)";
+      }
     }
     for (char& c : detail) {
       if (c == '\n') c = ' ';
