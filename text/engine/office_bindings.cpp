@@ -73,6 +73,23 @@ struct BoundControlScan::State {
     }
   }
 
+  // The "<" of the next tag at or after pos whose name holds "sdt" (or, in a control's
+  // properties, "dataBinding"); npos when there is none in the buffer.
+  size_t nextControlTag(size_t pos) const {
+    const bool properties = !Stack.empty() && Stack.back().InProperties;
+    const std::string_view b = Buffer;
+    for (;;) {
+      size_t i = b.find("sdt", pos);
+      if (properties) i = std::min(i, b.find("dataBinding", pos));
+      if (i == std::string_view::npos) return i;
+      size_t j = i;
+      while (j > 0 && i - j < 64 && xmlNameChar(static_cast<unsigned char>(b[j - 1]))) --j;
+      if (j > 0 && b[j - 1] == '<') return j - 1;
+      if (j > 1 && b[j - 1] == '/' && b[j - 2] == '<') return j - 2;
+      pos = i + 1;
+    }
+  }
+
   // False when the tag's element is not all in the buffer yet.
   bool take(const XMLTag& tag, size_t& pos) {
     const std::string_view local = tag.Local;
@@ -124,6 +141,15 @@ void BoundControlScan::add(std::string_view piece) {
   size_t pos = 0;
   XMLTag tag;
   for (;;) {
+    // Outside a bound control's content only the controls' own tags matter: found by their names.
+    if (!s.collecting()) {
+      const size_t lt = s.nextControlTag(pos);
+      if (lt == std::string_view::npos) {
+        pos = std::max(pos, s.Buffer.size() - std::min<size_t>(s.Buffer.size(), 64));  // a name cut short
+        break;
+      }
+      pos = lt;
+    }
     const size_t at = pos;
     if (!nextXMLTag(s.Buffer, pos, tag)) break;
     if (!s.take(tag, pos)) {

@@ -140,7 +140,9 @@ TEST(BoundControls, WhatIsLeftAsItIs) {
 
 // The scan reads the part in pieces of any size and finds what it finds whole.
 TEST(BoundControls, ScanInPieces) {
-  const std::string part = "<w:document " + wordNS + "><w:body><w:p>" +
+  // Before the bound control: a control without a binding, and the names as text.
+  const std::string part = "<w:document " + wordNS + "><w:body><w:sdt><w:sdtPr><w:id w:val=\"1\"/></w:sdtPr>"
+                           "<w:sdtContent><w:p>" + run("sdt &lt;w:sdt&gt; dataBinding") + "</w:p></w:sdtContent></w:sdt><w:p>" +
                            control(coreID, coreMappings, "/ns0:coreProperties[1]/ns1:title[1]",
                                    run("Tosh") + "<m:r><m:t>x</m:t></m:r>" + run("kent &amp; yer")) +
                            "</w:p><w:p>" + run(std::string(5000, 'q')) + "</w:p></w:body></w:document>";
