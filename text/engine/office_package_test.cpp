@@ -351,6 +351,33 @@ TEST(RewritePackage, RequiredEntriesAndConversionErrors) {
   EXPECT_EQ(bad.error().message(), "bad [Content_Types].xml");
 }
 
+// An entry named by Later is converted after all the others and stays in its place; the limits
+// still count it in the archive's order.
+TEST(RewritePackage, LaterEntriesAfterTheOthers) {
+  const std::string zip = makeZip({{"a.xml", "<a/>"}, {"b.xml", "<bb/>"}, {"c.xml", "<c/>"}});
+  std::vector<std::string> order;
+  PackageRewrite how = upperXML();
+  const auto convert = how.Convert;
+  how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) {
+    order.emplace_back(name);
+    return convert(name, in, out);
+  };
+  how.Later = [](std::string_view name) { return name == "b.xml"; };
+  auto r = rewritePackage(zip, how);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(order, (std::vector<std::string>{"a.xml", "c.xml", "b.xml"}));
+  auto after = readZip(*r);
+  ASSERT_TRUE(after);
+  EXPECT_EQ((*after)[1].Name, "b.xml");
+  EXPECT_EQ((*after)[1].Content, "<BB/>");
+  how.EntryLimit = 4;  // "<bb/>" is refused before "c.xml" is converted
+  order.clear();
+  auto over = rewritePackage(zip, how);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().message(), "Office ichki fayli juda katta");
+  EXPECT_EQ(order, std::vector<std::string>{"a.xml"});
+}
+
 TEST(RewritePackage, CheckpointRunsBeforeEveryEntryAndTheEnd) {
   const std::string zip = makeZip({{"a.xml", "<a/>"}, {"b.xml", "<b/>"}, {"c.bin", "c"}});
   for (int stopAt : {0, 2, 3, -1}) {
