@@ -157,8 +157,11 @@ Result<std::string> smartFileChecked(std::string_view path, std::string_view dir
     auto converted = convertedTableParts(package, direction, options, checkpoint);
     if (!converted) return fail(converted.error());
     tables = std::move(*converted);
-    for (const auto& [id, part] : boundStoreParts(package)) {
-      if (!officePartRewritten(part)) stores[part].push_back(id);
+    const auto& names = package.names();
+    if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("word/"); })) {
+      for (const auto& [id, part] : boundStoreParts(package)) {
+        if (!officePartRewritten(part)) stores[part].push_back(id);
+      }
     }
     return {};
   };
