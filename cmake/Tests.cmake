@@ -170,6 +170,10 @@ endif()
 
 # Not in the ThreadSanitizer build: none of these runs threads.
 if(NOT DOKVELA_WINDOWS AND NOT DOKVELA_TSAN)
+  # Conversions of a folder of real Office files, counted (tools/office-corpus.sh); never run by ctest.
+  add_executable(office_corpus tools/corpus/office_corpus.cpp)
+  target_link_libraries(office_corpus PRIVATE dokvela_platform)
+
   # The endpoint settings as the release build compiles them (DOKVELA_RELEASE), with their test.
   add_executable(test_endpoints_release core/base/endpoints_release_test.cpp core/base/endpoints.cpp
                  core/base/endpoints_table.cpp core/base/fs.cpp core/base/fs_posix.cpp core/base/error.cpp

@@ -17,6 +17,8 @@ struct ZipFixtureEntry {
   std::string Comment;
   uint32_t Attributes{0100644u << 16};  // external attributes (Unix mode in the high half)
   std::string Extra;                    // one extra field of id 0x5A5A, local and central
+  std::string LocalPadding;             // an extra field of id 0xA220 in the local header only,
+                                        // as Office pads its parts there
 };
 
 struct ZipFixtureRead {
@@ -50,6 +52,11 @@ inline std::string makeZip(const std::vector<ZipFixtureEntry>& entries) {
     if (!e.Extra.empty()) {
       zip_file_extra_field_set(za, k, 0x5A5A, ZIP_EXTRA_FIELD_NEW, reinterpret_cast<const zip_uint8_t*>(e.Extra.data()),
                                static_cast<zip_uint16_t>(e.Extra.size()), ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
+    }
+    if (!e.LocalPadding.empty()) {
+      zip_file_extra_field_set(za, k, 0xA220, ZIP_EXTRA_FIELD_NEW,
+                               reinterpret_cast<const zip_uint8_t*>(e.LocalPadding.data()),
+                               static_cast<zip_uint16_t>(e.LocalPadding.size()), ZIP_FL_LOCAL);
     }
   }
   zip_close(za);
@@ -103,5 +110,34 @@ inline std::optional<std::vector<ZipFixtureRead>> readZip(const std::string& byt
   }
   zip_discard(za);
   if (!ok) return std::nullopt;
+  return out;
+}
+
+// Where each entry's headers lie, in the central directory's order, for tests that patch them.
+struct ZipHeaderAt {
+  size_t Central{0};
+  size_t Local{0};
+};
+
+inline uint32_t zipGetLE(const std::string& s, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(s[at + k]);
+  return v;
+}
+
+inline void zipPutLE(std::string& s, size_t at, uint32_t v, int bytes) {
+  for (int k = 0; k < bytes; ++k) s[at + k] = static_cast<char>(v >> (8 * k));
+}
+
+// Reads the end record and the central directory of an archive without a comment.
+inline std::vector<ZipHeaderAt> zipHeaders(const std::string& zip) {
+  const size_t end = zip.size() - 22;
+  const size_t count = zipGetLE(zip, end + 10, 2);
+  size_t at = zipGetLE(zip, end + 16, 4);
+  std::vector<ZipHeaderAt> out;
+  for (size_t k = 0; k < count; ++k) {
+    out.push_back({at, zipGetLE(zip, at + 42, 4)});
+    at += 46 + zipGetLE(zip, at + 28, 2) + zipGetLE(zip, at + 30, 2) + zipGetLE(zip, at + 32, 2);
+  }
   return out;
 }

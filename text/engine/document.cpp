@@ -1,23 +1,51 @@
 #include "text/engine/document.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <vector>
+
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/base/strings.h"
+#include "text/engine/office_bindings.h"
+#include "text/engine/office_rels.h"
+#include "text/engine/office_tables.h"
 #include "text/engine/office_xml.h"
 #include "text/engine/txt_encoding.h"
 #include "text/engine/xml_check.h"
 
 namespace {
 
-// The part without which a package of that kind does not open.
-std::vector<std::string> requiredParts(std::string_view ext) {
-  std::string e = asciiLower(ext);
-  const char* main = e == ".docx" ? "word/document.xml"
-                     : e == ".xlsx" ? "xl/workbook.xml"
-                     : e == ".pptx" ? "ppt/presentation.xml"
-                                    : nullptr;
-  if (!main) return {};
-  return {"[Content_Types].xml", main};
+// What the file's extension says the package is: its name for the user and where its main part
+// lies by convention (none for other extensions).
+struct PackageKind {
+  const char* Name{nullptr};
+  const char* Main{nullptr};
+};
+
+PackageKind packageKind(std::string_view ext) {
+  const std::string e = asciiLower(ext);
+  if (e == ".docx") return {"DOCX", "word/document.xml"};
+  if (e == ".xlsx") return {"XLSX", "xl/workbook.xml"};
+  if (e == ".pptx") return {"PPTX", "ppt/presentation.xml"};
+  return {};
+}
+
+// The main part: the one the package's relationships name as its document (any name is legal),
+// or the conventional one when they name none.
+std::string mainPart(const PackageView& package, const char* conventional) {
+  std::string rels;
+  if (package.read("_rels/.rels", [&](std::string_view piece) {
+        rels.append(piece);
+        return true;
+      })) {
+    for (const PackageRelationship& r : parseRelationships(rels)) {
+      if (r.External || !r.Type.ends_with("/officeDocument")) continue;
+      if (std::string part = resolvePartTarget("", r.Target); !part.empty()) return part;
+    }
+  }
+  return conventional;
 }
 
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
@@ -34,13 +62,16 @@ Result<std::string> convertText(std::string bytes, std::string_view direction, c
 }
 
 // One Office part, checked and converted as it is read; the output counts only when the whole
-// part is well-formed.
+// part is well-formed. With bound, the part's data-bound controls as they were and became are
+// added to it.
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
-                         std::string_view direction, const SmartOptions& options) {
+                         std::string_view direction, const SmartOptions& options, std::vector<BoundChange>* bound) {
   XMLWellFormedCheck check;
+  BoundControlScan before, after;
   // While nothing has changed, the output is the part's own bytes: the package need not pack them.
   const SmartXMLStream* stream = nullptr;
   const XMLSink sink = [&](std::string_view piece) {
+    if (bound) after.add(piece);
     if (stream->changed()) {
       out(piece);
     } else {
@@ -54,13 +85,40 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
     if (!piece) return fail(piece.error());
     if (piece->empty()) break;
     check.add(*piece);
+    if (bound) before.add(*piece);
     if (!check.refused()) converter.add(*piece);
   }
   if (auto s = check.finish(); !s) {
     return fail(wrapPrefixed("Office ichki fayli buzilgan (" + std::string(name), "): ", s.error()));
   }
   converter.finish();
+  if (bound) {
+    std::vector<BoundControl> was = before.finish(), became = after.finish();
+    for (size_t k = 0; k < was.size() && was.size() == became.size(); ++k) {
+      bound->push_back({std::move(was[k]), std::move(became[k].Text)});
+    }
+  }
   return converter.changed();
+}
+
+// A part that holds bound values, after every converted part: the values of the controls bound
+// to its store items follow them.
+Result<bool> followPart(const PartReader& in, const PartSink& out, const std::vector<BoundChange>& changes) {
+  std::string part;
+  for (;;) {
+    Result<std::string_view> piece = in();
+    if (!piece) return fail(piece.error());
+    if (piece->empty()) break;
+    part.append(*piece);
+  }
+  std::optional<std::string> followed;
+  if (!changes.empty() && checkXMLWellFormed(part)) followed = followBoundControls(part, changes);
+  if (!followed) {
+    out.Same(part.size());
+    return false;
+  }
+  out(*followed);
+  return true;
 }
 
 }  // namespace
@@ -80,12 +138,54 @@ Result<std::string> smartFileChecked(std::string_view path, std::string_view dir
   std::string_view ext = pathExtension(path);
   if (asciiLower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
 
+  const PackageKind kind = packageKind(ext);
+  // Table parts whose column names follow their converted header cells, found before the rewrite.
+  std::map<std::string, std::string, std::less<>> tables;
+  // Parts of the store items that controls may be bound to, rewritten after every other part.
+  std::map<std::string, std::vector<std::string>, std::less<>> stores;  // part to its item IDs
+  std::vector<BoundChange> bound;
   PackageRewrite how;
-  how.Selects = officePartRewritten;
-  how.Required = requiredParts(ext);
+  if (kind.Name) {
+    how.Unreadable = std::string("Fayl ") + kind.Name + " emas yoki buzilgan";
+    how.Required = {"[Content_Types].xml"};
+  }
+  how.Prepare = [&](const PackageView& package) -> Status {
+    if (kind.Main) {
+      const std::string main = mainPart(package, kind.Main);
+      if (!package.has(main)) return fail("Office faylida kerakli qism yo‘q: " + main);
+    }
+    auto converted = convertedTableParts(package, direction, options, checkpoint);
+    if (!converted) return fail(converted.error());
+    tables = std::move(*converted);
+    const auto& names = package.names();
+    if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("word/"); })) {
+      for (const auto& [id, part] : boundStoreParts(package)) {
+        if (!officePartRewritten(part)) stores[part].push_back(id);
+      }
+    }
+    return {};
+  };
+  how.Selects = [&](std::string_view name) {
+    return officePartRewritten(name) || tables.contains(name) || stores.contains(name);
+  };
+  how.Later = [&](std::string_view name) { return stores.contains(name); };
   how.Check = checkpoint;
-  how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) {
-    return convertPart(name, in, out, direction, options);
+  how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) -> Result<bool> {
+    if (auto table = tables.find(name); table != tables.end()) {
+      out(table->second);
+      return true;
+    }
+    if (auto store = stores.find(name); store != stores.end()) {
+      std::vector<BoundChange> mine;
+      for (const BoundChange& c : bound) {
+        if (std::find(store->second.begin(), store->second.end(), c.Before.StoreItem) != store->second.end()) {
+          mine.push_back(c);
+        }
+      }
+      return followPart(in, out, mine);
+    }
+    return convertPart(name, in, out, direction, options,
+                       name.starts_with("word/") && !stores.empty() ? &bound : nullptr);
   };
   return rewritePackage(std::move(*bytes), how);
 }

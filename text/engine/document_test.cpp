@@ -117,8 +117,17 @@ TEST(SmartFileChecked, DamagedPackagesAreErrors) {
     std::string Bytes;
     std::string Message;  // empty: any
   };
+  std::string twice = makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", documentXML},
+                                {"word/document.xmm", documentXML}});
+  const ZipHeaderAt third = zipHeaders(twice)[2];
+  twice[third.Local + 30 + 16] = 'l';
+  twice[third.Central + 46 + 16] = 'l';
   const Case cases[] = {
-      {"text.docx", "just text", ""},
+      {"text.docx", "just text", "Fayl DOCX emas yoki buzilgan: Not a zip archive"},
+      {"TEXT.XLSX", "just text", "Fayl XLSX emas yoki buzilgan: Not a zip archive"},
+      {"empty.pptx", "", "Fayl PPTX emas yoki buzilgan: Not a zip archive"},
+      {"text.zip", "just text", "Fayl Office fayli emas yoki buzilgan: Not a zip archive"},
+      {"twice.docx", twice, "Fayl DOCX emas yoki buzilgan: File already exists"},
       {"cut.docx", letter->substr(0, letter->size() - 100), ""},
       {"nomain.docx", rebuilt("word/document.xml", documentXML), "Office faylida kerakli qism yo‘q: word/document.xml"},
       {"notypes.xlsx", rebuilt("[Content_Types].xml", documentXML), "Office faylida kerakli qism yo‘q: [Content_Types].xml"},
@@ -135,6 +144,51 @@ TEST(SmartFileChecked, DamagedPackagesAreErrors) {
       EXPECT_EQ(r.error().message(), c.Message);
     }
     EXPECT_EQ(*readFile(path), c.Bytes);
+  }
+}
+
+// The main part may have any name: the package's relationships name it.
+TEST(SmartFileChecked, MainPartFromTheRelationships) {
+  const std::string transitional = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+  auto rels = [](const std::string& type, const std::string& target) {
+    return "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+           "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/"
+           "metadata/core-properties\" Target=\"docProps/core.xml\"/><Relationship Id=\"rId1\" Type=\"" +
+           type + "\" Target=\"" + target + "\"/></Relationships>";
+  };
+  const std::string body = "<w:document xmlns:w=\"w\"><w:body><w:p><w:r><w:t>shahar</w:t></w:r></w:p></w:body></w:document>";
+  struct Case {
+    const char* Name;
+    std::vector<ZipFixtureEntry> Entries;
+    std::string Error;  // empty: converted
+  };
+  const Case cases[] = {
+      {"another name", {{"_rels/.rels", rels(transitional, "word/trial.xml")}, {"word/trial.xml", body}}, ""},
+      {"from the root", {{"_rels/.rels", rels(transitional, "/word/trial.xml")}, {"word/trial.xml", body}}, ""},
+      {"strict", {{"_rels/.rels", rels("http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument", "word/trial.xml")},
+                  {"word/trial.xml", body}}, ""},
+      {"no relationships", {{"word/document.xml", body}}, ""},
+      {"named but missing", {{"_rels/.rels", rels(transitional, "word/trial.xml")}, {"word/document.xml", body}},
+       "Office faylida kerakli qism yo‘q: word/trial.xml"},
+      {"none named, none conventional", {{"word/trial.xml", body}}, "Office faylida kerakli qism yo‘q: word/document.xml"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<ZipFixtureEntry> entries = c.Entries;
+    entries.insert(entries.begin(), {"[Content_Types].xml", "<Types/>"});
+    const std::string path = dir.file("a.docx");
+    ASSERT_TRUE(writeFile(path, makeZip(entries)));
+    auto out = convertFile(path);
+    if (!c.Error.empty()) {
+      ASSERT_FALSE(out);
+      EXPECT_EQ(out.error().message(), c.Error);
+      continue;
+    }
+    ASSERT_TRUE(out) << out.error().message();
+    auto after = readZip(*out);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->back().Content.find("<w:t>шаҳар</w:t>"), std::string::npos);
   }
 }
 

@@ -249,6 +249,11 @@ class EntryPacker {
   std::thread worker_;
 };
 
+// A libzip error of reading an entry, said in the program's words with libzip's after them.
+std::string unreadableEntry(const char* name, const char* detail) {
+  return std::string("Office ichki faylini o‘qib bo‘lmadi (") + name + "): " + detail;
+}
+
 // Reads one entry in pieces, counted: the content must be exactly as long as the header says
 // (reading stops one byte past that). A read error, a bad CRC among them, ends the reading.
 class EntryReader {
@@ -261,7 +266,7 @@ class EntryReader {
     if (done_) return std::string_view();
     zip_uint64_t want = std::min<zip_uint64_t>(sizeof buf_, st_.size + 1 - got_);
     zip_int64_t n = zip_fread(zf_.get(), buf_, want);
-    if (n < 0) error_ = zip_file_strerror(zf_.get());
+    if (n < 0) error_ = unreadableEntry(st_.name, zip_file_strerror(zf_.get()));
     if (n > 0) got_ += static_cast<zip_uint64_t>(n);
     if (n == 0 || got_ > st_.size) {
       done_ = true;
@@ -297,7 +302,7 @@ class EntryCopy {
   // Packs the bytes [at, at + n).
   Status copy(uint64_t at, uint64_t n, EntryPacker& packer) {
     if (!zf_) zf_.reset(zip_fopen_index(za_, index_, 0));
-    if (!zf_) return fail(zip_error_strerror(zip_get_error(za_)));
+    if (!zf_) return fail(unreadableEntry(name_, zip_error_strerror(zip_get_error(za_))));
     char buf[1 << 16];
     while (pos_ < at + n) {
       const zip_int64_t got = zip_fread(zf_.get(), buf, std::min<uint64_t>(sizeof buf, at + n - pos_));
@@ -333,7 +338,10 @@ Status replaceEntry(zip_t* za, zip_uint64_t index, std::unique_ptr<PackedEntry> 
   return {};
 }
 
-// Opens the package over its bytes for rewriting; the archive owns the source from then on.
+// Opens the package over its bytes for rewriting; the archive owns the source from then on. The
+// central directory is taken as it is: libzip's consistency flag would refuse packages that the
+// programs that made them open (a local header of another time, a padding field, sizes before a
+// data descriptor), while every entry's data is checked as it is read.
 Result<ZipArchive> openArchive(ArchiveBytes& bytes) {
   if (bytes.In.empty()) return fail(zipError(ZIP_ER_NOZIP));  // libzip would take it for a new archive
   zip_error_t err;
@@ -341,7 +349,18 @@ Result<ZipArchive> openArchive(ArchiveBytes& bytes) {
   ZipSource src(zip_source_function_create(archiveCallback, &bytes, &err));
   if (!src) return fail(takeMessage(err));
   zip_error_fini(&err);
-  return openZip(std::move(src), ZIP_CHECKCONS);
+  return openZip(std::move(src), 0);
+}
+
+// Two entries of one name: readers would disagree on which is the part (libzip finds the first).
+Status uniqueNames(zip_t* za) {
+  const zip_int64_t count = zip_get_num_entries(za, 0);
+  for (zip_int64_t k = 0; k < count; ++k) {
+    const char* name = zip_get_name(za, static_cast<zip_uint64_t>(k), 0);
+    if (!name) return fail(zip_error_strerror(zip_get_error(za)));
+    if (zip_name_locate(za, name, 0) != k) return fail(zipError(ZIP_ER_EXISTS));
+  }
+  return {};
 }
 
 struct EntryOutcome {
@@ -350,11 +369,12 @@ struct EntryOutcome {
 };
 
 // Reads one entry and, when it is selected and converts to other bytes, replaces it.
-Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, const PackageRewrite& how) {
+Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_t& st, const PackageRewrite& how,
+                                  bool selected) {
   zip_file_t* zf = zip_fopen_index(za, index, 0);
-  if (!zf) return fail(zip_error_strerror(zip_get_error(za)));
+  if (!zf) return fail(unreadableEntry(st.name, zip_error_strerror(zip_get_error(za))));
   EntryReader reader(zf, st);
-  if (!how.Selects || !how.Selects(st.name)) {
+  if (!selected) {
     if (auto s = reader.drain(); !s) return fail(s.error());
     return EntryOutcome{};
   }
@@ -396,30 +416,74 @@ Status checkpoint(const PackageRewrite& how) { return how.Check ? how.Check() : 
 
 }  // namespace
 
+PackageView::PackageView(zip_t* archive, uint64_t entryLimit) : za_(archive), entryLimit_(entryLimit) {
+  const zip_int64_t count = zip_get_num_entries(za_, 0);
+  for (zip_int64_t k = 0; k < count; ++k) {
+    const char* name = zip_get_name(za_, static_cast<zip_uint64_t>(k), 0);
+    names_.emplace_back(name ? name : "");
+  }
+}
+
+bool PackageView::has(std::string_view name) const {
+  return zip_name_locate(za_, std::string(name).c_str(), 0) >= 0;
+}
+
+bool PackageView::read(std::string_view name, const std::function<bool(std::string_view)>& take) const {
+  const zip_int64_t index = zip_name_locate(za_, std::string(name).c_str(), 0);
+  zip_stat_t st;
+  if (index < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(index), 0, &st) < 0) return false;
+  if (st.size > entryLimit_) return false;
+  zip_file_t* zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(index), 0);
+  if (!zf) return false;
+  EntryReader reader(zf, st);
+  for (;;) {
+    Result<std::string_view> piece = reader.next();
+    if (!piece) return false;
+    if (piece->empty() || !take(*piece)) return true;
+  }
+}
+
 Result<std::string> rewritePackage(std::string package, const PackageRewrite& how) {
   ArchiveBytes bytes{package};
   Result<ZipArchive> archive = openArchive(bytes);  // discarded unless closed
-  if (!archive) return fail(archive.error());
+  if (!archive) return fail(wrapPrefixed(how.Unreadable, ": ", archive.error()));
   zip_t* za = archive->get();
+  if (auto s = uniqueNames(za); !s) return fail(wrapPrefixed(how.Unreadable, ": ", s.error()));
   for (const std::string& name : how.Required) {
     if (zip_name_locate(za, name.c_str(), 0) < 0) return fail("Office faylida kerakli qism yo‘q: " + name);
+  }
+  if (how.Prepare) {
+    if (auto s = how.Prepare(PackageView(za, how.EntryLimit)); !s) return fail(s.error());
   }
   const zip_int64_t count = zip_get_num_entries(za, 0);
   uint64_t total = 0;
   int64_t growth = 0;
   bool changed = false;
-  for (zip_int64_t k = 0; k < count; ++k) {
-    auto index = static_cast<zip_uint64_t>(k);
+  std::vector<zip_uint64_t> later;
+  auto rewrite = [&](zip_uint64_t index, bool first) -> Status {
     if (auto s = checkpoint(how); !s) return fail(s.error());
     zip_stat_t st;
     if (zip_stat_index(za, index, 0, &st) < 0) return fail(zip_error_strerror(zip_get_error(za)));
-    if (st.size > how.EntryLimit) return fail("Office ichki fayli juda katta");
-    total += st.size;
-    if (total > how.TotalLimit) return fail("Office faylining ochilgan hajmi juda katta");
-    Result<EntryOutcome> entry = rewriteEntry(za, index, st, how);
+    if (first) {
+      if (st.size > how.EntryLimit) return fail("Office ichki fayli juda katta");
+      total += st.size;
+      if (total > how.TotalLimit) return fail("Office faylining ochilgan hajmi juda katta");
+      if (how.Later && how.Later(st.name)) {
+        later.push_back(index);
+        return {};
+      }
+    }
+    Result<EntryOutcome> entry = rewriteEntry(za, index, st, how, how.Selects && how.Selects(st.name));
     if (!entry) return fail(entry.error());
     changed = changed || entry->Replaced;
     growth += entry->Growth;
+    return {};
+  };
+  for (zip_int64_t k = 0; k < count; ++k) {
+    if (auto s = rewrite(static_cast<zip_uint64_t>(k), true); !s) return fail(s.error());
+  }
+  for (zip_uint64_t index : later) {
+    if (auto s = rewrite(index, false); !s) return fail(s.error());
   }
   if (auto s = checkpoint(how); !s) return fail(s.error());
   if (!changed) {  // every entry as it was, and so are the bytes
@@ -429,6 +493,10 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
   // Room for the whole new archive at once: headers may grow a little, the rest is known.
   bytes.Reserve = static_cast<size_t>(std::max<int64_t>(0, static_cast<int64_t>(package.size()) + growth)) +
                   package.size() / 64 + 4096;
-  if (auto closed = closeZip(*archive); !closed) return fail(closed.error());
+  if (auto closed = closeZip(*archive); !closed) {
+    // Copying the entries that stay reads their local headers: one that cannot be read is damage.
+    if (zip_error_code_zip(zip_get_error(archive->get())) == ZIP_ER_MEMORY) return fail(closed.error());
+    return fail(wrapPrefixed(how.Unreadable, ": ", closed.error()));
+  }
   return std::move(bytes.Out);
 }

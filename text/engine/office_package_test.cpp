@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "tests/office_zip_fixture.h"
 
@@ -162,17 +163,55 @@ TEST(RewritePackage, ContentOfAnotherLengthThanDeclaredIsRefused) {
   EXPECT_EQ(stopped.error().message(), "Office ichki fayli buzilgan: word/document.xml");
 }
 
+// What cannot be read is refused, in the program's words with libzip's after them: bytes that are
+// no archive, an archive with two entries of one name, and entries whose data is damaged.
 TEST(RewritePackage, DamagedArchivesAreErrors) {
   const std::string good = makeZip({{"a.xml", "<a>" + std::string(5000, 'q') + "</a>"}, {"b.bin", std::string(3000, 'b'), ZIP_CM_STORE}});
+  const std::vector<ZipHeaderAt> at = zipHeaders(good);
   std::string flipped = good;
   size_t data = flipped.find(std::string(3000, 'b'));
   ASSERT_NE(data, std::string::npos);
   flipped[data + 10] = 'c';  // a stored entry whose CRC no longer fits
-  const std::string cases[] = {"", "not a zip at all", good.substr(0, good.size() / 2), good.substr(0, good.size() - 10), flipped};
-  for (const std::string& zip : cases) {
-    auto r = rewritePackage(zip, upperXML());
-    ASSERT_FALSE(r) << zip.size() << " of " << good.size();
-    EXPECT_FALSE(r.error().message().empty());
+  std::string inflated = good;  // deflated data that no longer inflates to what it was
+  const size_t aData = at[0].Local + 30 + zipGetLE(good, at[0].Local + 26, 2) + zipGetLE(good, at[0].Local + 28, 2);
+  for (size_t k = 5; k < 15; ++k) inflated[aData + k] = static_cast<char>(inflated[aData + k] ^ 0x5A);
+  std::string centralCRC = good;  // the data intact, the directory's CRC another
+  zipPutLE(centralCRC, at[0].Central + 16, zipGetLE(good, at[0].Central + 16, 4) ^ 1, 4);
+  std::string nowhere = good;  // an entry whose header lies past the end
+  zipPutLE(nowhere, at[1].Central + 42, static_cast<uint32_t>(good.size() + 1000), 4);
+  std::string twice = good;  // "b.bin" renamed "a.xml" in both of its headers
+  twice.replace(at[1].Local + 30, 5, "a.xml");
+  twice.replace(at[1].Central + 46, 5, "a.xml");
+
+  struct Case {
+    const char* Name;
+    std::string Zip;
+    std::string Message;  // the error's text, or its start when it ends in "…"
+  };
+  const std::string notPackage = "Fayl Office fayli emas yoki buzilgan: ";
+  const Case cases[] = {
+      {"empty", "", notPackage + "Not a zip archive"},
+      {"text", "not a zip at all", notPackage + "Not a zip archive"},
+      {"first half", good.substr(0, good.size() / 2), notPackage + "…"},
+      {"end record cut", good.substr(0, good.size() - 10), notPackage + "…"},
+      {"two entries of one name", twice, notPackage + "File already exists"},
+      {"stored data changed", flipped, "Office ichki faylini o‘qib bo‘lmadi (b.bin): CRC error"},
+      {"deflated data changed", inflated, "Office ichki fayl…"},
+      {"another CRC in the directory", centralCRC, "Office ichki faylini o‘qib bo‘lmadi (a.xml): CRC error"},
+      {"header past the end", nowhere, "Office ichki faylini o‘qib bo‘lmadi (b.bin): …"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto r = rewritePackage(c.Zip, upperXML());
+    ASSERT_FALSE(r);
+    const std::string& m = r.error().message();
+    if (c.Message.ends_with("…")) {
+      const std::string start = c.Message.substr(0, c.Message.size() - std::string("…").size());
+      EXPECT_EQ(m.substr(0, start.size()), start) << m;
+      EXPECT_GT(m.size(), start.size()) << m;
+    } else {
+      EXPECT_EQ(m, c.Message);
+    }
   }
   // A selected entry whose CRC no longer fits, under a conversion that reads none of it.
   std::string badXML = makeZip({{"c.xml", std::string(3000, 'x'), ZIP_CM_STORE}});
@@ -181,7 +220,65 @@ TEST(RewritePackage, DamagedArchivesAreErrors) {
   early.Convert = readsNothing;
   auto r = rewritePackage(badXML, early);
   ASSERT_FALSE(r);
-  EXPECT_FALSE(r.error().message().empty());
+  EXPECT_EQ(r.error().message(), "Office ichki faylini o‘qib bo‘lmadi (c.xml): CRC error");
+  early.Unreadable = "Fayl DOCX emas yoki buzilgan";
+  EXPECT_EQ(rewritePackage("PK", early).error().message(), "Fayl DOCX emas yoki buzilgan: Not a zip archive");
+}
+
+// The programs that write packages leave local headers that disagree with the central directory
+// in ways their readers ignore; libzip's consistency check refuses each of these. They are read as
+// the central directory says, and what is written anew agrees with itself.
+TEST(RewritePackage, LocalHeadersThatDifferFromTheCentralDirectory) {
+  const std::string padding = std::string("\x28\xA0\x00\x00", 4) + std::string(60, '\0');
+  auto package = [&](bool padded) {
+    std::vector<ZipFixtureEntry> entries = {{"[Content_Types].xml", "<Types/>"},
+                                            {"word/document.xml", "<w:t>abc</w:t>"},
+                                            {"word/media/a.bin", "binary", ZIP_CM_STORE}};
+    if (padded) {
+      for (auto& e : entries) e.LocalPadding = padding;
+    }
+    return makeZip(entries);
+  };
+  struct Case {
+    const char* Name;
+    bool Padded;
+    std::function<void(std::string&, const ZipHeaderAt&)> Patch;  // of the document's headers
+  };
+  const Case cases[] = {
+      {"another time", false, [](std::string& z, const ZipHeaderAt& h) { zipPutLE(z, h.Local + 10, 0x1234, 2); }},
+      {"Office's padding and another time", true,
+       [](std::string& z, const ZipHeaderAt& h) { zipPutLE(z, h.Local + 12, 0x4A21, 2); }},
+      {"sizes before a data descriptor", false,
+       [](std::string& z, const ZipHeaderAt& h) {
+         zipPutLE(z, h.Local + 6, zipGetLE(z, h.Local + 6, 2) | 8, 2);
+         zipPutLE(z, h.Central + 8, zipGetLE(z, h.Central + 8, 2) | 8, 2);
+         zipPutLE(z, h.Local + 14, 0, 4);  // CRC and compressed size left out, the size kept
+         zipPutLE(z, h.Local + 18, 0, 4);
+       }},
+      {"another name", false, [](std::string& z, const ZipHeaderAt& h) { z[h.Local + 30 + 13] = 'a'; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string zip = package(c.Padded);
+    c.Patch(zip, zipHeaders(zip)[1]);
+    ASSERT_FALSE(readZip(zip));  // the consistency check refuses it
+
+    PackageRewrite nothing = upperXML();
+    nothing.Selects = [](std::string_view) { return false; };
+    auto same = rewritePackage(zip, nothing);
+    ASSERT_TRUE(same) << same.error().message();
+    EXPECT_EQ(*same, zip);
+
+    auto r = rewritePackage(zip, upperXML());
+    ASSERT_TRUE(r) << r.error().message();
+    auto after = readZip(*r);
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->size(), 3u);
+    EXPECT_EQ((*after)[0].Content, "<TYPES/>");
+    EXPECT_EQ((*after)[1].Name, "word/document.xml");
+    EXPECT_EQ((*after)[1].Content, "<W:T>ABC</W:T>");
+    EXPECT_EQ((*after)[2].Content, "binary");
+  }
 }
 
 // A conversion that gives stretches of the entry as unchanged gets them from the package, at the
@@ -252,6 +349,33 @@ TEST(RewritePackage, RequiredEntriesAndConversionErrors) {
   auto bad = rewritePackage(zip, how);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(), "bad [Content_Types].xml");
+}
+
+// An entry named by Later is converted after all the others and stays in its place; the limits
+// still count it in the archive's order.
+TEST(RewritePackage, LaterEntriesAfterTheOthers) {
+  const std::string zip = makeZip({{"a.xml", "<a/>"}, {"b.xml", "<bb/>"}, {"c.xml", "<c/>"}});
+  std::vector<std::string> order;
+  PackageRewrite how = upperXML();
+  const auto convert = how.Convert;
+  how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) {
+    order.emplace_back(name);
+    return convert(name, in, out);
+  };
+  how.Later = [](std::string_view name) { return name == "b.xml"; };
+  auto r = rewritePackage(zip, how);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_EQ(order, (std::vector<std::string>{"a.xml", "c.xml", "b.xml"}));
+  auto after = readZip(*r);
+  ASSERT_TRUE(after);
+  EXPECT_EQ((*after)[1].Name, "b.xml");
+  EXPECT_EQ((*after)[1].Content, "<BB/>");
+  how.EntryLimit = 4;  // "<bb/>" is refused before "c.xml" is converted
+  order.clear();
+  auto over = rewritePackage(zip, how);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(over.error().message(), "Office ichki fayli juda katta");
+  EXPECT_EQ(order, std::vector<std::string>{"a.xml"});
 }
 
 TEST(RewritePackage, CheckpointRunsBeforeEveryEntryAndTheEnd) {

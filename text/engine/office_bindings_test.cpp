@@ -1,0 +1,160 @@
+#include "text/engine/office_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/fs.h"
+#include "tests/office_zip_fixture.h"
+#include "tests/test_env.h"
+#include "text/engine/document.h"
+
+namespace {
+
+const std::string coreID = "{6C3C8BC8-F283-45AE-878A-BAB7291924A1}";
+const std::string itemID = "{55AF091B-3C7A-41E3-B477-F2FDAA23CFDA}";
+const std::string coreMappings =
+    "xmlns:ns0=&#39;http://schemas.openxmlformats.org/package/2006/metadata/core-properties&#39; "
+    "xmlns:ns1=&#39;http://purl.org/dc/elements/1.1/&#39;";
+const std::string itemMappings = "xmlns:ns0='http://schemas.microsoft.com/office/2006/coverPageProps'";
+
+// A run-level control bound at xpath in a store item, showing runs.
+std::string control(const std::string& store, const std::string& mappings, const std::string& xpath,
+                    const std::string& runs) {
+  return "<w:sdt><w:sdtPr><w:alias w:val=\"x\"/><w:dataBinding w:prefixMappings=\"" + mappings + "\" w:xpath=\"" +
+         xpath + "\" w:storeItemID=\"" + store + "\"/><w:text/></w:sdtPr><w:sdtContent>" + runs +
+         "</w:sdtContent></w:sdt>";
+}
+
+std::string run(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
+
+const std::string wordNS = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+
+std::string core(const std::string& title, const std::string& subject) {
+  return "<?xml version=\"1.0\"?><cp:coreProperties "
+         "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>" + title + "</dc:title><dc:subject>" + subject +
+         "</dc:subject><dc:creator>Ali</dc:creator></cp:coreProperties>";
+}
+
+std::string coverItem(const std::string& abstract) {
+  return "<CoverPageProperties xmlns=\"http://schemas.microsoft.com/office/2006/coverPageProps\"><PublishDate/>"
+         "<Abstract>" + abstract + "</Abstract><CompanyAddress>Toshkent shahri</CompanyAddress></CoverPageProperties>";
+}
+
+// A document whose controls are bound to the core properties and to a custom XML item, with the
+// store parts before the document (as some producers order them).
+std::vector<ZipFixtureEntry> boundDocument(const std::string& body, const std::string& header, const std::string& coreXML,
+                                           const std::string& item) {
+  const std::string relsNS = "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
+  return {
+      {"[Content_Types].xml", "<Types/>"},
+      {"_rels/.rels",
+       "<Relationships " + relsNS +
+           "><Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/"
+           "core-properties\" Target=\"docProps/core.xml\"/><Relationship Id=\"rId1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+           "Target=\"word/document.xml\"/></Relationships>"},
+      {"docProps/core.xml", coreXML},
+      {"customXml/item1.xml", item},
+      {"customXml/itemProps1.xml",
+       "<ds:datastoreItem ds:itemID=\"" + itemID +
+           "\" xmlns:ds=\"http://schemas.openxmlformats.org/officeDocument/2006/customXml\"/>"},
+      {"customXml/_rels/item1.xml.rels",
+       "<Relationships " + relsNS +
+           "><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+           "customXmlProps\" Target=\"itemProps1.xml\"/></Relationships>"},
+      {"word/document.xml", "<w:document " + wordNS + "><w:body>" + body + "</w:body></w:document>"},
+      {"word/header1.xml", "<w:hdr " + wordNS + ">" + header + "</w:hdr>"},
+  };
+}
+
+std::string entry(const std::vector<ZipFixtureRead>& entries, const std::string& name) {
+  for (const auto& e : entries) {
+    if (e.Name == name) return e.Content;
+  }
+  return "(missing)";
+}
+
+Result<std::string> convert(const std::vector<ZipFixtureEntry>& entries, std::string_view direction = dirLatToCyr) {
+  TempDir dir;
+  const std::string path = dir.file("bound.docx");
+  if (!writeFile(path, makeZip(entries))) return fail("not written");
+  return smartFileChecked(path, direction, SmartOptions{}, [] { return Status{}; });
+}
+
+// A bound value that holds the control's text follows it; nothing else in its part changes.
+TEST(BoundControls, TheBoundValueFollowsTheConvertedText) {
+  const std::string title = "<w:p>" + control(coreID, coreMappings, "/ns0:coreProperties[1]/ns1:title[1]",
+                                              run("Yangi ") + run("loyiha")) + "</w:p>";
+  const std::string abstract =
+      control(itemID, itemMappings, "/ns0:CoverPageProperties[1]/ns0:Abstract[1]",
+              "<w:p>" + run("Birinchi qator") + "</w:p><w:p>" + run("ikkinchi") + "<w:r><w:tab/></w:r>" + run("qator") +
+                  "</w:p>");
+  // The subject's control shows another text than the property holds: both stay as they are.
+  const std::string subject = "<w:p>" + control(coreID, coreMappings, "/ns0:coreProperties/ns1:subject", run("Mavzu")) + "</w:p>";
+  // The company address is bound by a path that is not a plain chain of steps.
+  const std::string address = "<w:p>" + control(itemID, itemMappings, "//ns0:CompanyAddress", run("Toshkent shahri")) + "</w:p>";
+  auto out = convert(boundDocument(subject + abstract + address, title, core("Yangi loyiha", "Boshqa mavzu"),
+                                   coverItem("Birinchi qator\nikkinchi\tqator")));
+  ASSERT_TRUE(out) << out.error().message();
+  auto after = readZip(*out);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(entry(*after, "docProps/core.xml"), core("Янги лойиҳа", "Boshqa mavzu"));
+  EXPECT_EQ(entry(*after, "customXml/item1.xml"), coverItem("Биринчи қатор&#xA;иккинчи&#x9;қатор"));
+  EXPECT_NE(entry(*after, "word/header1.xml").find("Янги </w:t></w:r><w:r><w:t xml:space=\"preserve\">лойиҳа"),
+            std::string::npos);
+  EXPECT_NE(entry(*after, "word/document.xml").find("Тошкент шаҳри"), std::string::npos);
+}
+
+TEST(BoundControls, WhatIsLeftAsItIs) {
+  const std::string path = "/ns0:coreProperties[1]/ns1:title[1]";
+  struct Case {
+    const char* Name;
+    std::string Body;
+    std::string Title;  // the core properties' title before; it stays so
+  };
+  const Case cases[] = {
+      // "S" before "hahar" in its paragraph is the start of "Ш", alone it is "С"
+      {"two controls that would disagree",
+       "<w:p>" + control(coreID, coreMappings, path, run("S")) + run("hahar") + "</w:p><w:p>" +
+           control(coreID, coreMappings, path, run("S")) + "</w:p>",
+       "S"},
+      {"another store item", "<w:p>" + control("{00000000-0000-0000-0000-000000000000}", coreMappings, path, run("Ism")) + "</w:p>",
+       "Ism"},
+      {"a prefix that is not mapped", "<w:p>" + control(coreID, coreMappings, "/ns0:coreProperties[1]/dc:title[1]", run("Ism")) + "</w:p>",
+       "Ism"},
+      {"the second title, which is not there", "<w:p>" + control(coreID, coreMappings, "/ns0:coreProperties[1]/ns1:title[2]", run("Ism")) + "</w:p>",
+       "Ism"},
+      {"a title of elements", "<w:p>" + control(coreID, coreMappings, path, run("Ism")) + "</w:p>", "<b>Ism</b>"},
+      {"nothing to convert", "<w:p>" + control(coreID, coreMappings, path, run("ID")) + "</w:p>", "ID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string coreXML = core(c.Title, "");
+    auto out = convert(boundDocument(c.Body, "", coreXML, coverItem("")));
+    ASSERT_TRUE(out) << out.error().message();
+    auto after = readZip(*out);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(entry(*after, "docProps/core.xml"), coreXML);
+  }
+}
+
+// The scan reads the part in pieces of any size and finds what it finds whole.
+TEST(BoundControls, ScanInPieces) {
+  // Before the bound control: a control without a binding, and the names as text.
+  const std::string part = "<w:document " + wordNS + "><w:body><w:sdt><w:sdtPr><w:id w:val=\"1\"/></w:sdtPr>"
+                           "<w:sdtContent><w:p>" + run("sdt &lt;w:sdt&gt; dataBinding") + "</w:p></w:sdtContent></w:sdt><w:p>" +
+                           control(coreID, coreMappings, "/ns0:coreProperties[1]/ns1:title[1]",
+                                   run("Tosh") + "<m:r><m:t>x</m:t></m:r>" + run("kent &amp; yer")) +
+                           "</w:p><w:p>" + run(std::string(5000, 'q')) + "</w:p></w:body></w:document>";
+  for (size_t size : {size_t{1}, size_t{7}, size_t{64}, part.size()}) {
+    BoundControlScan scan;
+    for (size_t at = 0; at < part.size(); at += size) scan.add(std::string_view(part).substr(at, size));
+    std::vector<BoundControl> found = scan.finish();
+    ASSERT_EQ(found.size(), 1u) << size;
+    EXPECT_EQ(found[0].Text, "Toshkent & yer");
+    EXPECT_EQ(found[0].StoreItem, coreID);
+    EXPECT_EQ(found[0].XPath, "/ns0:coreProperties[1]/ns1:title[1]");
+  }
+}
+
+}  // namespace

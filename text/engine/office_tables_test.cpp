@@ -1,0 +1,178 @@
+#include "text/engine/office_tables.h"
+
+#include <gtest/gtest.h>
+
+#include "core/base/fs.h"
+#include "tests/office_zip_fixture.h"
+#include "tests/test_env.h"
+#include "text/engine/document.h"
+
+namespace {
+
+const std::string ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+const std::string relsNS = "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"";
+const std::string tableType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/table";
+
+std::string tableRels(const std::string& target) {
+  return "<Relationships " + relsNS + "><Relationship Id=\"rId1\" Type=\"" + tableType + "\" Target=\"" + target +
+         "\"/></Relationships>";
+}
+
+// The shared strings of the header row, after `before` items of filler.
+const std::vector<std::string> headerStrings = {
+    "<si><t>Ism</t></si>",
+    "<si><r><rPr><b/></rPr><t>Fam</t></r><r><t>iliya</t></r></si>",  // one word over two runs
+    "<si><t>Yosh</t></si>",
+    "<si><t>Ota &amp; ona</t></si>",
+    "<si><t>Yil</t><rPh sb=\"0\" eb=\"1\"><t>yi</t></rPh></si>",  // a phonetic run is not the cell's text
+};
+
+std::string tablePart(const std::string& ref, const std::string& extra) {
+  return "<table " + ns + " id=\"1\" name=\"Jadval1\" displayName=\"Jadval1\" ref=\"" + ref + "\"" + extra +
+         "><autoFilter ref=\"" + ref +
+         "\"/><tableColumns count=\"7\"><tableColumn id=\"1\" name=\"Ism\"/><tableColumn id=\"2\" "
+         "name=\"Familiya\" dataDxfId=\"0\"/><tableColumn id=\"3\" name=\"Shahar\"/><tableColumn id=\"4\" "
+         "name=\"2024\"/><tableColumn id=\"5\" name=\"Age\"/><tableColumn id=\"6\" name=\"Ota &amp; ona\"/>"
+         "<tableColumn id=\"7\" name='Yil'><calculatedColumnFormula>Jadval1[[#This Row],[Ism]]"
+         "</calculatedColumnFormula></tableColumn></tableColumns><tableStyleInfo name=\"TableStyleMedium2\"/></table>";
+}
+
+// Pads the comment "<!---->" in xml so that the text at lands at the offset want (the parts are
+// read in pieces of 64 KiB: a header cell or string then arrives in two).
+void moveTo(std::string& xml, const std::string& at, size_t want) {
+  const size_t now = xml.find(at);
+  ASSERT_LE(now, want);
+  xml.insert(xml.find("<!---->") + 4, want - now, ' ');
+}
+
+// A workbook with a table whose header row lies after `rowsBefore` rows, its strings after
+// `stringsBefore` others, and the pieces in which they are read cut through them when `cut`; a
+// second sheet's table without a header row, and a table part that no sheet names.
+std::vector<ZipFixtureEntry> workbook(int rowsBefore, int stringsBefore, bool cut) {
+  std::string strings = "<sst " + ns + "><!---->";
+  for (int k = 0; k < stringsBefore; ++k) strings += "<si><t>satr " + std::to_string(k) + "</t></si>";
+  for (const std::string& s : headerStrings) strings += s;
+  strings += "</sst>";
+  auto shared = [&](int k) { return "<v>" + std::to_string(stringsBefore + k) + "</v>"; };
+  std::string sheet = "<worksheet " + ns + "><dimension ref=\"A1:H9\"/><!----><sheetData>";
+  for (int r = 1; r <= rowsBefore; ++r) {
+    sheet += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>" +
+             std::to_string(r % (stringsBefore + 1)) + "</v></c><c r=\"B" + std::to_string(r) + "\"><v>" +
+             std::to_string(r) + "</v></c></row>";
+  }
+  const std::string h = std::to_string(rowsBefore + 1);
+  // The header row: B shared, C shared over two runs, D an inline string without a reference,
+  // E a number, F a text its column's name differs from, G an entity, H with a phonetic run.
+  sheet += "<row r=\"" + h + "\" spans=\"2:8\"><c r=\"B" + h + "\" t=\"s\">" + shared(0) + "</c><c r=\"C" + h +
+           "\" s=\"1\" t=\"s\">" + shared(1) + "</c><c t=\"inlineStr\"><is><t>Shahar</t></is></c><c r=\"E" + h +
+           "\"><v>2024</v></c><c r=\"F" + h + "\" t=\"s\">" + shared(2) + "</c><c r=\"G" + h + "\" t=\"s\">" +
+           shared(3) + "</c><c r=\"H" + h + "\" t=\"s\">" + shared(4) + "</c></row>";
+  sheet += "<row r=\"" + std::to_string(rowsBefore + 2) + "\"><c r=\"B" + std::to_string(rowsBefore + 2) +
+           "\" t=\"s\">" + shared(0) + "</c></row></sheetData></worksheet>";
+  const std::string ref = "B" + h + ":H" + std::to_string(rowsBefore + 2);
+  if (cut) {
+    moveTo(sheet, "<c r=\"C" + h + "\"", 65536 - 10);
+    moveTo(strings, headerStrings[1], 65536 - 20);
+  }
+  const std::string sheet2 = "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\">" + shared(0) +
+                             "</c></row></sheetData></worksheet>";
+  return {
+      {"[Content_Types].xml", "<Types/>"},
+      {"xl/workbook.xml", "<workbook " + ns + "/>"},
+      {"xl/worksheets/sheet1.xml", sheet},
+      {"xl/worksheets/sheet2.xml", sheet2},
+      {"xl/tables/table1.xml", tablePart(ref, "")},
+      {"xl/tables/table2.xml", tablePart("A1:G2", " headerRowCount=\"0\"")},
+      {"xl/tables/table3.xml", tablePart("B2:H3", "")},
+      {"xl/sharedStrings.xml", strings},
+      {"xl/worksheets/_rels/sheet1.xml.rels", tableRels("../tables/table1.xml")},
+      {"xl/worksheets/_rels/sheet2.xml.rels", tableRels("/xl/tables/table2.xml")},
+  };
+}
+
+std::string entry(const std::vector<ZipFixtureRead>& entries, const std::string& name) {
+  for (const auto& e : entries) {
+    if (e.Name == name) return e.Content;
+  }
+  return "(missing)";
+}
+
+// A column's name follows its header cell when it equals the cell's text; nothing else changes.
+TEST(TableParts, ColumnNamesFollowTheirHeaderCells) {
+  struct Case {
+    int RowsBefore, StringsBefore;
+    bool Cut;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{1, 3, false}, Case{800, 2500, true}, Case{6000, 9000, false}}) {
+    SCOPED_TRACE(std::to_string(c.RowsBefore) + " rows, " + std::to_string(c.StringsBefore) + " strings before");
+    const std::vector<ZipFixtureEntry> in = workbook(c.RowsBefore, c.StringsBefore, c.Cut);
+    TempDir dir;
+    const std::string path = dir.file("jadval.xlsx");
+    ASSERT_TRUE(writeFile(path, makeZip(in)));
+    auto out = smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+    ASSERT_TRUE(out) << out.error().message();
+    auto after = readZip(*out);
+    ASSERT_TRUE(after);
+
+    std::string want = in[4].Content;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"name=\"Ism\"", "name=\"Исм\""},
+             {"name=\"Familiya\"", "name=\"Фамилия\""},
+             {"name=\"Shahar\"", "name=\"Шаҳар\""},
+             {"name=\"Ota &amp; ona\"", "name=\"Ота &amp; она\""},
+             {"name='Yil'", "name='Йил'"}}) {
+      want.replace(want.find(from), from.size(), to);
+    }
+    EXPECT_EQ(entry(*after, "xl/tables/table1.xml"), want);
+    EXPECT_EQ(entry(*after, "xl/tables/table2.xml"), in[5].Content);  // no header row
+    EXPECT_EQ(entry(*after, "xl/tables/table3.xml"), in[6].Content);  // no sheet names it
+    const std::string strings = entry(*after, "xl/sharedStrings.xml");
+    for (const char* cell : {"<t>Исм</t>", "<t>Фам</t></r><r><t>илия</t>", "<t>Ота &amp; она</t>", "<t>Йил</t>"}) {
+      EXPECT_NE(strings.find(cell), std::string::npos) << cell;
+    }
+    EXPECT_NE(entry(*after, "xl/worksheets/sheet1.xml").find("<t>Шаҳар</t>"), std::string::npos);
+  }
+}
+
+TEST(TableParts, BothDirectionsAndNothingToChange) {
+  auto book = [](const std::string& header) {
+    return makeZip({{"[Content_Types].xml", "<Types/>"},
+                    {"xl/workbook.xml", "<workbook " + ns + "/>"},
+                    {"xl/sharedStrings.xml", "<sst " + ns + "><si><t>" + header + "</t></si></sst>"},
+                    {"xl/tables/table1.xml", "<table " + ns + " ref=\"A1:A2\"><tableColumns count=\"1\">"
+                                             "<tableColumn id=\"1\" name=\"" + header + "\"/></tableColumns></table>"},
+                    {"xl/worksheets/sheet1.xml", "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\">"
+                                                 "<v>0</v></c></row></sheetData></worksheet>"},
+                    {"xl/worksheets/_rels/sheet1.xml.rels", tableRels("../tables/table1.xml")}});
+  };
+  struct Case {
+    std::string Header;
+    std::string_view Direction;
+    std::string Name;  // the column's name after the conversion
+  };
+  const Case cases[] = {
+      {"Шаҳар номи", dirCyrToLat, "Shahar nomi"},
+      {"Shahar nomi", dirLatToCyr, "Шаҳар номи"},
+      {"ID", dirLatToCyr, "ID"},  // capitals are kept: the cell is not changed either
+      {"Шаҳар", dirLatToCyr, "Шаҳар"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Header);
+    const std::string path = dir.file("a.xlsx");
+    const std::string bytes = book(c.Header);
+    ASSERT_TRUE(writeFile(path, bytes));
+    auto out = smartFileChecked(path, c.Direction, SmartOptions{}, [] { return Status{}; });
+    ASSERT_TRUE(out) << out.error().message();
+    if (c.Name == c.Header) {
+      EXPECT_EQ(*out, bytes);  // nothing changed anywhere
+      continue;
+    }
+    auto after = readZip(*out);
+    ASSERT_TRUE(after);
+    EXPECT_NE(entry(*after, "xl/tables/table1.xml").find("name=\"" + c.Name + "\""), std::string::npos);
+    EXPECT_NE(entry(*after, "xl/sharedStrings.xml").find("<t>" + c.Name + "</t>"), std::string::npos);
+  }
+}
+
+}  // namespace
