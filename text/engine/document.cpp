@@ -23,7 +23,7 @@ std::vector<std::string> requiredParts(std::string_view ext) {
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
 // A TXT file: decoded, converted and encoded back, the text kept in its buffer when it is UTF-8.
-Result<std::string> convertText(std::string bytes, std::string_view direction, const SmartOptions& options,
+Result<std::string> convertText(std::string bytes, Direction direction, const SmartOptions& options,
                                 const Checkpoint& checkpoint) {
   Result<DecodedText> decoded = decodeTextBytes(std::move(bytes));
   if (!decoded) return fail(decoded.error());
@@ -36,7 +36,7 @@ Result<std::string> convertText(std::string bytes, std::string_view direction, c
 // One Office part, checked and converted as it is read; the output counts only when the whole
 // part is well-formed.
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
-                         std::string_view direction, const SmartOptions& options) {
+                         Direction direction, const SmartOptions& options) {
   XMLWellFormedCheck check;
   // While nothing has changed, the output is the part's own bytes: the package need not pack them.
   const SmartXMLStream* stream = nullptr;
@@ -71,7 +71,7 @@ bool officePartRewritten(std::string_view name) {
          name.starts_with("xl/worksheets/") || name == "xl/sharedStrings.xml";
 }
 
-Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
+Result<std::string> smartFileChecked(std::string_view path, Direction direction,
                                      const SmartOptions& options, const Checkpoint& checkpoint) {
   if (auto s = check(checkpoint); !s) return fail(s.error());
   Result<std::string> bytes = readFile(path);
