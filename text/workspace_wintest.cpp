@@ -380,7 +380,7 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   const std::string in = windowString(hwndTextInput);
   // The engine's own time on this text, for the figures.
   const auto a = Clock::now();
-  const std::string want = smartText(in, dirLatToCyr, SmartOptions{true, true, proSettings.Rules});
+  const std::string want = smartText(in, Direction::LatToCyr, SmartOptions{true, true, proSettings.Rules});
   const double convertMs = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
   EXPECT_EQ(output(), windowLineEnds(want));
   typeChars(u"y");  // the limit: a 500,001st character is refused
