@@ -75,10 +75,11 @@ DocServicesMock::DocServicesMock(bool tls) : server_(tls) {
       body = textBody;
     }
     if (body.empty() && j.is_object()) {
-      auto dir = parseChoice<Direction>(j.value("mod", ""));
-      if (!dir) problem("text: mod " + j.value("mod", ""));
-      body = nlohmann::json({{"result", smartText(j.value("text", ""), dir.value_or(Direction::LatToCyr), SmartOptions{})}})
-                 .dump();
+      const std::string mod = j.value("mod", "");
+      auto dir = parseChoice<Direction>(mod);
+      if (!dir) problem("text: mod " + mod);
+      const std::string result = smartText(j.value("text", ""), dir.value_or(Direction::LatToCyr), SmartOptions{});
+      body = nlohmann::json({{"result", result}}).dump();
     }
     res.set_content(body, "application/json");
   });
