@@ -146,7 +146,7 @@ class SettingsWindow : public ::testing::Test {
     clearSelectedFile();
     imageFiles.clear();
     textMode = "translate";
-    textDirection = "lattocyr";
+    textDirection = Direction::LatToCyr;
     setWindowString(hwndTextInput, "");
     setWindowString(hwndTextOutput, "");
     setClientSize(1400, 900);

@@ -73,7 +73,7 @@ bool createMainWindow(HINSTANCE instance) {
 void initializePro() {
   loadPro();  // the update address is put in by loadPro
   applyTheme(proSettings.Theme);
-  textDirection = std::string(codeOf(appSettings.DefaultDirection));
+  textDirection = appSettings.DefaultDirection;
   createTextControls();
   initializeEnhanced();
   if (proSettings.Hotkeys) applyHotkeys(true);

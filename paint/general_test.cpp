@@ -285,11 +285,11 @@ TEST_F(GeneralTab, SwitchCardsWriteTheRecordAndSave) {
 }
 
 TEST_F(GeneralTab, ChipsSetTheSettingAndTheRuntimeValue) {
-  textDirection = "lattocyr";
+  textDirection = Direction::LatToCyr;
   click(settingsDirCyrToLatRect);
   EXPECT_EQ(direction, Direction::CyrToLat);
   EXPECT_EQ(saved().DefaultDirection, Direction::CyrToLat);
-  EXPECT_EQ(textDirection, "lattocyr") << "the text workspace keeps its own direction";
+  EXPECT_EQ(textDirection, Direction::LatToCyr) << "the text workspace keeps its own direction";
 
   pdfTool = PDFTool::Merge;
   click(settingsDefaultToolRects[5]);

@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/choices.h"
 #include "paint/kit/colors.h"
 #include "paint/kit/kit.h"
 
 struct TextPageLayout {
-  Rect cards[2];      // "lattocyr", "cyrtolat"
+  Rect cards[2];      // Latin to Cyrillic, Cyrillic to Latin
   Rect checkPanel;    // the modes "spell" and "grammar" instead of the cards
   Rect checkTitle;
   Rect checkText;
@@ -34,15 +35,15 @@ struct TextControlsLayout {
 };
 TextControlsLayout textControlsLayout(int32_t x, int32_t y, int32_t w, int32_t h);
 
-// The direction cards in order: code, title, subtitle.
+// The direction cards in order: direction, title, subtitle.
 struct DirectionCardText {
-  std::string_view code;
+  Direction direction;
   std::string_view title;
   std::string_view subtitle;
 };
 inline constexpr DirectionCardText textDirectionCards[2] = {
-    {"lattocyr", "Lotinchadan Kirillchaga", "Lotin → Kirill"},
-    {"cyrtolat", "Kirillchadan Lotinchaga", "Kirill → Lotin"},
+    {Direction::LatToCyr, "Lotinchadan Kirillchaga", "Lotin → Kirill"},
+    {Direction::CyrToLat, "Kirillchadan Lotinchaga", "Kirill → Lotin"},
 };
 
 inline constexpr std::string_view inputPanelTitle = "Kiritilgan matn";

@@ -29,8 +29,8 @@ void drawDirectionCards(HDC hdc, const TextPageLayout& l) {
   for (int i = 0; i < 2; ++i) {
     const DirectionCardText& c = textDirectionCards[i];
     const Rect& r = l.cards[i];
-    drawDirectionCard(hdc, r.X, r.Y, r.W, r.H, textDirection == c.code, icons[i], c.title, c.subtitle, proHot(r));
-    addProAction(r, [code = std::string(c.code)] { chooseTextDirection(code); });
+    drawDirectionCard(hdc, r.X, r.Y, r.W, r.H, textDirection == c.direction, icons[i], c.title, c.subtitle, proHot(r));
+    addProAction(r, [dir = c.direction] { chooseTextDirection(dir); });
   }
 }
 

@@ -24,7 +24,7 @@ std::string base64(std::string_view bytes) {
 }
 
 // The engine's conversion of an uploaded file, through a temporary copy with its name.
-std::string convertUpload(const MockUpload& u, const std::string& direction) {
+std::string convertUpload(const MockUpload& u, Direction direction) {
   TempDir dir;
   std::string path = dir.file(u.FileName.empty() ? "upload.bin" : u.FileName);
   if (!writeFile(path, u.FileBytes)) return {};
@@ -75,8 +75,11 @@ DocServicesMock::DocServicesMock(bool tls) : server_(tls) {
       body = textBody;
     }
     if (body.empty() && j.is_object()) {
-      std::string dir = j.value("mod", "");
-      body = nlohmann::json({{"result", smartText(j.value("text", ""), dir, SmartOptions{})}}).dump();
+      const std::string mod = j.value("mod", "");
+      auto dir = parseChoice<Direction>(mod);
+      if (!dir) problem("text: mod " + mod);
+      const std::string result = smartText(j.value("text", ""), dir.value_or(Direction::LatToCyr), SmartOptions{});
+      body = nlohmann::json({{"result", result}}).dump();
     }
     res.set_content(body, "application/json");
   });
@@ -161,7 +164,7 @@ void DocServicesMock::upload(const httplib::Request& req, httplib::Response& res
 
 void DocServicesMock::answer(const MockUpload& u, bool ppt, httplib::Response& res) {
   const bool toLatin = u.FieldValue == "latin" || u.FieldValue == "cyr2lat";
-  auto converted = [&] { return convertUpload(u, toLatin ? "cyrtolat" : "lattocyr"); };
+  auto converted = [&] { return convertUpload(u, toLatin ? Direction::CyrToLat : Direction::LatToCyr); };
   auto link = [&](std::string bytes) {
     std::lock_guard lock(mu_);
     files_.push_back(std::move(bytes));

@@ -111,7 +111,7 @@ TEST(ReplyDepth, EveryClientRefusesADeepReplyInItsOwnWords) {
          mock.configureEndpoints();
          setDocServiceCAFile(mock.http().caFile());
          mock.textBody = r;
-         auto got = outcome(translateText(never.get_token(), "matn", "lattocyr"));
+         auto got = outcome(translateText(never.get_token(), "matn", Direction::LatToCyr));
          setEndpointOverrides({});
          setDocServiceCAFile("");
          return got;

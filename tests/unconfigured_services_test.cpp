@@ -55,11 +55,11 @@ TEST(UnconfiguredServices, SayTheServiceIsNotSetUpNeverBlameTheConnection) {
   };
   auto errorOf = [](const auto& r) { return r ? Error{"<no error>"} : r.error(); };
   const Case cases[] = {
-      {"document service", {"docservice.api_host"}, [&] { return errorOf(convertDocument(docx, "lattocyr")); }},
-      {"document site", {"docservice.site_root"}, [&] { return errorOf(convertDocument(docx, "lattocyr")); }},
-      {"PowerPoint service", {"pptservice.site_root"}, [&] { return errorOf(convertPowerPoint(docx, "lattocyr")); }},
+      {"document service", {"docservice.api_host"}, [&] { return errorOf(convertDocument(docx, Direction::LatToCyr)); }},
+      {"document site", {"docservice.site_root"}, [&] { return errorOf(convertDocument(docx, Direction::LatToCyr)); }},
+      {"PowerPoint service", {"pptservice.site_root"}, [&] { return errorOf(convertPowerPoint(docx, Direction::LatToCyr)); }},
       {"Tavrexa text service", {"tavrexa.site_root"},
-       [&] { return errorOf(translateText(never.get_token(), "salom", "lattocyr")); }},
+       [&] { return errorOf(translateText(never.get_token(), "salom", Direction::LatToCyr)); }},
       {"spelling", {"spell.origin"}, [&] { return errorOf(newServices("token").Spell(never.get_token(), "salom")); }},
       {"grammar", {"grammar.origin"}, [&] { return errorOf(newServices("").Grammar(never.get_token(), "salom")); }},
       {"OCR", {"ocr.upload_host"}, [&] { return errorOf(newServices("").OCR(never.get_token(), pdf)); }},

@@ -55,7 +55,7 @@ void applyHotkeys(bool on) {
   showError(Error{std::string(hotkeysTaken)});
 }
 
-void globalTranslate(std::string_view direction) {
+void globalTranslate(Direction direction) {
   if (clipboardBusy) return;
   const ClipboardHooks& s = clipboardHooks();
   Result<std::string> text = readClipboard();
@@ -65,7 +65,7 @@ void globalTranslate(std::string_view direction) {
   }
   clipboardSeq = s.sequenceNumber();
   clipboardBusy = true;
-  runWork([text = std::move(*text), dir = std::string(direction), snap = smartSnapshot()] {
+  runWork([text = std::move(*text), dir = direction, snap = smartSnapshot()] {
     const SmartOptions& o = snap.Options;
     Result<std::string> r =
         translateForText(std::stop_token{}, text, dir, snap.Smart, o.ProtectLinks, o.ProtectCaps, o.Rules);

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/choices.h"
 #include "core/base/error.h"
 
 inline constexpr size_t clipboardMaxBytes = 4 * 1024 * 1024;
@@ -66,5 +67,5 @@ inline uint32_t clipboardSeq = 0;   // the sequence number when it read the clip
 // Unregisters both, then registers both when on; a failure unregisters both again and shows
 // hotkeysTaken. `HotkeysWanted` becomes on whatever the outcome.
 void applyHotkeys(bool on);
-// The clipboard's text converted in direction ("cyrtolat" or "lattocyr").
-void globalTranslate(std::string_view direction);
+// The clipboard's text converted in direction.
+void globalTranslate(Direction direction);

@@ -42,7 +42,7 @@ using ClipboardTest = WorkspaceTest;
 
 TEST_F(ClipboardTest, HotkeyConvertsTheClipboardInPlace) {
   clipboard = "Salom, dunyo!";
-  globalTranslate("lattocyr");
+  globalTranslate(Direction::LatToCyr);
   EXPECT_TRUE(clipboardBusy);
   EXPECT_EQ(clipboardSeq, sequence);
   settle();
@@ -50,15 +50,15 @@ TEST_F(ClipboardTest, HotkeyConvertsTheClipboardInPlace) {
   EXPECT_EQ(beeps, 1);
   EXPECT_FALSE(clipboardBusy);
 
-  globalTranslate("cyrtolat");
+  globalTranslate(Direction::CyrToLat);
   settle();
   EXPECT_EQ(clipboard, "Salom, dunyo!");
 }
 
 TEST_F(ClipboardTest, ASecondPressDuringAConversionIsDropped) {
   clipboard = "kitob";
-  globalTranslate("lattocyr");
-  globalTranslate("lattocyr");
+  globalTranslate(Direction::LatToCyr);
+  globalTranslate(Direction::LatToCyr);
   EXPECT_EQ(background.size(), 1u);
   settle();
   EXPECT_EQ(clipboard, "китоб");
@@ -67,7 +67,7 @@ TEST_F(ClipboardTest, ASecondPressDuringAConversionIsDropped) {
 TEST_F(ClipboardTest, ANewCopyDuringTheConversionIsKept) {
   BoxRecorder rec;
   clipboard = "kitob";
-  globalTranslate("lattocyr");
+  globalTranslate(Direction::LatToCyr);
   runBackground();
   clipboard = "yangi matn";  // the user copies something else
   ++sequence;
@@ -84,7 +84,7 @@ TEST_F(ClipboardTest, ANewCopyDuringTheConversionIsKept) {
 TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
   BoxRecorder rec;
   clipboardError = std::string(clipboardNoText);  // an image only
-  globalTranslate("cyrtolat");
+  globalTranslate(Direction::CyrToLat);
   EXPECT_FALSE(clipboardBusy);
   EXPECT_TRUE(background.empty());
 
@@ -93,14 +93,14 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
   proSettings.Smart = false;
   TavrexaMock tavrexa;
   tavrexa.mock.textStatus = 500;
-  globalTranslate("lattocyr");
+  globalTranslate(Direction::LatToCyr);
   settle();
   EXPECT_EQ(clipboard, "matn");
   EXPECT_FALSE(clipboardBusy);
 
   clipboardHooks().write = [](std::string_view) -> Status { return fail(std::string(clipboardBusyWrite)); };
   tavrexa.mock.textStatus = 200;
-  globalTranslate("lattocyr");
+  globalTranslate(Direction::LatToCyr);
   settle();
   EXPECT_EQ(beeps, 0);
 
@@ -116,14 +116,14 @@ TEST_F(ClipboardTest, AConversionThatCannotRunLeavesTheHotkeysWorking) {
   BoxRecorder rec;
   clipboard = "kitob";
   window.noThreads = true;
-  globalTranslate("lattocyr");
+  globalTranslate(Direction::LatToCyr);
   runUITasks();
   EXPECT_FALSE(clipboardBusy);
   ASSERT_EQ(rec.boxes.size(), 1u);
   EXPECT_EQ(rec.boxes[0].text, "Ishni boshlab bo‘lmadi: kompyuterda bo‘sh xotira yoki resurs yetmadi.");
 
   window.noThreads = false;
-  globalTranslate("lattocyr");
+  globalTranslate(Direction::LatToCyr);
   settle();
   EXPECT_EQ(clipboard, "китоб");
   EXPECT_EQ(beeps, 1);

@@ -125,15 +125,15 @@ std::string_view docContentType(std::string_view lowerExt) {
   return t ? t->ContentType : "application/octet-stream";
 }
 
-std::string_view docFieldValue(const DocFileType& t, std::string_view direction) {
-  return direction == "cyrtolat" ? t.CyrToLat : t.LatToCyr;
+std::string_view docFieldValue(const DocFileType& t, Direction direction) {
+  return direction == Direction::CyrToLat ? t.CyrToLat : t.LatToCyr;
 }
 
-std::string suggestedOutputName(std::string_view path, std::string_view direction) {
+std::string suggestedOutputName(std::string_view path, Direction direction) {
   std::string name = pathBaseName(path);
   std::string_view ext = pathExtension(name);
   std::string stem = name.substr(0, name.size() - ext.size());
-  return stem + (direction == "cyrtolat" ? "_lotin" : "_kirill") + std::string(ext);
+  return stem + (direction == Direction::CyrToLat ? "_lotin" : "_kirill") + std::string(ext);
 }
 
 std::string resolveURL(std::string_view base, std::string_view reference) {
@@ -236,7 +236,7 @@ Result<std::string> parseAPIResponse(std::string_view body, std::string_view con
   return fail("server HTML javob qaytardi: " + compact(b));
 }
 
-Result<std::string> convertDocument(const std::string& path, const std::string& direction) {
+Result<std::string> convertDocument(const std::string& path, Direction direction) {
   const DocFileType* t = typeOfPath(path);
   if (!t || t->PowerPoint) return fail("qo‘llab-quvvatlanmaydigan fayl turi");
   updateWorker(std::string(t->TypeName) + " fayli o‘girilmoqda...", 2);
@@ -252,7 +252,7 @@ Result<std::string> convertDocument(const std::string& path, const std::string& 
                       *t);
 }
 
-Result<std::string> convertPowerPoint(const std::string& path, const std::string& direction) {
+Result<std::string> convertPowerPoint(const std::string& path, Direction direction) {
   const DocFileType& t = *docFileType(".pptx");
   updateWorker("PowerPoint taqdimoti o‘girilmoqda...", 2);
   auto site = serviceRoot(pptServiceSiteRootKey, "PowerPoint xizmati");
@@ -264,7 +264,7 @@ Result<std::string> convertPowerPoint(const std::string& path, const std::string
                       t);
 }
 
-Result<std::string> runTranslation(const std::string& path, const std::string& direction, bool smart,
+Result<std::string> runTranslation(const std::string& path, Direction direction, bool smart,
                                    bool protectLinks, bool protectCaps, const std::vector<Exception>& rules) {
   if (smart) {
     SmartOptions options{protectLinks, protectCaps, rules};
@@ -290,12 +290,12 @@ std::optional<std::string> tavrexaResult(const nlohmann::json& reply) {
   return std::nullopt;
 }
 
-Result<std::string> translateText(std::stop_token ctx, const std::string& text, const std::string& direction) {
+Result<std::string> translateText(std::stop_token ctx, const std::string& text, Direction direction) {
   auto site = serviceRoot(tavrexaSiteRootKey, "Tavrexa xizmati");
   if (!site) return fail(site.error());
   nlohmann::ordered_json body;
   body["ignoreHtml"] = true;
-  body["mod"] = direction;
+  body["mod"] = codeOf(direction);
   body["text"] = text;
   if (auto ok = checkHttpRequest("POST", *site + "/api/translate"); !ok) return fail(ok.error());
   HttpRequest req;

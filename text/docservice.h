@@ -50,23 +50,23 @@ struct DocFileType {
   std::string_view TypeName;     // in messages: "TXT", "Word", "Excel", "PowerPoint"
   bool PowerPoint{false};        // the PowerPoint service; else the document service
   std::string_view Field;        // "latincyril" or "mode"
-  std::string_view CyrToLat;     // the field's value for "cyrtolat"
-  std::string_view LatToCyr;     // for any other direction
+  std::string_view CyrToLat;     // the field's value for Cyrillic to Latin
+  std::string_view LatToCyr;     // for Latin to Cyrillic
   std::string_view ContentType;  // of the uploaded part
 };
 // Nullptr for an extension not in the table.
 const DocFileType* docFileType(std::string_view lowerExt);
 // The part's content type; "application/octet-stream" for other extensions.
 std::string_view docContentType(std::string_view lowerExt);
-// The field value: the "cyrtolat" column only for exactly "cyrtolat".
-std::string_view docFieldValue(const DocFileType& t, std::string_view direction);
+// The field value of the direction.
+std::string_view docFieldValue(const DocFileType& t, Direction direction);
 
 // The converted file's content; runs on the file job's worker and reports progress through
 // updateWorker on the web path only.
-Result<std::string> runTranslation(const std::string& path, const std::string& direction, bool smart,
+Result<std::string> runTranslation(const std::string& path, Direction direction, bool smart,
                                    bool protectLinks, bool protectCaps, const std::vector<Exception>& rules);
-Result<std::string> convertDocument(const std::string& path, const std::string& direction);
-Result<std::string> convertPowerPoint(const std::string& path, const std::string& direction);
+Result<std::string> convertDocument(const std::string& path, Direction direction);
+Result<std::string> convertPowerPoint(const std::string& path, Direction direction);
 
 struct MultipartReply {
   std::string Body;
@@ -91,11 +91,12 @@ Result<std::string> downloadResult(const std::string& address, const std::vector
 // else resolved against base (RFC 3986).
 std::string resolveURL(std::string_view base, std::string_view reference);
 // "Report.docx" to Latin gives "Report_lotin.docx"; to Cyrillic "Report_kirill.docx".
-std::string suggestedOutputName(std::string_view path, std::string_view direction);
+std::string suggestedOutputName(std::string_view path, Direction direction);
 
 // The text converted by the Tavrexa service (the engine's path is translateForText of
 // text/translate.h); the request is bound to ctx.
-Result<std::string> translateText(std::stop_token ctx, const std::string& text, const std::string& direction);
+// The direction is sent as its code.
+Result<std::string> translateText(std::stop_token ctx, const std::string& text, Direction direction);
 // What a Tavrexa reply holds (see the rules in the source); none for no result.
 std::optional<std::string> tavrexaResult(const nlohmann::json& reply);
 

@@ -34,9 +34,8 @@ TEST(DocService, FileTypesAndFieldValues) {
     ASSERT_NE(t, nullptr) << c.ext;
     EXPECT_EQ(t->TypeName, c.type);
     EXPECT_EQ(t->PowerPoint, c.ppt);
-    EXPECT_EQ(docFieldValue(*t, "cyrtolat"), c.toLatin);
-    EXPECT_EQ(docFieldValue(*t, "lattocyr"), c.toCyrillic);
-    EXPECT_EQ(docFieldValue(*t, "CYRTOLAT"), c.toCyrillic) << "only exactly cyrtolat picks the Latin value";
+    EXPECT_EQ(docFieldValue(*t, Direction::CyrToLat), c.toLatin);
+    EXPECT_EQ(docFieldValue(*t, Direction::LatToCyr), c.toCyrillic);
   }
   EXPECT_EQ(docFileType(".pdf"), nullptr);
   EXPECT_EQ(docContentType(".pdf"), "application/octet-stream");
@@ -44,10 +43,10 @@ TEST(DocService, FileTypesAndFieldValues) {
 }
 
 TEST(DocService, SuggestedOutputName) {
-  EXPECT_EQ(suggestedOutputName("C:\\Hujjat\\Report.docx", "cyrtolat"), "Report_lotin.docx");
-  EXPECT_EQ(suggestedOutputName("/home/u/REPORT.DOCX", "lattocyr"), "REPORT_kirill.DOCX");
-  EXPECT_EQ(suggestedOutputName("C:\\a.b\\noext", "cyrtolat"), "noext_lotin");
-  EXPECT_EQ(suggestedOutputName("x.tar.txt", "other"), "x.tar_kirill.txt");
+  EXPECT_EQ(suggestedOutputName("C:\\Hujjat\\Report.docx", Direction::CyrToLat), "Report_lotin.docx");
+  EXPECT_EQ(suggestedOutputName("/home/u/REPORT.DOCX", Direction::LatToCyr), "REPORT_kirill.DOCX");
+  EXPECT_EQ(suggestedOutputName("C:\\a.b\\noext", Direction::CyrToLat), "noext_lotin");
+  EXPECT_EQ(suggestedOutputName("x.tar.txt", Direction::LatToCyr), "x.tar_kirill.txt");
 }
 
 TEST(DocService, ResolveURL) {
@@ -156,7 +155,7 @@ class DocServiceMockTest : public ::testing::Test {
     EXPECT_TRUE(writeFile(path, *readFile(sourcePath("tests/fixtures/documents/" + name))));
     return path;
   }
-  std::string local(const std::string& path, const std::string& dir) {
+  std::string local(const std::string& path, Direction dir) {
     return *smartFileChecked(path, dir, SmartOptions{}, {});
   }
 
@@ -173,9 +172,9 @@ TEST_F(DocServiceMockTest, DocumentServiceLinkedResult) {
     std::lock_guard lock(workerMu);
     progress.emplace_back(workerMessage, textStep.load());
   };
-  auto r = runTranslation(path, "lattocyr", false, true, true, {});
+  auto r = runTranslation(path, Direction::LatToCyr, false, true, true, {});
   ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(*r, local(path, "lattocyr"));
+  EXPECT_EQ(*r, local(path, Direction::LatToCyr));
   ASSERT_EQ(mock.uploads().size(), 1u);
   const MockUpload u = mock.uploads()[0];
   EXPECT_EQ(u.Path, "/file/convert-file/");
@@ -191,18 +190,18 @@ TEST_F(DocServiceMockTest, DocumentServiceLinkedResult) {
 
 TEST_F(DocServiceMockTest, PowerPointServiceAndBase64) {
   std::string pptx = copyFixture("slides.pptx", "slides.pptx");
-  auto r = convertPowerPoint(pptx, "cyrtolat");
+  auto r = convertPowerPoint(pptx, Direction::CyrToLat);
   ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(*r, local(pptx, "cyrtolat"));
+  EXPECT_EQ(*r, local(pptx, Direction::CyrToLat));
   EXPECT_EQ(mock.uploads().back().Path, "/api/translate-file");
   EXPECT_EQ(mock.uploads().back().FieldValue, "cyr2lat");
 
   mock.reply = DocServicesMock::Reply::JsonBase64;
   std::string txt = dir.file("matn.TXT");
   ASSERT_TRUE(writeFile(txt, "Salom, dunyo! Shahar."));
-  auto t = convertDocument(txt, "lattocyr");
+  auto t = convertDocument(txt, Direction::LatToCyr);
   ASSERT_TRUE(t) << t.error().message();
-  EXPECT_EQ(*t, local(txt, "lattocyr"));
+  EXPECT_EQ(*t, local(txt, Direction::LatToCyr));
   EXPECT_EQ(mock.uploads().back().FileContentType, "text/plain");
 }
 
@@ -222,7 +221,7 @@ TEST_F(DocServiceMockTest, ServiceFailures) {
            {R::BadLinkScheme, "tayyor fayl havolasi http yoki https emas: file:///etc/passwd"},
        }) {
     mock.reply = c.reply;
-    auto r = runTranslation(path, "cyrtolat", false, true, true, {});
+    auto r = runTranslation(path, Direction::CyrToLat, false, true, true, {});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), c.error);
   }
@@ -250,7 +249,7 @@ TEST_F(DocServiceMockTest, AnOfficeResultMustBeAZipPackage) {
     mock.reply = c.reply;
     mock.rawBody = c.body;
     mock.rawType = c.type;
-    auto r = runTranslation(c.path, "cyrtolat", false, true, true, {});
+    auto r = runTranslation(c.path, Direction::CyrToLat, false, true, true, {});
     ASSERT_FALSE(r) << c.name << ": saved " << r->size() << " bytes";
     EXPECT_EQ(r.error().message(), "server fayl o‘rniga javob qaytardi: " + compact(c.body)) << c.name;
   }
@@ -259,10 +258,10 @@ TEST_F(DocServiceMockTest, AnOfficeResultMustBeAZipPackage) {
   ASSERT_TRUE(writeFile(txt, "Salom"));
   mock.reply = R::Raw;
   mock.rawBody = "Internal Server Error";
-  EXPECT_EQ(runTranslation(txt, "lattocyr", false, true, true, {}).value_or(""), "Internal Server Error");
+  EXPECT_EQ(runTranslation(txt, Direction::LatToCyr, false, true, true, {}).value_or(""), "Internal Server Error");
   mock.reply = R::LinkToRaw;
   mock.rawBody = *readFile(xlsx);
-  EXPECT_EQ(runTranslation(xlsx, "cyrtolat", false, true, true, {}).value_or(""), mock.rawBody);
+  EXPECT_EQ(runTranslation(xlsx, Direction::CyrToLat, false, true, true, {}).value_or(""), mock.rawBody);
 }
 
 // Nor from another name of this machine, which is no trusted host, nor through a redirect to one.
@@ -280,7 +279,7 @@ TEST_F(DocServiceMockTest, AResultLinkStaysWithTheService) {
   mock.rawType = "application/json";
   for (const std::string& link : {elsewhere, hop.url("/moved")}) {
     mock.rawBody = nlohmann::json{{"download_url", link}}.dump();
-    auto r = runTranslation(path, "cyrtolat", false, true, true, {});
+    auto r = runTranslation(path, Direction::CyrToLat, false, true, true, {});
     ASSERT_FALSE(r) << link;
     EXPECT_EQ(r.error().message(), "Tayyor fayl serveri xizmatning o‘z manzili emas: localhost") << link;
   }
@@ -296,7 +295,7 @@ TEST_F(DocServiceMockTest, SlowReplyCancelledWithTheJob) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     stopWork();
   });
-  auto r = runTranslation(path, "lattocyr", false, true, true, {});
+  auto r = runTranslation(path, Direction::LatToCyr, false, true, true, {});
   closer.join();
   mock.releaseSlow = true;
   EXPECT_TRUE(finishWork());
@@ -307,11 +306,11 @@ TEST_F(DocServiceMockTest, SlowReplyCancelledWithTheJob) {
 TEST_F(DocServiceMockTest, EndpointsMustBeConfiguredAndSecure) {
   std::string path = copyFixture("letter.docx", "letter.docx");
   setEndpointOverrides({{std::string(docServiceAPIHostKey), ""}});
-  auto r = convertDocument(path, "lattocyr");
+  auto r = convertDocument(path, Direction::LatToCyr);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "Hujjat xizmati manzili sozlanmagan");
   setEndpointOverrides({{std::string(pptServiceSiteRootKey), "http://ppt.example"}});
-  auto p = convertPowerPoint(copyFixture("slides.pptx", "s.pptx"), "lattocyr");
+  auto p = convertPowerPoint(copyFixture("slides.pptx", "s.pptx"), Direction::LatToCyr);
   ASSERT_FALSE(p);
   EXPECT_EQ(p.error().message(), "PowerPoint xizmati faqat https orqali ochiladi: http://ppt.example");
   EXPECT_TRUE(mock.uploads().empty());
@@ -319,9 +318,9 @@ TEST_F(DocServiceMockTest, EndpointsMustBeConfiguredAndSecure) {
 
 TEST_F(DocServiceMockTest, TranslateTextThroughTavrexa) {
   std::stop_source never;
-  auto r = translateText(never.get_token(), "Salom dunyo", "lattocyr");
+  auto r = translateText(never.get_token(), "Salom dunyo", Direction::LatToCyr);
   ASSERT_TRUE(r) << r.error().message();
-  EXPECT_EQ(*r, smartText("Salom dunyo", "lattocyr", SmartOptions{}));
+  EXPECT_EQ(*r, smartText("Salom dunyo", Direction::LatToCyr, SmartOptions{}));
 
   struct Case {
     int status;
@@ -337,7 +336,7 @@ TEST_F(DocServiceMockTest, TranslateTextThroughTavrexa) {
        }) {
     mock.textStatus = c.status;
     mock.textBody = c.body;
-    auto t = translateText(never.get_token(), "x", "cyrtolat");
+    auto t = translateText(never.get_token(), "x", Direction::CyrToLat);
     if (c.error.empty()) {
       ASSERT_TRUE(t) << t.error().message();
       EXPECT_EQ(*t, c.want);
@@ -353,18 +352,18 @@ TEST_F(DocServiceMockTest, TranslateTextThroughTavrexa) {
 TEST_F(DocServiceMockTest, TranslateForTextTakesTheEngineOrTheService) {
   mock.textBody = R"({"result":"xizmatdan"})";
   std::stop_source s;
-  auto engine = translateForText(s.get_token(), "Shahar", "lattocyr", true, true, true, {});
+  auto engine = translateForText(s.get_token(), "Shahar", Direction::LatToCyr, true, true, true, {});
   ASSERT_TRUE(engine) << engine.error().message();
   EXPECT_EQ(*engine, "Шаҳар");
   EXPECT_EQ(mock.textRequests(), 0);
-  auto service = translateForText(s.get_token(), "Shahar", "lattocyr", false, true, true, {});
+  auto service = translateForText(s.get_token(), "Shahar", Direction::LatToCyr, false, true, true, {});
   ASSERT_TRUE(service) << service.error().message();
   EXPECT_EQ(*service, "xizmatdan");
   EXPECT_EQ(mock.textRequests(), 1);
 
   s.request_stop();
   for (bool smart : {true, false}) {
-    auto c = translateForText(s.get_token(), "Shahar", "lattocyr", smart, true, true, {});
+    auto c = translateForText(s.get_token(), "Shahar", Direction::LatToCyr, smart, true, true, {});
     ASSERT_FALSE(c) << smart;
     EXPECT_TRUE(c.error().is(ErrorKind::Cancelled)) << smart;
   }

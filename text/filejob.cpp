@@ -46,7 +46,7 @@ Result<uint64_t> sourceFileSize(const std::string& path) {
 
 struct Snapshot {
   std::string path;
-  std::string direction;
+  Direction direction;
   bool smart{true};
   bool protectLinks{true};
   bool protectCaps{true};
@@ -159,7 +159,7 @@ void startConversion() {
     return;
 
   SmartSnapshot engine = smartSnapshot();
-  Snapshot s{selectedFile, std::string(codeOf(direction)), engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
+  Snapshot s{selectedFile, direction, engine.Smart, engine.Options.ProtectLinks, engine.Options.ProtectCaps,
              std::move(engine.Options.Rules)};
   runJob(JobKind::Text, [s = std::move(s)]() mutable { return convertSnapshot(std::move(s)); }, convertFailureHeading);
 }

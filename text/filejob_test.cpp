@@ -152,7 +152,7 @@ TEST_F(FileJobTest, LocalConversionSavedBesideTheSourceWithUniqueNames) {
   EXPECT_EQ(textProgress, 100);
 
   const std::string saved = files.file(brandedDownloadName("letter_kirill.docx"));
-  EXPECT_EQ(*readFile(saved), *smartFileChecked(doc, "lattocyr", SmartOptions{true, true, defaultRules()}, {}));
+  EXPECT_EQ(*readFile(saved), *smartFileChecked(doc, Direction::LatToCyr, SmartOptions{true, true, defaultRules()}, {}));
   EXPECT_EQ(*readFile(doc), original);
   EXPECT_EQ(homeStatus, "Tayyor! Fayl muvaffaqiyatli saqlandi.");
   EXPECT_TRUE(readyResult.empty());
@@ -263,7 +263,7 @@ TEST_F(FileJobTest, ServicePathReportsSteps) {
   setEndpointOverrides({});
   setDocServiceCAFile("");
   EXPECT_EQ(*readFile(files.file(brandedDownloadName("letter_kirill.docx"))),
-            *smartFileChecked(doc, "lattocyr", SmartOptions{}, {}));
+            *smartFileChecked(doc, Direction::LatToCyr, SmartOptions{}, {}));
   EXPECT_TRUE(mock.problems().empty());
 }
 

@@ -151,7 +151,7 @@ class HomeJourney : public ::testing::Test {
   void expectConvertedCopy(const std::string& src, const std::string& saved, const std::string& original) {
     ASSERT_TRUE(std::filesystem::exists(toPath(saved))) << saved;
     const std::string out = *readFile(saved);
-    EXPECT_EQ(out, *smartFileChecked(src, "lattocyr", SmartOptions{true, true, defaultRules()}, {}));
+    EXPECT_EQ(out, *smartFileChecked(src, Direction::LatToCyr, SmartOptions{true, true, defaultRules()}, {}));
     const std::string before = zipEntry(original, "word/document.xml");
     const std::string after = zipEntry(out, "word/document.xml");
     EXPECT_NE(after.find("Тошкент"), std::string::npos);
@@ -307,7 +307,7 @@ TEST(Program, ConvertsTheFileOfTheExplorerVerb) {
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   ASSERT_TRUE(std::filesystem::exists(toPath(numbered)));
-  EXPECT_EQ(*readFile(numbered), *smartFileChecked(src, "lattocyr", SmartOptions{true, true, defaultRules()}, {}));
+  EXPECT_EQ(*readFile(numbered), *smartFileChecked(src, Direction::LatToCyr, SmartOptions{true, true, defaultRules()}, {}));
   EXPECT_EQ(*readFile(target), "old");
 }
 

@@ -6,6 +6,6 @@
 
 void handleHotkey(WPARAM id) {
   if (hwndPrompt) return;  // keys belong to the open prompt
-  if (id == WPARAM(hotkeyToLatin)) globalTranslate("cyrtolat");
-  else if (id == WPARAM(hotkeyToCyrillic)) globalTranslate("lattocyr");
+  if (id == WPARAM(hotkeyToLatin)) globalTranslate(Direction::CyrToLat);
+  else if (id == WPARAM(hotkeyToCyrillic)) globalTranslate(Direction::LatToCyr);
 }

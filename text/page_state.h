@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/choices.h"
 #include "core/base/geometry.h"
 
 // --- Texts of the page ---
@@ -26,7 +27,7 @@ inline constexpr int textControlLimit = 500000;  // characters of each edit cont
 
 // --- State of the page ---
 inline std::string textMode = "translate";  // "translate", "spell" or "grammar"
-inline std::string textDirection = "lattocyr";
+inline Direction textDirection = Direction::LatToCyr;
 inline std::string textStatus{textStatusStart};
 inline long long textGen = 0;              // generation of the input
 inline bool textBusy = false;              // a conversion request runs

@@ -75,7 +75,7 @@ std::string encodeDraft(const TextDraft& d) {
   nlohmann::ordered_json j;
   j["Text"] = d.Text;
   j["Mode"] = d.Mode;
-  j["Direction"] = d.Direction;
+  if (d.Direction) j["Direction"] = codeOf(*d.Direction);
   j["At"] = d.At;
   // Invalid UTF-8 from an edit control must not make the save fail.
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -91,14 +91,16 @@ std::optional<TextDraft> readDraft(std::string_view path) {
   TextDraft d;
   take(*j, "Text", d.Text);
   take(*j, "Mode", d.Mode);
-  take(*j, "Direction", d.Direction);
+  std::string direction;
+  take(*j, "Direction", direction);
+  d.Direction = parseChoice<Direction>(direction);
   take(*j, "At", d.At);
   if (d.Text.empty()) return std::nullopt;
   return d;
 }
 
-void applyDraftChoices(const TextDraft& d, std::string& textMode, std::string& textDirection) {
-  if (d.Direction == "cyrtolat" || d.Direction == "lattocyr") textDirection = d.Direction;
+void applyDraftChoices(const TextDraft& d, std::string& textMode, Direction& textDirection) {
+  if (d.Direction) textDirection = *d.Direction;
   if (d.Mode == "spell" || d.Mode == "grammar") textMode = d.Mode;
 }
 

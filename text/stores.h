@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/choices.h"
 #include "core/base/error.h"
 
 struct EnhancedSettings {
@@ -22,7 +23,7 @@ extern EnhancedSettings enhancedSettings;  // UI thread only
 struct TextDraft {
   std::string Text;       // the whole input text
   std::string Mode;       // "translate", "spell" or "grammar"
-  std::string Direction;  // "lattocyr" or "cyrtolat"
+  std::optional<::Direction> Direction;  // none when the file holds neither code
   std::string At;         // local time of the save, RFC 3339 with seconds and offset
 };
 
@@ -52,9 +53,9 @@ std::string encodeDraft(const TextDraft& d);
 Status writeDraft(std::string_view path, const TextDraft& d);
 // The draft at path; none when it cannot be read, does not decode or its Text is empty.
 std::optional<TextDraft> readDraft(std::string_view path);
-// Takes the draft's direction and mode over the workspace's only when they are valid codes:
-// the direction when "cyrtolat" or "lattocyr", the mode when "spell" or "grammar".
-void applyDraftChoices(const TextDraft& d, std::string& textMode, std::string& textDirection);
+// Takes the draft's direction and mode over the workspace's only when they are valid: the
+// direction when the file held one of its codes, the mode when "spell" or "grammar".
+void applyDraftChoices(const TextDraft& d, std::string& textMode, Direction& textDirection);
 
 // "2026-12-05T14:03:09+05:00" (or "...Z" at offset zero) for t in local time.
 std::string rfc3339Local(std::time_t t);

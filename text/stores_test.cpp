@@ -74,7 +74,7 @@ TEST(Stores, ServicesFileThroughTheRealProtection) {
 TEST(Stores, DraftRoundTripAndWhatIsRestored) {
   TempDir dir;
   std::string path = dir.file("Qorvanex/text-draft.json");
-  TextDraft d{"Salom\ndunyo", "spell", "cyrtolat", "2026-12-05T14:03:09+05:00"};
+  TextDraft d{"Salom\ndunyo", "spell", Direction::CyrToLat, "2026-12-05T14:03:09+05:00"};
   ASSERT_TRUE(writeDraft(path, d));
   auto raw = readFile(path);
   ASSERT_TRUE(raw);
@@ -82,23 +82,34 @@ TEST(Stores, DraftRoundTripAndWhatIsRestored) {
   auto back = readDraft(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Text, "Salom\ndunyo");
+  EXPECT_EQ(back->Direction, Direction::CyrToLat);
+  // A draft read without a direction is written without one.
+  EXPECT_EQ(encodeDraft({"t", "translate", std::nullopt, ""}), R"({"Text":"t","Mode":"translate","At":""})");
 
+  // The codes are read from the file once; the workspace takes only what they name.
   struct Case {
     const char* mode;
     const char* direction;
     const char* wantMode;
-    const char* wantDirection;
+    std::optional<Direction> wantDirection;
   };
-  for (Case k : {Case{"spell", "cyrtolat", "spell", "cyrtolat"}, Case{"grammar", "lattocyr", "grammar", "lattocyr"},
-                 Case{"translate", "LATTOCYR", "translate", "cyrtolat"}, Case{"", "x", "translate", "cyrtolat"}}) {
-    std::string mode = "translate", direction = "cyrtolat";
-    applyDraftChoices({"t", k.mode, k.direction, ""}, mode, direction);
+  for (Case k : {Case{"spell", "cyrtolat", "spell", Direction::CyrToLat},
+                 Case{"grammar", "lattocyr", "grammar", Direction::LatToCyr},
+                 Case{"translate", "LATTOCYR", "translate", std::nullopt}, Case{"", "x", "translate", std::nullopt}}) {
+    ASSERT_TRUE(writeFile(path, std::string(R"({"Text":"t","Mode":")") + k.mode + R"(","Direction":")" + k.direction +
+                                    R"("})"));
+    auto read = readDraft(path);
+    ASSERT_TRUE(read) << k.direction;
+    EXPECT_EQ(read->Direction, k.wantDirection) << k.direction;
+    std::string mode = "translate";
+    Direction direction = Direction::CyrToLat;
+    applyDraftChoices(*read, mode, direction);
     EXPECT_EQ(mode, k.wantMode) << k.mode;
-    EXPECT_EQ(direction, k.wantDirection) << k.direction;
+    EXPECT_EQ(direction, k.wantDirection.value_or(Direction::CyrToLat)) << k.direction;
   }
 
-  ASSERT_TRUE(writeDraft(path, {"", "spell", "cyrtolat", ""}));  // an empty text is saved...
-  EXPECT_FALSE(readDraft(path));                                  // ...but restores nothing
+  ASSERT_TRUE(writeDraft(path, {"", "spell", Direction::CyrToLat, ""}));  // an empty text is saved...
+  EXPECT_FALSE(readDraft(path));                                          // ...but restores nothing
   ASSERT_TRUE(writeFile(path, "{not json"));
   EXPECT_FALSE(readDraft(path));
   EXPECT_FALSE(readDraft(dir.file("missing.json")));

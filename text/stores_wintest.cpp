@@ -21,8 +21,8 @@ TEST(StoresWin, ServicesFileThroughCrypt32) {
   ASSERT_TRUE(writeFile(path, R"({"spell_token":"plain"})"));  // not a protected blob: ignored
   EXPECT_EQ(readEnhanced(path, {"default", ""}, nullptr).SpellToken, "default");
 
-  ASSERT_TRUE(writeDraft(dir.file("text-draft.json"), {"Salom", "spell", "cyrtolat", "x"}));
-  ASSERT_TRUE(writeDraft(dir.file("text-draft.json"), {"Xayr", "spell", "cyrtolat", "x"}));
+  ASSERT_TRUE(writeDraft(dir.file("text-draft.json"), {"Salom", "spell", Direction::CyrToLat, "x"}));
+  ASSERT_TRUE(writeDraft(dir.file("text-draft.json"), {"Xayr", "spell", Direction::CyrToLat, "x"}));
   auto d = readDraft(dir.file("text-draft.json"));
   ASSERT_TRUE(d);
   EXPECT_EQ(d->Text, "Xayr");

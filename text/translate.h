@@ -12,7 +12,7 @@
 // With smart on: the cancellation error when ctx is cancelled before or after the engine ran,
 // else smartText with the two protections and the rules. With smart off: translateText of
 // text/docservice.h, which sends only the text and the direction.
-Result<std::string> translateForText(std::stop_token ctx, std::string_view text, std::string_view direction,
+Result<std::string> translateForText(std::stop_token ctx, std::string_view text, Direction direction,
                                      bool smart, bool protectLinks, bool protectCaps,
                                      const std::vector<Exception>& rules);
 

@@ -87,12 +87,12 @@ void beginText() {
   const long long gen = textGen;
   SmartSnapshot snap = smartSnapshot();
   const bool smart = snap.Smart;
-  std::string dir = textDirection;
+  const Direction dir = textDirection;
   textStatus = textStatusConverting;
   textBusy = true;
   repaintWindow();
   runWork(
-      [source, gen, smart, text = std::move(text), dir = std::move(dir), o = std::move(snap.Options)]() mutable {
+      [source, gen, smart, text = std::move(text), dir, o = std::move(snap.Options)]() mutable {
         Result<std::string> r =
             translateForText(source->get_token(), text, dir, smart, o.ProtectLinks, o.ProtectCaps, o.Rules);
         postUITask([gen, smart, r = std::move(r)] {
@@ -131,9 +131,9 @@ void stopText() {
   textStatus = textStatusCancelled;
 }
 
-void chooseTextDirection(std::string_view code) {
-  if (code == textDirection) return;
-  textDirection = std::string(code);
+void chooseTextDirection(Direction dir) {
+  if (dir == textDirection) return;
+  textDirection = dir;
   scheduleText();
 }
 

@@ -47,7 +47,7 @@ void stopText();
 void armDraftTimer();
 
 // The page's click actions.
-void chooseTextDirection(std::string_view code);  // a direction card
+void chooseTextDirection(Direction dir);          // a direction card
 void pasteText();                                 // "Qo‘yish"
 void clearText();                                 // "Tozalash"
 void copyText();                                  // "Nusxalash"

@@ -28,7 +28,7 @@ void BM_workspaceKeystroke(benchmark::State& state) {
   s.setInput = [&](std::string_view t) { input = windowLineEnds(t); };
   s.setOutput = [&](std::string_view t) { output = windowLineEnds(t); };
   textMode = "translate";
-  textDirection = state.range(1) ? "lattocyr" : "cyrtolat";
+  textDirection = state.range(1) ? Direction::LatToCyr : Direction::CyrToLat;
   for (auto _ : state) {
     input += 'x';
     scheduleText();  // EN_CHANGE

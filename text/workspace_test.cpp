@@ -94,7 +94,7 @@ TEST_F(WorkspaceTest, OutputKeepsTheLastResultWhileANewOneIsAwaited) {
 TEST_F(WorkspaceTest, TheBackgroundTaskWorksOnItsOwnCopies) {
   input = "Salom";
   beginText();
-  textDirection = "cyrtolat";
+  textDirection = Direction::CyrToLat;
   proSettings.Rules = {{"Salom", "Хайр", ""}};
   input = "boshqa";
   settle();
@@ -192,11 +192,11 @@ TEST_F(WorkspaceTest, RestoringTheDraftSchedulesNothing) {
 
 TEST_F(WorkspaceTest, DirectionCards) {
   input = "Salom";
-  chooseTextDirection("lattocyr");  // already selected
+  chooseTextDirection(Direction::LatToCyr);  // already selected
   EXPECT_EQ(textGen, 0);
   EXPECT_TRUE(timers.empty());
-  chooseTextDirection("cyrtolat");
-  EXPECT_EQ(textDirection, "cyrtolat");
+  chooseTextDirection(Direction::CyrToLat);
+  EXPECT_EQ(textDirection, Direction::CyrToLat);
   EXPECT_EQ(timers.at(timerTextDebounce), 450u);
   input = "Салом";
   beginText();
@@ -230,16 +230,16 @@ TEST_F(WorkspaceTest, PasteClearAndCopy) {
 
 TEST_F(WorkspaceTest, DraftSurvivesARestart) {
   input = "Qish\r\nkeldi";
-  textDirection = "cyrtolat";
+  textDirection = Direction::CyrToLat;
   textMode = "grammar";
   saveDraft();
   input.clear();
-  textDirection = "lattocyr";
+  textDirection = Direction::LatToCyr;
   textMode = "translate";
 
   restoreDraft();
   EXPECT_EQ(input, "Qish\r\nkeldi");
-  EXPECT_EQ(textDirection, "cyrtolat");
+  EXPECT_EQ(textDirection, Direction::CyrToLat);
   EXPECT_EQ(textMode, "grammar");
   EXPECT_EQ(textStatus, textStatusDraftRestored);
   EXPECT_EQ(textGen, 0);  // the restored text is not converted
@@ -247,31 +247,39 @@ TEST_F(WorkspaceTest, DraftSurvivesARestart) {
   EXPECT_FALSE(restoringDraft);
 }
 
+// A direction the file does not name exactly is no choice: the workspace keeps the one it
+// started with (the settings' default), whichever that is.
 TEST_F(WorkspaceTest, RestoreDraftEdgeCases) {
+  const std::string restored(textStatusDraftRestored), start(textStatusStart);
   struct Case {
     std::string json;
-    std::string input, dir, mode, status;
+    std::string input;
+    std::optional<Direction> dir;  // none: the direction before
+    std::string mode, status;
   } cases[] = {
-      {R"({"Text":"a\nb","Mode":"translate","Direction":"sideways","At":""})", "a\r\nb", "lattocyr", "translate",
-       std::string(textStatusDraftRestored)},
-      {R"({"Text":"x","Mode":"odd","Direction":"cyrtolat","At":""})", "x", "cyrtolat", "translate",
-       std::string(textStatusDraftRestored)},
-      {R"({"Text":"","Mode":"spell","Direction":"cyrtolat","At":""})", "", "lattocyr", "translate",
-       std::string(textStatusStart)},
-      {"not json", "", "lattocyr", "translate", std::string(textStatusStart)},
+      {R"({"Text":"a\nb","Mode":"translate","Direction":"sideways","At":""})", "a\r\nb", {}, "translate", restored},
+      {R"({"Text":"a","Direction":"LATTOCYR"})", "a", {}, "translate", restored},
+      {R"({"Text":"a","Direction":""})", "a", {}, "translate", restored},
+      {R"({"Text":"a","Direction":1})", "a", {}, "translate", restored},
+      {R"({"Text":"a"})", "a", {}, "translate", restored},
+      {R"({"Text":"x","Mode":"odd","Direction":"cyrtolat","At":""})", "x", Direction::CyrToLat, "translate", restored},
+      {R"({"Text":"x","Direction":"lattocyr"})", "x", Direction::LatToCyr, "translate", restored},
+      {R"({"Text":"","Mode":"spell","Direction":"cyrtolat","At":""})", "", {}, "translate", start},
+      {"not json", "", {}, "translate", start},
   };
-  for (const auto& c : cases) {
-    write(enhancedPath(draftFileName), c.json);
-    input.clear();
-    textDirection = "lattocyr";
-    textMode = "translate";
-    textStatus = std::string(textStatusStart);
-    restoreDraft();
-    EXPECT_EQ(input, c.input) << c.json;
-    EXPECT_EQ(textDirection, c.dir) << c.json;
-    EXPECT_EQ(textMode, c.mode) << c.json;
-    EXPECT_EQ(textStatus, c.status) << c.json;
-  }
+  for (const auto& c : cases)
+    for (Direction before : {Direction::LatToCyr, Direction::CyrToLat}) {
+      write(enhancedPath(draftFileName), c.json);
+      input.clear();
+      textDirection = before;
+      textMode = "translate";
+      textStatus = start;
+      restoreDraft();
+      EXPECT_EQ(input, c.input) << c.json;
+      EXPECT_EQ(textDirection, c.dir.value_or(before)) << c.json << " from " << codeOf(before);
+      EXPECT_EQ(textMode, c.mode) << c.json;
+      EXPECT_EQ(textStatus, c.status) << c.json;
+    }
 }
 
 TEST_F(WorkspaceTest, FailedDraftSaveSaysSoInTheStatus) {

@@ -26,7 +26,7 @@ class WorkspaceTest : public SettingsFolderTest {
   void SetUp() override {
     SettingsFolderTest::SetUp();
     textMode = "translate";
-    textDirection = "lattocyr";
+    textDirection = Direction::LatToCyr;
     textStatus = std::string(textStatusStart);
     textGen = 0;
     textBusy = false;

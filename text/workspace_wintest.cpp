@@ -59,7 +59,7 @@ class TextWindow : public ::testing::Test {
   }
   void SetUp() override {
     textMode = "translate";
-    textDirection = "lattocyr";
+    textDirection = Direction::LatToCyr;
     proSettings = ProSettings{};
     clipboardBusy = false;
     setWindowString(hwndTextInput, "");
@@ -110,7 +110,7 @@ TEST_F(TextWindow, CyrillicToLatinThroughTheCard) {
   setWindowString(hwndTextInput, "Ўзбекистон — гўзал юрт.");
   scheduleText();
   ASSERT_TRUE(pumpUntil([] { return textStatus == textStatusDoneSmart; }));
-  chooseTextDirection("cyrtolat");
+  chooseTextDirection(Direction::CyrToLat);
   ASSERT_TRUE(pumpUntil([] { return output() == "O‘zbekiston — go‘zal yurt."; })) << output();
 }
 
@@ -154,25 +154,25 @@ ShapedText shapeAsTheControlsDo(HDC dc, std::wstring_view text) {
 // painted for real, then the words are shaped as the controls shape them.
 TEST_F(TextWindow, CyrillicZdIsPaintedPlainInBothDirections) {
   struct Case {
-    const char* direction;
+    Direction direction;
     const char* input;
     const char* output;
   };
   const Case cases[] = {
-      {"lattocyr", "sizdan, poyezd, s’yezd", "сиздан, поезд, съезд"},
-      {"cyrtolat", "сиздан, поезд, съезд", "sizdan, poyezd, s’yezd"},
+      {Direction::LatToCyr, "sizdan, poyezd, s’yezd", "сиздан, поезд, съезд"},
+      {Direction::CyrToLat, "сиздан, поезд, съезд", "sizdan, poyezd, s’yezd"},
   };
   currentPage = Page::Text;
   for (const Case& c : cases) {
     chooseTextDirection(c.direction);
     setWindowString(hwndTextInput, c.input);
     scheduleText();
-    ASSERT_TRUE(pumpUntil([&] { return output() == c.output; })) << c.direction << ": " << output();
+    ASSERT_TRUE(pumpUntil([&] { return output() == c.output; })) << codeOf(c.direction) << ": " << output();
     RedrawWindow(hwndMain, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     pumpFor(std::chrono::milliseconds(100));
     // Still here, the controls alive and holding the words, and the words drawn: the output
     // control, painted once more into a white bitmap, shows more than its background.
-    ASSERT_TRUE(IsWindow(hwndTextInput) && IsWindow(hwndTextOutput)) << c.direction;
+    ASSERT_TRUE(IsWindow(hwndTextInput) && IsWindow(hwndTextOutput)) << codeOf(c.direction);
     EXPECT_EQ(windowString(hwndTextInput), c.input);
     EXPECT_EQ(output(), c.output);
     RECT r{};
@@ -194,7 +194,7 @@ TEST_F(TextWindow, CyrillicZdIsPaintedPlainInBothDirections) {
       ++colours[uint32_t(shown.rgba[i]) << 16 | uint32_t(shown.rgba[i + 1]) << 8 | shown.rgba[i + 2]];
     size_t background = 0;
     for (const auto& [colour, count] : colours) background = std::max(background, count);
-    EXPECT_GT(shown.rgba.size() / 4 - background, 100u) << c.direction;
+    EXPECT_GT(shown.rgba.size() / 4 - background, 100u) << codeOf(c.direction);
   }
 
   HDC dc = GetDC(hwndTextOutput);
@@ -380,7 +380,7 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   const std::string in = windowString(hwndTextInput);
   // The engine's own time on this text, for the figures.
   const auto a = Clock::now();
-  const std::string want = smartText(in, dirLatToCyr, SmartOptions{true, true, proSettings.Rules});
+  const std::string want = smartText(in, Direction::LatToCyr, SmartOptions{true, true, proSettings.Rules});
   const double convertMs = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
   EXPECT_EQ(output(), windowLineEnds(want));
   typeChars(u"y");  // the limit: a 500,001st character is refused

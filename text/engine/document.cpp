@@ -51,7 +51,7 @@ std::string mainPart(const PackageView& package, const char* conventional) {
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
 // A TXT file: decoded, converted and encoded back, the text kept in its buffer when it is UTF-8.
-Result<std::string> convertText(std::string bytes, std::string_view direction, const SmartOptions& options,
+Result<std::string> convertText(std::string bytes, Direction direction, const SmartOptions& options,
                                 const Checkpoint& checkpoint) {
   Result<DecodedText> decoded = decodeTextBytes(std::move(bytes));
   if (!decoded) return fail(decoded.error());
@@ -65,7 +65,7 @@ Result<std::string> convertText(std::string bytes, std::string_view direction, c
 // part is well-formed. With bound, the part's data-bound controls as they were and became are
 // added to it.
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
-                         std::string_view direction, const SmartOptions& options, std::vector<BoundChange>* bound) {
+                         Direction direction, const SmartOptions& options, std::vector<BoundChange>* bound) {
   XMLWellFormedCheck check;
   BoundControlScan before, after;
   // While nothing has changed, the output is the part's own bytes: the package need not pack them.
@@ -129,7 +129,7 @@ bool officePartRewritten(std::string_view name) {
          name.starts_with("xl/worksheets/") || name == "xl/sharedStrings.xml";
 }
 
-Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
+Result<std::string> smartFileChecked(std::string_view path, Direction direction,
                                      const SmartOptions& options, const Checkpoint& checkpoint) {
   if (auto s = check(checkpoint); !s) return fail(s.error());
   Result<std::string> bytes = readFile(path);

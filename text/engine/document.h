@@ -21,7 +21,7 @@
 #include "text/engine/office_package.h"
 #include "text/engine/smart.h"
 
-Result<std::string> smartFileChecked(std::string_view path, std::string_view direction,
+Result<std::string> smartFileChecked(std::string_view path, Direction direction,
                                      const SmartOptions& options, const Checkpoint& checkpoint);
 
 // Entries that are converted: names ending in ".xml" under "word/", "ppt/slides/",

@@ -125,7 +125,7 @@ long statusKiB(const char* key) {
 }
 
 Result<std::string> convertFile(const std::string& path) {
-  return smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+  return smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
 }
 
 double fileSize(const std::string& path) { return static_cast<double>(std::filesystem::file_size(toPath(path))); }
@@ -171,7 +171,7 @@ void BM_smartFilePeakDOCXOneParagraph(benchmark::State& state) {
 // The engine alone on the same text, for comparison with the TXT figure.
 void BM_smartTextOfTXT50MiB(benchmark::State& state) {
   auto text = readFile(txtPath());
-  for (auto _ : state) benchmark::DoNotOptimize(smartText(*text, dirLatToCyr, SmartOptions{}));
+  for (auto _ : state) benchmark::DoNotOptimize(smartText(*text, Direction::LatToCyr, SmartOptions{}));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text->size()));
 }
 

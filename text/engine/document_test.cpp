@@ -13,7 +13,7 @@ namespace {
 
 const Checkpoint never = [] { return Status{}; };
 
-Result<std::string> convertFile(const std::string& path, std::string_view direction = dirLatToCyr) {
+Result<std::string> convertFile(const std::string& path, Direction direction = Direction::LatToCyr) {
   return smartFileChecked(path, direction, SmartOptions{}, never);
 }
 
@@ -211,7 +211,7 @@ TEST(SmartFileChecked, LargePartsAsWhole) {
   ASSERT_TRUE(out) << out.error().message();
   auto entries = readZip(*out);
   ASSERT_TRUE(entries);
-  EXPECT_EQ((*entries)[1].Content, smartXML(document, dirLatToCyr, SmartOptions{}));
+  EXPECT_EQ((*entries)[1].Content, smartXML(document, Direction::LatToCyr, SmartOptions{}));
 
   std::string broken = document;
   const size_t at = broken.find("</w:r>", 300000);
@@ -240,7 +240,7 @@ TEST(SmartFileChecked, CheckpointStopsTheConversion) {
       if (calls++ == c.StopAt) return fail(cancelledError());
       return {};
     };
-    auto r = smartFileChecked(c.Path, dirLatToCyr, SmartOptions{}, cp);
+    auto r = smartFileChecked(c.Path, Direction::LatToCyr, SmartOptions{}, cp);
     ASSERT_FALSE(r) << c.Path << " " << c.StopAt;
     EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
     EXPECT_EQ(calls, c.StopAt + 1);

@@ -79,7 +79,7 @@ const Workbook& workbook() {
     };
     w.Path = pathString(std::filesystem::temp_directory_path() / "dokvela-bench.xlsx");
     (void)writeFile(w.Path, makeZip(entries));
-    auto converted = smartFileChecked(w.Path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+    auto converted = smartFileChecked(w.Path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
     auto read = converted ? readZip(*converted) : std::nullopt;
     if (!read) std::abort();
     for (const auto& e : *read) {
@@ -132,7 +132,7 @@ void BM_smartFileXLSX300kStrings(benchmark::State& state) {
   double rewrite = 1e9, strings = 1e9, parts = 1e9;  // the fastest of each
   for (auto _ : state) {
     const auto start = Clock::now();
-    auto out = smartFileChecked(w.Path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+    auto out = smartFileChecked(w.Path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
     rewrite = std::min(rewrite, secondsSince(start));
     if (!out) state.SkipWithError(out.error().message().c_str());
     benchmark::DoNotOptimize(out);

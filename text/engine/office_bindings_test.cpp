@@ -74,7 +74,7 @@ std::string entry(const std::vector<ZipFixtureRead>& entries, const std::string&
   return "(missing)";
 }
 
-Result<std::string> convert(const std::vector<ZipFixtureEntry>& entries, std::string_view direction = dirLatToCyr) {
+Result<std::string> convert(const std::vector<ZipFixtureEntry>& entries, Direction direction = Direction::LatToCyr) {
   TempDir dir;
   const std::string path = dir.file("bound.docx");
   if (!writeFile(path, makeZip(entries))) return fail("not written");

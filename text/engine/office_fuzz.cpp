@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!writeFile(path, package)) std::abort();
   SmartOptions options;
   options.Rules = {{"O‘zbekiston", "Ўзбекистон", ""}, {"BMT", "БМТ", ""}};
-  auto out = smartFileChecked(path, (data[0] & 0x80) ? dirCyrToLat : dirLatToCyr, options, {});
+  auto out = smartFileChecked(path, (data[0] & 0x80) ? Direction::CyrToLat : Direction::LatToCyr, options, {});
   unlink(path.c_str());
   if (!out) return 0;
   auto read = readZip(*out);

@@ -262,7 +262,7 @@ Result<std::vector<Table>> findTables(const PackageView& package, const Checkpoi
 
 // The new content of the table part, or nullopt when no column name changes.
 std::optional<std::string> renamed(const Table& t, const std::map<Cell, HeaderValue>& cells,
-                                   const std::map<uint64_t, std::string>& shared, std::string_view direction,
+                                   const std::map<uint64_t, std::string>& shared, Direction direction,
                                    const SmartOptions& options) {
   std::string out;
   size_t copied = 0;
@@ -292,7 +292,7 @@ std::optional<std::string> renamed(const Table& t, const std::map<Cell, HeaderVa
 }  // namespace
 
 Result<std::map<std::string, std::string, std::less<>>> convertedTableParts(const PackageView& package,
-                                                                             std::string_view direction,
+                                                                             Direction direction,
                                                                              const SmartOptions& options,
                                                                              const Checkpoint& checkpoint) {
   auto check = [&]() -> Status { return checkpoint ? checkpoint() : Status{}; };

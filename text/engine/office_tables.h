@@ -23,6 +23,6 @@
 // The new content of each table part that changes, by name. The checkpoint runs before each
 // part that is read; its error is the only one.
 Result<std::map<std::string, std::string, std::less<>>> convertedTableParts(const PackageView& package,
-                                                                             std::string_view direction,
+                                                                             Direction direction,
                                                                              const SmartOptions& options,
                                                                              const Checkpoint& checkpoint);

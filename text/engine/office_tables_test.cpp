@@ -109,7 +109,7 @@ TEST(TableParts, ColumnNamesFollowTheirHeaderCells) {
     TempDir dir;
     const std::string path = dir.file("jadval.xlsx");
     ASSERT_TRUE(writeFile(path, makeZip(in)));
-    auto out = smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+    auto out = smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
     ASSERT_TRUE(out) << out.error().message();
     auto after = readZip(*out);
     ASSERT_TRUE(after);
@@ -147,14 +147,14 @@ TEST(TableParts, BothDirectionsAndNothingToChange) {
   };
   struct Case {
     std::string Header;
-    std::string_view Direction;
+    ::Direction Dir;
     std::string Name;  // the column's name after the conversion
   };
   const Case cases[] = {
-      {"Шаҳар номи", dirCyrToLat, "Shahar nomi"},
-      {"Shahar nomi", dirLatToCyr, "Шаҳар номи"},
-      {"ID", dirLatToCyr, "ID"},  // capitals are kept: the cell is not changed either
-      {"Шаҳар", dirLatToCyr, "Шаҳар"},
+      {"Шаҳар номи", Direction::CyrToLat, "Shahar nomi"},
+      {"Shahar nomi", Direction::LatToCyr, "Шаҳар номи"},
+      {"ID", Direction::LatToCyr, "ID"},  // capitals are kept: the cell is not changed either
+      {"Шаҳар", Direction::LatToCyr, "Шаҳар"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -162,7 +162,7 @@ TEST(TableParts, BothDirectionsAndNothingToChange) {
     const std::string path = dir.file("a.xlsx");
     const std::string bytes = book(c.Header);
     ASSERT_TRUE(writeFile(path, bytes));
-    auto out = smartFileChecked(path, c.Direction, SmartOptions{}, [] { return Status{}; });
+    auto out = smartFileChecked(path, c.Dir, SmartOptions{}, [] { return Status{}; });
     ASSERT_TRUE(out) << out.error().message();
     if (c.Name == c.Header) {
       EXPECT_EQ(*out, bytes);  // nothing changed anywhere

@@ -240,7 +240,7 @@ struct RunText {
 // run beside its joined text, and the output goes to the sink in pieces of bounded size.
 class ParagraphConverter {
  public:
-  ParagraphConverter(std::string_view direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8)
+  ParagraphConverter(Direction direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8)
       : direction_(direction), options_(options), sink_(sink), validUTF8_(validUTF8) {}
 
   void convert(std::string_view para) {
@@ -361,7 +361,7 @@ class ParagraphConverter {
     out_.clear();
   }
 
-  std::string_view direction_;
+  Direction direction_;
   const SmartOptions& options_;
   const XMLSink& sink_;
   bool validUTF8_;
@@ -410,7 +410,7 @@ std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view te
   return out;
 }
 
-void smartXMLTo(std::string_view part, std::string_view direction, const SmartOptions& options,
+void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& options,
                 const XMLSink& sink) {
   const bool valid = validText(part);
   ParagraphConverter converter(direction, options, sink, valid);
@@ -419,7 +419,7 @@ void smartXMLTo(std::string_view part, std::string_view direction, const SmartOp
   if (!w.Any) converter.convert(part);
 }
 
-std::string smartXML(std::string_view part, std::string_view direction, const SmartOptions& options) {
+std::string smartXML(std::string_view part, Direction direction, const SmartOptions& options) {
   std::string out;
   out.reserve(part.size() + part.size() / 4);
   smartXMLTo(part, direction, options, [&](std::string_view piece) { out.append(piece); });
@@ -456,7 +456,7 @@ struct SmartXMLStream::State {
   }
 };
 
-SmartXMLStream::SmartXMLStream(std::string_view direction, const SmartOptions& options, const XMLSink& sink)
+SmartXMLStream::SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink)
     : state_(new State{ParagraphConverter(direction, options, sink, true), sink}) {}
 
 SmartXMLStream::~SmartXMLStream() = default;

@@ -36,8 +36,8 @@ std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view te
 // Receives the converted part piece by piece, in order.
 using XMLSink = std::function<void(std::string_view)>;
 
-std::string smartXML(std::string_view part, std::string_view direction, const SmartOptions& options);
-void smartXMLTo(std::string_view part, std::string_view direction, const SmartOptions& options,
+std::string smartXML(std::string_view part, Direction direction, const SmartOptions& options);
+void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& options,
                 const XMLSink& sink);
 
 // smartXMLTo for a part that arrives in pieces: add() each piece in order, then finish(). The
@@ -51,7 +51,7 @@ void smartXMLTo(std::string_view part, std::string_view direction, const SmartOp
 // bytes, in order.
 class SmartXMLStream {
  public:
-  SmartXMLStream(std::string_view direction, const SmartOptions& options, const XMLSink& sink);
+  SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink);
   ~SmartXMLStream();
   SmartXMLStream(const SmartXMLStream&) = delete;
   SmartXMLStream& operator=(const SmartXMLStream&) = delete;

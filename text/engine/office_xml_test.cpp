@@ -15,12 +15,12 @@ namespace {
 
 struct XMLCase {
   const char* What;
-  std::string Direction;
+  ::Direction Direction;
   std::string In;
   std::string Out;
 };
 
-const std::string L = std::string(dirLatToCyr), C = std::string(dirCyrToLat);
+constexpr Direction L = Direction::LatToCyr, C = Direction::CyrToLat;
 const XMLCase xmlCases[] = {
     {"one run keeps its attributes", L,
      R"(<w:p w:rsidR="1"><w:pPr><w:jc w:val="both"/></w:pPr><w:r><w:t xml:space="preserve">shahar </w:t></w:r></w:p>)",
@@ -105,7 +105,7 @@ TEST(SmartXML, ConvertsRunsInPlace) {
 TEST(SmartXML, RulesApplyAcrossRuns) {
   SmartOptions options;
   options.Rules.push_back({"O‘zbekiston", "Ўзбекистон", "Istisno"});
-  EXPECT_EQ(smartXML("<a:p><a:r><a:t>O'zbek</a:t></a:r><a:r><a:t>iston</a:t></a:r></a:p>", dirLatToCyr, options),
+  EXPECT_EQ(smartXML("<a:p><a:r><a:t>O'zbek</a:t></a:r><a:r><a:t>iston</a:t></a:r></a:p>", Direction::LatToCyr, options),
             "<a:p><a:r><a:t>Ўзбекистон</a:t></a:r><a:r><a:t></a:t></a:r></a:p>");
 }
 
@@ -161,7 +161,7 @@ struct Streamed {
   bool Changed;
 };
 
-Streamed streamInPieces(std::string_view part, std::string_view direction, const std::vector<size_t>& cuts) {
+Streamed streamInPieces(std::string_view part, Direction direction, const std::vector<size_t>& cuts) {
   std::string out;
   XMLSink sink = [&](std::string_view piece) { out.append(piece); };
   SmartOptions options;
@@ -178,7 +178,7 @@ Streamed streamInPieces(std::string_view part, std::string_view direction, const
 
 // However a valid part is cut into pieces, the stream writes what smartXML makes of it whole.
 TEST(SmartXMLStream, InPiecesAsWhole) {
-  std::vector<std::pair<std::string, std::string>> parts;  // direction, part
+  std::vector<std::pair<Direction, std::string>> parts;  // direction, part
   for (const auto& c : xmlCases) {
     if (c.In.find('\xFF') == std::string::npos) parts.emplace_back(c.Direction, c.In);  // the check refuses the other
   }
@@ -250,7 +250,7 @@ TEST(SmartFileChecked, EquationsKeepTheirVariables) {
   TempDir dir;
   const std::string path = dir.file("formula.docx");
   ASSERT_TRUE(writeFile(path, makeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", document(paragraph)}})));
-  auto out = smartFileChecked(path, dirLatToCyr, SmartOptions{}, [] { return Status{}; });
+  auto out = smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
   ASSERT_TRUE(out) << out.error().message();
   auto entries = readZip(*out);
   ASSERT_TRUE(entries);

@@ -761,13 +761,13 @@ struct Engine {
 };
 
 // With ends, one slot per position; with endLows, one byte per position and longEntries.
-void convert(std::string_view text, std::string_view direction, const SmartOptions& options, Out& out,
+void convert(std::string_view text, Direction direction, const SmartOptions& options, Out& out,
              size_t* ends, uint8_t* endLows = nullptr, std::vector<std::pair<size_t, size_t>>* longEntries = nullptr) {
-  bool latToCyr = direction == dirLatToCyr;
-  // The rule stage swaps the spellings only for the Cyrillic-to-Latin code itself.
+  const bool latToCyr = direction == Direction::LatToCyr;
+  // The rules go the way the letters go: their sources are in the script being converted.
   static const RuleIndex noRules;
   std::shared_ptr<const RuleIndex> index;
-  if (!options.Rules.empty()) index = sharedRuleIndex(options.Rules, direction == dirCyrToLat);
+  if (!options.Rules.empty()) index = sharedRuleIndex(options.Rules, !latToCyr);
   Engine e{text, latToCyr, options, out, ends, endLows, longEntries, index ? *index : noRules};
   if (options.ProtectLinks && !linkFree(text)) {
     std::string normalized;
@@ -780,36 +780,36 @@ void convert(std::string_view text, std::string_view direction, const SmartOptio
 
 }  // namespace
 
-std::string smartText(std::string_view text, std::string_view direction, const SmartOptions& options) {
+std::string smartText(std::string_view text, Direction direction, const SmartOptions& options) {
   Out out;
-  out.reserveRoom(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  out.reserveRoom(direction == Direction::LatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
   convert(text, direction, options, out, nullptr);
   out.buf.resize(out.len);
   return std::move(out.buf);
 }
 
-SmartChunkList smartChunks(std::string_view text, std::string_view direction, const SmartOptions& options) {
+SmartChunkList smartChunks(std::string_view text, Direction direction, const SmartOptions& options) {
   SmartChunkList list;
   size_t positions = smartPositionCount(text);
   list.Ends.reserve(positions);
   adviseLargeWrite(list.Ends.data(), positions * sizeof(size_t));
   list.Ends.resize(positions);
   Out out;
-  out.reserveRoom(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  out.reserveRoom(direction == Direction::LatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
   convert(text, direction, options, out, list.Ends.data());
   out.buf.resize(out.len);
   list.Text = std::move(out.buf);
   return list;
 }
 
-SmartCompactChunks smartCompactChunks(std::string_view text, std::string_view direction, const SmartOptions& options) {
+SmartCompactChunks smartCompactChunks(std::string_view text, Direction direction, const SmartOptions& options) {
   SmartCompactChunks list;
   const size_t positions = smartPositionCount(text);
   list.EndLows.reserve(positions);
   adviseLargeWrite(list.EndLows.data(), positions);
   list.EndLows.resize(positions);
   Out out;
-  out.reserveRoom(direction == dirLatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
+  out.reserveRoom(direction == Direction::LatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
   convert(text, direction, options, out, nullptr, list.EndLows.data(), &list.Long);
   out.buf.resize(out.len);
   list.Text = std::move(out.buf);

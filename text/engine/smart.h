@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/choices.h"
 #include "text/engine/exception.h"
 
 // The engine's switches and the user's dictionary, copied by the caller when a job starts.
@@ -27,10 +28,6 @@ struct SmartOptions {
   bool ProtectCaps{true};        // all-capital words of 2-6 letters or digits are copied
   std::vector<Exception> Rules;  // in the user's order; the engine never changes the list
 };
-
-// Direction codes. Any code but dirLatToCyr selects the Cyrillic-to-Latin letter table.
-inline constexpr std::string_view dirLatToCyr = "lattocyr";
-inline constexpr std::string_view dirCyrToLat = "cyrtolat";
 
 // The per-position output of smartChunks, kept flat: Text holds every entry back to back and
 // Ends[k] is the byte offset in Text just past entry k, so entry k is
@@ -82,13 +79,13 @@ class SmartEntryCursor {
 };
 
 // The converted text: the concatenation of smartChunks' entries in order.
-std::string smartText(std::string_view text, std::string_view direction, const SmartOptions& options);
+std::string smartText(std::string_view text, Direction direction, const SmartOptions& options);
 
 // One entry per position of text, in order (see SmartChunkList).
-SmartChunkList smartChunks(std::string_view text, std::string_view direction, const SmartOptions& options);
+SmartChunkList smartChunks(std::string_view text, Direction direction, const SmartOptions& options);
 
 // smartChunks in the form of SmartCompactChunks.
-SmartCompactChunks smartCompactChunks(std::string_view text, std::string_view direction, const SmartOptions& options);
+SmartCompactChunks smartCompactChunks(std::string_view text, Direction direction, const SmartOptions& options);
 
 // The number of positions of text (decodeUTF8's code points), i.e. smartChunks(text).size().
 size_t smartPositionCount(std::string_view text);

@@ -98,7 +98,7 @@ std::string latinText(size_t bytes, bool links) {
 
 std::string cyrillicText(size_t bytes, bool links) {
   SmartOptions o;
-  std::string s = smartText(latinText(bytes * 3 / 5 + 1024, links), dirLatToCyr, o);
+  std::string s = smartText(latinText(bytes * 3 / 5 + 1024, links), Direction::LatToCyr, o);
   while (s.size() < bytes) s += s;
   s.resize(bytes);
   while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
@@ -133,7 +133,7 @@ std::vector<Exception> rules(size_t count, bool dense) {
   while (r.size() < count) {
     std::string w = word(rng) + word(rng) + (dense ? "" : "ov");
     if (rng() % 4 == 0) w += " " + word(rng);
-    r.push_back({w, smartText(w, dirLatToCyr, plain), "Istisno"});
+    r.push_back({w, smartText(w, Direction::LatToCyr, plain), "Istisno"});
   }
   return r;
 }
@@ -146,7 +146,7 @@ void BM_smart(benchmark::State& state) {
   const std::string& in = text(mib, cyr, links);
   SmartOptions o;
   o.Rules = rules(static_cast<size_t>(state.range(1)), state.range(5) != 0);
-  std::string_view dir = cyr ? dirCyrToLat : dirLatToCyr;
+  Direction dir = cyr ? Direction::CyrToLat : Direction::LatToCyr;
   size_t outBytes = 0;
   long long peak = 0;
   for (auto _ : state) {
@@ -204,7 +204,7 @@ void BM_smartLongRule(benchmark::State& state) {
   latin += std::string(length - latin.size(), 'x');
   SmartOptions o;
   o.Rules = {{latin, "та", ""}};
-  for (auto _ : state) benchmark::DoNotOptimize(smartText(in, dirLatToCyr, o));
+  for (auto _ : state) benchmark::DoNotOptimize(smartText(in, Direction::LatToCyr, o));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
 }
 

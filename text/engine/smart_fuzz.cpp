@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SmartOptions o;
   o.ProtectLinks = flags & 1;
   o.ProtectCaps = flags & 2;
-  std::string_view dir = (flags & 4) ? dirCyrToLat : dirLatToCyr;
+  Direction dir = (flags & 4) ? Direction::CyrToLat : Direction::LatToCyr;
   o.Rules = {{"O‘zbekiston", "Ўзбекистон", ""}, {"BMT", "БМТ", ""}, {"AI", "СИ", ""}, {"", "", ""}};
   size_t sp = text.find(' ');
   if (sp != std::string_view::npos && sp > 0) {

@@ -162,7 +162,7 @@ TEST(SmartReference, RandomTextsAgree) {
     std::string text = randomText(rng() % 24);
     for (bool lat : {true, false}) {
       std::vector<std::string> want = reference(text, lat, o);
-      SmartChunkList got = smartChunks(text, lat ? dirLatToCyr : dirCyrToLat, o);
+      SmartChunkList got = smartChunks(text, lat ? Direction::LatToCyr : Direction::CyrToLat, o);
       ASSERT_EQ(got.size(), want.size()) << text;
       for (size_t k = 0; k < want.size(); ++k)
         ASSERT_EQ(got[k], want[k]) << "text \"" << text << "\" position " << k << (lat ? " lattocyr" : " cyrtolat");

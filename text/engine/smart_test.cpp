@@ -32,7 +32,7 @@ std::vector<Exception> defaults() {
 }
 
 // The chunk list must agree with smartText and hold one entry per input code point.
-void expectConsistent(std::string_view in, std::string_view dir, const SmartOptions& o) {
+void expectConsistent(std::string_view in, Direction dir, const SmartOptions& o) {
   SmartChunkList chunks = smartChunks(in, dir, o);
   ASSERT_EQ(chunks.size(), smartPositionCount(in));
   std::string joined;
@@ -46,7 +46,7 @@ void expectConsistent(std::string_view in, std::string_view dir, const SmartOpti
   for (size_t k = 0; k < chunks.size(); ++k) ASSERT_EQ(cursor.skip(1), chunks.Ends[k]) << in << " position " << k;
 }
 
-void runTable(std::string_view dir, const SmartOptions& o, const std::vector<Case>& cases) {
+void runTable(Direction dir, const SmartOptions& o, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     EXPECT_EQ(smartText(c.in, dir, o), c.out) << "input: " << c.in;
     expectConsistent(c.in, dir, o);
@@ -59,12 +59,12 @@ void runTableOnEveryPath(const std::vector<Case>& cases) {
   const SmartOptions options[] = {opts(), opts(false, false), opts(true, true, defaults()), opts(true, false, defaults())};
   for (size_t k = 0; k < std::size(options); ++k) {
     SCOPED_TRACE("options " + std::to_string(k));
-    runTable(dirLatToCyr, options[k], cases);
+    runTable(Direction::LatToCyr, options[k], cases);
   }
 }
 
 TEST(SmartText, LatinToCyrillicExamples) {
-  runTable(dirLatToCyr, opts(),
+  runTable(Direction::LatToCyr, opts(),
            {
                {"shahar", "шаҳар"},
                {"Toshkent", "Тошкент"},
@@ -96,11 +96,11 @@ TEST(SmartText, LatinToCyrillicExamples) {
                {"Maʼno", "Маъно"},
                {"", ""},
            });
-  runTable(dirLatToCyr, opts(true, false), {{"AQSH", "АҚШ"}, {"YOʻQ", "ЙЎҚ"}, {"MAʼNO", "МАЪНО"}});
+  runTable(Direction::LatToCyr, opts(true, false), {{"AQSH", "АҚШ"}, {"YOʻQ", "ЙЎҚ"}, {"MAʼNO", "МАЪНО"}});
 }
 
 TEST(SmartText, CyrillicToLatinExamples) {
-  runTable(dirCyrToLat, opts(),
+  runTable(Direction::CyrToLat, opts(),
            {
                {"шаҳар", "shahar"},
                {"Шаҳар", "Shahar"},
@@ -116,11 +116,11 @@ TEST(SmartText, CyrillicToLatinExamples) {
                {"йўл", "yo‘l"},
                {"", ""},
            });
-  runTable(dirCyrToLat, opts(true, false), {{"ШАҲАР", "SHAHAR"}, {"ШАҲАРЛАРИМИЗ", "SHAHARLARIMIZ"}});
+  runTable(Direction::CyrToLat, opts(true, false), {{"ШАҲАР", "SHAHAR"}, {"ШАҲАРЛАРИМИЗ", "SHAHARLARIMIZ"}});
 }
 
 TEST(SmartText, LetterEdgeCases) {
-  runTable(dirLatToCyr, opts(),
+  runTable(Direction::LatToCyr, opts(),
            {
                {"yeyish", "ейиш"},          // "ye" anywhere is е
                {"metro ekan", "метро экан"},  // "e" is э only at a word start
@@ -133,7 +133,7 @@ TEST(SmartText, LetterEdgeCases) {
                {"5 ta", "5 та"},
                {"привет", "привет"},        // the other script passes through
            });
-  runTable(dirCyrToLat, opts(),
+  runTable(Direction::CyrToLat, opts(),
            {
                {"Ер", "Yer"},
                {"ЕР ва", "ЕР va"},           // two capitals: protected
@@ -197,19 +197,19 @@ TEST(SmartText, TsBeforeIAndVowelOnEveryPath) {
       {"Bahrivon operatsiyasi, Tovmir natsiya", "Баҳривон операцияси, Товмир нация"},
   };
   runTableOnEveryPath(cases);
-  runTable(dirLatToCyr, opts(), {{"TSIYA TSİYA", "TSIYA TSİYA"}, {"operatsiya: www.operatsiya.uz", "операция: www.operatsiya.uz"}});
-  runTable(dirLatToCyr, opts(false, false), {{"TSIYA TSİYA", "ЦИЯ ЦИЯ"}, {"www.operatsiya.uz", "www.операция.уз"}});
+  runTable(Direction::LatToCyr, opts(), {{"TSIYA TSİYA", "TSIYA TSİYA"}, {"operatsiya: www.operatsiya.uz", "операция: www.operatsiya.uz"}});
+  runTable(Direction::LatToCyr, opts(false, false), {{"TSIYA TSİYA", "ЦИЯ ЦИЯ"}, {"www.operatsiya.uz", "www.операция.уз"}});
   // A rule still wins as a whole word; its suffixed forms go letter by letter.
   const std::vector<Exception> rules = {{"Natsiya", "НАТСИЯ", ""}, {"operatsiya markazi", "ОМ", ""}};
-  runTable(dirLatToCyr, opts(true, true, rules),
+  runTable(Direction::LatToCyr, opts(true, true, rules),
            {{"Natsiya natsiyalar", "НАТСИЯ нациялар"},
             {"operatsiya markazi", "ОМ"},
             {"operatsiya markazida", "операция марказида"}});
-  runTable(dirCyrToLat, opts(), {{"операция Циолковский", "operatsiya Tsiolkovskiy"}, {"ЦИОЛКОВСКИЙ", "TSIOLKOVSKIY"}});
+  runTable(Direction::CyrToLat, opts(), {{"операция Циолковский", "operatsiya Tsiolkovskiy"}, {"ЦИОЛКОВСКИЙ", "TSIOLKOVSKIY"}});
 }
 
 TEST(SmartText, CapitalsProtection) {
-  runTable(dirLatToCyr, opts(),
+  runTable(Direction::LatToCyr, opts(),
            {
                {"A4 format", "A4 формат"},       // capital and digit: protected
                {"X", "Х"},                       // a single capital is converted
@@ -226,7 +226,7 @@ TEST(SmartText, CapitalsProtection) {
 
 TEST(SmartText, Rules) {
   auto rules = defaults();
-  runTable(dirLatToCyr, opts(true, true, rules),
+  runTable(Direction::LatToCyr, opts(true, true, rules),
            {
                {"O'zbekiston", "Ўзбекистон"},
                {"o'zbekiston", "Ўзбекистон"},
@@ -241,7 +241,7 @@ TEST(SmartText, Rules) {
                {"Tovmir, Zarvon!", "Товмир, Зарвон!"},
                {"TOVMIR", "ТОВМИР"},
            });
-  runTable(dirCyrToLat, opts(true, true, rules),
+  runTable(Direction::CyrToLat, opts(true, true, rules),
            {
                {"Ўзбекистон", "O‘zbekiston"},
                {"ўзбекистон", "O‘zbekiston"},
@@ -249,6 +249,22 @@ TEST(SmartText, Rules) {
                {"БМТ", "BMT"},
                {"СИ", "AI"},
            });
+}
+
+// A rule goes the way the letters go: its source is the spelling in the script being converted,
+// and its other spelling, left to the letters, is of the other script and stays.
+TEST(SmartText, RulesGoTheLettersWay) {
+  const SmartOptions o = opts(true, true, {{"Tovmir", "Зарвон", ""}});
+  struct DirCase {
+    Direction dir;
+    const char* in;
+    const char* out;
+  };
+  for (const DirCase& c : {DirCase{Direction::LatToCyr, "Tovmir va Зарвон", "Зарвон ва Зарвон"},
+                           DirCase{Direction::CyrToLat, "Зарвон ва Tovmir", "Tovmir va Tovmir"}}) {
+    SCOPED_TRACE(std::string(codeOf(c.dir)));
+    runTable(c.dir, o, {{c.in, c.out}});
+  }
 }
 
 TEST(SmartText, RuleOrderAndEdges) {
@@ -260,7 +276,7 @@ TEST(SmartText, RuleOrderAndEdges) {
       {"ab cd", "ЖЖ", ""},
       {"abc", "Ц", ""},
   };
-  runTable(dirLatToCyr, opts(true, true, rules),
+  runTable(Direction::LatToCyr, opts(true, true, rules),
            {
                {"ab", "ХХ"},
                {"ab cd", "ЖЖ"},
@@ -272,27 +288,27 @@ TEST(SmartText, RuleOrderAndEdges) {
   // Equal length, different sources: the longer Latin+Cyrillic ranks first even if its source
   // is shorter than a later rule's.
   std::vector<Exception> rules2 = {{"ab", "ШШ", ""}, {"ab ab", "Ы", ""}};
-  runTable(dirLatToCyr, opts(true, true, rules2), {{"ab ab", "Ы"}});
+  runTable(Direction::LatToCyr, opts(true, true, rules2), {{"ab ab", "Ы"}});
   std::vector<Exception> rules3 = {{"ab ab", "Ы", ""}, {"ab", "ШШШШШ", ""}};
-  runTable(dirLatToCyr, opts(true, true, rules3), {{"ab ab", "ШШШШШ ШШШШШ"}});
+  runTable(Direction::LatToCyr, opts(true, true, rules3), {{"ab ab", "ШШШШШ ШШШШШ"}});
   // Simple case folding, not lower-casing: the Kelvin sign folds to k, the sign İ to itself.
   std::vector<Exception> rules4 = {{"ok", "ОК", ""}, {"İx", "ИКС", ""}};
-  runTable(dirLatToCyr, opts(true, true, rules4),
+  runTable(Direction::LatToCyr, opts(true, true, rules4),
            {{"o\u212A", "ОК"}, {"ix", "их"}, {"İx", "ИКС"}});
   // U+0345 is no word character but folds to the letter ι: rules still match across it.
-  runTable(dirLatToCyr, opts(true, true, {{"ιx", "Y", ""}}), {{"\u0345x", "Y"}, {"ιx", "Y"}});
-  runTable(dirLatToCyr, opts(true, true, {{"\u0345x", "Y", ""}}), {{"ιx", "Y"}});
+  runTable(Direction::LatToCyr, opts(true, true, {{"ιx", "Y", ""}}), {{"\u0345x", "Y"}, {"ιx", "Y"}});
+  runTable(Direction::LatToCyr, opts(true, true, {{"\u0345x", "Y", ""}}), {{"ιx", "Y"}});
 }
 
 TEST(SmartText, ChangedRulesTakeEffectAtOnce) {
   // Indexes are kept between calls: each call must still see exactly its own dictionary.
   std::vector<Exception> a = {{"ab", "ХХ", ""}}, b = {{"ab", "ЁЁ", ""}}, c = {{"ab", "Ц", ""}, {"cd", "Ж", ""}};
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(smartText("ab cd", dirLatToCyr, opts(true, true, a)), "ХХ cд");
-    EXPECT_EQ(smartText("ab cd", dirLatToCyr, opts(true, true, b)), "ЁЁ cд");
-    EXPECT_EQ(smartText("ab cd", dirLatToCyr, opts(true, true, c)), "Ц Ж");
-    EXPECT_EQ(smartText("хх", dirCyrToLat, opts(true, true, a)), "ab");
-    EXPECT_EQ(smartText("ab", dirLatToCyr, opts()), "аб");
+    EXPECT_EQ(smartText("ab cd", Direction::LatToCyr, opts(true, true, a)), "ХХ cд");
+    EXPECT_EQ(smartText("ab cd", Direction::LatToCyr, opts(true, true, b)), "ЁЁ cд");
+    EXPECT_EQ(smartText("ab cd", Direction::LatToCyr, opts(true, true, c)), "Ц Ж");
+    EXPECT_EQ(smartText("хх", Direction::CyrToLat, opts(true, true, a)), "ab");
+    EXPECT_EQ(smartText("ab", Direction::LatToCyr, opts()), "аб");
   }
   // Many threads, each with its own dictionary, at the same time.
   std::vector<std::thread> threads;
@@ -302,7 +318,7 @@ TEST(SmartText, ChangedRulesTakeEffectAtOnce) {
       std::string name = "x" + std::to_string(t);
       SmartOptions o = opts(true, true, {{name, "Ш" + std::to_string(t), ""}});
       for (int k = 0; k < 200; ++k)
-        if (smartText(name + " " + name, dirLatToCyr, o) != "Ш" + std::to_string(t) + " Ш" + std::to_string(t)) ++wrong;
+        if (smartText(name + " " + name, Direction::LatToCyr, o) != "Ш" + std::to_string(t) + " Ш" + std::to_string(t)) ++wrong;
     });
   }
   for (auto& th : threads) th.join();
@@ -311,7 +327,7 @@ TEST(SmartText, ChangedRulesTakeEffectAtOnce) {
 
 TEST(SmartText, LinksAreCopiedAsTyped) {
   std::vector<Exception> rules = {{"www", "ВВВ", ""}, {"salom", "САЛОМ", ""}};
-  runTable(dirLatToCyr, opts(true, true, rules),
+  runTable(Direction::LatToCyr, opts(true, true, rules),
            {
                {"sayt: https://o‘zbek.uz/sh?a=1 ok", "сайт: https://o‘zbek.uz/sh?a=1 ок"},
                {"www.kun.uz da", "www.kun.uz да"},
@@ -321,22 +337,22 @@ TEST(SmartText, LinksAreCopiedAsTyped) {
                {"ashttp://x.uz", "асhttp://x.uz"},   // a digraph never takes in a link
                {"<http://a.b>", "<http://a.b>"},
            });
-  runTable(dirLatToCyr, opts(false, true, rules), {{"www.kun.uz", "ВВВ.кун.уз"}});
-  runTable(dirCyrToLat, opts(), {{"сайт http://шаҳар.уз", "sayt http://шаҳар.уз"}});
+  runTable(Direction::LatToCyr, opts(false, true, rules), {{"www.kun.uz", "ВВВ.кун.уз"}});
+  runTable(Direction::CyrToLat, opts(), {{"сайт http://шаҳар.уз", "sayt http://шаҳар.уз"}});
   // A rule that would run into an address stops short of it.
   std::vector<Exception> into = {{"see www", "СМ", ""}};
-  runTable(dirLatToCyr, opts(true, true, into), {{"see www.a.uz", "сее www.a.uz"}});
+  runTable(Direction::LatToCyr, opts(true, true, into), {{"see www.a.uz", "сее www.a.uz"}});
 }
 
 TEST(SmartChunks, PositionsAndConsumedEntries) {
-  SmartChunkList c = smartChunks("shahar", dirLatToCyr, opts());
+  SmartChunkList c = smartChunks("shahar", Direction::LatToCyr, opts());
   ASSERT_EQ(c.size(), 6u);
   std::vector<std::string> want = {"ш", "", "а", "ҳ", "а", "р"};
   for (size_t k = 0; k < 6; ++k) EXPECT_EQ(c[k], want[k]) << k;
   EXPECT_EQ(c.span(2, 6), "аҳар");
   EXPECT_EQ(c.span(3, 3), "");
 
-  SmartChunkList r = smartChunks("O‘zbekiston bor", dirLatToCyr, opts(true, true, defaults()));
+  SmartChunkList r = smartChunks("O‘zbekiston bor", Direction::LatToCyr, opts(true, true, defaults()));
   ASSERT_EQ(r.size(), 15u);
   EXPECT_EQ(r[0], "Ўзбекистон");
   for (size_t k = 1; k < 11; ++k) EXPECT_EQ(r[k], "") << k;
@@ -351,19 +367,19 @@ TEST(SmartChunks, PositionsAndConsumedEntries) {
       {"ketsa", {"к", "е", "т", "с", "а"}},
   };
   for (const auto& [in, want] : entries) {
-    SmartChunkList got = smartChunks(in, dirLatToCyr, opts());
+    SmartChunkList got = smartChunks(in, Direction::LatToCyr, opts());
     ASSERT_EQ(got.size(), want.size()) << in;
     for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << in << " position " << k;
   }
 
   // Split into runs anywhere around "ts", each share still reads as ц: the s holds nothing.
-  SmartChunkList ts = smartChunks("operatsiya", dirLatToCyr, opts());
+  SmartChunkList ts = smartChunks("operatsiya", Direction::LatToCyr, opts());
   ASSERT_EQ(ts.size(), 10u);
   EXPECT_EQ(ts.span(0, 6), "операц");
   EXPECT_EQ(ts.span(6, 7), "");
   EXPECT_EQ(ts.span(7, 10), "ия");
 
-  SmartChunkList e = smartChunks("", dirCyrToLat, opts());
+  SmartChunkList e = smartChunks("", Direction::CyrToLat, opts());
   EXPECT_TRUE(e.empty());
   EXPECT_EQ(e.Text, "");
 }
@@ -385,9 +401,9 @@ TEST(SmartChunks, CompactFormKeepsLongEntries) {
   for (const auto& list : {rules, many}) {
     for (bool caps : {true, false}) {
       const SmartOptions o = opts(true, caps, list);
-      expectConsistent(in, dirLatToCyr, o);
-      SmartChunkList dense = smartChunks(in, dirLatToCyr, o);
-      SmartCompactChunks compact = smartCompactChunks(in, dirLatToCyr, o);
+      expectConsistent(in, Direction::LatToCyr, o);
+      SmartChunkList dense = smartChunks(in, Direction::LatToCyr, o);
+      SmartCompactChunks compact = smartCompactChunks(in, Direction::LatToCyr, o);
       EXPECT_GE(compact.Long.size(), 5u);
       SmartEntryCursor cursor(compact);
       for (size_t k = 0, step = 1; k < dense.size(); k += step, step = step * 2 + 1) {
@@ -402,14 +418,14 @@ TEST(SmartChunks, CompactFormKeepsLongEntries) {
 TEST(SmartText, InvalidUTF8) {
   const std::string bad[] = {"\xff", "sh\xc3", "a\xe2\x80x", "\xed\xa0\x80", "\xc3\xa9\x80\x80", "o\xe2\x80\x98"};
   for (const std::string& in : bad) {
-    for (auto dir : {dirLatToCyr, dirCyrToLat}) {
+    for (auto dir : {Direction::LatToCyr, Direction::CyrToLat}) {
       std::string out = smartText(in, dir, opts(true, true, defaults()));
       EXPECT_TRUE(isValidUTF8(out)) << in;
       expectConsistent(in, dir, opts(true, true, defaults()));
     }
   }
   EXPECT_EQ(smartPositionCount("a\xff\xfe"), 3u);
-  EXPECT_EQ(smartText("\xffsh", dirLatToCyr, opts()), "\xEF\xBF\xBDш");
+  EXPECT_EQ(smartText("\xffsh", Direction::LatToCyr, opts()), "\xEF\xBF\xBDш");
 }
 
 TEST(SmartHelpers, NormalizeApostrophes) {

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", input.error().message().c_str());
     return 2;
   }
-  for (std::string_view direction : {dirLatToCyr, dirCyrToLat}) {
+  for (Direction direction : {Direction::LatToCyr, Direction::CyrToLat}) {
     Result<std::string> out = smartFileChecked(path, direction, SmartOptions{}, [] { return Status{}; });
     std::string status, detail;
     size_t hash = 0;
@@ -102,13 +102,13 @@ int main(int argc, char** argv) {
       status = !detail.empty() ? "invalid" : *out == *input ? "same" : "ok";
       if (const char* folder = std::getenv("OFFICE_CORPUS_OUT")) {
         const std::string name = path.substr(path.find_last_of('/') + 1);
-        if (!writeFile(std::string(folder) + "/" + std::string(direction) + "-" + name, *out)) detail += " (not written)";
+        if (!writeFile(std::string(folder) + "/" + std::string(codeOf(direction)) + "-" + name, *out)) detail += " (not written)";
       }
     }
     for (char& c : detail) {
       if (c == '\n') c = ' ';
     }
-    std::printf("%s %s %016zx %s\n", std::string(direction).c_str(), status.c_str(), hash, detail.c_str());
+    std::printf("%s %s %016zx %s\n", std::string(codeOf(direction)).c_str(), status.c_str(), hash, detail.c_str());
   }
   return 0;
 }
