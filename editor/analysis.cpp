@@ -73,7 +73,7 @@ struct EditorScriptRun {
 EditorScriptRun runEditorScript(const EditorScript& s, const std::string& pdfPath, const std::string& outDir,
                                 int page) {
   const EditorAnalysisEnv env = currentEnv();
-  auto run = runPowerShellScript({s.file,
+  auto run = runPowerShellFile({s.file,
                                   {"-PdfPath", pdfPath, "-OutDir", outDir, "-PageNo", std::to_string(page)},
                                   env.scriptTimeout,
                                   {},

@@ -118,7 +118,7 @@ Result<std::string> convertLocal(const Conversion& c, const std::string& pdfPath
     args.push_back(pathString(*dir / "pages"));
   }
   const auto timeout = env.timeout.count() > 0 ? env.timeout : officeRunTimeout;
-  auto run = runPowerShellScript({c.script, std::move(args), timeout, workContext(), program, env.tempDir, {}});
+  auto run = runPowerShellFile({c.script, std::move(args), timeout, workContext(), program, env.tempDir, {}});
   if (run.TimedOut) return fail(wrapError(c.wording, Error{powerShellTimeoutText(timeout)}));
   if (!run.Process) return fail(wrapError(c.wording, run.Process.error()));
   if (const int code = run.Process->ExitCode; code != 0) {

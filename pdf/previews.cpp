@@ -159,7 +159,7 @@ void renderPDFPreviews(const std::string& path, int pages) {
 Status renderPDFPreviewsPowerShell(const std::string& pdf, const std::string& outDir, int pages) {
   const PreviewEnv& env = previewEnv();
   // Not bound to any job; a time-out so that a hung run cannot hold the render lock for ever.
-  auto run = runPowerShellScript({"render_pdf_preview.ps1",
+  auto run = runPowerShellFile({"render_pdf_preview.ps1",
                                   {"-PdfPath", pdf, "-OutDir", outDir, "-MaxPages", std::to_string(pages)},
                                   env.powerShellTimeout,
                                   {},

@@ -68,30 +68,30 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
     const std::string base = pathBaseName(path);
     if (auto c = beginInput(path); !c) return fail(c.error());
     if (!isSupportedOfficePDF(path)) return fail("qo‘llab-quvvatlanmaydigan Office fayli: " + base);
-    reportPDFProgress(printfText("%s (%d/%d) PDF24 serveriga yuklanmoqda...", base.c_str(), k + 1, n), 1,
+    updatePDFWorker(printfText("%s (%d/%d) PDF24 serveriga yuklanmoqda...", base.c_str(), k + 1, n), 1,
                       4 + 76 * k / n);
     auto pdf = officeToPDF(path, k, n);
     if (!pdf) return fail(wrapPrefixed(base, " faylida xatolik: ", pdf.error()));
     out.Items.push_back({std::move(*pdf), inputStem(path) + ".pdf", path});
-    reportPDFProgress(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
+    updatePDFWorker(printfText("%d/%d Office fayli PDFga aylantirildi.", k + 1, n), 2, 12 + 70 * (k + 1) / n);
   }
   trackWorkFile("");
   if (mode == PDFMode::Separate) {
-    reportPDFProgress("Barcha PDF fayllar tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
+    updatePDFWorker("Barcha PDF fayllar tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
     return out;
   }
   if (n == 1) {
-    reportPDFProgress("PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
+    updatePDFWorker("PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 96);
     out.Data = out.Items[0].Data;
     out.Name = out.Items[0].Suggested;
     return out;
   }
-  reportPDFProgress(printfText("%d ta PDF bitta umumiy faylga birlashtirilmoqda...", n), 3, 88);
+  updatePDFWorker(printfText("%d ta PDF bitta umumiy faylga birlashtirilmoqda...", n), 3, 88);
   std::vector<std::string> pdfs;
   for (const auto& it : out.Items) pdfs.push_back(it.Data);
   auto joined = mergePDFsTachytelic(pdfs);
   if (!joined) return fail(wrapError("PDFlarni birlashtirishda xatolik: %w", joined.error()));
-  reportPDFProgress("Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97);
+  updatePDFWorker("Umumiy PDF tayyor. Saqlash oynasi tayyorlanmoqda...", 3, 97);
   std::string stem(asciiTrim(inputStem(paths[0])).empty() ? std::string("Office") : inputStem(paths[0]));
   out.Data = std::move(*joined);
   out.Name = stem + "_birlashtirilgan.pdf";
@@ -101,7 +101,7 @@ Result<PDFWorkResult> runOfficePDFConversion(const std::vector<std::string>& pat
 Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages) {
   auto first = runILovePDFPageMerge(files, pages);
   if (first && !first->Data.empty()) return NamedPDF{std::move(first->Data), std::move(first->Suggested)};
-  reportPDFProgress("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
+  updatePDFWorker("iLovePDF ishlamadi. Zaxira Folvex usuli sinab ko‘rilmoqda...", 2, 45);
   auto second = runFolvexMerge(files, pages);
   if (second && !second->Data.empty()) return NamedPDF{std::move(second->Data), std::move(second->Suggested)};
   if (!first && !second) {
@@ -130,17 +130,17 @@ Result<std::vector<pdfUtilityResultItem>> runPDFCompression(const std::vector<st
     if (auto c = beginInput(path); !c) return fail(c.error());
     auto size = sizeOfFile(path);
     if (!size) return fail(size.error());
-    reportPDFProgress(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
+    updatePDFWorker(printfText("PDF yuklanmoqda: %s (%d/%d)...", base.c_str(), k + 1, n), 1, 5 + 35 * k / n);
     auto r = runILoveToolOnPDF(client, path, {"compress"}, nlohmann::json{{"compression_level", codeOf(level)}}, false);
     if (!r) return fail(wrapPrefixed(base, " siqilmadi: ", r.error()));
     if (!looksLikePDF(r->Data, r->ContentType))
       return fail(base + " uchun server PDF natija qaytarmadi: " + compact(r->Data));
     items.push_back(utilityItem(std::move(r->Data), inputStem(path) + "_compressed.pdf", path, *size));
-    reportPDFProgress(printfText("Siqildi: %s - %s → %s", base.c_str(), humanBytes(*size).c_str(),
+    updatePDFWorker(printfText("Siqildi: %s - %s → %s", base.c_str(), humanBytes(*size).c_str(),
                                  humanBytes(items.back().ResultSize).c_str()),
                       2, 45 + 45 * (k + 1) / n);
   }
-  reportPDFProgress("PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98);
+  updatePDFWorker("PDF hajmini kichraytirish yakunlandi. Saqlash oynasi ochilmoqda...", 3, 98);
   return items;
 }
 
@@ -199,7 +199,7 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
     if (auto c = beginInput(path); !c) return fail(c.error());
     auto size = sizeOfFile(path);
     if (!size) return fail(size.error());
-    reportPDFProgress(printfText("%s ga aylantirilmoqda: %s (%d/%d)...", label.c_str(), base.c_str(), k + 1, n), 1,
+    updatePDFWorker(printfText("%s ga aylantirilmoqda: %s (%d/%d)...", label.c_str(), base.c_str(), k + 1, n), 1,
                       5 + 35 * k / n);
     std::vector<pdfUtilityResultItem> produced;
     if (target == ConvertTarget::JPG) {
@@ -226,9 +226,9 @@ Result<std::vector<pdfUtilityResultItem>> runPDFFormatConversion(const std::vect
       it.SourceSize = *size;
       items.push_back(std::move(it));
     }
-    reportPDFProgress(printfText("Tayyor: %s → %s", base.c_str(), label.c_str()), 2, 45 + 45 * (k + 1) / n);
+    updatePDFWorker(printfText("Tayyor: %s → %s", base.c_str(), label.c_str()), 2, 45 + 45 * (k + 1) / n);
   }
-  reportPDFProgress(printfText("PDF → %s konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", label.c_str()), 3,
+  updatePDFWorker(printfText("PDF → %s konvertatsiyasi yakunlandi. Saqlash oynasi ochilmoqda...", label.c_str()), 3,
                     98);
   return items;
 }
@@ -244,7 +244,7 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     const std::string& path = paths[size_t(k)];
     const std::string base = pathBaseName(path);
     if (auto c = beginInput(path); !c) return fail(c.error());
-    reportPDFProgress(printfText("Rasm yuklanmoqda: %d/%d - %s", k + 1, n, base.c_str()), 1, 4 + 68 * k / n);
+    updatePDFWorker(printfText("Rasm yuklanmoqda: %d/%d - %s", k + 1, n, base.c_str()), 1, 4 + 68 * k / n);
     auto ids = png2pdfUploadImage(*client, path, session);
     if (!ids) return fail(wrapPrefixed(base, ": ", ids.error()));
     if (session.empty())
@@ -254,7 +254,7 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
     if (session.empty() || ids->FileID.empty()) return fail("server yuklash identifikatorlarini qaytarmadi");
     fileIDs.push_back(ids->FileID);
     stems.push_back(inputStem(path));
-    reportPDFProgress(printfText("PDF yaratish boshlandi: %d/%d - %s", k + 1, n, base.c_str()), 2, 9 + 68 * k / n);
+    updatePDFWorker(printfText("PDF yaratish boshlandi: %d/%d - %s", k + 1, n, base.c_str()), 2, 9 + 68 * k / n);
     if (auto s = png2pdfConvert(*client, session, ids->FileID); !s) return fail(wrapPrefixed(base, ": ", s.error()));
     if (auto s = png2pdfWaitReady(*client, session, ids->FileID, k, n, base); !s)
       return fail(wrapPrefixed(base, ": ", s.error()));
@@ -265,14 +265,14 @@ Result<PDFWorkResult> runImagePDFConversion(const std::vector<std::string>& path
   if (mode == PDFMode::Separate) {
     for (int m = 0; m < n; ++m) {
       trackWorkFile(paths[size_t(m)]);
-      reportPDFProgress(printfText("Alohida PDF tayyorlanmoqda: %d/%d", m + 1, n), 3, 78 + 21 * m / n);
+      updatePDFWorker(printfText("Alohida PDF tayyorlanmoqda: %d/%d", m + 1, n), 3, 78 + 21 * m / n);
       auto pdf = png2pdfDownloadAll(*client, session, {fileIDs[size_t(m)]}, {stems[size_t(m)]});
       if (!pdf) return fail(pdf.error());
       out.Items.push_back({std::move(*pdf), safePDFName(stems[size_t(m)]) + ".pdf", paths[size_t(m)]});
     }
     return out;
   }
-  reportPDFProgress("Barcha rasmlar tayyor. Yakuniy PDF yuklab olinmoqda...", 3, 92);
+  updatePDFWorker("Barcha rasmlar tayyor. Yakuniy PDF yuklab olinmoqda...", 3, 92);
   auto pdf = png2pdfDownloadAll(*client, session, fileIDs, stems);
   if (!pdf) return fail(pdf.error());
   out.Data = std::move(*pdf);

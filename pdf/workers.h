@@ -1,7 +1,7 @@
 #pragma once
 // The five PDF workers (images to PDF, Office to PDF, merge, compress, convert): each walks its
 // job's inputs in order, calls the web clients or the local Office conversions, names the
-// results and reports its progress through `reportPDFProgress` (pdf/services/pdfreply.h). A worker runs on the job's
+// results and reports its progress through `updatePDFWorker` (pdf/services/pdfreply.h). A worker runs on the job's
 // background task, reads only its own arguments, records the input it works on
 // (trackWorkFile), passes workCheckpoint before each input, and stops at the first failure
 // with one error (nothing of the partial work is kept). Percentages are integer arithmetic.

@@ -62,7 +62,7 @@ std::string powerShellScriptFolder(std::string_view tempDir) {
   return pathString(toPath(root) / "Qorvanex" / "scripts");
 }
 
-PowerShellOutcome runPowerShellScript(const PowerShellRun& run) {
+PowerShellOutcome runPowerShellFile(const PowerShellRun& run) {
   const fs::path folder = toPath(powerShellScriptFolder(run.TempDir));
   std::error_code ec;
   fs::create_directories(folder, ec);

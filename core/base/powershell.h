@@ -35,7 +35,7 @@ struct PowerShellOutcome {
   bool TimedOut{false};  // the run failed, not cancelled, once its time-out had passed
 };
 
-PowerShellOutcome runPowerShellScript(const PowerShellRun& run);
+PowerShellOutcome runPowerShellFile(const PowerShellRun& run);
 
 // The text written for the embedded script called name, its parts put in; an error when a part
 // it names is not embedded.

@@ -48,7 +48,7 @@ struct Fixture {
 
 TEST(PowerShell, WritesTheEmbeddedScriptRunsItAndRemovesIt) {
   Fixture f("ok");
-  const PowerShellOutcome out = runPowerShellScript(f.run);
+  const PowerShellOutcome out = runPowerShellFile(f.run);
   ASSERT_TRUE(out.Process) << out.Process.error().message();
   EXPECT_FALSE(out.TimedOut);
   EXPECT_EQ(out.Process->ExitCode, 0);
@@ -123,7 +123,7 @@ TEST(PowerShell, SharedPartsArePutInPlace) {
 TEST(PowerShell, FailuresTimeOutAndCancellation) {
   {
     Fixture f("fail");
-    const PowerShellOutcome out = runPowerShellScript(f.run);
+    const PowerShellOutcome out = runPowerShellFile(f.run);
     ASSERT_TRUE(out.Process);  // an exit code is a result
     EXPECT_EQ(out.Process->ExitCode, 4);
     EXPECT_EQ(out.Process->Output, " broke \n");
@@ -132,7 +132,7 @@ TEST(PowerShell, FailuresTimeOutAndCancellation) {
   {
     Fixture f("ok");
     f.run.Program = f.dir.file("no-such-powershell");
-    const PowerShellOutcome out = runPowerShellScript(f.run);
+    const PowerShellOutcome out = runPowerShellFile(f.run);
     EXPECT_FALSE(out.Process);
     EXPECT_FALSE(out.TimedOut);
     EXPECT_TRUE(fs::is_empty(toPath(f.folder())));
@@ -140,7 +140,7 @@ TEST(PowerShell, FailuresTimeOutAndCancellation) {
   {
     Fixture f("hang");
     f.run.Timeout = 300ms;
-    const PowerShellOutcome out = runPowerShellScript(f.run);
+    const PowerShellOutcome out = runPowerShellFile(f.run);
     EXPECT_FALSE(out.Process);
     EXPECT_TRUE(out.TimedOut);
     EXPECT_TRUE(fs::is_empty(toPath(f.folder())));
@@ -154,7 +154,7 @@ TEST(PowerShell, FailuresTimeOutAndCancellation) {
       std::this_thread::sleep_for(300ms);
       stop.request_stop();
     });
-    const PowerShellOutcome out = runPowerShellScript(f.run);
+    const PowerShellOutcome out = runPowerShellFile(f.run);
     canceller.join();
     ASSERT_FALSE(out.Process);
     EXPECT_TRUE(out.Process.error().is(ErrorKind::Cancelled));
@@ -171,7 +171,7 @@ TEST(PowerShell, AFolderThatCannotBeMadeFailsBeforeAnyRun) {
     started = true;
     return ProcessResult{};
   };
-  const PowerShellOutcome out = runPowerShellScript(f.run);
+  const PowerShellOutcome out = runPowerShellFile(f.run);
   ASSERT_FALSE(out.Process);
   EXPECT_TRUE(out.Process.error().message().starts_with("skriptlar papkasi yaratilmadi: ")) << out.Process.error().message();
   EXPECT_FALSE(started);

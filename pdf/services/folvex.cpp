@@ -239,7 +239,7 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
   const size_t k = files.size();
   for (size_t a = 0; a < k; ++a) {
     const auto& f = files[a];
-    reportPDFProgress(printfText("%s Folvex serveriga yuklanmoqda (%zu/%zu)...", f.Name.c_str(), a + 1, k), 1,
+    updatePDFWorker(printfText("%s Folvex serveriga yuklanmoqda (%zu/%zu)...", f.Name.c_str(), a + 1, k), 1,
                       int(5 + a * 35 / k));
     auto up = folvexUploadPDF(client, f.Path, env);
     if (!up) {
@@ -249,7 +249,7 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
     }
     uploaded[f.Key] = *up;
   }
-  reportPDFProgress("Sahifalar tanlangan tartib bo‘yicha yig‘ilmoqda...", 2, 48);
+  updatePDFWorker("Sahifalar tanlangan tartib bo‘yicha yig‘ilmoqda...", 2, 48);
   nlohmann::json fileList = nlohmann::json::array(), pageList = nlohmann::json::array();
   for (const auto& f : files) {
     const auto& u = uploaded[f.Key];
@@ -280,11 +280,11 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
     return fail(Error{printfText("Folvex javobi %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi",
                                  env.replyLimit),
                       ErrorKind::Cut, {}, nullptr});
-  reportPDFProgress("Birlashtirilgan PDF serverdan olinmoqda...", 3, 88);
+  updatePDFWorker("Birlashtirilgan PDF serverdan olinmoqda...", 3, 88);
   if (looksLikePDF(resp->Body, resp->header("Content-Type")))
     return FolvexMerged{std::move(resp->Body), mergeSuggestedName(files)};
   auto found = folvexDownloadFromResponse(client, resp->Body, env);
   if (!found) return fail(found.error());
-  reportPDFProgress("Birlashtirilgan PDF tayyor. Saqlash oynasi ochilmoqda...", 3, 97);
+  updatePDFWorker("Birlashtirilgan PDF tayyor. Saqlash oynasi ochilmoqda...", 3, 97);
   return FolvexMerged{std::move(*found), mergeSuggestedName(files)};
 }

@@ -288,7 +288,7 @@ Result<std::string> iloveMergeSegments(const HttpClient& client, const std::vect
       name = printfText("segment_%03zu.pdf", a + 1);
     else if (lowerExtension(name) != ".pdf")
       name += ".pdf";
-    reportPDFProgress(printfText("Birlashtirish serveriga yuklanmoqda (%zu/%zu)...", a + 1, n), 2,
+    updatePDFWorker(printfText("Birlashtirish serveriga yuklanmoqda (%zu/%zu)...", a + 1, n), 2,
                       int(68 + a * 18 / n));
     auto sf = iloveUploadBytes(client, t->Server, t->Task, name, false, segments[a], env);
     if (!sf) return fail(sf.error());
@@ -309,7 +309,7 @@ Result<ILoveMerged> runILovePDFPageMerge(const std::vector<mergePDFFile>& files,
   size_t n = runs->size();
   for (size_t j = 0; j < n; ++j) {
     const auto& run = (*runs)[j];
-    reportPDFProgress(printfText("Sahifalar tayyorlanmoqda: %s (%zu/%zu)...", run.File.Name.c_str(), j + 1, n), 1,
+    updatePDFWorker(printfText("Sahifalar tayyorlanmoqda: %s (%zu/%zu)...", run.File.Name.c_str(), j + 1, n), 1,
                       int(5 + j * 55 / n));
     if (isWholeNaturalRun(run)) {
       auto bytes = readFile(run.File.Path);
@@ -324,12 +324,12 @@ Result<ILoveMerged> runILovePDFPageMerge(const std::vector<mergePDFFile>& files,
     names.push_back(printfText("segment_%03zu.pdf", j + 1));
   }
   if (segments.size() == 1) {
-    reportPDFProgress("Tanlangan sahifalar tayyor. Natija saqlashga tayyorlanmoqda...", 3, 96);
+    updatePDFWorker("Tanlangan sahifalar tayyor. Natija saqlashga tayyorlanmoqda...", 3, 96);
     return ILoveMerged{std::move(segments.front()), mergeSuggestedName(files)};
   }
-  reportPDFProgress(printfText("%zu ta sahifa segmenti bitta PDFga birlashtirilmoqda...", segments.size()), 2, 68);
+  updatePDFWorker(printfText("%zu ta sahifa segmenti bitta PDFga birlashtirilmoqda...", segments.size()), 2, 68);
   auto merged = iloveMergeSegments(client, segments, names, env);
   if (!merged) return fail(merged.error());
-  reportPDFProgress("Birlashtirilgan PDF tayyor. Saqlash oynasi ochilmoqda...", 3, 97);
+  updatePDFWorker("Birlashtirilgan PDF tayyor. Saqlash oynasi ochilmoqda...", 3, 97);
   return ILoveMerged{std::move(*merged), mergeSuggestedName(files)};
 }

@@ -270,7 +270,7 @@ Result<std::string> pdf24WaitAndDownload(const Pdf24Session& s, const std::strin
       for (const char* marker : {R"("status":"error")", R"("status":"failed")", R"("state":"error")", R"("state":"failed")"})
         if (body.contains(marker)) return fail(std::string("PDF24 konvertatsiya xatosi: ") + compact(status->Body));
       if (is2xx(status->Status))
-        reportPDFProgress(std::string(name) + " PDFga aylantirilmoqda...", 2, std::min(88, 28 + k * 60 / std::max(n, 1)));
+        updatePDFWorker(std::string(name) + " PDFga aylantirilmoqda...", 2, std::min(88, 28 + k * 60 / std::max(n, 1)));
     }
     if (poll >= 1) {
       auto got = pdf24TryDownloadJobResult(s, jobHost, jobID);
@@ -289,7 +289,7 @@ Result<std::string> pdf24ConvertOne(const std::string& path, int k, int n, const
   pdf24InitSession(*s);
   auto up = pdf24UploadOfficeFile(*s, path);
   if (!up) return fail(up.error());
-  reportPDFProgress(std::string(pathBaseName(path)) + " yuklandi. PDFga aylantirish boshlandi...", 2, 18 + k * 70 / std::max(n, 1));
+  updatePDFWorker(std::string(pathBaseName(path)) + " yuklandi. PDFga aylantirish boshlandi...", 2, 18 + k * 70 / std::max(n, 1));
   auto job = pdf24StartConvertJob(*s, up->JobHost, lowerExtension(path), up->Info);
   if (!job) return fail(job.error());
   return pdf24WaitAndDownload(*s, up->JobHost, *job, path, k, n);

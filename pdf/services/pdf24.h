@@ -36,7 +36,7 @@ inline constexpr std::chrono::milliseconds pdf24WaitLimit = std::chrono::seconds
 
 // The seams of one conversion. Defaults: the steady clock, workSleep, the system's trust
 // store, the settings "pdf24.site_root" and "pdf24.upload_hosts". Progress goes through
-// reportPDFProgress (pdfreply.h).
+// updatePDFWorker (pdfreply.h).
 struct Pdf24Env {
   std::function<std::chrono::steady_clock::time_point()> now;
   std::function<void(std::chrono::milliseconds)> sleep;

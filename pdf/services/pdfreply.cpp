@@ -82,7 +82,7 @@ std::vector<std::string> splitList(std::string_view list) {
   return items;
 }
 
-void reportPDFProgress(const std::string& message, int step, int percent) {
+void updatePDFWorker(const std::string& message, int step, int percent) {
   reportJobProgress(JobKind::PDF, message, step, percent);
 }
 

@@ -6,7 +6,7 @@
 //   escapeQuotes       - a file name fit for a multipart Content-Disposition;
 //   serviceAddressOK   - whether an address may carry a service's token or page values:
 //                        https on one of its own hosts (or a trusted test host, also http);
-//   reportPDFProgress  - the progress report of the PDF job (message, step, percentage);
+//   updatePDFWorker  - the progress report of the PDF job (message, step, percentage);
 //   serviceSiteRoot    - the site root a client works below;
 //   withDefaultWaits   - a client's clock and pause, the real ones unless a test gives its own;
 #include <chrono>
@@ -50,7 +50,7 @@ std::vector<std::string> splitList(std::string_view list);
 
 // The PDF job's progress through the job frame (reportJobProgress, core/shared/job.h): message,
 // step (1 to 3), percentage.
-void reportPDFProgress(const std::string& message, int step, int percent);
+void updatePDFWorker(const std::string& message, int step, int percent);
 
 // The site root given, else the setting key's, without white space around it and slashes at
 // its end; an error that the service's address is not set up when that leaves nothing.

@@ -190,7 +190,7 @@ Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, co
     std::string state = asciiLower(trimSpace(st->Status));
     int progress = static_cast<int>(std::clamp<int64_t>(st->Progress, 0, 100));
     int percent = 12 + ((index * 100 + progress) * 64) / std::max(count * 100, 1);
-    reportPDFProgress("PDF tayyorlanmoqda: " + std::to_string(index + 1) + "/" + std::to_string(count) + " - " +
+    updatePDFWorker("PDF tayyorlanmoqda: " + std::to_string(index + 1) + "/" + std::to_string(count) + " - " +
                           displayName + " (" + std::to_string(progress) + "%)",
                       2, percent);
     if (std::ranges::find(doneStates, state) != doneStates.end()) {

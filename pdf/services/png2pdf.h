@@ -60,7 +60,7 @@ struct Png2pdfIDs {
 
 Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string& path, const std::string& sessionID);
 Status png2pdfConvert(const Png2pdfClient& c, const std::string& sessionID, const std::string& fileID);
-// Polls the status until the file is ready; progress through reportPDFProgress.
+// Polls the status until the file is ready; progress through updatePDFWorker.
 Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, const std::string& fileID, int index,
                         int count, const std::string& displayName);
 Result<png2pdfStatus> png2pdfGetStatus(const Png2pdfClient& c, const std::string& sessionID, const std::string& fileID);
