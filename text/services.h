@@ -61,6 +61,11 @@ struct ServiceClient {
   Result<OCRSessionTokens> OCRSession(std::stop_token ctx, const std::string& refreshToken) const;
 };
 
+// The not-set-up error (ErrorKind::NotConfigured) an OCR job would fail with because this build
+// lacks the upload host or a setting of the session (both its addresses and its key); success
+// when all are set.
+Status ocrConfigured();
+
 // The built-in spelling token (the setting "spell.default_token"), which EnhancedSettings
 // holds until services.dat is read.
 std::string defaultSpellToken();

@@ -89,6 +89,13 @@ std::string ocrSetting(std::string_view key) {
 
 }  // namespace
 
+Status ocrConfigured() {
+  if (ocrSetting(keyOCRUploadHost).empty()) return fail("OCR xizmati manzili sozlanmagan", ErrorKind::NotConfigured);
+  for (std::string_view key : {keyOCRSignUpBase, keyOCRTokenBase, keyOCRAPIKey})
+    if (ocrSetting(key).empty()) return fail("OCR avtorizatsiya xizmati sozlanmagan", ErrorKind::NotConfigured);
+  return {};
+}
+
 std::string mimeParameter(std::string_view name, std::string_view value) {
   bool printable = std::all_of(value.begin(), value.end(), [](char ch) {
     auto c = static_cast<unsigned char>(ch);

@@ -24,6 +24,8 @@ constexpr std::string_view folvexName = "Folvex";
 std::string processingHost() { return endpointRoot("folvex.host"); }
 std::string folvexSetting(const char* key) { return std::string(trimSpace(endpoint(key))); }
 
+}  // namespace
+
 Status folvexConfigured() {
   if (processingHost().empty()) return fail("Folvex xizmati sozlanmagan: server manzili ko‘rsatilmagan", ErrorKind::NotConfigured);
   for (const char* key : {"folvex.site", "folvex.uid", "folvex.i", "folvex.f", "folvex.g"})
@@ -31,6 +33,8 @@ Status folvexConfigured() {
       return fail(printfText("Folvex xizmati sozlanmagan: %s qiymati ko‘rsatilmagan", key), ErrorKind::NotConfigured);
   return {};
 }
+
+namespace {
 
 // Same scheme, host and port as the processing host, which itself must be https (or a
 // trusted test host): the page values and the user's files go nowhere else.

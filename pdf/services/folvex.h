@@ -46,6 +46,9 @@ struct FolvexFound {
   bool Found{false};
 };
 
+// The not-set-up error of the first of Folvex's settings this build lacks (its processing host,
+// site and page values); success when all are set.
+Status folvexConfigured();
 // The merge order as one PDF through Folvex.
 Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages,
                                     const FolvexEnv& env = {});

@@ -45,6 +45,8 @@ Status tokenConfigured() {
   return {};
 }
 
+const char* const noAPIBase = "iLovePDF xizmati sozlanmagan: API manzili ko‘rsatilmagan";
+
 Result<HttpResponse> sendWithToken(const HttpClient& client, const std::string& method, const std::string& url,
                           std::optional<std::string> body, size_t limit,
                           const std::function<void(HttpRequest&)>& extra = {}) {
@@ -70,6 +72,11 @@ nlohmann::json fileEntry(const std::string& serverFilename, const std::string& f
 
 }  // namespace
 
+Status iloveConfigured() {
+  if (endpointRoot("ilove.api").empty()) return fail(noAPIBase, ErrorKind::NotConfigured);
+  return tokenConfigured();
+}
+
 void setILoveHeaders(HttpRequest& request) {
   std::string root = siteRoot();
   request.BrowserHeaders = false;
@@ -84,7 +91,7 @@ void setILoveHeaders(HttpRequest& request) {
 
 Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& tool, const ILoveEnv& env) {
   std::string base = endpointRoot("ilove.api");
-  if (base.empty()) return fail("iLovePDF xizmati sozlanmagan: API manzili ko‘rsatilmagan", ErrorKind::NotConfigured);
+  if (base.empty()) return fail(noAPIBase, ErrorKind::NotConfigured);
   std::string first = base + "/v1/start/" + urlEscape(tool);
   Error last;
   for (const std::string& url : {first, first + "/eu"}) {

@@ -35,6 +35,10 @@ struct ILoveEnv {
   size_t downloadRawLimit{iloveDownloadRawLimit};
 };
 
+// The errors a request would fail with at once because this build lacks the API base or the
+// token (ErrorKind::NotConfigured); success when both are set.
+Status iloveConfigured();
+
 struct iloveTask {
   std::string Server;  // "server", with "https://" put in front when it has no scheme
   std::string Task;    // "task"
