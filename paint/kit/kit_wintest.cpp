@@ -86,7 +86,8 @@ TEST_F(KitDraw, PrimitivesFillAndBorderPerLook) {
   } probes[] = {
       {RGB(255, 255, 255), {RGB(255, 255, 255), RGB(248, 249, 251), RGB(27, 35, 50)}},
       {RGB(238, 245, 255), {RGB(238, 245, 255), RGB(248, 249, 251), RGB(27, 35, 50)}},
-      {RGB(200, 210, 220), {RGB(200, 210, 220), RGB(248, 249, 251), RGB(38, 49, 68)}},
+      // A colour with a tone of its own (an edge) keeps it in the light look.
+      {RGB(200, 210, 220), {RGB(200, 210, 220), RGB(200, 210, 220), RGB(38, 49, 68)}},
       {RGB(37, 99, 235), {RGB(37, 99, 235), RGB(37, 99, 235), RGB(37, 99, 235)}},
   };
   for (const char* l : looks) {
@@ -191,7 +192,7 @@ TEST_F(KitDraw, ActionButtonStates) {
       {true, true, true, {RGB(28, 77, 183), RGB(28, 77, 183), RGB(28, 77, 183)}, {RGB(28, 77, 183), RGB(28, 77, 183), RGB(28, 77, 183)}},
       {false, true, false, {RGB(255, 255, 255), RGB(248, 249, 251), RGB(27, 35, 50)}, {RGB(180, 201, 248), RGB(180, 201, 248), RGB(180, 201, 248)}},
       {false, true, true, {RGB(237, 242, 253), RGB(248, 249, 251), RGB(27, 35, 50)}, {accent, accent, accent}},
-      {true, false, true, {RGB(242, 245, 249), RGB(248, 249, 251), RGB(27, 35, 50)}, {RGB(221, 228, 237), RGB(248, 249, 251), RGB(38, 49, 68)}},
+      {true, false, true, {RGB(242, 245, 249), RGB(248, 249, 251), RGB(27, 35, 50)}, {RGB(221, 228, 237), RGB(221, 228, 237), RGB(38, 49, 68)}},
   };
   for (const char* l : looks) {
     Look look(l);
@@ -216,7 +217,7 @@ TEST_F(KitDraw, TogglesPerLook) {
     Color track[3];
   } cases[] = {
       {true, {RGB(42, 113, 223), RGB(42, 113, 223), RGB(42, 113, 223)}},
-      {false, {RGB(204, 214, 229), RGB(248, 249, 251), RGB(38, 49, 68)}},
+      {false, {RGB(204, 214, 229), RGB(204, 214, 229), RGB(38, 49, 68)}},
   };
   for (const char* l : looks) {
     Look look(l);
