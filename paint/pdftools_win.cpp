@@ -142,6 +142,8 @@ Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
     fit.choiceSubtitleH = std::max(fit.choiceSubtitleH, wrappedTextHeight(hdc, choices[j].subtitle,
                                                                           pdfChoiceSubtitleW(k, first.choices[j]), fontSmall));
   }
+  for (const PDFPanelLine& line : lines)
+    if (line.format == textLeftEllipsis) fit.lineW = std::max(fit.lineW, textLineWidth(hdc, line.text, fontOf(line.font)));
   if (k == PDFWorkspaceKind::Office)
     for (const OfficeTypeTile& tile : officeTypeTiles())
       fit.tileTitleW = std::max(fit.tileTitleW, textLineWidth(hdc, tile.title, fontLabel));
