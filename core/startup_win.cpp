@@ -20,6 +20,7 @@
 #include "core/wndproc_win.h"
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme_win.h"
+#include "paint/pdfpage.h"
 #include "text/clipboard.h"
 #include "text/ocr.h"
 #include "text/ocr_win.h"
@@ -76,6 +77,7 @@ void initializePro() {
   if (proSettings.Hotkeys) applyHotkeys(true);
   applyIntegrationAtStartup();
   currentPage = Page::Home;
+  showPDFToolStatus();  // the default tool's own words, not the images tool's
   handleExplorerArgs(processArguments());
   checkUpdateAtStartup();
 }

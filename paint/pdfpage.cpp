@@ -379,6 +379,12 @@ PDFTabSwitch pdfTabSwitch(PDFTool tool, const PDFPanelState& s) {
   return t;
 }
 
+void showPDFToolStatus() {
+  if (pdfBusy) return;
+  pdfStatus = pdfTabSwitch(pdfTool, currentPDFPanelState()).status;
+  pdfStatusKind = StatusKind::Normal;
+}
+
 void pdfTabClick(PDFTool tool) {
   const PDFTabSwitch t = pdfTabSwitch(tool, currentPDFPanelState());
   pdfTool = tool;

@@ -496,6 +496,22 @@ class PDFPageClicks : public SettingsFolderTest {
   }
 };
 
+// A tool chosen without its tab (the default tool at start-up) says its own status, as its
+// tab would; while a job runs the job's status stays.
+TEST_F(PDFPageClicks, AToolChosenWithoutItsTabSpeaksItsOwnStatus) {
+  pdfTool = PDFTool::Merge;
+  pdfStatus = "Rasm fayllarini tanlang.";
+  pdfStatusKind = StatusKind::Error;
+  showPDFToolStatus();
+  EXPECT_EQ(pdfStatus, "Birlashtirish uchun PDF fayllarini tanlang.");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
+  pdfBusy = true;
+  pdfTool = PDFTool::Compress;
+  showPDFToolStatus();
+  EXPECT_EQ(pdfStatus, "Birlashtirish uchun PDF fayllarini tanlang.");
+  pdfBusy = false;
+}
+
 TEST_F(PDFPageClicks, ACompressTabClickDropsTheFinishedResults) {
   pdfTool = PDFTool::Compress;
   compressFiles = {"C:\\a.pdf"};
