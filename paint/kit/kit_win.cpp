@@ -147,3 +147,28 @@ int textLineWidth(HDC hdc, std::string_view text, HFONT font) {
   SelectObject(hdc, old);
   return size.cx;
 }
+
+namespace {
+// The look last applied to a control, kept on the control itself: 1 light, 2 dark.
+constexpr const wchar_t* editLookProp = L"DokvelaEditLook";
+using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+SetWindowThemeFn setWindowTheme() {
+  static const SetWindowThemeFn f = [] {
+    HMODULE m = LoadLibraryW(L"uxtheme.dll");
+    return m ? reinterpret_cast<SetWindowThemeFn>(reinterpret_cast<void*>(GetProcAddress(m, "SetWindowTheme"))) : nullptr;
+  }();
+  return f;
+}
+}  // namespace
+
+bool editControlDark(HWND control) { return control && GetPropW(control, editLookProp) == reinterpret_cast<HANDLE>(2); }
+
+void themeEditControl(HWND control) {
+  if (!control) return;
+  const HANDLE was = GetPropW(control, editLookProp), now = reinterpret_cast<HANDLE>(darkTheme ? 2 : 1);
+  if (was == now) return;
+  SetPropW(control, editLookProp, now);
+  // A control never themed has the default look already.
+  if (!was && !darkTheme) return;
+  if (const SetWindowThemeFn f = setWindowTheme()) f(control, darkTheme ? L"DarkMode_Explorer" : nullptr, nullptr);
+}

@@ -100,3 +100,11 @@ void drawProfessionalButton(HDC hdc, int x, int y, int w, int h, bool hover, Col
 void drawBlockTitle(HDC hdc, int x, int y, int w, int h, HICON icon, std::string_view title, std::string_view subtitle);
 void drawDirectionCard(HDC hdc, int x, int y, int w, int h, bool selected, HICON icon, std::string_view title,
                        std::string_view subtitle, bool hover);
+
+// An edit control's own parts (its scroll bar) in the current look: the system's dark scroll
+// bar (the "DarkMode_Explorer" theme of uxtheme.dll) while the dark theme is active, the
+// default theme otherwise. Applied only when the look changed since the last call for that
+// control; harmless where the system has no dark theme. `editControlDark` tells what was last
+// applied (false before the first call).
+void themeEditControl(HWND control);
+bool editControlDark(HWND control);
