@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -27,7 +26,12 @@
 #include "paint/mergegrid.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
+#include "editor/analysis.h"
+#include "editor/model.h"
+#include "paint/general.h"
 #include "pdf/merge_model.h"
+#include "pdf/previews.h"
+#include "text/ocr.h"
 #include "tests/contrast.h"
 #include "tests/rect_checks.h"
 #include "tests/screen_capture_win.h"
@@ -184,23 +188,73 @@ std::vector<Target> targetsOf(const LayoutSnapshot& s) {
 struct Screen {
   std::string name;
   std::function<void()> set;
+  bool hover{false};  // one of each page's layouts, for the hover check
 };
+
+// A PDF whose page pictures could not be made, as the merge grid and the editor show it.
+constexpr const char* brokenPDF = "C:\\Hujjatlar\\Buzilgan hujjat nusxasi.pdf";
+void failPreviews() {
+  PreviewEnv& env = previewEnv();
+  const PreviewEnv saved = env;
+  env.renderLocal = [](const std::string&, const std::string&, int) -> Status { return fail("PowerShell topilmadi"); };
+  env.renderILove = [](const std::string&, int, const std::string&) -> Result<std::map<int, PreviewBitmap>> {
+    return fail("Bu xizmat dasturning ushbu versiyasida sozlanmagan.");
+  };
+  renderPDFPreviews(brokenPDF, 2);
+  env = saved;
+}
 
 std::vector<Screen> screens() {
   std::vector<Screen> v;
   auto page = [](Page p) {
-    return [p] {
-      currentPage = p;
-      resetModalOpen = false;
+    return [p] { currentPage = p; };
+  };
+  auto pdf = [](PDFTool tool, std::function<void()> more = {}) {
+    return [tool, more] {
+      currentPage = Page::PDF;
+      pdfTool = tool;
+      if (more) more();
     };
   };
   v.push_back({"home", page(Page::Home)});
+  v.push_back({"home-file", [] {
+                 currentPage = Page::Home;
+                 selectedFile = "C:\\Hujjatlar\\Yillik hisobot 2025.docx";
+               }});
   for (const PDFTool tool : {PDFTool::Images, PDFTool::Office, PDFTool::Merge, PDFTool::Compress, PDFTool::Convert,
                              PDFTool::Edit, PDFTool::OCR})
-    v.push_back({"pdf-" + std::string(codeOf(tool)), [tool] {
-                   currentPage = Page::PDF;
-                   pdfTool = tool;
-                 }});
+    v.push_back({"pdf-" + std::string(codeOf(tool)), pdf(tool)});
+  v.push_back({"pdf-images-separate", pdf(PDFTool::Images, [] { imagePDFMode = PDFMode::Separate; })});
+  v.push_back({"pdf-office-separate", pdf(PDFTool::Office, [] { officePDFMode = PDFMode::Separate; })});
+  for (const Compression c : {Compression::Low, Compression::Extreme})
+    v.push_back({"pdf-compress-" + std::string(codeOf(c)), pdf(PDFTool::Compress, [c] { compressionLevel = c; })});
+  for (const ConvertTarget t : {ConvertTarget::Word, ConvertTarget::PowerPoint, ConvertTarget::Excel})
+    v.push_back({"pdf-convert-" + std::string(codeOf(t)), pdf(PDFTool::Convert, [t] { pdfConvertTarget = t; })});
+  v.push_back({"pdf-merge-files", pdf(PDFTool::Merge, [] { mergeView = "files"; })});
+  v.push_back({"pdf-merge-failed", pdf(PDFTool::Merge, [] {
+                 mergeFiles = {{brokenPDF, "Buzilgan hujjat nusxasi.pdf", 1, 2}};
+                 mergePages = {{1, brokenPDF, "Buzilgan hujjat nusxasi.pdf", 1},
+                               {1, brokenPDF, "Buzilgan hujjat nusxasi.pdf", 2}};
+               })});
+  v.push_back({"pdf-edit-failed", pdf(PDFTool::Edit, [] {
+                 editorPath = brokenPDF;
+                 editorPage = 1;
+                 editorPageCount = 2;
+                 {
+                   std::unique_lock lock(editorMu);
+                   editorPageOutcomes[editorAnalysisKey(brokenPDF, 1)] = {
+                       true, "PowerShell topilmadi - Windows PowerShell o‘rnatilmagan yoki ishga tushmadi",
+                       "Brauzer topilmadi - Microsoft Edge yoki Google Chrome o‘rnatilmagan"};
+                 }
+                 // As the editor reports it once a page lacks its picture.
+                 pdfStatus = editorMissingPictureText();
+                 pdfStatusKind = StatusKind::Error;
+               })});
+  v.push_back({"pdf-ocr-files", pdf(PDFTool::OCR, [] {
+                 ocrFiles = {"C:\\Hujjatlar\\Skaner 1.pdf", "C:\\Hujjatlar\\Skaner 2.pdf"};
+                 ocrStatus = "Bu xizmat dasturning ushbu versiyasida sozlanmagan.";
+                 ocrProgress = 5;
+               })});
   for (const char* mode : {"translate", "spell", "grammar"})
     v.push_back({std::string("text-") + mode, [mode] {
                    currentPage = Page::Text;
@@ -211,15 +265,68 @@ std::vector<Screen> screens() {
                    currentPage = Page::Settings;
                    settingsTab = tab;
                  }});
+  v.push_back({"settings-0-end", [] {
+                 currentPage = Page::Settings;
+                 settingsScroll = 100000;  // the painter clamps it to the end
+               }});
   v.push_back({"settings-reset", [] {
                  currentPage = Page::Settings;
-                 settingsTab = 0;
                  resetModalOpen = true;
                }});
   v.push_back({"video", page(Page::Video)});
   v.push_back({"help", page(Page::Help)});
+  v.push_back({"help-open", [] {
+                 currentPage = Page::Help;
+                 helpOpen = {};
+                 helpOpen[0] = helpOpen[3] = true;
+               }});
   v.push_back({"about", page(Page::About)});
+  for (Screen& s : v)
+    for (const char* h : {"home", "home-file", "pdf-images", "pdf-office", "pdf-merge", "pdf-compress", "pdf-convert",
+                          "pdf-edit", "pdf-ocr", "pdf-merge-files", "pdf-ocr-files", "text-translate", "settings-0",
+                          "settings-1", "settings-2", "settings-3", "settings-4", "video", "help", "about"})
+      if (s.name == h) s.hover = true;
   return v;
+}
+
+// The state every screen starts from: nothing runs, a few files in each list.
+void baseState() {
+  pdfBusy = converting = ocrBusy = false;
+  pdfStep = pdfProgress = 0;
+  mousePos = {-1, -1};
+  hoverID = 0;
+  resetModalOpen = false;
+  settingsTab = 0;
+  settingsScroll = 0;
+  helpOpen = {};
+  helpScroll = 0;
+  selectedFile.clear();
+  imagePDFMode = officePDFMode = PDFMode::Combined;
+  compressionLevel = Compression::Recommended;
+  pdfConvertTarget = ConvertTarget::JPG;
+  imageFiles = {"C:\\Rasmlar\\pasport.jpg", "C:\\Rasmlar\\diplom.png"};
+  officeFiles = {"C:\\Hujjatlar\\Yillik hisobot.docx", "C:\\Hujjatlar\\Byudjet.xlsx"};
+  compressFiles = convertFiles = {"C:\\Hujjatlar\\Shartnoma.pdf", "C:\\Hujjatlar\\Katalog.pdf"};
+  mergeFiles = {{"C:\\Hujjatlar\\Shartnoma.pdf", "Shartnoma.pdf", 1, 2},
+                {"C:\\Hujjatlar\\Katalog.pdf", "Katalog.pdf", 2, 1}};
+  mergePages = {{1, "C:\\Hujjatlar\\Shartnoma.pdf", "Shartnoma.pdf", 1},
+                {1, "C:\\Hujjatlar\\Shartnoma.pdf", "Shartnoma.pdf", 2},
+                {2, "C:\\Hujjatlar\\Katalog.pdf", "Katalog.pdf", 1}};
+  mergeView = "pages";
+  mergeScroll = 0;
+  mergeSelectedPage = mergeSelectedFile = -1;
+  editorPath.clear();
+  editorSelectedBlock = editorHoverBlock = -1;
+  editorOps.clear();
+  editorResult.clear();
+  editorZoom = 1.0;
+  editorPanX = editorPanY = 0;
+  ocrFiles.clear();
+  ocrText.clear();
+  ocrStatus.clear();
+  ocrProgress = 0;
+  pdfStatus = "Rasm fayllarini tanlang.";
+  pdfStatusKind = StatusKind::Normal;
 }
 
 struct Size {
@@ -240,33 +347,18 @@ class Screens : public testing::Test {
       loadEmbeddedAssets();
       createFonts();
     }
-  }
-  void SetUp() override {
-    pdfBusy = converting = ocrBusy = false;
-    pdfStep = pdfProgress = 0;
-    mousePos = {-1, -1};
-    hoverID = 0;
-    imageFiles = {"C:\\Rasmlar\\pasport.jpg", "C:\\Rasmlar\\diplom.png"};
-    officeFiles = {"C:\\Hujjatlar\\Yillik hisobot.docx", "C:\\Hujjatlar\\Byudjet.xlsx"};
-    compressFiles = convertFiles = {"C:\\Hujjatlar\\Shartnoma.pdf", "C:\\Hujjatlar\\Katalog.pdf"};
-    mergeFiles = {{"C:\\Hujjatlar\\Shartnoma.pdf", "Shartnoma.pdf", 1, 2}, {"C:\\Hujjatlar\\Katalog.pdf", "Katalog.pdf", 2, 1}};
-    mergePages = {{1, "C:\\Hujjatlar\\Shartnoma.pdf", "Shartnoma.pdf", 1},
-                  {1, "C:\\Hujjatlar\\Shartnoma.pdf", "Shartnoma.pdf", 2},
-                  {2, "C:\\Hujjatlar\\Katalog.pdf", "Katalog.pdf", 1}};
-    mergeView = "pages";
-    mergeScroll = 0;
+    failPreviews();
   }
   void TearDown() override {
+    baseState();
     imageFiles.clear();
     officeFiles.clear();
     compressFiles.clear();
     convertFiles.clear();
     mergeFiles.clear();
     mergePages.clear();
-    resetModalOpen = false;
     currentPage = Page::Home;
     pdfTool = PDFTool::Images;
-    settingsTab = 0;
     textMode = "translate";
     setLook("Blue");
   }
@@ -298,20 +390,38 @@ int channelDistance(Color a, Color b) {
 constexpr int hueApart = 64;
 constexpr double faintestEdge = 1.2;
 
-bool ellipsis(unsigned format) { return format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS); }
+// A text too long for its box may end in "…" where the window is small, and a file's name or
+// path (the user's, of any length) at every size: on one line with an ellipsis, or wrapped
+// with the last whole line ending in one (DT_EDITCONTROL draws no partly seen line).
+bool shortened(const KitTrace::Text& t) {
+  const bool ellipsis = t.format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
+  return ellipsis && ((t.format & DT_SINGLELINE) || (t.format & DT_EDITCONTROL));
+}
+bool userContent(const std::string& text) {
+  for (const char* part : {"\\", ".pdf", ".docx", ".xlsx", ".jpg", ".png"})
+    if (text.find(part) != std::string::npos) return true;
+  return false;
+}
 
 Figures figuresOf(HDC dc, const Painted& shown, const Painted& under, bool roomy) {
   Figures f;
   const Rect window{0, 0, shown.w, shown.h};
   f.controls = targetsOf(shown.layout);
   const std::vector<Target>& ts = f.controls;
+  // A button wholly inside a larger zone (the home file zone's clear button) is apart from it
+  // when a click on the button reaches the button.
+  auto nestedApart = [&](const Target& outer, const Target& in) {
+    return inside(outer.r, in.r) && !(outer.r == in.r) && in.id != 0 &&
+           hoverAt(shown.layout, in.r.X + in.r.W / 2, in.r.Y + in.r.H / 2) == in.id;
+  };
   for (size_t i = 0; i < ts.size(); ++i) {
     if (!inside(window, ts[i].r)) f.faults.push_back("target " + ts[i].name + " " + str(ts[i].r) + " outside the window");
     for (size_t j = i + 1; j < ts.size(); ++j)
       // The same target twice (one rectangle on two routes, or a zone around its own button) is
       // one control.
       if (overlap(ts[i].r, ts[j].r) && !(ts[i].r == ts[j].r) &&
-          !(ts[i].id != 0 && ts[i].id == ts[j].id && (inside(ts[i].r, ts[j].r) || inside(ts[j].r, ts[i].r))))
+          !(ts[i].id != 0 && ts[i].id == ts[j].id && (inside(ts[i].r, ts[j].r) || inside(ts[j].r, ts[i].r))) &&
+          !nestedApart(ts[i], ts[j]) && !nestedApart(ts[j], ts[i]))
         f.faults.push_back("targets " + ts[i].name + " " + str(ts[i].r) + " and " + ts[j].name + " " + str(ts[j].r) +
                            " overlap");
   }
@@ -328,10 +438,14 @@ Figures figuresOf(HDC dc, const Painted& shown, const Painted& under, bool roomy
     if (covered(under.trace, t.order, seen)) continue;
     inks[i] = seen;
     const std::string q = "text \"" + t.text + "\" " + str(t.box);
-    if (!ink.fits && !(ellipsis(t.format) && !roomy)) f.faults.push_back(q + ": " + ink.why);
+    if (!ink.fits && !(shortened(t) && (!roomy || userContent(t.text)))) f.faults.push_back(q + ": " + ink.why);
     for (const auto& s : under.trace.shapes)
       if (s.kind == KitTrace::ShapeKind::Circle && overlap(s.r, seen) && !inside(s.r, seen) && !covered(under.trace, s))
         f.faults.push_back(q + " runs into a circle at " + str(s.r));
+    // A text lies in a control or beside it, never partly over one.
+    for (const Target& c : ts)
+      if (overlap(c.r, seen) && !inside(c.r, seen))
+        f.faults.push_back(q + " runs over " + c.name + " " + str(c.r));
     f.textContrast.back() = leastContrast(under, seen, t.colour);
   }
   for (size_t i = 0; i < inks.size(); ++i)
@@ -374,51 +488,112 @@ Figures figuresOf(HDC dc, const Painted& shown, const Painted& under, bool roomy
 double leastText(double blue) { return std::min(textContrastLeast, 0.9 * blue); }
 double leastControl(double blue) { return std::min({controlContrastLeast, 0.9 * blue, faintestEdge}); }
 
-TEST_F(Screens, Survey) {
+Picture picture(const Painted& p) {
+  Picture pic{p.w, p.h, std::vector<uint8_t>(p.px.size() * 4)};
+  for (size_t k = 0; k < p.px.size(); ++k) {
+    pic.rgba[k * 4] = uint8_t(p.px[k] >> 16);
+    pic.rgba[k * 4 + 1] = uint8_t(p.px[k] >> 8);
+    pic.rgba[k * 4 + 2] = uint8_t(p.px[k]);
+    pic.rgba[k * 4 + 3] = 255;
+  }
+  return pic;
+}
+
+std::string at(const Screen& s, Size z, const char* look) {
+  return s.name + " " + std::to_string(z.w) + "x" + std::to_string(z.h) + " " + look;
+}
+
+TEST_F(Screens, EveryPageInEveryLookAtTheSizesPeopleUse) {
   HDC dc = CreateCompatibleDC(nullptr);
-  FILE* out = std::fopen("screens-survey.txt", "w");
   for (const Size z : sizes)
     for (const Screen& s : screens()) {
       Figures blue;
       for (const char* look : looks) {
         setLook(look);
+        baseState();
         s.set();
-        mousePos = {-1, -1};
-        hoverID = 0;
         const Painted shown = paint(z.w, z.h, false);
         const Painted under = paint(z.w, z.h, true);
-        const std::string at = s.name + " " + std::to_string(z.w) + "x" + std::to_string(z.h) + " " + look;
-        Figures f = figuresOf(dc, shown, under, z.w >= 1920);
-        if (std::getenv("SCREENS_SHOTS")) {
-          Picture pic{shown.w, shown.h, std::vector<uint8_t>(shown.px.size() * 4)};
-          for (size_t k = 0; k < shown.px.size(); ++k) {
-            pic.rgba[k * 4] = uint8_t(shown.px[k] >> 16);
-            pic.rgba[k * 4 + 1] = uint8_t(shown.px[k] >> 8);
-            pic.rgba[k * 4 + 2] = uint8_t(shown.px[k]);
-            pic.rgba[k * 4 + 3] = 255;
-          }
-          writeScreenshot("audit-" + s.name + "-" + std::to_string(z.w) + "-" + look, pic);
-        }
-        if (std::string(look) == "Blue") {
-          blue = f;
-        }
-        for (const auto& m : f.faults) std::fprintf(out, "%s: %s\n", at.c_str(), m.c_str());
+        const std::string where = at(s, z, look);
+        const Figures f = figuresOf(dc, shown, under, z.w >= 1920);
+        // DOKVELA_AUDIT_SHOTS=1 writes each screen to screenshots/ as well (about a gigabyte).
+        if (std::getenv("DOKVELA_AUDIT_SHOTS")) writeScreenshot("audit-" + s.name + "-" + std::to_string(z.w) + "-" + look, picture(shown));
+        if (std::string(look) == "Blue") blue = f;
+        for (const auto& m : f.faults) ADD_FAILURE() << where << ": " << m;
         if (f.texts != blue.texts || f.controls.size() != blue.controls.size()) {
-          std::fprintf(out, "%s: not the blue look's texts or controls\n", at.c_str());
+          ADD_FAILURE() << where << ": not the texts or controls of the blue look";
           continue;
         }
         for (size_t i = 0; i < f.texts.size(); ++i)
-          if (f.textContrast[i] < leastText(blue.textContrast[i]))
-            std::fprintf(out, "%s: text \"%s\" contrast %.2f (blue %.2f)\n", at.c_str(), f.texts[i].c_str(),
-                         f.textContrast[i], blue.textContrast[i]);
-        for (size_t i = 0; i < f.controls.size(); ++i)
-          if (f.controlContrast[i] < leastControl(blue.controlContrast[i]) && !f.controlApart[i])
-            std::fprintf(out, "%s: control %s %s contrast %.2f (blue %.2f)\n", at.c_str(), f.controls[i].name.c_str(),
-                         str(f.controls[i].r).c_str(), f.controlContrast[i], blue.controlContrast[i]);
+          EXPECT_GE(f.textContrast[i], leastText(blue.textContrast[i]))
+              << where << ": text \"" << f.texts[i] << "\" (blue " << blue.textContrast[i] << ")";
+        for (size_t i = 0; i < f.controls.size(); ++i) {
+          if (f.controlApart[i]) continue;
+          EXPECT_GE(f.controlContrast[i], leastControl(blue.controlContrast[i]))
+              << where << ": control " << f.controls[i].name << " " << str(f.controls[i].r) << " (blue "
+              << blue.controlContrast[i] << ")";
+        }
       }
     }
-  std::fclose(out);
   DeleteDC(dc);
+}
+
+// The home page names the accepted types and the size limit at every size, not only where the
+// window is large.
+TEST_F(Screens, HomeNamesTypesAndLimitAtEverySize) {
+  for (const Size z : sizes) {
+    baseState();
+    currentPage = Page::Home;
+    const Painted p = paint(z.w, z.h, false);
+    const auto& t = p.trace.texts;
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const KitTrace::Text& x) {
+      return x.text == "DOCX, XLSX, PPTX, TXT  •  50 MB gacha";
+    })) << z.w << "x" << z.h;
+  }
+}
+
+// Whether the pixels of r differ between two paints.
+bool changed(const Painted& a, const Painted& b, const Rect& r) {
+  for (int y = r.Y; y < r.Y + r.H; ++y)
+    for (int x = r.X; x < r.X + r.W; ++x)
+      if (!(a.at(x, y) == b.at(x, y))) return true;
+  return false;
+}
+
+// A control that shows the mouse over it in the blue look shows it in the others too.
+TEST_F(Screens, HoverShowsInEveryLook) {
+  const Size z{1366, 768};
+  for (const Screen& s : screens()) {
+    if (!s.hover) continue;
+    std::vector<bool> blueShows;
+    for (const char* look : looks) {
+      setLook(look);
+      baseState();
+      s.set();
+      const Painted still = paint(z.w, z.h, false);
+      const std::vector<Target> ts = targetsOf(still.layout);
+      size_t k = 0;
+      for (const Target& t : ts) {
+        if (t.cut) continue;
+        const int x = t.r.X + t.r.W / 2, y = t.r.Y + t.r.H / 2;
+        mousePos = {x, y};
+        hoverID = hoverAt(still.layout, x, y);
+        const Painted hot = paint(z.w, z.h, false);
+        mousePos = {-1, -1};
+        hoverID = 0;
+        const bool shows = changed(still, hot, t.r);
+        if (std::string(look) == "Blue") {
+          blueShows.push_back(shows);
+        } else if (k < blueShows.size() && blueShows[k] && !shows) {
+          ADD_FAILURE() << at(s, z, look) << ": " << t.name << " " << str(t.r) << " does not show the mouse over it";
+        }
+        ++k;
+      }
+      if (std::string(look) != "Blue") {
+        EXPECT_EQ(k, blueShows.size()) << at(s, z, look);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -297,6 +297,49 @@ TEST_F(KitDraw, DirectionCardStates) {
   }
 }
 
+// The radio mark's disc is the card's surface in every look, so an unselected mark is a ring
+// on the dark card, not a white disc.
+TEST_F(KitDraw, RadioMarkDiscPerLook) {
+  for (const char* choice : {"Blue", "Light", "Dark"}) {
+    Look look(choice);
+    for (const bool selected : {false, true}) {
+      Canvas c;
+      drawRadioMark(c.dc, 50, 50, 9, 5, selected, RGB(214, 226, 242), RGB(13, 148, 136));
+      EXPECT_EQ(c.at(50, 50), selected ? RGB(13, 148, 136) : themeSurface(colorWhite)) << choice << selected;
+      EXPECT_EQ(c.at(50 + 7, 50), themeSurface(colorWhite)) << choice << selected;  // between dot and ring
+      EXPECT_EQ(c.at(50, 50 - 20), untouched) << choice;
+    }
+  }
+}
+
+// An edit control takes the dark theme (its scroll bar) while the dark look is active, and the
+// default again after it; a call in an unchanged look changes nothing.
+TEST_F(KitDraw, EditControlFollowsTheLook) {
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VSCROLL | ES_MULTILINE, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(editControlDark(edit));
+  {
+    Look blue("Blue");
+    themeEditControl(edit);
+    EXPECT_FALSE(editControlDark(edit));
+  }
+  {
+    Look dark("Dark");
+    themeEditControl(edit);
+    EXPECT_TRUE(editControlDark(edit));
+    themeEditControl(edit);
+    EXPECT_TRUE(editControlDark(edit));
+  }
+  {
+    Look light("Light");
+    themeEditControl(edit);
+    EXPECT_FALSE(editControlDark(edit));
+  }
+  themeEditControl(nullptr);  // no control: nothing happens
+  DestroyWindow(edit);
+}
+
 TEST_F(KitDraw, BlockTitleLeavesIconAreaWithoutIcon) {
   Canvas c;
   drawBlockTitle(c.dc, 10, 10, 300, 60, nullptr, "", "");
