@@ -24,6 +24,7 @@
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme.h"
 #include "paint/mergegrid.h"
+#include "paint/pdfpage.h"
 #include "paint/settings_page.h"
 #include "pdf/inputs.h"
 #include "editor/analysis.h"
@@ -325,8 +326,15 @@ void baseState() {
   ocrText.clear();
   ocrStatus.clear();
   ocrProgress = 0;
-  pdfStatus = "Rasm fayllarini tanlang.";
+  pdfStatus.clear();  // each screen's tool words it (show below), unless the screen does
   pdfStatusKind = StatusKind::Normal;
+}
+
+// The screen set up from the base state, its PDF status the one its tool's tab gives.
+void show(const Screen& s) {
+  baseState();
+  s.set();
+  if (pdfStatus.empty()) showPDFToolStatus();
 }
 
 struct Size {
@@ -359,6 +367,7 @@ class Screens : public testing::Test {
     mergePages.clear();
     currentPage = Page::Home;
     pdfTool = PDFTool::Images;
+    pdfStatus = "Rasm fayllarini tanlang.";  // the program's first status
     textMode = "translate";
     setLook("Blue");
   }
@@ -510,8 +519,7 @@ TEST_F(Screens, EveryPageInEveryLookAtTheSizesPeopleUse) {
       Figures blue;
       for (const char* look : looks) {
         setLook(look);
-        baseState();
-        s.set();
+        show(s);
         const Painted shown = paint(z.w, z.h, false);
         const Painted under = paint(z.w, z.h, true);
         const std::string where = at(s, z, look);
@@ -568,8 +576,7 @@ TEST_F(Screens, HoverShowsInEveryLook) {
     std::vector<bool> blueShows;
     for (const char* look : looks) {
       setLook(look);
-      baseState();
-      s.set();
+      show(s);
       const Painted still = paint(z.w, z.h, false);
       const std::vector<Target> ts = targetsOf(still.layout);
       size_t k = 0;
