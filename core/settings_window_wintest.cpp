@@ -699,7 +699,8 @@ TEST_F(SettingsWindow, GeneralTabScrollsWithTheWheel) {
   };
   // At the top the reset button reaches under the body: that part is not hot.
   const Rect pg = frameGeometry(clientWidth, clientHeight).page;
-  const Rect resetAtTop = generalLayout(pg.X, body().Y, pg.W, body().H + maxScroll, true).reset;
+  // The page is shown above the wheel hint's strip: its view is the body less the strip.
+  const Rect resetAtTop = generalLayout(pg.X, body().Y, pg.W, body().H - generalHintStripH + maxScroll, true).reset;
   const int hiddenY = std::max(body().Y + body().H + 4, resetAtTop.Y + 4);
   ASSERT_TRUE(resetAtTop.contains(resetAtTop.X + 5, hiddenY));
   SendMessageW(hwndMain, WM_MOUSEMOVE, 0, MAKELPARAM(resetAtTop.X + 5, hiddenY));
@@ -726,9 +727,10 @@ TEST_F(SettingsWindow, GeneralTabScrollsWithTheWheel) {
   MSG m;
   EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "and does not quit";
 
+  const int before = settingsScroll;
   settingsTab = 2;
   wheel(-120);
-  EXPECT_EQ(settingsScroll, 0);
+  EXPECT_EQ(settingsScroll, before) << "another tab: the wheel leaves the general page where it is";
 }
 
 TEST_F(SettingsWindow, StartWithWindowsAndTheReset) {

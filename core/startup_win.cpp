@@ -22,6 +22,7 @@
 #include "paint/general.h"
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme_win.h"
+#include "paint/pdfpage.h"
 #include "paint/settings_page.h"
 #include "text/clipboard.h"
 #include "text/ocr.h"
@@ -78,6 +79,7 @@ void initializePro() {
   initializeEnhanced();
   if (proSettings.Hotkeys) applyHotkeys(true);
   currentPage = Page::Home;
+  showPDFToolStatus();  // the default tool's own words, not the images tool's
   handleExplorerArgs(processArguments());
   checkUpdateAtStartup();
 }

@@ -96,13 +96,15 @@ std::vector<HoverTarget> editorTargets(const EditorViewState& s) {
   t.push_back({editorOpenRect, hoverEditorOpen});
   t.push_back({editorUndoRect, hoverEditorUndo});
   if (s.operations > 0) t.push_back({editorClearRect, hoverEditorClear});
-  t.push_back({editorPrevPageRect, hoverEditorPrevPage});
-  t.push_back({editorNextPageRect, hoverEditorNextPage});
+  // The pager and the block's two buttons are hot only while they are drawn: their rectangles
+  // keep the values of the last paint that drew them, which may lie anywhere now.
+  if (s.open) t.push_back({editorPrevPageRect, hoverEditorPrevPage});
+  if (s.open) t.push_back({editorNextPageRect, hoverEditorNextPage});
   t.push_back({editorZoomOutRect, hoverEditorZoomOut});
   t.push_back({editorZoomResetRect, hoverEditorZoomReset});
   t.push_back({editorZoomInRect, hoverEditorZoomIn});
-  t.push_back({editorEditBlockRect, hoverEditorEditBlock});
-  t.push_back({editorDeleteBlockRect, hoverEditorDeleteBlock});
+  if (s.open && s.selected >= 0) t.push_back({editorEditBlockRect, hoverEditorEditBlock});
+  if (s.open && s.selected >= 0) t.push_back({editorDeleteBlockRect, hoverEditorDeleteBlock});
   t.push_back({editorCanvasRect, hoverEditorCanvas});
   return t;
 }

@@ -152,8 +152,12 @@ TEST_F(EditorClicks, HoverTargets) {
     for (const HoverTarget& h : t) v.push_back(h.id);
     return v;
   };
-  EXPECT_EQ(ids(editorTargets({true, 0, -1})), (std::vector<int>{86, 89, 91, 92, 94, 95, 96, 110, 111, 93}));
-  EXPECT_EQ(ids(editorTargets({true, 3, -1})), (std::vector<int>{86, 89, 90, 91, 92, 94, 95, 96, 110, 111, 93}));
+  EXPECT_EQ(ids(editorTargets({true, 0, -1})), (std::vector<int>{86, 89, 91, 92, 94, 95, 96, 93}));
+  EXPECT_EQ(ids(editorTargets({true, 3, -1})), (std::vector<int>{86, 89, 90, 91, 92, 94, 95, 96, 93}));
+  EXPECT_EQ(ids(editorTargets({true, 3, 2})), (std::vector<int>{86, 89, 90, 91, 92, 94, 95, 96, 110, 111, 93}));
+  // Without a PDF neither the pager nor a block's buttons are drawn: they are not hot, wherever
+  // the last paint that drew them left their rectangles.
+  EXPECT_EQ(ids(editorTargets({false, 0, -1})), (std::vector<int>{86, 89, 94, 95, 96, 93}));
   EXPECT_EQ(editorTargets({true, 3, -1})[2].r, editorClearRect);
   EXPECT_EQ(editorTargets({true, 3, -1}).back().r, editorCanvasRect);
 }

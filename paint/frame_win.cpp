@@ -29,7 +29,7 @@ void drawMain(HDC hdc) {
   const int m = g.margin;
   drawRounded(hdc, m + g.shadowDX, m + g.shadowDY, g.cardW, g.cardH, cardRadius, cardShadow, cardShadow, 1);
   drawRounded(hdc, m, m, g.cardW, g.cardH, cardRadius, colorWhite, cardBorder, 1);
-  drawSidebar(hdc, m, m, sidebarWidth, g.cardH);
+  drawSidebar(hdc, m, m, g.sidebarW, g.cardH);
   proActions.clear();
   const Rect& pg = g.page;
   if (currentPage == Page::Home) drawHomePage(hdc, pg.X, pg.Y, pg.W, pg.H);

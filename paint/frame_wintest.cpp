@@ -132,9 +132,10 @@ TEST(Frame, FullPaintAt1920x1080) {
 
 // Every page at the sizes people use (the least window in Windows 10's frame, CI's screenshots,
 // the two common screens) in every look, written to screenshots/ for a person to look at; the PDF
-// page with the images tool's empty list and with the Office, compress and convert tools' lists
-// of a few files. On the PDF page the three steps are painted inside the process panel at each:
-// their border where the layout puts them. One test a look: each paints forty screens.
+// page with each of its seven tools: the images tool's empty list, the Office, compress and
+// convert tools' lists of a few files, the others as they open. Where the process panel is
+// painted, its three steps are painted inside it at each size: their border where the layout
+// puts them. One test a look: each paints fifty-two screens.
 class FrameEveryPage : public testing::TestWithParam<const char*> {};
 
 TEST_P(FrameEveryPage, AtTheSizesPeopleUse) {
@@ -148,8 +149,9 @@ TEST_P(FrameEveryPage, AtTheSizesPeopleUse) {
   const struct {
     PDFTool tool;
     const char* name;  // after "page-pdf"
-  } pdfStates[] = {{PDFTool::Images, ""}, {PDFTool::Office, "-office"}, {PDFTool::Compress, "-compress"},
-                   {PDFTool::Convert, "-convert"}};
+  } pdfStates[] = {{PDFTool::Images, ""},           {PDFTool::Office, "-office"}, {PDFTool::Merge, "-merge"},
+                   {PDFTool::Compress, "-compress"}, {PDFTool::Convert, "-convert"}, {PDFTool::Edit, "-edit"},
+                   {PDFTool::OCR, "-ocr"}};
   // No job has run: every step in its idle border (earlier tests leave a job's steps behind).
   pdfBusy = false;
   pdfStep = pdfProgress = 0;
@@ -174,7 +176,7 @@ TEST_P(FrameEveryPage, AtTheSizesPeopleUse) {
         c.paint();
         const std::string name = std::string("page-") + std::string(codeOf(page)) + state.name + at;
         EXPECT_TRUE(writeScreenshot(name, capturePicture(c.dc, 0, 0, z.w, z.h))) << name;
-        if (page != Page::PDF) continue;
+        if (page != Page::PDF || state.tool == PDFTool::OCR) continue;  // the OCR tool has no process panel
         const FrameGeometry g = frameGeometry(z.w, z.h);
         const PDFPageLayout l = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(z.w, z.h));
         const Rect& p = l.panel;

@@ -7,17 +7,25 @@
 #include "core/shared/dialogs.h"
 #include "core/shared/integration_queue.h"
 #include "core/shared/settings.h"
+#include "paint/pdfpage.h"
 
 // --- Scroll wrapper ---
 
 GeneralScroll generalScroll(int x, int y, int w, int h, int scroll, int need) {
   GeneralScroll s;
   s.pageH = std::max({650, need, h});
-  s.scrollMax = s.pageH - h;
+  s.hint = s.pageH > h;
+  s.view = {x, y, w, s.hint ? h - generalHintStripH : h};
+  s.scrollMax = s.pageH - s.view.H;
   s.scroll = std::min(scroll, s.scrollMax);
   s.page = {x, y - s.scroll, w, s.pageH};
-  s.hint = s.scrollMax > 0;
   s.hintRect = {x + w - 260, y + h - 20, 254, 18};
+  if (s.hint) {
+    const int v = s.view.H - 8;
+    s.track = {x + w + 4, y + 4, 4, v};
+    const int th = std::clamp(s.view.H * v / s.pageH, 24, v);
+    s.thumb = {x + w + 4, y + 4 + std::max(0, s.scroll) * (v - th) / s.scrollMax, 4, th};
+  }
   return s;
 }
 
@@ -259,15 +267,20 @@ bool generalClick(int id) {
     case hoverSettingsReset: resetModalOpen = true; return true;
     default: break;
   }
-  return chooseChip(id, hoverSettingsDefaultPDFTool, defaultToolChoices, s.DefaultPDFTool, pdfTool) ||
-         chooseChip(id, hoverSettingsImagePDFMode, imageModeChoices, s.ImagePDFMode, imagePDFMode) ||
+  if (const PDFTool was = pdfTool; chooseChip(id, hoverSettingsDefaultPDFTool, defaultToolChoices, s.DefaultPDFTool, pdfTool)) {
+    if (pdfTool != was) showPDFToolStatus();
+    return true;
+  }
+  return chooseChip(id, hoverSettingsImagePDFMode, imageModeChoices, s.ImagePDFMode, imagePDFMode) ||
          chooseChip(id, hoverSettingsOfficePDFMode, officeModeChoices, s.OfficePDFMode, officePDFMode) ||
          chooseChip(id, hoverSettingsCompressionLevel, compressionChoices, s.CompressionLevel, compressionLevel) ||
          chooseChip(id, hoverSettingsPDFConvertTarget, convertTargetChoices, s.PDFConvertTarget, pdfConvertTarget);
 }
 
 void confirmResetDialog() {
+  const PDFTool was = pdfTool;
   if (Status s = resetSettingsToDefaults(); !s) showError(wrapPrefixed(settingsNotSavedText, "", s.error()));
+  if (pdfTool != was) showPDFToolStatus();
   resetModalOpen = false;
 }
 

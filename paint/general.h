@@ -84,13 +84,19 @@ inline constexpr std::array<SettingsChoice<ConvertTarget>, 4> convertTargetChoic
 }};
 
 // --- Scroll wrapper ---
+// A page that scrolls is shown above a strip of generalHintStripH that holds the wheel hint, so
+// that the hint never lies over a card, with a thin scroll bar right of the body (in the main
+// card's padding) that tells how far down the view is.
+inline constexpr int generalHintStripH = 22;
 struct GeneralScroll {
-  int pageH{0};      // max(650, h)
-  int scrollMax{0};  // pageH − h
+  int pageH{0};      // max(650, need, h)
+  int scrollMax{0};  // pageH − view.H
   int scroll{0};     // the offset lowered to scrollMax
   Rect page;         // where the page is drawn: (x, y − scroll, w, pageH)
+  Rect view;         // the part of the body that shows the page: the body, less the strip
   bool hint{false};  // the wheel hint is shown (the page scrolls)
   Rect hintRect;
+  Rect track, thumb;  // the scroll bar; zero while the page fits
 };
 // need: the page's least height (GeneralLayout::need), so that the wheel reaches its bottom.
 GeneralScroll generalScroll(int x, int y, int w, int h, int scroll, int need = 650);

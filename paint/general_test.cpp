@@ -12,6 +12,7 @@
 #include "core/shared/job.h"
 #include "core/hover.h"
 #include "core/shared/settings.h"
+#include "paint/pdfpage.h"
 #include "paint/settings_page.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
@@ -20,6 +21,7 @@
 #include "pdf/jobs.h"
 #include "tests/fake_window.h"
 #include "tests/pdf_job_harness.h"
+#include "tests/rect_checks.h"
 #include "text/workspace.h"
 
 namespace {
@@ -30,9 +32,10 @@ TEST(GeneralLayout, ScrollWrapper) {
     int pageH, scrollMax, shown;
     bool hint;
   };
-  for (const Case& c : {Case{500, 0, 650, 150, 0, true}, Case{500, 200, 650, 150, 150, true},
+  // A page that scrolls is shown above the hint's strip of 22: the wheel goes 22 further.
+  for (const Case& c : {Case{500, 0, 650, 172, 0, true}, Case{500, 200, 650, 172, 172, true},
                         Case{650, 40, 650, 0, 0, false}, Case{800, 0, 800, 0, 0, false},
-                        Case{602, 48, 650, 48, 48, true}}) {
+                        Case{602, 48, 650, 70, 48, true}}) {
     const GeneralScroll s = generalScroll(300, 94, 1098, c.h, c.scroll);
     EXPECT_EQ(s.pageH, c.pageH) << c.h;
     EXPECT_EQ(s.scrollMax, c.scrollMax) << c.h;
@@ -40,6 +43,21 @@ TEST(GeneralLayout, ScrollWrapper) {
     EXPECT_EQ(s.hint, c.hint) << c.h;
     EXPECT_EQ(s.page, (Rect{300, 94 - c.shown, 1098, c.pageH})) << c.h;
     EXPECT_EQ(s.hintRect, (Rect{300 + 1098 - 260, 94 + c.h - 20, 254, 18})) << c.h;
+    EXPECT_EQ(s.view, (Rect{300, 94, 1098, c.hint ? c.h - 22 : c.h})) << c.h;
+    if (!c.hint) {
+      EXPECT_EQ(s.thumb, Rect{}) << c.h;
+      continue;
+    }
+    // The hint lies under the view, in the body.
+    EXPECT_GE(s.hintRect.Y, s.view.Y + s.view.H) << c.h;
+    EXPECT_LE(s.hintRect.Y + s.hintRect.H, 94 + c.h) << c.h;
+    // The bar right of the body, the thumb in its track: at the top at the start, at the
+    // bottom at the end, as long as the view is to the page.
+    EXPECT_EQ(s.track, (Rect{300 + 1098 + 4, 98, 4, s.view.H - 8})) << c.h;
+    EXPECT_TRUE(inside(s.track, s.thumb)) << c.h;
+    EXPECT_EQ(s.thumb.H, s.view.H * s.track.H / c.pageH) << c.h;
+    if (c.shown == 0) EXPECT_EQ(s.thumb.Y, s.track.Y) << c.h;
+    if (c.shown == c.scrollMax) EXPECT_EQ(s.thumb.Y + s.thumb.H, s.track.Y + s.track.H) << c.h;
   }
 }
 
@@ -147,7 +165,7 @@ TEST(GeneralLayout, WrappedTextsPushTheCardsDown) {
     EXPECT_GT(l.resetCard.Y, l.startup.Y + l.startup.H) << h;
     EXPECT_LE(l.reset.Y + l.reset.H, l.resetCard.Y + l.resetCard.H);
     EXPECT_LE(l.resetCard.Y + l.resetCard.H, s.pageH) << h;
-    EXPECT_EQ(s.scroll, s.pageH - h) << "the wheel reaches the page's bottom";
+    EXPECT_EQ(s.scroll, s.pageH - s.view.H) << "the wheel reaches the page's bottom";
     EXPECT_GE(l.dirLatToCyr.Y, l.rightSubtitle.Y + 32);
     EXPECT_EQ(l.targets[0].Y - l.dirLatToCyr.Y, one.targets[0].Y - one.dirLatToCyr.Y);
     EXPECT_LE(l.targets[0].Y + l.targets[0].H, s.pageH - 14);
@@ -156,7 +174,7 @@ TEST(GeneralLayout, WrappedTextsPushTheCardsDown) {
   GeneralTextHeights tall{{60, 60, 60, 60}, {48, 48, 48, 48}, 32, 32, 32};
   const GeneralLayout big = generalLayout(0, 0, 766, 650, true, 45, {}, tall);
   EXPECT_GT(big.need, 650);
-  EXPECT_EQ(generalScroll(0, 0, 766, 602, 0, big.need).scrollMax, big.need - 602);
+  EXPECT_EQ(generalScroll(0, 0, 766, 602, 0, big.need).scrollMax, big.need - (602 - generalHintStripH));
 }
 
 TEST(GeneralLayout, ResetCardGrowsForAWarningOfThreeLines) {
@@ -295,6 +313,16 @@ TEST_F(GeneralTab, ChipsSetTheSettingAndTheRuntimeValue) {
   click(settingsDefaultToolRects[5]);
   EXPECT_EQ(pdfTool, PDFTool::Edit) << "the PDF page switches at once";
   EXPECT_EQ(saved().DefaultPDFTool, PDFTool::Edit);
+  // The tool chosen here speaks its own status, as its tab would; the same tool again leaves
+  // the status alone.
+  pdfStatus = "Rasm fayllarini tanlang.";
+  click(settingsDefaultToolRects[2]);
+  EXPECT_EQ(pdfTool, PDFTool::Merge);
+  EXPECT_EQ(pdfStatus, pdfTabSwitch(PDFTool::Merge, currentPDFPanelState()).status);
+  EXPECT_NE(pdfStatus, "Rasm fayllarini tanlang.");
+  pdfStatus = "Birlashtirildi.";
+  click(settingsDefaultToolRects[2]);
+  EXPECT_EQ(pdfStatus, "Birlashtirildi.");
   click(settingsImageModeRects[1]);
   EXPECT_EQ(imagePDFMode, PDFMode::Separate);
   click(settingsOfficeModeRects[1]);
@@ -351,31 +379,36 @@ TEST_F(GeneralTab, HoverAndClicksFollowTheTargetsAndTheTab) {
 }
 
 TEST_F(GeneralTab, CardsScrolledOutOfTheBodyTakeNoHoverOrClick) {
-  // A body 602 high: the page of 650 reaches 48 pixels under it at the top of the scroll.
-  const Rect body{0, 54, 1098, 602};
+  // A body 620 high: the page of 650 reaches 52 pixels under its view (the body less the
+  // hint's strip) at the top of the scroll.
+  const Rect body{0, 54, 1098, 620};
   const GeneralScroll top = generalScroll(body.X, body.Y, body.W, body.H, 0);
+  const Rect& view = top.view;
   const GeneralLayout t = generalLayout(top.page.X, top.page.Y, top.page.W, top.page.H, false);
-  storeGeneralRects(t, body);
+  storeGeneralRects(t, view);
   EXPECT_EQ(settingsAutoSaveRect, t.autoSave) << "a card wholly in view keeps its rectangle";
-  ASSERT_GT(t.reset.Y + t.reset.H, body.Y + body.H);
-  EXPECT_EQ(settingsResetRect.Y + settingsResetRect.H, body.Y + body.H) << "cut at the body's bottom";
-  const int hiddenY = body.Y + body.H + 2;  // a point of the button under the body
+  ASSERT_GT(t.reset.Y + t.reset.H, view.Y + view.H);
+  EXPECT_EQ(settingsResetRect.Y + settingsResetRect.H, view.Y + view.H) << "cut at the view's bottom";
+  const int hiddenY = view.Y + view.H + 2;  // a point of the button under the view
   ASSERT_TRUE(t.reset.contains(t.reset.X + 5, hiddenY));
   EXPECT_EQ(hoverAt(captureLayout(), t.reset.X + 5, hiddenY), 0);
   click({t.reset.X + 5, hiddenY, 1, 1});
   EXPECT_FALSE(resetModalOpen) << "a click under the body does not open the dialog";
 
   // Scrolled to the end the button is in view and works.
-  const GeneralScroll end = generalScroll(body.X, body.Y, body.W, body.H, 48);
+  const GeneralScroll end = generalScroll(body.X, body.Y, body.W, body.H, 1000);
+  ASSERT_EQ(end.scroll, 52);
   const GeneralLayout e = generalLayout(end.page.X, end.page.Y, end.page.W, end.page.H, false);
-  storeGeneralRects(e, body);
+  storeGeneralRects(e, end.view);
   EXPECT_EQ(settingsResetRect, e.reset);
-  EXPECT_EQ(e.reset.Y + e.reset.H, 54 - 48 + 650 - 18 - 12);
+  EXPECT_EQ(e.reset.Y + e.reset.H, 54 - 52 + 650 - 18 - 12);
   click(e.reset);
   EXPECT_TRUE(resetModalOpen);
 }
 
 TEST_F(GeneralTab, ResetDialog) {
+  pdfTool = PDFTool::Compress;
+  pdfStatus = "Siqildi.";
   appSettings.LaunchAtWindowsStartup = true;
   appSettings.LastFolder = "C:\\Hujjatlar";
   appSettings.PDFConvertTarget = pdfConvertTarget = ConvertTarget::Excel;
@@ -406,6 +439,8 @@ TEST_F(GeneralTab, ResetDialog) {
   EXPECT_EQ(saved().LastFolder, "");
   EXPECT_FALSE(saved().LaunchAtWindowsStartup);
   EXPECT_EQ(pdfConvertTarget, ConvertTarget::JPG);
+  EXPECT_EQ(pdfTool, PDFTool::Images);
+  EXPECT_EQ(pdfStatus, "Rasm fayllarini tanlang.") << "the default tool's status after the reset";
   ASSERT_FALSE(regRuns.empty());
   EXPECT_EQ(regRuns.back()[0], "delete") << "the Run entry is removed";
   EXPECT_EQ(proSettings.Theme, "Dark") << "professional.json is not touched";

@@ -142,13 +142,17 @@ void drawRestoredGeneral(HDC hdc, int x, int y, int w, int h) {
   const GeneralScroll s = generalScroll(x, y, w, h, settingsScroll, measuredGeneralLayout(hdc, x, y, w, 650).need);
   settingsScrollMax = s.scrollMax;
   settingsScroll = s.scroll;
+  const Rect& v = s.view;
   const int saved = SaveDC(hdc);
-  IntersectClipRect(hdc, x, y, x + w, y + h);
-  drawGeneralPage(hdc, s.page.X, s.page.Y, s.page.W, s.page.H, {x, y, w, h});
+  IntersectClipRect(hdc, v.X, v.Y, v.X + v.W, v.Y + v.H);
+  drawGeneralPage(hdc, s.page.X, s.page.Y, s.page.W, s.page.H, v);
   RestoreDC(hdc, saved);
   if (s.hint) {
     const Rect& r = s.hintRect;
     drawText(hdc, generalWheelHint, r.X, r.Y, r.W, r.H, fontSmall, rgb(85, 108, 144), textRight);
+    // The help page's scroll bar colours.
+    drawRounded(hdc, s.track.X, s.track.Y, s.track.W, s.track.H, 2, rgb(232, 238, 248), rgb(232, 238, 248), 1);
+    drawRounded(hdc, s.thumb.X, s.thumb.Y, s.thumb.W, s.thumb.H, 2, rgb(131, 166, 218), rgb(131, 166, 218), 1);
   }
 }
 

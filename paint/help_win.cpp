@@ -27,8 +27,10 @@ void drawItem(HDC hdc, int i, const HelpItemBox& b, int bodyH, bool open, int w,
   const Color a = it.accent;
   const int x = b.header.X - 2, top = b.header.Y;
   const bool hover = hoverID == hoverHelpItem + i;
+  // The hover shows in the edge too: the light look flattens the pale fill into its card's and
+  // the dark one both into one dark surface.
   drawRounded(hdc, b.box.X, b.box.Y, b.box.W, b.box.H, 16, hover ? blendColor(a, colorWhite, 0.965) : colorWhite,
-              blendColor(a, colorWhite, 0.68), 1);
+              blendColor(a, colorWhite, hover ? 0.4 : 0.68), 1);
   if (open) fillRect(hdc, x + 3, top + hh - 1, w - 16, 1, blendColor(a, colorWhite, 0.78));
   const int iy = top + (hh - 46) / 2;
   drawRounded(hdc, x + 16, iy, 46, 46, 12, blendColor(a, colorWhite, 0.9), blendColor(a, colorWhite, 0.72), 1);

@@ -23,7 +23,8 @@ FrameGeometry frameGeometry(int32_t clientW, int32_t clientH) {
     g.cardH = clientH - 8;
   }
   const int32_t p = g.padding;
-  g.page = Rect{g.margin + p + sidebarWidth, g.margin + p, g.cardW - 2 * p - sidebarWidth, g.cardH - 2 * p};
+  g.sidebarW = g.compact ? sidebarWidth : sidebarNormalWidth;
+  g.page = Rect{g.margin + p + g.sidebarW, g.margin + p, g.cardW - 2 * p - g.sidebarW, g.cardH - 2 * p};
   return g;
 }
 

@@ -20,7 +20,9 @@ int32_t contentTopGap();
 inline int32_t max32(int32_t a, int32_t b) { return a > b ? a : b; }
 inline int32_t min32(int32_t a, int32_t b) { return a < b ? a : b; }
 
+// The sidebar's width; the normal layout's items show a subtitle, which needs more.
 inline constexpr int32_t sidebarWidth = 230;
+inline constexpr int32_t sidebarNormalWidth = 250;
 inline constexpr int32_t cardRadius = 24;
 
 // The frame of one paint: margin m, padding p, the card at (m, m), its shadow offset, and the
@@ -34,6 +36,7 @@ struct FrameGeometry {
   int32_t cardH{0};
   int32_t shadowDX{0};
   int32_t shadowDY{0};
+  int32_t sidebarW{sidebarWidth};
   Rect page;
 };
 FrameGeometry frameGeometry(int32_t clientW, int32_t clientH);

@@ -33,7 +33,8 @@ TEST(Layout, FrameGeometry) {
     int margin, padding, cardW, cardH, shadowDY;
     Rect page;
   } cases[] = {
-      {1920, 1080, 18, 18, 1884, 1044, 8, {266, 36, 1618, 1008}},
+      // The normal layout's sidebar is 250 wide, so that its subtitles fit their lines.
+      {1920, 1080, 18, 18, 1884, 1044, 8, {286, 36, 1598, 1008}},
       {1279, 900, 10, 12, 1259, 880, 4, {252, 22, 1005, 856}},
       {790, 600, 10, 12, 770, 580, 4, {252, 22, 516, 556}},
       {770, 600, 4, 12, 762, 592, 4, {246, 16, 508, 568}},  // card under 760 wide: margin 4
@@ -48,6 +49,7 @@ TEST(Layout, FrameGeometry) {
     EXPECT_EQ(g.shadowDX, 5);
     EXPECT_EQ(g.shadowDY, c.shadowDY) << c.w << "x" << c.h;
     EXPECT_EQ(g.page, c.page) << c.w << "x" << c.h;
+    EXPECT_EQ(g.sidebarW, g.compact ? 230 : 250) << c.w << "x" << c.h;
   }
 }
 
@@ -58,6 +60,9 @@ TEST(Layout, SidebarItemsFollowTheTableOfOffsets) {
     EXPECT_EQ(sidebarItemRect(i, 18, 18, 230, false), (Rect{28, 18 + normal[i], 210, 56}));
     EXPECT_EQ(sidebarItemRect(i, 10, 10, 230, true), (Rect{20, 10 + compact[i], 210, 46}));
   }
+  // The normal layout's text column holds the widest subtitle, "Foydalanish bo‘yicha darslar"
+  // (152 pixels as measured in the small font), beside the 42-pixel badge.
+  EXPECT_GE(sidebarItemRect(4, 18, 18, sidebarNormalWidth, false).W - 42 - 32, 152);
   layoutSidebarItems(18, 18, 230, false);
   EXPECT_EQ(navHomeRect.Y, 36);
   EXPECT_EQ(navPDFRect.Y, 99);

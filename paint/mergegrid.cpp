@@ -40,6 +40,22 @@ MergeGridLayout mergeGridLayout(const MergeGridInput& in) {
   return l;
 }
 
+MergeHeaderLayout mergeHeaderLayout(int x, int y, int w, bool compact) {
+  const int f = compact ? 12 : 16;
+  const int g = x + f, i = w - 2 * f, H = y + f + 56;
+  int vw = compact ? 114 : 134, bw = compact ? 122 : 142, cw = bw;
+  if (2 * vw + 8 + 10 + 2 * bw + 10 > i) {
+    cw = std::min(bw, mergeClearLeastW);
+    vw = std::min(vw, (i - bw - 10 - cw - 10 - 8) / 2);
+  }
+  MergeHeaderLayout l;
+  l.filesView = {g, H, vw, 40};
+  l.pagesView = {g + vw + 8, H, vw, 40};
+  l.clear = {x + w - f - cw, H, cw, 40};
+  l.add = {l.clear.X - 10 - bw, H, bw, 40};
+  return l;
+}
+
 int mergeScrollBack(int scroll) { return std::max(0, scroll - 12); }
 
 int mergeScrollForward(int scroll, int count) {
@@ -75,6 +91,14 @@ bool mergeShown() { return currentPage == Page::PDF && pdfTool == PDFTool::Merge
 int viewCount() { return int(mergeView == "pages" ? mergePages.size() : mergeFiles.size()); }
 }  // namespace
 
+void switchMergeView(bool pages) {
+  const std::string view = pages ? "pages" : "files";
+  if (view != mergeView) mergeScroll = 0;
+  mergeView = view;
+  mergeCardRects.clear();
+  repaintWindow();
+}
+
 std::vector<HoverTarget> mergeWorkspaceTargets() {
   if (pdfBusy) return {};
   std::vector<HoverTarget> t{{mergeAddRect, hoverMergeAdd}};
@@ -100,11 +124,7 @@ bool mergeWorkspaceClickAt(int32_t x, int32_t y) {
       case hoverMergeAdd: addMergePDFFiles(choosePDFFilesMulti()); break;
       case hoverMergeClear: clearMergePDFs(); break;
       case hoverMergeFilesView:
-      case hoverMergePagesView:
-        mergeView = t.id == hoverMergeFilesView ? "files" : "pages";
-        mergeCardRects.clear();
-        repaintWindow();
-        break;
+      case hoverMergePagesView: switchMergeView(t.id == hoverMergePagesView); break;
       case hoverMergeMoveLeft: moveMergeSelection(-1); break;
       case hoverMergeMoveRight: moveMergeSelection(+1); break;
       case hoverMergeToStart: moveMergeToEdge(true); break;

@@ -30,6 +30,16 @@ struct MergeGridLayout {
 
 MergeGridLayout mergeGridLayout(const MergeGridInput& in);
 
+// The header row under the block title (y + f + 56, 40 high): the view switch at the left,
+// "+ PDF qo‘shish" and "Tozalash" at the right, each pair 8 and 10 pixels apart. Where the row
+// lacks room for them 10 pixels apart, "Tozalash" narrows to mergeClearLeastW and the two view
+// buttons share what is left.
+struct MergeHeaderLayout {
+  Rect filesView, pagesView, add, clear;
+};
+inline constexpr int mergeClearLeastW = 96;
+MergeHeaderLayout mergeHeaderLayout(int x, int y, int w, bool compact);
+
 // "← Oldingi": 12 cards back, not below 0. "Keyingi →": 12 on, or the last card when that
 // would reach the end.
 int mergeScrollBack(int scroll);
@@ -54,6 +64,9 @@ inline Rect mergeAddRect, mergeClearRect, mergeFilesViewRect, mergePagesViewRect
     mergeMoveRightRect, mergeDeleteRect, mergeToStartRect, mergeToEndRect, mergeScrollBackRect,
     mergeScrollForwardRect;
 
+// "Fayllar" / "Sahifalar": the view, starting at its first card when it changes (the other
+// view's page of cards would show only its last one).
+void switchMergeView(bool pages);
 // The tool's targets in hover order; none while a PDF job runs.
 std::vector<HoverTarget> mergeWorkspaceTargets();
 // True when the click hit an element of the tool (never while a PDF job runs).

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
+#include "paint/layout.h"
+#include "paint/pdfpage.h"
+#include "tests/rect_checks.h"
 
 namespace {
 // 662 wide: inner width 630; 694 high: a grid box 500 high under the order row.
@@ -44,6 +49,34 @@ TEST(MergeGrid, ColumnsRowsAndCards) {
   EXPECT_EQ(l.rangeText, (Rect{232, 680, 630 - 232, 34}));
   // Without the order row the box starts 54 pixels higher.
   EXPECT_EQ(mergeGridLayout({100, 50, 662, 694, false, true, false, 20, 0}).box.Y, 50 + 16 + 108);
+}
+
+// The header row keeps its four buttons apart and inside the workspace at every size people use,
+// each wide enough for its label (as measured in the button font: "Fayllar" 51, "Sahifalar" 67,
+// "+ PDF qo‘shish" 116, "Tozalash" 69); where there is room they keep their widths.
+TEST(MergeGrid, HeaderButtonsApartAtEverySize) {
+  for (const auto [cw, ch] : {std::pair{1034, 661}, {1366, 768}, {1920, 1080}, {1040, 690}}) {
+    const FrameGeometry g = frameGeometry(cw, ch);
+    const PDFPageLayout p = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(cw, ch));
+    const Rect& s = p.workspace;
+    const MergeHeaderLayout l = mergeHeaderLayout(s.X, s.Y, s.W, g.compact);
+    const Rect all[] = {l.filesView, l.pagesView, l.add, l.clear};
+    for (size_t i = 0; i < 4; ++i) {
+      EXPECT_TRUE(inside(s, all[i])) << cw << " button " << i;
+      for (size_t j = i + 1; j < 4; ++j) EXPECT_FALSE(overlap(all[i], all[j])) << cw << " buttons " << i << " " << j;
+    }
+    EXPECT_GE(l.add.X - (l.pagesView.X + l.pagesView.W), 10) << cw;
+    EXPECT_GE(l.filesView.W, 51 + 16) << cw;
+    EXPECT_GE(l.pagesView.W, 67 + 16) << cw;
+    EXPECT_GE(l.add.W, 116 + 4) << cw;
+    EXPECT_GE(l.clear.W, 69 + 16) << cw;
+  }
+  // The Part's widths where they fit.
+  const MergeHeaderLayout wide = mergeHeaderLayout(100, 50, 662, false);
+  EXPECT_EQ(wide.filesView, (Rect{116, 122, 134, 40}));
+  EXPECT_EQ(wide.pagesView, (Rect{258, 122, 134, 40}));
+  EXPECT_EQ(wide.clear, (Rect{100 + 662 - 16 - 142, 122, 142, 40}));
+  EXPECT_EQ(wide.add, (Rect{wide.clear.X - 10 - 142, 122, 142, 40}));
 }
 
 TEST(MergeGrid, EmptyViewHasNoCardsAndNoPager) {
@@ -148,6 +181,24 @@ TEST_F(MergeGridInputTest, PagerMovesByTwelveAndClampsAtTheEnd) {
   EXPECT_EQ(mergeCardRects.size(), 1u);  // "20-20 / 20 sahifa"
   EXPECT_TRUE(click(mergeScrollBackRect));
   EXPECT_EQ(mergeScroll, 7);
+}
+
+// Paged through the pages, the files view starts at its first file, not at the clamp's last
+// one ("3-3 / 3 fayl"); a click on the view already shown keeps its page.
+TEST_F(MergeGridInputTest, AnotherViewStartsAtItsFirstCard) {
+  mergeFiles = {{"/t/a.pdf", "a.pdf", 1, 20}, {"/t/b.pdf", "b.pdf", 2, 1}, {"/t/c.pdf", "c.pdf", 3, 1}};
+  EXPECT_TRUE(click(mergeScrollForwardRect));
+  EXPECT_EQ(mergeScroll, 12);
+  mergeFilesViewRect = {10, 10, 100, 40};
+  mergePagesViewRect = {120, 10, 100, 40};
+  EXPECT_TRUE(click(mergePagesViewRect));
+  EXPECT_EQ(mergeScroll, 12);
+  EXPECT_TRUE(click(mergeFilesViewRect));
+  EXPECT_EQ(mergeView, "files");
+  EXPECT_EQ(mergeScroll, 0);
+  EXPECT_TRUE(mergeCardRects.empty());
+  EXPECT_EQ(mergeGridLayout({100, 50, 662, 694, false, false, true, 3, mergeScroll}).cards.size(), 3u);
+  EXPECT_GE(window.repaints, 2);
 }
 
 TEST_F(MergeGridInputTest, CardClickSelectsAndDragMovesOverOtherCardsOnly) {

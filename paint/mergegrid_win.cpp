@@ -36,10 +36,12 @@ void drawPageCard(HDC hdc, const Rect& c, const mergePDFPage& p, int index, Colo
     drawBitmapFit(hdc, static_cast<HBITMAP>(b), X + 13, Y + 13, cw - 26, ch - 62);
   } else if (!getPDFPreviewError(p.Path).empty()) {
     drawIcon(hdc, X + (cw - 20) / 2 - 8, Y + 28, iconPDFMerge, 36);
-    drawText(hdc, "Preview yuklanmadi", X + 16, Y + (ch - 56) / 2 + 12, cw - 32, 22, fontSmall, rgb(184, 75, 75),
-             textCentre);
+    // Across the frame under the icon, on two lines where the small card's frame is too narrow.
+    drawText(hdc, "Preview yuklanmadi", X + 11, Y + std::max(66, (ch - 56) / 2 + 12), cw - 22, 36, fontSmall,
+             rgb(184, 75, 75), textWrapCentre);
   } else {
-    drawText(hdc, "Sahifa ko‘rinishi\ntayyorlanmoqda...", X + 18, Y + (ch - 56) / 2 - 12, cw - 36, 44, fontSmall,
+    // Below the position badge, across the frame.
+    drawText(hdc, "Sahifa ko‘rinishi\ntayyorlanmoqda...", X + 11, Y + (ch - 56) / 2 - 4, cw - 22, 44, fontSmall,
              rgb(137, 153, 177), textWrapCentre);
   }
   drawRounded(hdc, X + cw - 40, Y + 18, 22, 22, 7, accent, accent, 1);
@@ -64,25 +66,25 @@ void drawFileCard(HDC hdc, const Rect& c, const mergePDFFile& f, int index) {
 void drawMergePDFWorkspace(HDC hdc, int x, int y, int w, int h) {
   const bool compact = kitLayout.compact;
   const int f = compact ? 12 : 16;
-  const int g = x + f, i = w - 2 * f, H = y + f + 56;
+  const int g = x + f, i = w - 2 * f;
   const bool pagesView = mergeView == "pages";
   drawRounded(hdc, x, y, w, h, 18, colorWhite, rgb(224, 232, 244), 1);
   drawBlockTitle(hdc, g, y + f, i, 0, iconPDFMerge, "PDFlarni birlashtirish va sahifalarni tartiblash",
                  "Fayllarni qo‘shing, sahifalarni tanlang va ularni kerakli ketma-ketlikka joylashtiring");
 
-  const int vw = compact ? 114 : 134;
-  mergeFilesViewRect = {g, H, vw, 40};
-  mergePagesViewRect = {g + vw + 8, H, vw, 40};
+  const MergeHeaderLayout hl = mergeHeaderLayout(x, y, w, compact);
+  mergeFilesViewRect = hl.filesView;
+  mergePagesViewRect = hl.pagesView;
   viewButton(hdc, mergeFilesViewRect, hoverMergeFilesView, !pagesView, rgb(37, 99, 235), "Fayllar");
   viewButton(hdc, mergePagesViewRect, hoverMergePagesView, pagesView, rgb(124, 58, 237), "Sahifalar");
 
-  const int bw = compact ? 122 : 142;
   const bool files = !mergeFiles.empty();
-  mergeClearRect = {x + w - f - bw, H, bw, 40};
-  mergeAddRect = {mergeClearRect.X - 10 - bw, H, bw, 40};
-  drawClearActionButton(hdc, mergeClearRect.X, mergeClearRect.Y, bw, 40, files && hoverID == hoverMergeClear, files);
-  drawProfessionalButton(hdc, mergeAddRect.X, mergeAddRect.Y, bw, 40, hoverID == hoverMergeAdd, rgb(8, 145, 178),
-                         rgb(6, 111, 137), "+ PDF qo‘shish");
+  mergeClearRect = hl.clear;
+  mergeAddRect = hl.add;
+  drawClearActionButton(hdc, mergeClearRect.X, mergeClearRect.Y, mergeClearRect.W, 40,
+                        files && hoverID == hoverMergeClear, files);
+  drawProfessionalButton(hdc, mergeAddRect.X, mergeAddRect.Y, mergeAddRect.W, 40, hoverID == hoverMergeAdd,
+                         rgb(8, 145, 178), rgb(6, 111, 137), "+ PDF qo‘shish");
 
   const bool orderRow = files || !mergePages.empty();
   if (orderRow) {

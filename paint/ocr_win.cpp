@@ -49,6 +49,7 @@ void drawOCR(HDC hdc, int x, int y, int w, int h) {
   const Rect& cp = l.copy;
   actionButton(hdc, cp.X, cp.Y, cp.W, cp.H, "Nusxalash", "copy", ocrIndigo, false, on.copy, copyOCR);
   placeOCROutput(l.output);
+  themeEditControl(hwndOCROutput);  // the scroll bar in the look of the page
 
   const Rect& rr = l.right;
   drawRounded(hdc, rr.X, rr.Y, rr.W, rr.H, 16, colorWhite, ocrCardBorder, 1);

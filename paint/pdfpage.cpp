@@ -71,7 +71,8 @@ PDFTabGrid pdfTabGrid(int x, int y, int w, bool twoRows) {
 PDFTabParts pdfTabParts(const Rect& t, int subtitleW, int titleW) {
   PDFTabParts p;
   if (t.W < 220)
-    p = {{t.X + 10, t.Y + (t.H - 32) / 2, 32, 32}, {t.X + 50, t.Y + 6, t.W - 58, 22}, {t.X + 50, t.Y + 29, t.W - 58, 17}};
+    // Words 4 pixels from the icon and from the edge: "PDFdan matn olish" keeps one line.
+    p = {{t.X + 10, t.Y + (t.H - 32) / 2, 32, 32}, {t.X + 46, t.Y + 6, t.W - 50, 22}, {t.X + 46, t.Y + 29, t.W - 50, 17}};
   else
     p = {{t.X + 14, t.Y + (t.H - 46) / 2 + 2, 42, 42}, {t.X + 68, t.Y + 6, t.W - 78, 22},
          {t.X + 68, t.Y + 29, t.W - 78, 17}};
@@ -376,6 +377,12 @@ PDFTabSwitch pdfTabSwitch(PDFTool tool, const PDFPanelState& s) {
                              : "Tahrirlash uchun bitta PDF faylini tanlang.";
   }
   return t;
+}
+
+void showPDFToolStatus() {
+  if (pdfBusy) return;
+  pdfStatus = pdfTabSwitch(pdfTool, currentPDFPanelState()).status;
+  pdfStatusKind = StatusKind::Normal;
 }
 
 void pdfTabClick(PDFTool tool) {

@@ -200,6 +200,9 @@ PDFTabSwitch pdfTabSwitch(PDFTool tool, const PDFPanelState& s);
 // A click on one of the six tabs: the tool, progress and step 0, the drops and status above
 // (kind normal), repaint.
 void pdfTabClick(PDFTool tool);
+// The status of `pdfTool` as its tab's click words it (kind normal), for a tool chosen without
+// its tab: at start-up, by the default tool's chip, by the reset. Nothing while a job runs.
+void showPDFToolStatus();
 // The OCR tab's click region: nothing while a PDF or OCR job runs; else the tool alone.
 void pdfOCRTabClick();
 

@@ -9,6 +9,7 @@
 #include "core/shared/settings.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
+#include "paint/layout.h"
 #include "paint/pdftools.h"
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
@@ -48,9 +49,13 @@ TEST(PDFPageLayout, TabGridByWidth) {
   EXPECT_EQ(wide.icon, (Rect{114, 60, 42, 42}));
   EXPECT_EQ(wide.title, (Rect{168, 56, 169, 22}));
   EXPECT_EQ(narrow.icon, (Rect{110, 65, 32, 32}));
-  EXPECT_EQ(narrow.title, (Rect{150, 56, 125, 22}));
-  EXPECT_EQ(narrow.subtitle, (Rect{150, 79, 125, 17}));
+  EXPECT_EQ(narrow.title, (Rect{146, 56, 133, 22}));
+  EXPECT_EQ(narrow.subtitle, (Rect{146, 79, 133, 17}));
   EXPECT_FALSE(narrow.wrap);
+  // The least window's tabs keep "PDFdan matn olish" (133 pixels as measured) on one line.
+  const FrameGeometry least = frameGeometry(1034, 661);
+  const int leastTabW = pdfPageLayout(least.page.X, least.page.Y, least.page.W, least.page.H, true, true).grid.tabW;
+  EXPECT_FALSE(pdfTabParts({0, 0, leastTabW, 62}, 114, 133).titleWrap) << leastTabW;
   // A subtitle too long for its line ("Matnni almashtirish va o‘chirish") takes two below the
   // title, inside the tab; one that fits leaves the tab as it was.
   const Rect tab{100, 50, 183, 62};
@@ -63,7 +68,7 @@ TEST(PDFPageLayout, TabGridByWidth) {
   EXPECT_LE(two.subtitle.Y + two.subtitle.H, tab.Y + tab.H - 4);
   EXPECT_GE(two.title.Y, tab.Y + 4);
   // A title too long for its line ("PDFdan matn olish") takes two above the subtitle's one.
-  EXPECT_FALSE(pdfTabParts(tab, 120, 125).titleWrap);
+  EXPECT_FALSE(pdfTabParts(tab, 120, 133).titleWrap);
   const PDFTabParts title = pdfTabParts(tab, 120, 140);
   EXPECT_TRUE(title.titleWrap);
   EXPECT_FALSE(title.wrap);
@@ -490,6 +495,22 @@ class PDFPageClicks : public SettingsFolderTest {
     return {std::string(size_t(after), 'x'), "a_compressed.pdf", "C:\\a.pdf", before, after};
   }
 };
+
+// A tool chosen without its tab (the default tool at start-up) says its own status, as its
+// tab would; while a job runs the job's status stays.
+TEST_F(PDFPageClicks, AToolChosenWithoutItsTabSpeaksItsOwnStatus) {
+  pdfTool = PDFTool::Merge;
+  pdfStatus = "Rasm fayllarini tanlang.";
+  pdfStatusKind = StatusKind::Error;
+  showPDFToolStatus();
+  EXPECT_EQ(pdfStatus, "Birlashtirish uchun PDF fayllarini tanlang.");
+  EXPECT_EQ(pdfStatusKind, StatusKind::Normal);
+  pdfBusy = true;
+  pdfTool = PDFTool::Compress;
+  showPDFToolStatus();
+  EXPECT_EQ(pdfStatus, "Birlashtirish uchun PDF fayllarini tanlang.");
+  pdfBusy = false;
+}
 
 TEST_F(PDFPageClicks, ACompressTabClickDropsTheFinishedResults) {
   pdfTool = PDFTool::Compress;

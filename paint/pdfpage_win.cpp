@@ -111,7 +111,7 @@ void drawPDFProcess(HDC hdc, int x, int y, int w, int h) {
   drawIcon(hdc, l.toolIcon.X, l.toolIcon.Y, icon, 44);
   const Rect& sl = l.summaryLine;
   drawText(hdc, summary, sl.X, sl.Y, sl.W, sl.H, fontLabel, rgb(31, 59, 111),
-           l.summaryWrap ? textWrap | DT_END_ELLIPSIS : textLeftEllipsis);
+           l.summaryWrap ? textWrapFit : textLeftEllipsis);
   const Rect& st = l.status;
   drawText(hdc, pdfStatus, st.X, st.Y, st.W, st.H, fontSmall, statusColor(pdfStatusKind), textWrapFit);
 

@@ -171,6 +171,9 @@ PDFWorkspaceLayout pdfWorkspaceLayout(PDFWorkspaceKind k, int x, int y, int w, i
   l.textX = g + (c ? 16 : 20) + s + 16;
   l.textW = g + i - reserve - l.textX;
   const int bx = x + w - f - K - 18;
+  // A one-line text wider than the column takes the room up to 16 pixels before the buttons.
+  if (l.textW >= pdfLeastPanelTextW && fit.lineW > l.textW)
+    l.textW = std::max(l.textW, std::min(fit.lineW, bx - 16 - l.textX));
   l.add = {bx, B + 24, K, 44};
   l.clear = {bx, B + 76, K, 38};
   // The list's height under a panel P high: at least 100, but never past the card.

@@ -70,6 +70,7 @@ struct PDFWorkspaceFit {
   int choiceTitleW{0};    // the widest choice title on one line
   int choiceSubtitleH{0};  // the tallest choice subtitle wrapped at pdfChoiceSubtitleW
   int tileTitleW{0};      // Office: the widest type-tile title on one line
+  int lineW{0};           // the widest of the panel's one-line texts
 };
 struct PDFWorkspaceLayout {
   int g{0}, i{0}, T{0};       // inner left edge, inner width, top of the block title

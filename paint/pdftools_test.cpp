@@ -168,6 +168,9 @@ TEST(PDFWorkspaceLayout, ToolWordsWholeInTheLeastWindows) {
       } else {
         EXPECT_LE(l.textX + l.textW, l.add.X - 16);
       }
+      // A line drawn on one line ("Office natijalarida matn Times New Roman 14 pt formatida
+      // standartlashtiriladi.") is whole beside the buttons; stacked and wide lines wrap.
+      if (!l.stacked && !l.wide) EXPECT_GE(l.textW, t.oneLineW);
       if (l.wide) {
         EXPECT_LE(16 + linesHeight(t, l.textW) + 16, l.panel.H);
       }
@@ -189,6 +192,7 @@ TEST(PDFWorkspaceLayout, ToolWordsWholeInTheLeastWindows) {
         EXPECT_EQ(l.choices, plain.choices);
         EXPECT_EQ(l.panel, plain.panel);
         EXPECT_EQ(l.list, plain.list);
+        EXPECT_EQ(l.add, plain.add);
       }
     }
   }

@@ -142,6 +142,8 @@ Rect drawWorkspace(HDC hdc, PDFWorkspaceKind k, int x, int y, int w, int h) {
     fit.choiceSubtitleH = std::max(fit.choiceSubtitleH, wrappedTextHeight(hdc, choices[j].subtitle,
                                                                           pdfChoiceSubtitleW(k, first.choices[j]), fontSmall));
   }
+  for (const PDFPanelLine& line : lines)
+    if (line.format == textLeftEllipsis) fit.lineW = std::max(fit.lineW, textLineWidth(hdc, line.text, fontOf(line.font)));
   if (k == PDFWorkspaceKind::Office)
     for (const OfficeTypeTile& tile : officeTypeTiles())
       fit.tileTitleW = std::max(fit.tileTitleW, textLineWidth(hdc, tile.title, fontLabel));
@@ -239,8 +241,7 @@ void drawPDFModeCardAccent(HDC hdc, int x, int y, int w, int h, bool selected, b
   drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
   const PDFModeCardParts p = rowTitleW > 0 ? pdfModeRowParts({x, y, w, h}, rowTitleW)
                                            : pdfModeCardParts({x, y, w, h}, wrappedTextHeight(hdc, subtitle, w - 54, fontSmall));
-  drawCircle(hdc, p.radio.X, p.radio.Y, 9, colorWhite, look.border);
-  if (selected) drawCircle(hdc, p.radio.X, p.radio.Y, 5, accent, accent);
+  drawRadioMark(hdc, p.radio.X, p.radio.Y, 9, 5, selected, look.border, accent);
   drawText(hdc, title, p.title.X, p.title.Y, p.title.W, p.title.H, fontLabel, look.text, textLeftEllipsis);
   drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(107, 128, 163),
            p.subtitleWraps ? textWrapFit : textLeftEllipsis);
@@ -256,8 +257,7 @@ void drawPDFFormatChoice(HDC hdc, int x, int y, int w, int h, bool selected, boo
   if (!subtitle.empty())
     drawText(hdc, subtitle, p.subtitle.X, p.subtitle.Y, p.subtitle.W, p.subtitle.H, fontSmall, rgb(104, 126, 160),
              textWrapFit);
-  drawCircle(hdc, p.radio.X, p.radio.Y, 7, colorWhite, look.border);
-  if (selected) drawCircle(hdc, p.radio.X, p.radio.Y, 4, accent, accent);
+  drawRadioMark(hdc, p.radio.X, p.radio.Y, 7, 4, selected, look.border, accent);
 }
 
 void drawOfficeTypeInfo(HDC hdc, int x, int y, int w, int h, HICON icon, std::string_view title, Color accent,

@@ -86,6 +86,7 @@ void layoutTextControls(bool show, int x, int y, int w, int h) {
       MoveWindow(controls[i], want[i].X, want[i].Y, want[i].W, want[i].H, TRUE);
       textControlRects[i] = want[i];
     }
+    themeEditControl(controls[i]);  // the scroll bar in the look of the page
     ShowWindow(controls[i], SW_SHOW);
   }
 }

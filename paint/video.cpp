@@ -85,13 +85,19 @@ VideoCardLayout videoCardLayout(const Rect& r, int titleH, int textH) {
   return l;
 }
 
+Point videoPosterCircle(int px, int py, int pw) { return {px + pw - 38, py + 34}; }
+
 VideoPosterText videoPosterText(int px, int py, int pw, int wordW, int subW) {
   VideoPosterText t;
   if (wordW > pw - 112 || subW > pw - 112) {
     t.box = 48;
     t.icon = 36;
   }
-  const int tx = px + 18 + t.box + 12, tw = pw - t.box - 46;
+  const int tx = px + 18 + t.box + 12;
+  // Left of the circle, with a gap; else across to 12 pixels from the edge, the circle left out.
+  const int beside = videoPosterCircle(px, py, pw).X - videoPosterCircleR - 8 - tx;
+  t.circle = wordW <= beside;
+  const int tw = t.circle ? beside : px + pw - 12 - tx;
   t.wrap = subW > tw;
   t.word = {tx, py + 20, tw, 24};
   t.sub = {tx, py + 46, tw, t.wrap ? 32 : 18};

@@ -60,12 +60,17 @@ VideoCardLayout videoCardLayout(const Rect& card, int titleH, int textH);
 
 // The poster's word and subtitle right of its icon box. Where either (wordW, subW: measured)
 // does not fit beside the normal box, the box gets smaller; a subtitle still too wide wraps
-// onto two lines.
+// onto two lines. The texts stop short of the decorative circle at the top right (circle) where
+// the word fits there; on a poster too narrow for that the circle is left out.
 struct VideoPosterText {
   int box{66}, icon{50};
   Rect word, sub;
   bool wrap{false};
+  bool circle{true};
 };
+// The top right circle's centre and radius on a poster at (px, py), pw wide.
+inline constexpr int videoPosterCircleR = 28;
+Point videoPosterCircle(int px, int py, int pw);
 VideoPosterText videoPosterText(int px, int py, int pw, int wordW, int subW);
 
 std::vector<HoverTarget> videoHoverTargets();

@@ -96,28 +96,43 @@ TEST(VideoGeometry, CardTextsBelowThePosterWithoutOverlap) {
   EXPECT_EQ(l.text, (Rect{114, 20 + 162 + 68, 296, 338 - 162 - 114}));
 }
 
-// The poster's word and subtitle fit where they are drawn: beside the normal icon box when
-// there is room; on the least window's narrow posters a smaller box and two lines.
+// The poster's word and subtitle fit where they are drawn at the sizes people use, clear of the
+// decorative circle at the top right: beside the normal icon box where there is room, else a
+// smaller box, the subtitle on two lines, and on the least window's narrow posters no circle.
 TEST(VideoGeometry, PosterTextFitsItsMeasuredWidth) {
-  const int wordW = 124, subW = 196;  // "MICROSOFT EXCEL", "0 DAN PROFESSIONAL DARAJAGACHA"
-  const VideoPosterText wide = videoPosterText(0, 0, 308, wordW, subW);
+  const int wordW = 136, subW = 224;  // "MICROSOFT EXCEL", "0 DAN PROFESSIONAL DARAJAGACHA", as measured
+  const VideoPosterText wide = videoPosterText(0, 0, 400, wordW, subW);
   EXPECT_EQ(wide.box, 66);
   EXPECT_FALSE(wide.wrap);
-  EXPECT_EQ(wide.word, (Rect{96, 20, 196, 24}));
-  EXPECT_EQ(wide.sub, (Rect{96, 46, 196, 18}));
-  const FrameGeometry g = frameGeometry(1040, 690);
-  const VideoLayout v = videoLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, true);
-  const int pw = v.cards[0].W - 16;
-  const VideoPosterText t = videoPosterText(0, 0, pw, wordW, subW);
-  EXPECT_LT(t.box, 66);
-  EXPECT_GE(t.word.W, wordW);
-  EXPECT_TRUE(t.wrap);
-  EXPECT_GE(2 * t.sub.W, subW);
-  EXPECT_GE(t.sub.H, 32);  // two lines of the small font
-  EXPECT_GE(t.word.X, 18 + t.box);  // right of the box
-  EXPECT_LE(t.word.X + t.word.W, pw);
-  // Below the texts, above the play button.
-  EXPECT_LE(t.sub.Y + t.sub.H, videoPosterLeast - 60);
+  EXPECT_TRUE(wide.circle);
+  EXPECT_EQ(wide.word, (Rect{96, 20, 400 - 38 - 28 - 8 - 96, 24}));
+  struct Case {
+    int w, h;
+    bool circle;
+  };
+  for (const Case c : {Case{1034, 661, false}, Case{1040, 690, false}, Case{1366, 768, true}, Case{1920, 1080, true}}) {
+    const FrameGeometry g = frameGeometry(c.w, c.h);
+    const VideoLayout v = videoLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(c.w, c.h));
+    const int pw = v.cards[0].W - 16;
+    const VideoPosterText t = videoPosterText(0, 0, pw, wordW, subW);
+    const Rect poster{0, 0, pw, videoPosterLeast};
+    EXPECT_EQ(t.circle, c.circle) << c.w;
+    EXPECT_GE(t.word.W, wordW) << c.w;
+    EXPECT_GE(t.wrap ? 2 * t.sub.W : t.sub.W, subW) << c.w;
+    if (t.wrap) EXPECT_GE(t.sub.H, 32) << c.w;  // two lines of the small font
+    EXPECT_GE(t.word.X, 18 + t.box) << c.w;      // right of the box
+    EXPECT_TRUE(inside(poster, t.word)) << c.w;
+    EXPECT_TRUE(inside(poster, t.sub)) << c.w;
+    if (t.circle) {
+      const Point o = videoPosterCircle(0, 0, pw);
+      const Rect circle{o.X - videoPosterCircleR, o.Y - videoPosterCircleR, 2 * videoPosterCircleR,
+                        2 * videoPosterCircleR};
+      EXPECT_FALSE(overlap(t.word, circle)) << c.w;
+      EXPECT_FALSE(overlap(t.sub, circle)) << c.w;
+    }
+    // Below the texts, above the play button.
+    EXPECT_LE(t.sub.Y + t.sub.H, videoPosterLeast - 60) << c.w;
+  }
 }
 
 TEST(VideoGeometry, PosterBands) {

@@ -16,11 +16,12 @@ constexpr Color telegramBlue = rgb(35, 158, 217);
 void drawVideoPoster(HDC hdc, int px, int py, int pw, int ph, Color top, Color bottom, HICON icon, const char* word) {
   for (const GradientBand& b : videoPosterBands(py, ph, top, bottom)) fillRect(hdc, px, b.y, pw, b.h, b.color);
   const Color d1 = blendColor(colorWhite, top, 0.78), d2 = blendColor(colorWhite, bottom, 0.84);
-  drawCircle(hdc, px + pw - 38, py + 34, 28, d1, d1);
-  drawCircle(hdc, px + 34, py + ph - 27, 18, d2, d2);
   constexpr const char* sub = "0 DAN PROFESSIONAL DARAJAGACHA";
   const VideoPosterText t =
       videoPosterText(px, py, pw, textLineWidth(hdc, word, fontPosterTitle), textLineWidth(hdc, sub, fontSmall));
+  const Point c = videoPosterCircle(px, py, pw);
+  if (t.circle) drawCircle(hdc, c.X, c.Y, videoPosterCircleR, d1, d1);
+  drawCircle(hdc, px + 34, py + ph - 27, 18, d2, d2);
   const int inset = (t.box - t.icon) / 2;
   drawRounded(hdc, px + 18, py + 18, t.box, t.box, t.box * 17 / 66, colorWhite, rgb(229, 239, 255), 1);
   drawIcon(hdc, px + 18 + inset, py + 18 + inset, icon, t.icon);

@@ -18,13 +18,14 @@ struct ToolWords {
   std::vector<int> titleW, subtitleW;  // the choices' (label and small font)
   std::vector<int> tileTitleW;         // Office (label font)
   std::vector<std::pair<int, int>> lines;  // the panel's: the widest among the choices, its line height
+  int oneLineW{0};                         // the widest of the panel's lines drawn on one line
 };
 inline const ToolWords measuredToolWords[] = {
-    {PDFWorkspaceKind::Images, {127, 134}, {271, 266}, {}, {{343, labelH}, {383, smallH}, {107, bodyH}}},
-    {PDFWorkspaceKind::Office, {127, 134}, {344, 345}, {38, 39, 83}, {{379, labelH}, {442, smallH}, {140, bodyH}}},
-    {PDFWorkspaceKind::Compress, {45, 106, 66}, {161, 213, 238}, {}, {{366, labelH}, {413, smallH}, {249, bodyH}}},
+    {PDFWorkspaceKind::Images, {127, 134}, {271, 266}, {}, {{343, labelH}, {383, smallH}, {107, bodyH}}, 343},
+    {PDFWorkspaceKind::Office, {127, 134}, {344, 345}, {38, 39, 83}, {{379, labelH}, {442, smallH}, {140, bodyH}}, 379},
+    {PDFWorkspaceKind::Compress, {45, 106, 66}, {161, 213, 238}, {}, {{366, labelH}, {413, smallH}, {249, bodyH}}, 366},
     {PDFWorkspaceKind::Convert, {31, 38, 83, 39}, {285, 264, 312, 268}, {},
-     {{366, labelH}, {263, smallH}, {413, smallH}, {227, bodyH}}},
+     {{366, labelH}, {263, smallH}, {413, smallH}, {227, bodyH}}, 413},
 };
 inline int linesHeight(const ToolWords& t, int width) {
   int total = 0;
@@ -42,6 +43,7 @@ inline PDFWorkspaceLayout measuredLayout(const ToolWords& t, const Rect& s, bool
         std::max(fit.choiceSubtitleH, wrappedH(t.subtitleW[j], pdfChoiceSubtitleW(t.kind, first.choices[j]), smallH));
   }
   for (int w : t.tileTitleW) fit.tileTitleW = std::max(fit.tileTitleW, w);
+  fit.lineW = t.oneLineW;
   PDFWorkspaceLayout l = pdfWorkspaceLayout(t.kind, s.X, s.Y, s.W, s.H, compact, fit);
   if (l.textW >= pdfLeastPanelTextW) return l;
   fit.stackedLinesH = linesHeight(t, pdfStackedTextW(l));

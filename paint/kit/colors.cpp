@@ -1,5 +1,8 @@
 #include "paint/kit/colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 Color blendColor(Color a, Color b, double t) {
   auto mix = [t](int ca, int cb) { return int(double(cb) * t + double(ca) * (1 - t)) & 0xFF; };
   return rgb(mix(redOf(a), redOf(b)), mix(greenOf(a), greenOf(b)), mix(blueOf(a), blueOf(b)));
@@ -9,6 +12,19 @@ Color darkenColor(Color c, double t) {
   if (t < 0) t = 0;
   if (t > 1) t = 1;
   return blendColor(c, colorBlack, t);
+}
+
+double relativeLuminance(Color c) {
+  auto lin = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * lin(redOf(c)) + 0.7152 * lin(greenOf(c)) + 0.0722 * lin(blueOf(c));
+}
+
+double contrastRatio(Color a, Color b) {
+  const double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 Color statusColor(StatusKind kind) {

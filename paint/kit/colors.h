@@ -23,6 +23,11 @@ inline constexpr Color colorBlack = rgb(0, 0, 0);
 Color blendColor(Color a, Color b, double t);
 // blendColor(c, black, t) with t clamped to 0..1.
 Color darkenColor(Color c, double t);
+// Contrast as WCAG 2.1 defines it: the relative luminance of a colour (sRGB channels
+// linearised, weighted 0.2126, 0.7152, 0.0722), and the ratio (L1 + 0.05) / (L2 + 0.05) of the
+// lighter to the darker: 1 for equal colours up to 21 for black on white.
+double relativeLuminance(Color c);
+double contrastRatio(Color a, Color b);
 // Error, success and working have their colours; normal and info the neutral grey-blue.
 Color statusColor(StatusKind kind);
 // ".docx", ".pptx", ".xlsx" (compared exactly: lower case, with the dot); else slate.

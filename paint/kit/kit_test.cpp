@@ -3,6 +3,8 @@
 #include "core/base/fs.h"
 #include "paint/kit/kit.h"
 #include "paint/kit/kit_looks.h"
+#include "paint/kit/theme.h"
+#include "tests/contrast.h"
 #include "tests/test_env.h"
 
 TEST(Kit, RectContainsAndWin) {
@@ -203,4 +205,86 @@ TEST(Kit, GradientBands) {
   auto one = gradientBands(0, 1, top, bottom);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0].color, top);
+}
+
+// In every look the states of a widget that differ look different, and a control's fill or edge
+// stands out from the card under it as the whole-page checks under Wine ask (paint/screens_wintest.cpp):
+// the WCAG figure, or where the blue colours give less, nine tenths of theirs, at most the
+// faintest edge the blue look draws around a control (1.2:1); or its hue apart.
+namespace {
+struct Look {
+  const char* choice;
+  bool dark;
+};
+constexpr Look widgetLooks[] = {{"Blue", false}, {"Light", false}, {"Dark", true}};
+WidgetLook themed(const WidgetLook& w, const Look& l) {
+  return {themeSurfaceFor(w.fill, l.choice, l.dark), themeSurfaceFor(w.border, l.choice, l.dark),
+          themeTextFor(w.text, l.dark), w.pen};
+}
+// Seen apart: the fills or the edges a twentieth apart in luminance ratio, or a channel a
+// tenth of its range apart (a tint of the same lightness), or the edge twice as thick.
+bool apart(Color a, Color b) {
+  const int d = std::max({std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)),
+                          std::abs(blueOf(a) - blueOf(b))});
+  return contrastRatio(a, b) >= 1.05 || d >= 24;
+}
+bool apart(const WidgetLook& a, const WidgetLook& b) {
+  return apart(a.fill, b.fill) || apart(a.border, b.border) || apart(a.text, b.text) || a.pen != b.pen;
+}
+int channelDistance(Color a, Color b) {
+  return std::max({std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)), std::abs(blueOf(a) - blueOf(b))});
+}
+// The luminance ratio, or 21 for a colour whose hue stands apart (a quarter of a channel's range).
+double standsOut(Color c, Color ground) { return channelDistance(c, ground) >= 64 ? 21 : contrastRatio(c, ground); }
+double standsOut(const WidgetLook& w, Color ground) { return std::max(standsOut(w.fill, ground), standsOut(w.border, ground)); }
+double leastFor(double blue) { return std::min({controlContrastLeast, 0.9 * blue, 1.2}); }
+constexpr Color widgetAccents[] = {rgb(37, 99, 235), rgb(13, 148, 136), rgb(124, 58, 237),
+                                   rgb(79, 70, 229), rgb(220, 38, 38),  rgb(42, 113, 223)};
+}  // namespace
+
+TEST(KitLooks, StatesApartInEveryLook) {
+  for (const Look& l : widgetLooks) {
+    const Color card = themeSurfaceFor(colorWhite, l.choice, l.dark);
+    auto least = [&](const WidgetLook& w) {
+      const Look blue = widgetLooks[0];
+      return leastFor(standsOut(themed(w, blue), colorWhite));
+    };
+    for (const Color a : widgetAccents) {
+      const WidgetLook sel = themed(colorTabLook(a, true, false), l), hot = themed(colorTabLook(a, false, true), l),
+                       normal = themed(colorTabLook(a, false, false), l);
+      EXPECT_TRUE(apart(sel, hot) && apart(sel, normal) && apart(hot, normal)) << l.choice << " tab " << std::hex << a;
+      EXPECT_GE(standsOut(normal, card), least(colorTabLook(a, false, false))) << l.choice << " tab " << std::hex << a;
+      EXPECT_GE(standsOut(sel, card), least(colorTabLook(a, true, false))) << l.choice << " tab " << std::hex << a;
+      for (const bool primary : {true, false}) {
+        const WidgetLook on = themed(actionButtonLook(a, primary, true, false), l);
+        const WidgetLook hotButton = themed(actionButtonLook(a, primary, true, true), l);
+        const WidgetLook off = themed(actionButtonLook(a, primary, false, false), l);
+        EXPECT_TRUE(apart(on, hotButton) && apart(on, off)) << l.choice << " button " << std::hex << a << primary;
+        EXPECT_GE(standsOut(on, card), least(actionButtonLook(a, primary, true, false)))
+            << l.choice << " button " << std::hex << a << primary;
+      }
+      const Color onTrack = themeSurfaceFor(toggleLook(0, 0, 46, 24, true, a).track, l.choice, l.dark);
+      const Color offTrack = themeSurfaceFor(toggleLook(0, 0, 46, 24, false, a).track, l.choice, l.dark);
+      EXPECT_TRUE(apart(onTrack, offTrack)) << l.choice << " switch " << std::hex << a;
+      for (const bool on : {true, false}) {
+        const Color track = on ? onTrack : offTrack;
+        const Color blueTrack = toggleLook(0, 0, 46, 24, on, a).track;
+        // The track, or the white knob (never themed) where it lies on the card.
+        auto shown = [](Color track, Color ground) {
+          return std::max(standsOut(track, ground), std::min(standsOut(colorWhite, ground), standsOut(colorWhite, track)));
+        };
+        EXPECT_GE(shown(track, card), leastFor(shown(blueTrack, colorWhite))) << l.choice << " switch " << std::hex << a << on;
+      }
+    }
+    EXPECT_TRUE(apart(themed(settingCardLook(true), l), themed(settingCardLook(false), l))) << l.choice;
+    EXPECT_TRUE(apart(themed(flatButtonLook(true, rgb(247, 250, 255), rgb(205, 220, 241), 0), l),
+                      themed(flatButtonLook(false, rgb(247, 250, 255), rgb(205, 220, 241), 0), l)))
+        << l.choice;
+    for (const char* title : {"Lotinchadan kirillchaga", "Kirillchadan lotinchaga"}) {
+      const WidgetLook sel = themed(directionCardLook(title, true, false).card, l);
+      const WidgetLook hot = themed(directionCardLook(title, false, true).card, l);
+      const WidgetLook normal = themed(directionCardLook(title, false, false).card, l);
+      EXPECT_TRUE(apart(sel, hot) && apart(sel, normal) && apart(hot, normal)) << l.choice << " " << title;
+    }
+  }
 }

@@ -1,6 +1,7 @@
 // The reusable widgets, drawn from the looks of paint/kit/kit_looks.h.
 #include "paint/kit/kit_looks.h"
 #include "paint/kit/kit_win.h"
+#include "paint/kit/theme.h"
 
 #include <algorithm>
 
@@ -78,6 +79,11 @@ void drawToggleAccent(HDC hdc, int x, int y, int w, int h, bool on, Color accent
   drawCircle(hdc, look.knob.X, look.knob.Y, 9, RGB(255, 255, 255), RGB(255, 255, 255));
 }
 
+void drawRadioMark(HDC hdc, int cx, int cy, int r, int dotR, bool selected, Color border, Color accent) {
+  drawCircle(hdc, cx, cy, r, themeSurface(colorWhite), border);
+  if (selected) drawCircle(hdc, cx, cy, dotR, accent, accent);
+}
+
 void drawToggle(HDC hdc, int x, int y, int w, int h, bool on) { drawToggleAccent(hdc, x, y, w, h, on, toggleOnColor); }
 
 void drawFlatButton(HDC hdc, int x, int y, int w, int h, bool hover, Color fill, Color border, Color textColour,
@@ -122,6 +128,5 @@ void drawDirectionCard(HDC hdc, int x, int y, int w, int h, bool selected, HICON
     drawText(hdc, title, t.X, top, t.W, th, fontCardTitle, look.card.text, textWrap);
     if (sub) drawText(hdc, subtitle, t.X, top + th + 2, t.W, 18, fontBody, look.subtitle, textLeftEllipsis);
   }
-  drawCircle(hdc, x + w - 18, y + 18, 7, RGB(255, 255, 255), look.card.border);
-  if (selected) drawCircle(hdc, x + w - 18, y + 18, 4, look.accent, look.accent);
+  drawRadioMark(hdc, x + w - 18, y + 18, 7, 4, selected, look.card.border, look.accent);
 }

@@ -21,7 +21,14 @@ HFONT createFont(int height, int weight) {
                      CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, L"Segoe UI");
 }
 
+namespace {
+void traceShape(KitTrace::ShapeKind kind, int x, int y, int w, int h, Color fill, Color border) {
+  if (kitTrace) kitTrace->shapes.push_back({kitTrace->drawn++, kind, {x, y, w, h}, fill, border});
+}
+}  // namespace
+
 void fillRect(HDC hdc, int x, int y, int w, int h, Color c) {
+  traceShape(KitTrace::ShapeKind::Fill, x, y, w, h, themeSurface(c), themeSurface(c));
   HBRUSH brush = CreateSolidBrush(themeSurface(c));
   RECT r{x, y, x + w, y + h};
   FillRect(hdc, &r, brush);
@@ -43,6 +50,7 @@ void withPenAndBrush(HDC hdc, HPEN pen, HBRUSH brush, bool ownBrush, F draw) {
 }  // namespace
 
 void drawRounded(HDC hdc, int x, int y, int w, int h, int radius, Color fill, Color border, int penWidth) {
+  traceShape(KitTrace::ShapeKind::Rounded, x, y, w, h, themeSurface(fill), themeSurface(border));
   withPenAndBrush(hdc, CreatePen(PS_SOLID, penWidth, themeSurface(border)), CreateSolidBrush(themeSurface(fill)), true,
                   [&] { RoundRect(hdc, x, y, x + w, y + h, radius, radius); });
 }
@@ -53,11 +61,13 @@ void drawRoundedOutline(HDC hdc, int x, int y, int w, int h, int radius, Color c
 }
 
 void drawCircle(HDC hdc, int cx, int cy, int r, Color fill, Color border) {
+  traceShape(KitTrace::ShapeKind::Circle, cx - r, cy - r, 2 * r, 2 * r, fill, border);
   withPenAndBrush(hdc, CreatePen(PS_SOLID, 1, border), CreateSolidBrush(fill), true,
                   [&] { Ellipse(hdc, cx - r, cy - r, cx + r, cy + r); });
 }
 
 void drawCircleOutline(HDC hdc, int cx, int cy, int r, Color colour, int penWidth) {
+  traceShape(KitTrace::ShapeKind::Circle, cx - r, cy - r, 2 * r, 2 * r, RGB(9, 94, 201), colour);
   withPenAndBrush(hdc, CreatePen(PS_SOLID, penWidth, colour), CreateSolidBrush(RGB(9, 94, 201)), true,
                   [&] { Ellipse(hdc, cx - r, cy - r, cx + r, cy + r); });
 }
@@ -78,6 +88,13 @@ void drawFilledPolygon(HDC hdc, const std::vector<POINT>& points, Color fill, Co
 }
 
 void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT font, Color colour, unsigned format) {
+  if (kitTrace) {
+    RECT c{};
+    GetClipBox(hdc, &c);
+    kitTrace->texts.push_back({kitTrace->drawn++, {x, y, w, h}, {c.left, c.top, c.right - c.left, c.bottom - c.top}, std::string(text),
+                               font, themeText(colour), format});
+    if (kitTrace->hideTexts) return;
+  }
   std::u16string wide = toUTF16(text);
   // A zero character would only cut the text short; drop it so the rest is drawn.
   std::erase(wide, u'\0');
@@ -129,4 +146,29 @@ int textLineWidth(HDC hdc, std::string_view text, HFONT font) {
   GetTextExtentPoint32W(hdc, t.c_str(), int(t.size()), &size);
   SelectObject(hdc, old);
   return size.cx;
+}
+
+namespace {
+// The look last applied to a control, kept on the control itself: 1 light, 2 dark.
+constexpr const wchar_t* editLookProp = L"DokvelaEditLook";
+using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+SetWindowThemeFn setWindowTheme() {
+  static const SetWindowThemeFn f = [] {
+    HMODULE m = LoadLibraryW(L"uxtheme.dll");
+    return m ? reinterpret_cast<SetWindowThemeFn>(reinterpret_cast<void*>(GetProcAddress(m, "SetWindowTheme"))) : nullptr;
+  }();
+  return f;
+}
+}  // namespace
+
+bool editControlDark(HWND control) { return control && GetPropW(control, editLookProp) == reinterpret_cast<HANDLE>(2); }
+
+void themeEditControl(HWND control) {
+  if (!control) return;
+  const HANDLE was = GetPropW(control, editLookProp), now = reinterpret_cast<HANDLE>(darkTheme ? 2 : 1);
+  if (was == now) return;
+  SetPropW(control, editLookProp, now);
+  // A control never themed has the default look already.
+  if (!was && !darkTheme) return;
+  if (const SetWindowThemeFn f = setWindowTheme()) f(control, darkTheme ? L"DarkMode_Explorer" : nullptr, nullptr);
 }

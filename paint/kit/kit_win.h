@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,32 @@ inline HFONT fontPosterTitle = nullptr;  // -14, 750
 inline HFONT fontTileTitle = nullptr;    // -14, 650
 inline HFONT fontBody = nullptr;         // -13, 400
 inline HFONT fontSmall = nullptr;        // -12, 400
+
+// --- What the primitives drew, for the tests that check whole painted pages ---
+// Off (null) in the program. Colours are recorded as themed, the way they reach the screen.
+struct KitTrace {
+  struct Text {
+    int order{0};  // place among the texts and shapes drawn
+    Rect box;
+    Rect clip;  // what the device context let through at the time
+    std::string text;
+    HFONT font{};
+    Color colour{0};
+    unsigned format{0};
+  };
+  enum class ShapeKind { Fill, Rounded, Circle };
+  struct Shape {
+    int order{0};
+    ShapeKind kind{ShapeKind::Fill};
+    Rect r;
+    Color fill{0}, border{0};
+  };
+  std::vector<Text> texts;
+  std::vector<Shape> shapes;
+  int drawn{0};
+  bool hideTexts{false};  // record the texts without drawing them (what lies under them)
+};
+inline KitTrace* kitTrace = nullptr;
 
 // --- Primitives ---
 HFONT createFont(int height, int weight);
@@ -60,6 +87,10 @@ void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool 
 void drawSettingCard(HDC hdc, int x, int y, int w, int h, bool hover, bool on, std::string_view title,
                      std::string_view subtitle);
 void drawToggle(HDC hdc, int x, int y, int w, int h, bool on);
+// A radio mark at (cx, cy): a disc of the card's surface ringed in the border colour, with the
+// accent's dot when selected (the disc follows the theme, so that the dark look never shows an
+// unselected mark as a bright disc).
+void drawRadioMark(HDC hdc, int cx, int cy, int r, int dotR, bool selected, Color border, Color accent);
 void drawToggleAccent(HDC hdc, int x, int y, int w, int h, bool on, Color accent);
 void drawFlatButton(HDC hdc, int x, int y, int w, int h, bool hover, Color fill, Color border, Color textColour,
                     std::string_view label);
@@ -69,3 +100,11 @@ void drawProfessionalButton(HDC hdc, int x, int y, int w, int h, bool hover, Col
 void drawBlockTitle(HDC hdc, int x, int y, int w, int h, HICON icon, std::string_view title, std::string_view subtitle);
 void drawDirectionCard(HDC hdc, int x, int y, int w, int h, bool selected, HICON icon, std::string_view title,
                        std::string_view subtitle, bool hover);
+
+// An edit control's own parts (its scroll bar) in the current look: the system's dark scroll
+// bar (the "DarkMode_Explorer" theme of uxtheme.dll) while the dark theme is active, the
+// default theme otherwise. Applied only when the look changed since the last call for that
+// control; harmless where the system has no dark theme. `editControlDark` tells what was last
+// applied (false before the first call).
+void themeEditControl(HWND control);
+bool editControlDark(HWND control);

@@ -86,7 +86,8 @@ TEST_F(KitDraw, PrimitivesFillAndBorderPerLook) {
   } probes[] = {
       {RGB(255, 255, 255), {RGB(255, 255, 255), RGB(248, 249, 251), RGB(27, 35, 50)}},
       {RGB(238, 245, 255), {RGB(238, 245, 255), RGB(248, 249, 251), RGB(27, 35, 50)}},
-      {RGB(200, 210, 220), {RGB(200, 210, 220), RGB(248, 249, 251), RGB(38, 49, 68)}},
+      // A colour with a tone of its own (an edge) keeps it in the light look.
+      {RGB(200, 210, 220), {RGB(200, 210, 220), RGB(200, 210, 220), RGB(38, 49, 68)}},
       {RGB(37, 99, 235), {RGB(37, 99, 235), RGB(37, 99, 235), RGB(37, 99, 235)}},
   };
   for (const char* l : looks) {
@@ -191,7 +192,7 @@ TEST_F(KitDraw, ActionButtonStates) {
       {true, true, true, {RGB(28, 77, 183), RGB(28, 77, 183), RGB(28, 77, 183)}, {RGB(28, 77, 183), RGB(28, 77, 183), RGB(28, 77, 183)}},
       {false, true, false, {RGB(255, 255, 255), RGB(248, 249, 251), RGB(27, 35, 50)}, {RGB(180, 201, 248), RGB(180, 201, 248), RGB(180, 201, 248)}},
       {false, true, true, {RGB(237, 242, 253), RGB(248, 249, 251), RGB(27, 35, 50)}, {accent, accent, accent}},
-      {true, false, true, {RGB(242, 245, 249), RGB(248, 249, 251), RGB(27, 35, 50)}, {RGB(221, 228, 237), RGB(248, 249, 251), RGB(38, 49, 68)}},
+      {true, false, true, {RGB(242, 245, 249), RGB(248, 249, 251), RGB(27, 35, 50)}, {RGB(221, 228, 237), RGB(221, 228, 237), RGB(38, 49, 68)}},
   };
   for (const char* l : looks) {
     Look look(l);
@@ -216,7 +217,7 @@ TEST_F(KitDraw, TogglesPerLook) {
     Color track[3];
   } cases[] = {
       {true, {RGB(42, 113, 223), RGB(42, 113, 223), RGB(42, 113, 223)}},
-      {false, {RGB(204, 214, 229), RGB(248, 249, 251), RGB(38, 49, 68)}},
+      {false, {RGB(204, 214, 229), RGB(204, 214, 229), RGB(38, 49, 68)}},
   };
   for (const char* l : looks) {
     Look look(l);
@@ -294,6 +295,49 @@ TEST_F(KitDraw, DirectionCardStates) {
     EXPECT_EQ(c.at(190, 9), k.selected ? k.border : untouched) << "pen 2 when selected";
     EXPECT_EQ(c.at(370 - 18, 28), k.mark ? (k.title[0] == 'K' ? violet : teal) : RGB(255, 255, 255));
   }
+}
+
+// The radio mark's disc is the card's surface in every look, so an unselected mark is a ring
+// on the dark card, not a white disc.
+TEST_F(KitDraw, RadioMarkDiscPerLook) {
+  for (const char* choice : {"Blue", "Light", "Dark"}) {
+    Look look(choice);
+    for (const bool selected : {false, true}) {
+      Canvas c;
+      drawRadioMark(c.dc, 50, 50, 9, 5, selected, RGB(214, 226, 242), RGB(13, 148, 136));
+      EXPECT_EQ(c.at(50, 50), selected ? RGB(13, 148, 136) : themeSurface(colorWhite)) << choice << selected;
+      EXPECT_EQ(c.at(50 + 7, 50), themeSurface(colorWhite)) << choice << selected;  // between dot and ring
+      EXPECT_EQ(c.at(50, 50 - 20), untouched) << choice;
+    }
+  }
+}
+
+// An edit control takes the dark theme (its scroll bar) while the dark look is active, and the
+// default again after it; a call in an unchanged look changes nothing.
+TEST_F(KitDraw, EditControlFollowsTheLook) {
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VSCROLL | ES_MULTILINE, 0, 0, 200, 100, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(editControlDark(edit));
+  {
+    Look blue("Blue");
+    themeEditControl(edit);
+    EXPECT_FALSE(editControlDark(edit));
+  }
+  {
+    Look dark("Dark");
+    themeEditControl(edit);
+    EXPECT_TRUE(editControlDark(edit));
+    themeEditControl(edit);
+    EXPECT_TRUE(editControlDark(edit));
+  }
+  {
+    Look light("Light");
+    themeEditControl(edit);
+    EXPECT_FALSE(editControlDark(edit));
+  }
+  themeEditControl(nullptr);  // no control: nothing happens
+  DestroyWindow(edit);
 }
 
 TEST_F(KitDraw, BlockTitleLeavesIconAreaWithoutIcon) {

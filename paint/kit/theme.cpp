@@ -6,12 +6,19 @@ Color themeSurfaceFor(Color c, std::string_view choice, bool dark) {
     int mean = (r + g + b) / 3;
     return mean > 242 ? rgb(27, 35, 50) : rgb(38, 49, 68);
   }
-  if (choice == "Light" && r > 180 && g > 180 && b > 200) return rgb(248, 249, 251);
+  // The light look flattens the pale surfaces into one; a colour with a tone of its own (an
+  // edge, a switch's track, a shadow) stays, or the controls would vanish into their cards.
+  if (choice == "Light" && r > 180 && g > 180 && b > 200 && (r + g + b) / 3 > 235) return rgb(248, 249, 251);
   return c;
 }
 
 Color themeTextFor(Color c, bool dark) {
-  if (dark && redOf(c) < 160 && greenOf(c) < 170 && blueOf(c) < 220) return rgb(214, 226, 245);
+  if (!dark) return c;
+  if (redOf(c) < 160 && greenOf(c) < 170 && blueOf(c) < 220) return rgb(214, 226, 245);
+  // A text in an accent colour keeps its hue but is lightened, by the least step that reads on
+  // the lighter of the dark surfaces.
+  const Color surface = rgb(38, 49, 68);
+  for (int step = 0; step < 20 && contrastRatio(c, surface) < 4.5; ++step) c = blendColor(c, colorWhite, 0.1);
   return c;
 }
 

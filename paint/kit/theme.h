@@ -14,7 +14,8 @@ inline bool darkTheme = false;
 
 // The surface rule for fills and borders under the given state.
 Color themeSurfaceFor(Color c, std::string_view choice, bool dark);
-// The text rule: in the dark theme dark texts turn pale; light texts are never changed.
+// The text rule: in the dark theme dark texts turn pale and accent-coloured ones are lightened
+// until they read on the dark surfaces; light texts are never changed.
 Color themeTextFor(Color c, bool dark);
 // The same rules under the current `themeChoice` and `darkTheme`.
 Color themeSurface(Color c);

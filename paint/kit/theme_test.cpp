@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "paint/kit/colors.h"
 #include "paint/kit/theme.h"
 
@@ -18,8 +20,13 @@ TEST(Theme, SurfaceRule) {
       {rgb(37, 99, 235), "Dark", true, rgb(37, 99, 235)},
       {rgb(255, 255, 255), "System", true, rgb(27, 35, 50)},
       {rgb(238, 245, 255), "Light", false, rgb(248, 249, 251)},
+      {rgb(236, 236, 236), "Light", false, rgb(248, 249, 251)},  // mean 236: a pale surface
+      {rgb(235, 235, 236), "Light", false, rgb(235, 235, 236)},  // mean 235 keeps its tone
       {rgb(200, 200, 200), "Light", false, rgb(200, 200, 200)},  // blue not above 200
-      {rgb(181, 181, 201), "Light", false, rgb(248, 249, 251)},
+      // Edges, a switch's off track and the card's shadow keep their tone in the light look.
+      {rgb(224, 232, 244), "Light", false, rgb(224, 232, 244)},
+      {rgb(204, 214, 229), "Light", false, rgb(204, 214, 229)},
+      {rgb(211, 223, 242), "Light", false, rgb(211, 223, 242)},
       {rgb(180, 181, 201), "Light", false, rgb(180, 181, 201)},
       {rgb(238, 245, 255), "light", false, rgb(238, 245, 255)},  // the choice is compared exactly
       {rgb(238, 245, 255), "Blue", false, rgb(238, 245, 255)},
@@ -32,11 +39,35 @@ TEST(Theme, SurfaceRule) {
 
 TEST(Theme, TextRule) {
   EXPECT_EQ(themeTextFor(rgb(30, 60, 110), true), rgb(214, 226, 245));
-  EXPECT_EQ(themeTextFor(rgb(160, 60, 110), true), rgb(160, 60, 110));
-  EXPECT_EQ(themeTextFor(rgb(30, 170, 110), true), rgb(30, 170, 110));
-  EXPECT_EQ(themeTextFor(rgb(30, 60, 220), true), rgb(30, 60, 220));
   EXPECT_EQ(themeTextFor(colorWhite, true), colorWhite);
+  EXPECT_EQ(themeTextFor(rgb(214, 226, 245), true), rgb(214, 226, 245));
   EXPECT_EQ(themeTextFor(rgb(30, 60, 110), false), rgb(30, 60, 110));
+  EXPECT_EQ(themeTextFor(rgb(37, 99, 235), false), rgb(37, 99, 235));
+  // Accent texts outside the pale rule keep their hue, lightened just enough to read on the
+  // lighter dark surface: the blue, violet and indigo labels of tabs and buttons.
+  const Color surface = rgb(38, 49, 68);
+  for (const Color accent : {rgb(37, 99, 235), rgb(124, 58, 237), rgb(79, 70, 229), rgb(160, 60, 110),
+                             rgb(30, 60, 220), rgb(234, 88, 12)}) {
+    const Color c = themeTextFor(accent, true);
+    EXPECT_GE(contrastRatio(c, surface), 4.5) << std::hex << accent;
+    EXPECT_NE(c, rgb(214, 226, 245)) << std::hex << accent;
+    // One step less would not read: the change is the least of its steps.
+    EXPECT_LT(contrastRatio(blendColor(c, accent, 0.12), surface), 4.5) << std::hex << accent;
+    // Towards white, the channels keep their order: the hue stays.
+    auto order = [](Color x) { return std::tuple{redOf(x) >= greenOf(x), greenOf(x) >= blueOf(x), redOf(x) >= blueOf(x)}; };
+    EXPECT_EQ(order(c), order(accent)) << std::hex << accent;
+  }
+  EXPECT_EQ(themeTextFor(rgb(37, 99, 235), true), rgb(110, 151, 240));
+  // A light accent reads as it is.
+  EXPECT_EQ(themeTextFor(rgb(45, 212, 191), true), rgb(45, 212, 191));
+}
+
+TEST(Colors, ContrastRatio) {
+  EXPECT_DOUBLE_EQ(contrastRatio(colorWhite, colorBlack), 21);
+  EXPECT_DOUBLE_EQ(contrastRatio(colorBlack, colorWhite), 21);
+  EXPECT_DOUBLE_EQ(contrastRatio(rgb(37, 99, 235), rgb(37, 99, 235)), 1);
+  EXPECT_NEAR(contrastRatio(rgb(118, 118, 118), colorWhite), 4.54, 0.01);  // the WCAG grey on white
+  EXPECT_NEAR(relativeLuminance(rgb(255, 0, 0)), 0.2126, 1e-9);
 }
 
 TEST(Theme, CurrentStateIsUsed) {
