@@ -60,7 +60,7 @@ void drawOCR(HDC hdc, int x, int y, int w, int h) {
   if (ocrProgress > 0) drawRounded(hdc, t.X, t.Y, ocrBarWidth(t.W, ocrProgress), t.H, 5, ocrIndigo, ocrIndigo, 1);
   drawSteps(hdc, l, v);
   const Rect& s = l.status;
-  drawText(hdc, ocrStatus, s.X, s.Y, s.W, s.H, fontBody, ocrStatusColour, textWrap);
+  drawText(hdc, ocrShownStatus(), s.X, s.Y, s.W, s.H, fontBody, ocrStatusColour, textWrap);
   const Rect& st = l.start;
   actionButton(hdc, st.X, st.Y, st.W, st.H, "Matnni olish", "", ocrIndigo, true, on.start, startOCR);
   const Rect& sv = l.save;

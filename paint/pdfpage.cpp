@@ -7,6 +7,8 @@
 #include "core/base/path.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
+#include "core/shared/wording.h"
+#include "pdf/readiness.h"
 #include "editor/apply.h"
 #include "editor/model.h"
 #include "paint/home.h"
@@ -147,6 +149,17 @@ PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress) {
 }
 
 // --- What the panel shows ---
+
+PDFStatusLine pdfPanelStatus(const PDFPanelState& s, const std::string& status, StatusKind kind) {
+  if (s.busy || kind == StatusKind::Error || kind == StatusKind::Working) return {status, kind};
+  if (pdfToolReady({s.tool, s.officeMode, s.officeFiles, s.target})) return {status, kind};
+  // Only the join is missing: separate PDFs still work, so say which choice does.
+  if (s.tool == PDFTool::Office && pdfToolReady({s.tool, PDFMode::Separate, s.officeFiles, s.target}))
+    return {"Bitta umumiy PDF uchun birlashtirish xizmati dasturning ushbu versiyasida sozlanmagan. "
+            "«Alohida PDF fayllar» rejimini tanlang.",
+            StatusKind::Info};
+  return {std::string(notConfiguredSentence), StatusKind::Info};
+}
 
 PDFPanelState currentPDFPanelState() {
   PDFPanelState s;

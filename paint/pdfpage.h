@@ -136,6 +136,14 @@ struct PDFBlockTitle {
 PDFBlockTitle pdfProcessTitle(PDFTool tool, std::string_view label);
 std::array<std::string, 3> pdfStepLabels(PDFTool tool, std::string_view label);
 std::string pdfSummaryLine(const PDFPanelState& s);
+// The status line the panel shows: while nothing runs and nothing failed, a tool whose job could
+// not finish in this build says so in its place (pdfToolReady), before the button is pressed;
+// otherwise the status as it is.
+struct PDFStatusLine {
+  std::string text;
+  StatusKind kind{StatusKind::Normal};
+};
+PDFStatusLine pdfPanelStatus(const PDFPanelState& s, const std::string& status, StatusKind kind);
 
 // A step's state line: a text of more than 60 bytes is cut to its first 57 bytes (less the
 // bytes of a letter the cut would split) and "...".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/base/endpoints.h"
 #include "core/base/utf.h"
 #include "core/base/work.h"
 #include "core/clicks.h"
@@ -9,6 +10,7 @@
 #include "core/shared/settings.h"
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
+#include "core/shared/wording.h"
 #include "paint/layout.h"
 #include "paint/pdftools.h"
 #include "pdf/inputs.h"
@@ -629,3 +631,28 @@ TEST_F(PDFPageClicks, TheMainButtonStartsOrSaves) {
 }
 
 }  // namespace
+
+// A tool that cannot finish in this build says so where it is chosen, before the button, and
+// gives way to what runs or failed; the Office tool without its join points to separate PDFs.
+TEST(PDFPanelStatus, SaysWhatThisBuildLacksBeforeTheButton) {
+  setEndpointOverrides({{"ilove.token", ""}, {"merge_api.address", ""}, {"png2pdf.site_root", "https://png2pdf.com"},
+                        {"pdf24.site_root", "https://tools.pdf24.org"}});
+  PDFPanelState s;
+  s.tool = PDFTool::Compress;
+  PDFStatusLine l = pdfPanelStatus(s, "Hajmini kichraytirish uchun PDF fayllarini tanlang.", StatusKind::Normal);
+  EXPECT_EQ(l.text, notConfiguredSentence);
+  EXPECT_EQ(l.kind, StatusKind::Info);
+  s.busy = true;
+  EXPECT_EQ(pdfPanelStatus(s, "yuklanmoqda", StatusKind::Working).text, "yuklanmoqda");
+  s.busy = false;
+  EXPECT_EQ(pdfPanelStatus(s, "xato", StatusKind::Error).text, "xato");
+  s.tool = PDFTool::Images;
+  EXPECT_EQ(pdfPanelStatus(s, "Rasm fayllarini tanlang.", StatusKind::Normal).text, "Rasm fayllarini tanlang.");
+  s.tool = PDFTool::Office;
+  s.officeFiles = 2;
+  l = pdfPanelStatus(s, "2 ta fayl", StatusKind::Success);
+  EXPECT_NE(l.text.find("«Alohida PDF fayllar»"), std::string::npos) << l.text;
+  s.officeMode = PDFMode::Separate;
+  EXPECT_EQ(pdfPanelStatus(s, "2 ta fayl", StatusKind::Success).text, "2 ta fayl");
+  setEndpointOverrides({});
+}

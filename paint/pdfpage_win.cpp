@@ -113,7 +113,8 @@ void drawPDFProcess(HDC hdc, int x, int y, int w, int h) {
   drawText(hdc, summary, sl.X, sl.Y, sl.W, sl.H, fontLabel, rgb(31, 59, 111),
            l.summaryWrap ? textWrapFit : textLeftEllipsis);
   const Rect& st = l.status;
-  drawText(hdc, pdfStatus, st.X, st.Y, st.W, st.H, fontSmall, statusColor(pdfStatusKind), textWrapFit);
+  const PDFStatusLine shown = pdfPanelStatus(s, pdfStatus, pdfStatusKind);
+  drawText(hdc, shown.text, st.X, st.Y, st.W, st.H, fontSmall, statusColor(shown.kind), textWrapFit);
 
   const Rect& a = pdfActionRect;
   const PDFButtonLook look = pdfButtonLook(s, hoverID == hoverPDFAction && !s.busy, a);

@@ -57,6 +57,11 @@ void ended(const OCRJobOutcome& out, const JobEnd& e) {
 
 }  // namespace
 
+std::string ocrShownStatus() {
+  if (!ocrBusy && ocrText.empty() && !ocrConfigured()) return std::string(notConfiguredSentence);
+  return ocrStatus;
+}
+
 void selectOCR(const std::vector<std::string>& paths) {
   if (ocrBusy || paths.empty()) return;
   ocrFiles.clear();

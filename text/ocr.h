@@ -25,6 +25,10 @@ struct OCRHooks {
 };
 OCRHooks& ocrHooks();
 
+// The status the OCR page shows: ocrStatus, or, while nothing runs and no text was taken, that
+// the service is not set up in this build when it is not (before the user presses the button).
+std::string ocrShownStatus();
+
 // Replaces the chosen files by the PDFs among paths (nothing while the job runs or for an empty
 // list).
 void selectOCR(const std::vector<std::string>& paths);
