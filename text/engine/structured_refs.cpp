@@ -4,7 +4,8 @@
 #include "core/base/utf.h"
 #include "text/engine/smart_unicode.h"
 
-namespace {
+// Named, not anonymous: the unity build puts this file beside others that have helpers of these names.
+namespace structured_refs {
 
 constexpr size_t npos = std::string_view::npos;
 
@@ -144,9 +145,10 @@ const std::pair<const std::string, std::string>* renamedColumn(const StructuredR
   return nullptr;
 }
 
-}  // namespace
+}  // namespace structured_refs
 
 bool forEachStructuredRefColumn(std::string_view f, const std::function<void(const StructuredRefColumn&)>& visit) {
+  using namespace structured_refs;
   std::vector<Specifier> specs;
   auto report = [&](std::string_view table) {
     for (const Specifier& s : specs) {
@@ -163,7 +165,8 @@ bool forEachStructuredRefColumn(std::string_view f, const std::function<void(con
       specs.clear();
       if (!readBrackets(f, i, specs, end)) return false;
       // "[1]Sheet1!A1", "[1]!Name": another workbook's index, not a column
-      const bool book = end < f.size() && (nameChar(static_cast<unsigned char>(f[end])) || f[end] == '!' || f[end] == '\'');
+      const bool book =
+          end < f.size() && (nameChar(static_cast<unsigned char>(f[end])) || f[end] == '!' || f[end] == '\'');
       if (!book) report({});
       i = end;
     } else if (nameStart(c)) {
@@ -190,6 +193,7 @@ std::string foldName(std::string_view name) {
 }
 
 std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::vector<StructuredRefTable>& tables) {
+  using namespace structured_refs;
   std::vector<RenamedColumn> out;
   const std::string folded = foldName(text);
   for (size_t t = 0; t < tables.size(); ++t) {
@@ -202,6 +206,7 @@ std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::ve
 
 StructuredRefScan scanStructuredRefs(std::string_view formula, const std::vector<StructuredRefTable>& tables,
                                      size_t implicit) {
+  using namespace structured_refs;
   StructuredRefScan out;
   if (formula.find('[') == npos) return out;
   const bool read = forEachStructuredRefColumn(formula, [&](const StructuredRefColumn& c) {
