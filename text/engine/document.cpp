@@ -63,16 +63,18 @@ Result<std::string> convertText(std::string bytes, Direction direction, const Sm
 
 // One Office part, checked and converted as it is read; the output counts only when the whole
 // part is well-formed. With bound, the part's data-bound controls as they were and became are
-// added to it.
+// added to it. With formulas, the structured references of the part's formulas follow renamed
+// table columns before it is converted.
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
-                         Direction direction, const SmartOptions& options, std::vector<BoundChange>* bound) {
+                         Direction direction, const SmartOptions& options, std::vector<BoundChange>* bound,
+                         const FormulaScope* formulas) {
   XMLWellFormedCheck check;
   BoundControlScan before, after;
   // While nothing has changed, the output is the part's own bytes: the package need not pack them.
   const SmartXMLStream* stream = nullptr;
   const XMLSink sink = [&](std::string_view piece) {
     if (bound) after.add(piece);
-    if (stream->changed()) {
+    if (formulas || stream->changed()) {
       out(piece);
     } else {
       out.Same(piece.size());
@@ -80,17 +82,25 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
   };
   SmartXMLStream converter(direction, options, sink);
   stream = &converter;
+  std::optional<FormulaRenameStream> references;
+  if (formulas) references.emplace(*formulas, [&](std::string_view piece) { converter.add(piece); });
   for (;;) {
     Result<std::string_view> piece = in();
     if (!piece) return fail(piece.error());
     if (piece->empty()) break;
     check.add(*piece);
     if (bound) before.add(*piece);
-    if (!check.refused()) converter.add(*piece);
+    if (check.refused()) continue;
+    if (references) {
+      references->add(*piece);
+    } else {
+      converter.add(*piece);
+    }
   }
   if (auto s = check.finish(); !s) {
     return fail(wrapPrefixed("Office ichki fayli buzilgan (" + std::string(name), "): ", s.error()));
   }
+  if (references) references->finish();
   converter.finish();
   if (bound) {
     std::vector<BoundControl> was = before.finish(), became = after.finish();
@@ -98,7 +108,7 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
       bound->push_back({std::move(was[k]), std::move(became[k].Text)});
     }
   }
-  return converter.changed();
+  return converter.changed() || (references && references->changed());
 }
 
 // A part that holds bound values, after every converted part: the values of the controls bound
@@ -139,8 +149,9 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
   if (asciiLower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
 
   const PackageKind kind = packageKind(ext);
-  // Table parts whose column names follow their converted header cells, found before the rewrite.
-  std::map<std::string, std::string, std::less<>> tables;
+  // Table parts whose column names follow their converted header cells, and the formulas that
+  // name those columns, found before the rewrite.
+  TableRenames tables;
   // Parts of the store items that controls may be bound to, rewritten after every other part.
   std::map<std::string, std::vector<std::string>, std::less<>> stores;  // part to its item IDs
   std::vector<BoundChange> bound;
@@ -150,11 +161,12 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
     how.Required = {"[Content_Types].xml"};
   }
   how.Prepare = [&](const PackageView& package) -> Status {
+    std::string main;
     if (kind.Main) {
-      const std::string main = mainPart(package, kind.Main);
+      main = mainPart(package, kind.Main);
       if (!package.has(main)) return fail("Office faylida kerakli qism yo‘q: " + main);
     }
-    auto converted = convertedTableParts(package, direction, options, checkpoint);
+    auto converted = convertedTableParts(package, main, direction, options, checkpoint);
     if (!converted) return fail(converted.error());
     tables = std::move(*converted);
     const auto& names = package.names();
@@ -166,12 +178,12 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
     return {};
   };
   how.Selects = [&](std::string_view name) {
-    return officePartRewritten(name) || tables.contains(name) || stores.contains(name);
+    return officePartRewritten(name) || tables.Parts.contains(name) || stores.contains(name);
   };
   how.Later = [&](std::string_view name) { return stores.contains(name); };
   how.Check = checkpoint;
   how.Convert = [&](std::string_view name, const PartReader& in, const PartSink& out) -> Result<bool> {
-    if (auto table = tables.find(name); table != tables.end()) {
+    if (auto table = tables.Parts.find(name); table != tables.Parts.end()) {
       out(table->second);
       return true;
     }
@@ -184,8 +196,10 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
       }
       return followPart(in, out, mine);
     }
+    auto sheet = tables.Sheets.find(name);
     return convertPart(name, in, out, direction, options,
-                       name.starts_with("word/") && !stores.empty() ? &bound : nullptr);
+                       name.starts_with("word/") && !stores.empty() ? &bound : nullptr,
+                       sheet == tables.Sheets.end() ? nullptr : &sheet->second);
   };
   return rewritePackage(std::move(*bytes), how);
 }

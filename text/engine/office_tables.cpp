@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -15,38 +16,6 @@
 namespace {
 
 constexpr std::string_view sharedStringsPart = "xl/sharedStrings.xml";
-
-using Cell = std::pair<uint64_t, uint64_t>;  // row, column; both from 1
-
-// "B12" (a cell reference without "$"); false for anything else.
-bool parseCell(std::string_view s, Cell& out) {
-  size_t i = 0;
-  uint64_t col = 0, row = 0;
-  for (; i < s.size() && s[i] >= 'A' && s[i] <= 'Z'; ++i) {
-    col = col * 26 + static_cast<uint64_t>(s[i] - 'A' + 1);
-    if (col > 1'000'000) return false;
-  }
-  const size_t digits = i;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    row = row * 10 + static_cast<uint64_t>(s[i] - '0');
-    if (row > 100'000'000) return false;
-  }
-  if (i != s.size() || digits == 0 || digits == i || row == 0) return false;
-  out = {row, col};
-  return true;
-}
-
-std::optional<uint64_t> parseNumber(std::string_view s) {
-  while (!s.empty() && xmlSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && xmlSpace(s.back())) s.remove_suffix(1);
-  if (s.empty() || s.size() > 15) return std::nullopt;
-  uint64_t n = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<uint64_t>(c - '0');
-  }
-  return n;
-}
 
 // The text a cell shows of a shared-string item or an inline string: its text elements joined,
 // those of phonetic runs left out; nullopt when one cannot be read.
@@ -93,24 +62,18 @@ class SheetScan {
       if (tag.Local == "sheetData" && tag.End) done_ = true;
       if (tag.End) continue;
       if (tag.Local == "row") {
-        std::optional<std::string> n = xmlAttribute(tag.Text, "r");
-        std::optional<uint64_t> row = n ? parseNumber(*n) : std::nullopt;
-        row_ = row ? *row : row_ + 1;
-        col_ = 0;
-        if (row_ > lastRow_) done_ = true;
+        cursor_.row(tag.Text);
+        if (cursor_.Row > lastRow_) done_ = true;
       } else if (tag.Local == "c") {
-        Cell cell{row_, col_ + 1};
-        if (std::optional<std::string> r = xmlAttribute(tag.Text, "r")) parseCell(*r, cell);
-        if (!wanted_.contains(cell) || tag.Empty) {
-          col_ = cell.second;
-          continue;
-        }
+        const CellCursor before = cursor_;
+        const Cell cell = cursor_.cell(tag.Text);
+        if (!wanted_.contains(cell) || tag.Empty) continue;
         const size_t end = findXMLEndTag(buf_, pos, tag.Name);
         if (end == std::string_view::npos) {  // the rest of the cell is still to come
+          cursor_ = before;
           pos = at;
           break;
         }
-        col_ = cell.second;
         keep(cell, xmlAttribute(tag.Text, "t").value_or(""), std::string_view(buf_).substr(pos, end - pos));
         pos = end;
       }
@@ -128,7 +91,7 @@ class SheetScan {
       for (size_t pos = 0; nextXMLTag(inner, pos, tag);) {
         if (tag.Local != "v" || tag.End || tag.Empty) continue;
         const size_t end = inner.find('<', pos);
-        if (std::optional<uint64_t> index = parseNumber(inner.substr(pos, end == std::string_view::npos ? 0 : end - pos))) {
+        if (std::optional<uint64_t> index = parseDecimal(inner.substr(pos, end == std::string_view::npos ? 0 : end - pos))) {
           Values[cell].Shared = *index;
         }
         return;
@@ -145,7 +108,7 @@ class SheetScan {
 
   std::set<Cell> wanted_;
   uint64_t lastRow_{0};
-  uint64_t row_{0}, col_{0};
+  CellCursor cursor_;
   bool done_{false};
   std::string buf_;
 };
@@ -190,17 +153,20 @@ class SharedStringsScan {
 struct Column {
   size_t At{0}, Size{0};  // the raw value of its name in the part
   std::optional<std::string> Name;
+  std::optional<std::string> New;  // the name it takes, when it follows its header cell
 };
 
 struct Table {
   std::string Part;
   std::string Sheet;
   std::string Content;
-  Cell First;
+  std::string Name;  // as formulas name it (its display name), case-folded
+  bool Ranged{false}, Header{false};
+  Cell First, Last;
   std::vector<Column> Columns;
 };
 
-// The table's header row and columns; false when it has none or cannot be read.
+// The table's name, range, header row and columns; false when it cannot be read.
 bool readTable(const PackageView& package, Table& t) {
   if (!package.read(t.Part, [&](std::string_view piece) {
         t.Content.append(piece);
@@ -209,16 +175,19 @@ bool readTable(const PackageView& package, Table& t) {
     return false;
   }
   if (!checkXMLWellFormed(t.Content)) return false;
-  bool header = false;
+  bool table = false;
   XMLTag tag;
   for (size_t pos = 0; nextXMLTag(t.Content, pos, tag);) {
     if (tag.End) continue;
-    if (tag.Local == "table" && !header) {
-      std::optional<std::string> ref = xmlAttribute(tag.Text, "ref");
-      const std::string first = ref ? ref->substr(0, ref->find(':')) : "";
-      if (xmlAttribute(tag.Text, "headerRowCount").value_or("1") == "0" || !parseCell(first, t.First)) return false;
-      header = true;
-    } else if (tag.Local == "tableColumn" && header) {
+    if (tag.Local == "table" && !table) {
+      table = true;
+      t.Name = foldName(xmlAttribute(tag.Text, "displayName").value_or(xmlAttribute(tag.Text, "name").value_or("")));
+      const std::string ref = xmlAttribute(tag.Text, "ref").value_or("");
+      const size_t colon = ref.find(':');
+      t.Ranged = parseCell(ref.substr(0, colon), t.First) &&
+                 parseCell(colon == std::string::npos ? ref : ref.substr(colon + 1), t.Last);
+      t.Header = t.Ranged && xmlAttribute(tag.Text, "headerRowCount").value_or("1") != "0";
+    } else if (tag.Local == "tableColumn" && table) {
       Column c;
       if (auto span = xmlAttributeSpan(tag.Text, "name")) {
         c.At = static_cast<size_t>(tag.Text.data() - t.Content.data()) + span->first;
@@ -228,7 +197,7 @@ bool readTable(const PackageView& package, Table& t) {
       t.Columns.push_back(std::move(c));
     }
   }
-  return header && !t.Columns.empty();
+  return table;
 }
 
 // Every table part that a worksheet's relationships name, with its sheet.
@@ -260,14 +229,11 @@ Result<std::vector<Table>> findTables(const PackageView& package, const Checkpoi
   return tables;
 }
 
-// The new content of the table part, or nullopt when no column name changes.
-std::optional<std::string> renamed(const Table& t, const std::map<Cell, HeaderValue>& cells,
-                                   const std::map<uint64_t, std::string>& shared, Direction direction,
-                                   const SmartOptions& options) {
-  std::string out;
-  size_t copied = 0;
-  for (size_t i = 0; i < t.Columns.size(); ++i) {
-    const Column& c = t.Columns[i];
+// The names that the table's columns take from their converted header cells.
+void followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const std::map<uint64_t, std::string>& shared,
+                   Direction direction, const SmartOptions& options) {
+  for (size_t i = 0; i < t.Columns.size() && t.Header; ++i) {
+    Column& c = t.Columns[i];
     auto cell = cells.find({t.First.first, t.First.second + i});
     if (!c.Name || cell == cells.end()) continue;
     std::string_view element = cell->second.Inline;
@@ -279,22 +245,100 @@ std::optional<std::string> renamed(const Table& t, const std::map<Cell, HeaderVa
     std::optional<std::string> before = cellText(element);
     if (!before || *before != *c.Name) continue;
     std::optional<std::string> after = cellText(smartXML(element, direction, options));
-    if (!after || *after == *before) continue;
+    if (after && *after != *before) c.New = std::move(after);
+  }
+}
+
+// The tables as formulas name them, with the renames that are not held back.
+std::shared_ptr<const std::vector<StructuredRefTable>> refTables(const std::vector<Table>& tables,
+                                                                 const std::set<RenamedColumn>& held) {
+  auto out = std::make_shared<std::vector<StructuredRefTable>>();
+  for (size_t k = 0; k < tables.size(); ++k) {
+    StructuredRefTable& r = out->emplace_back(StructuredRefTable{tables[k].Name, {}});
+    for (const Column& c : tables[k].Columns) {
+      if (!c.New) continue;
+      std::string key = foldName(*c.Name);
+      if (!held.contains({k, key})) r.Renamed.emplace(std::move(key), *c.New);
+    }
+  }
+  return out;
+}
+
+bool anyRename(const std::vector<StructuredRefTable>& tables) {
+  for (const StructuredRefTable& t : tables) {
+    if (!t.Renamed.empty()) return true;
+  }
+  return false;
+}
+
+FormulaScope sheetScope(std::shared_ptr<const std::vector<StructuredRefTable>> refs, const std::vector<Table>& tables,
+                        std::string_view sheet) {
+  FormulaScope scope{std::move(refs)};
+  for (size_t k = 0; k < tables.size(); ++k) {
+    if (tables[k].Ranged && tables[k].Sheet == sheet) scope.Ranges.push_back({tables[k].First, tables[k].Last, k});
+  }
+  return scope;
+}
+
+// The table part with the names of its columns that follow their headers (but those held back)
+// and its formulas' references to renamed columns; nullopt when nothing changes.
+std::optional<std::string> renamed(const Table& t, size_t index,
+                                   const std::shared_ptr<const std::vector<StructuredRefTable>>& refs) {
+  std::string out;
+  size_t copied = 0;
+  const StructuredRefTable& mine = (*refs)[index];
+  for (const Column& c : t.Columns) {
+    if (!c.New || !mine.Renamed.contains(foldName(*c.Name))) continue;
     out.append(t.Content, copied, c.At - copied);
-    xmlEscapeTo(out, *after);
+    xmlEscapeTo(out, *c.New);
     copied = c.At + c.Size;
   }
-  if (copied == 0) return std::nullopt;
   out.append(t.Content, copied);
+  std::optional<std::string> formulas = renamedFormulas(out, FormulaScope{refs, FormulaPart::Table, index});
+  if (formulas) return formulas;
+  if (copied == 0) return std::nullopt;
   return out;
+}
+
+// What the formulas of the package name: the renamed columns of each part whose formulas a rename
+// follows, and those that no rename can follow.
+struct FormulaLook {
+  std::map<std::string, std::set<RenamedColumn>, std::less<>> Named;
+  std::set<RenamedColumn> Unsound;
+
+  void take(const std::string& part, FormulaRenameStream& stream, bool followed) {
+    stream.finish();
+    Unsound.insert(stream.Unsound.begin(), stream.Unsound.end());
+    (followed ? Named[part] : Unsound).insert(stream.Named.begin(), stream.Named.end());
+  }
+  // Whether part names a column whose rename goes ahead.
+  bool changes(std::string_view part, const std::vector<StructuredRefTable>& refs) const {
+    auto named = Named.find(part);
+    if (named == Named.end()) return false;
+    for (const auto& [table, key] : named->second) {
+      if (refs[table].Renamed.contains(key)) return true;
+    }
+    return false;
+  }
+};
+
+std::string readWhole(const PackageView& package, std::string_view part) {
+  std::string content;
+  if (!package.read(part, [&](std::string_view piece) {
+        content.append(piece);
+        return true;
+      }) ||
+      !checkXMLWellFormed(content)) {
+    return {};
+  }
+  return content;
 }
 
 }  // namespace
 
-Result<std::map<std::string, std::string, std::less<>>> convertedTableParts(const PackageView& package,
-                                                                             Direction direction,
-                                                                             const SmartOptions& options,
-                                                                             const Checkpoint& checkpoint) {
+Result<TableRenames> convertedTableParts(const PackageView& package, std::string_view workbook,
+                                         Direction direction, const SmartOptions& options,
+                                         const Checkpoint& checkpoint) {
   auto check = [&]() -> Status { return checkpoint ? checkpoint() : Status{}; };
   Result<std::vector<Table>> found = findTables(package, checkpoint);
   if (!found) return fail(found.error());
@@ -303,7 +347,9 @@ Result<std::map<std::string, std::string, std::less<>>> convertedTableParts(cons
   for (Table& t : *found) {
     if (auto s = check(); !s) return fail(s.error());
     if (!readTable(package, t)) continue;
-    for (size_t i = 0; i < t.Columns.size(); ++i) wanted[t.Sheet].insert({t.First.first, t.First.second + i});
+    for (size_t i = 0; i < t.Columns.size() && t.Header; ++i) {
+      wanted[t.Sheet].insert({t.First.first, t.First.second + i});
+    }
     tables.push_back(std::move(t));
   }
   std::map<std::string, std::map<Cell, HeaderValue>> cells;
@@ -325,10 +371,54 @@ Result<std::map<std::string, std::string, std::less<>>> convertedTableParts(cons
       shared = std::move(scan.Items);
     }
   }
-  std::map<std::string, std::string, std::less<>> out;
-  for (const Table& t : tables) {
-    if (std::optional<std::string> content = renamed(t, cells[t.Sheet], shared, direction, options)) {
-      out[t.Part] = std::move(*content);
+  for (Table& t : tables) followHeaders(t, cells[t.Sheet], shared, direction, options);
+  auto candidates = refTables(tables, {});
+  if (!anyRename(*candidates)) return TableRenames{};
+
+  // Every formula that may name a renamed column, read once before anything is renamed.
+  FormulaLook look;
+  for (size_t k = 0; k < tables.size(); ++k) {
+    FormulaRenameStream stream(FormulaScope{candidates, FormulaPart::Table, k}, nullptr);
+    stream.add(tables[k].Content);
+    look.take(tables[k].Part, stream, true);
+  }
+  if (auto s = check(); !s) return fail(s.error());
+  const std::string book = readWhole(package, workbook);
+  {
+    FormulaRenameStream stream(FormulaScope{candidates, FormulaPart::Workbook}, nullptr);
+    stream.add(book);
+    look.take(std::string(workbook), stream, true);
+  }
+  for (const std::string& sheet : package.names()) {
+    if (!sheet.ends_with(".xml")) continue;
+    const bool macros = sheet.starts_with("xl/macrosheets/");  // not rewritten: its references hold renames back
+    if (!sheet.starts_with("xl/worksheets/") && !macros) continue;
+    if (auto s = check(); !s) return fail(s.error());
+    FormulaRenameStream stream(sheetScope(candidates, tables, sheet), nullptr);
+    // A part that cannot be read fails the rewrite itself.
+    package.read(sheet, [&](std::string_view piece) {
+      stream.add(piece);
+      return true;
+    });
+    look.take(sheet, stream, !macros);
+  }
+
+  TableRenames out;
+  auto refs = refTables(tables, look.Unsound);
+  if (!anyRename(*refs)) return out;
+  for (size_t k = 0; k < tables.size(); ++k) {
+    if (std::optional<std::string> content = renamed(tables[k], k, refs)) {
+      out.Parts[tables[k].Part] = std::move(*content);
+    }
+  }
+  if (look.changes(workbook, *refs)) {
+    if (std::optional<std::string> content = renamedFormulas(book, FormulaScope{refs, FormulaPart::Workbook})) {
+      out.Parts[std::string(workbook)] = std::move(*content);
+    }
+  }
+  for (const auto& [part, named] : look.Named) {
+    if (part.starts_with("xl/worksheets/") && look.changes(part, *refs)) {
+      out.Sheets[part] = sheetScope(refs, tables, part);
     }
   }
   return out;

@@ -2,7 +2,7 @@
 // The tables of a workbook: a table's column names must equal the texts of its header cells, or
 // Excel repairs the file by dropping the table. The header cells are converted with the shared
 // strings (or as inline strings) of their worksheet; this gives the table parts whose column
-// names must follow them.
+// names must follow them, and the formulas that name those columns.
 //
 // A table part is one under "xl/tables/" ending in ".xml" that the relationships of a worksheet
 // ("xl/worksheets/….xml") name. The header row is the first row of the table's `ref` (none when
@@ -11,18 +11,33 @@
 // (a shared string or an inline string; the cell's own text, without phonetic runs) and the
 // cell's converted text differs: the name becomes that converted text, the cell converted with
 // the same direction and options as the parts that hold it. Nothing else in a table part
-// changes. A part that cannot be read or is not well-formed is left as it is.
+// changes, but for its formulas that name a renamed column. A part that cannot be read or is not
+// well-formed is left as it is.
+//
+// The structured references to a renamed column follow it: in the table parts, the workbook part
+// (its defined names) and every worksheet, a specifier that names the column becomes its new
+// name. A column that some formula may name where no rename can follow (a specifier without a
+// table's name where none is implied, a formula that cannot be read, a macro sheet's formula)
+// keeps its name, so that no reference is left to a column that is gone.
 #include <map>
 #include <string>
 #include <string_view>
 
 #include "core/base/error.h"
+#include "text/engine/office_formulas.h"
 #include "text/engine/office_package.h"
 #include "text/engine/smart.h"
 
-// The new content of each table part that changes, by name. The checkpoint runs before each
-// part that is read; its error is the only one.
-Result<std::map<std::string, std::string, std::less<>>> convertedTableParts(const PackageView& package,
-                                                                             Direction direction,
-                                                                             const SmartOptions& options,
-                                                                             const Checkpoint& checkpoint);
+struct TableRenames {
+  // The new content of each table part, and of the workbook part, that changes, by name.
+  std::map<std::string, std::string, std::less<>> Parts;
+  // The worksheets whose formulas change, each with what its formulas' references become (to
+  // rewrite it with a FormulaRenameStream as it is converted).
+  std::map<std::string, FormulaScope, std::less<>> Sheets;
+};
+
+// workbook: the workbook part's name. The checkpoint runs before each part that is read; its
+// error is the only one.
+Result<TableRenames> convertedTableParts(const PackageView& package, std::string_view workbook,
+                                         Direction direction, const SmartOptions& options,
+                                         const Checkpoint& checkpoint);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/base/fs.h"
 #include "tests/office_zip_fixture.h"
 #include "tests/test_env.h"
@@ -27,13 +29,13 @@ const std::vector<std::string> headerStrings = {
     "<si><t>Yil</t><rPh sb=\"0\" eb=\"1\"><t>yi</t></rPh></si>",  // a phonetic run is not the cell's text
 };
 
-std::string tablePart(const std::string& ref, const std::string& extra) {
-  return "<table " + ns + " id=\"1\" name=\"Jadval1\" displayName=\"Jadval1\" ref=\"" + ref + "\"" + extra +
+std::string tablePart(const std::string& ref, const std::string& extra, const std::string& name = "Jadval1") {
+  return "<table " + ns + " id=\"1\" name=\"" + name + "\" displayName=\"" + name + "\" ref=\"" + ref + "\"" + extra +
          "><autoFilter ref=\"" + ref +
          "\"/><tableColumns count=\"7\"><tableColumn id=\"1\" name=\"Ism\"/><tableColumn id=\"2\" "
          "name=\"Familiya\" dataDxfId=\"0\"/><tableColumn id=\"3\" name=\"Shahar\"/><tableColumn id=\"4\" "
          "name=\"2024\"/><tableColumn id=\"5\" name=\"Age\"/><tableColumn id=\"6\" name=\"Ota &amp; ona\"/>"
-         "<tableColumn id=\"7\" name='Yil'><calculatedColumnFormula>Jadval1[[#This Row],[Ism]]"
+         "<tableColumn id=\"7\" name='Yil'><calculatedColumnFormula>" + name + "[[#This Row],[Ism]]"
          "</calculatedColumnFormula></tableColumn></tableColumns><tableStyleInfo name=\"TableStyleMedium2\"/></table>";
 }
 
@@ -82,8 +84,8 @@ std::vector<ZipFixtureEntry> workbook(int rowsBefore, int stringsBefore, bool cu
       {"xl/worksheets/sheet1.xml", sheet},
       {"xl/worksheets/sheet2.xml", sheet2},
       {"xl/tables/table1.xml", tablePart(ref, "")},
-      {"xl/tables/table2.xml", tablePart("A1:G2", " headerRowCount=\"0\"")},
-      {"xl/tables/table3.xml", tablePart("B2:H3", "")},
+      {"xl/tables/table2.xml", tablePart("A1:G2", " headerRowCount=\"0\"", "Jadval2")},
+      {"xl/tables/table3.xml", tablePart("B2:H3", "", "Jadval3")},
       {"xl/sharedStrings.xml", strings},
       {"xl/worksheets/_rels/sheet1.xml.rels", tableRels("../tables/table1.xml")},
       {"xl/worksheets/_rels/sheet2.xml.rels", tableRels("/xl/tables/table2.xml")},
@@ -120,7 +122,8 @@ TEST(TableParts, ColumnNamesFollowTheirHeaderCells) {
              {"name=\"Familiya\"", "name=\"Фамилия\""},
              {"name=\"Shahar\"", "name=\"Шаҳар\""},
              {"name=\"Ota &amp; ona\"", "name=\"Ота &amp; она\""},
-             {"name='Yil'", "name='Йил'"}}) {
+             {"name='Yil'", "name='Йил'"},
+             {"[[#This Row],[Ism]]", "[[#This Row],[Исм]]"}}) {
       want.replace(want.find(from), from.size(), to);
     }
     EXPECT_EQ(entry(*after, "xl/tables/table1.xml"), want);
@@ -172,6 +175,92 @@ TEST(TableParts, BothDirectionsAndNothingToChange) {
     ASSERT_TRUE(after);
     EXPECT_NE(entry(*after, "xl/tables/table1.xml").find("name=\"" + c.Name + "\""), std::string::npos);
     EXPECT_NE(entry(*after, "xl/sharedStrings.xml").find("<t>" + c.Name + "</t>"), std::string::npos);
+  }
+}
+
+// {Ism}, {Familiya} and {Yosh} in a part: the column's name after the conversion when it is
+// renamed, its old name when it is not.
+std::string fill(std::string part, const std::set<std::string>& renamed) {
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"Ism", "Исм"}, {"Familiya", "Фамилия"}, {"Yosh", "Ёш"}}) {
+    const std::string mark = "{" + from + "}";
+    for (size_t at; (at = part.find(mark)) != std::string::npos;) part.replace(at, mark.size(), renamed.contains(from) ? to : from);
+  }
+  return part;
+}
+
+// The structured references to a renamed column follow it in every formula that names it: the
+// sheets' cells (also those of another sheet, a shared formula, the table's own "[@...]"), the
+// tables' calculated columns and the workbook's defined names; a column that a formula names
+// where no rename can follow keeps its name, and every reference to it too.
+TEST(TableParts, ReferencesFollowRenamedColumns) {
+  const std::string sheet1 =
+      "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"C1\" t=\"s\"><v>2</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"B2\" t=\"str\">"
+      "<f>[@{Ism}]&amp;&quot; [Ism] &quot;&amp;Jadval1[[#This Row],[{Familiya}]]</f><v>x</v></c>"
+      "<c r=\"C2\"><f t=\"shared\" ref=\"C2:C3\" si=\"0\">LEN(Jadval1[@{Ism}])</f><v>3</v></c></row><row r=\"3\">"
+      "<c r=\"C3\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row><row r=\"5\"><c r=\"E5\">"
+      "<f>SUM(Jadval1[{Yosh}])+COUNTA(JADVAL1[[{Ism}]:[{Familiya}]])</f><v>0</v></c></row></sheetData></worksheet>";
+  const std::string sheet2 =
+      "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\"><f>Jadval1[{Ism}]</f></c><c r=\"B1\" t=\"str\">"
+      "<f>\"Jadval1[Ism]\"</f></c></row><row r=\"5\"><c r=\"A5\"><f>[@Ism]</f></c></row></sheetData></worksheet>";
+  const std::string table1 =
+      "<table " + ns + " id=\"1\" name=\"Jadval1\" displayName=\"Jadval1\" ref=\"A1:C3\"><tableColumns count=\"3\">"
+      "<tableColumn id=\"1\" name=\"{Ism}\"/><tableColumn id=\"2\" name=\"{Familiya}\"/><tableColumn id=\"3\" "
+      "name=\"{Yosh}\"><calculatedColumnFormula>LEN(Jadval1[[#This Row],[{Ism}]])</calculatedColumnFormula>"
+      "</tableColumn></tableColumns></table>";
+  // Another table with a column "Ism" that is not renamed (it has no header row).
+  const std::string table2 =
+      "<table " + ns + " id=\"2\" name=\"Boshqa\" displayName=\"Boshqa\" ref=\"A5:A6\" headerRowCount=\"0\">"
+      "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"Ism\"><calculatedColumnFormula>Boshqa[Ism]&amp;"
+      "Jadval1[{Ism}]</calculatedColumnFormula></tableColumn></tableColumns></table>";
+  const std::string strings = "<sst " + ns + "><si><t>Ism</t></si><si><t>Familiya</t></si><si><t>Yosh</t></si>"
+                              "<si><t>Ali</t></si></sst>";
+  struct Case {
+    std::string Names;  // more defined names
+    std::string Macros;  // a macro sheet, when not empty
+    std::string Sheet2;  // more of sheet2's cells
+    std::set<std::string> Renamed;
+  };
+  const Case cases[] = {
+      {"", "", "", {"Ism", "Familiya", "Yosh"}},
+      {"<definedName name=\"b\">SUM([{Familiya}])</definedName>", "", "", {"Ism", "Yosh"}},  // which table?
+      {"", "<f>Jadval1[{Yosh}]</f>", "", {"Ism", "Familiya"}},                             // not rewritten
+      {"", "", "<row r=\"9\"><c r=\"A9\"><f>Jadval1[[{Ism}]</f></c></row>", {"Familiya", "Yosh"}},  // unreadable
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Names + c.Macros + c.Sheet2);
+    std::string second = sheet2;
+    second.insert(second.find("</sheetData>"), c.Sheet2);
+    const std::string workbook = "<workbook " + ns + "><definedNames><definedName name=\"a\">Jadval1[{Familiya}]"
+                                 "</definedName>" + c.Names + "</definedNames></workbook>";
+    std::vector<ZipFixtureEntry> in = {
+        {"[Content_Types].xml", "<Types/>"},
+        {"xl/workbook.xml", fill(workbook, {})},
+        {"xl/worksheets/sheet1.xml", fill(sheet1, {})},
+        {"xl/worksheets/sheet2.xml", fill(second, {})},
+        {"xl/tables/table1.xml", fill(table1, {})},
+        {"xl/tables/table2.xml", fill(table2, {})},
+        {"xl/sharedStrings.xml", strings},
+        {"xl/worksheets/_rels/sheet1.xml.rels", tableRels("../tables/table1.xml")},
+        {"xl/worksheets/_rels/sheet2.xml.rels", tableRels("../tables/table2.xml")},
+    };
+    if (!c.Macros.empty()) {
+      in.push_back({"xl/macrosheets/sheet1.xml", fill("<xm:macrosheet><sheetData><row><c>" + c.Macros +
+                                                      "</c></row></sheetData></xm:macrosheet>", {})});
+    }
+    TempDir dir;
+    const std::string path = dir.file("havola.xlsx");
+    ASSERT_TRUE(writeFile(path, makeZip(in)));
+    auto out = smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
+    ASSERT_TRUE(out) << out.error().message();
+    auto after = readZip(*out);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(entry(*after, "xl/workbook.xml"), fill(workbook, c.Renamed));
+    EXPECT_EQ(entry(*after, "xl/worksheets/sheet1.xml"), fill(sheet1, c.Renamed));
+    EXPECT_EQ(entry(*after, "xl/worksheets/sheet2.xml"), fill(second, c.Renamed));
+    EXPECT_EQ(entry(*after, "xl/tables/table1.xml"), fill(table1, c.Renamed));
+    EXPECT_EQ(entry(*after, "xl/tables/table2.xml"), fill(table2, c.Renamed));
   }
 }
 

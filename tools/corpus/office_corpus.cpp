@@ -1,7 +1,8 @@
 // Converts real Office files both ways with the local engine and says of each conversion whether
 // it was refused, or whether its output is a package that opens with the same entries: every
 // entry readable, in the same order under the same name, every rewritten part well-formed (also
-// the table parts and bound values that follow them), every other entry's content unchanged.
+// the table parts, workbook part and bound values that follow them), every other entry's content
+// unchanged, and no more structured references to columns that are gone than the input had.
 // Run by tools/office-corpus.sh, one file per start, so that a crash costs one file; it prints
 // one line per direction:
 //   <direction> ok|same|refused|invalid <output hash> <detail>
@@ -9,13 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/base/fs.h"
+#include "core/base/strings.h"
 #include "core/base/zip.h"
 #include "text/engine/document.h"
+#include "text/engine/office_rels.h"
+#include "text/engine/structured_refs.h"
 #include "text/engine/xml_check.h"
+#include "text/engine/xml_text.h"
 
 namespace {
 
@@ -53,6 +60,45 @@ bool strictOpen(const std::string& bytes) {
   return za != nullptr;
 }
 
+// The structured references with a table's name, in the formulas of the worksheets, tables and
+// workbook, that name a column the table lacks.
+size_t danglingRefs(const std::vector<Entry>& entries) {
+  std::map<std::string, std::set<std::string>> tables;  // case-folded, as formulas name them
+  XMLTag tag;
+  for (const Entry& e : entries) {
+    if (!e.Name.starts_with("xl/tables/") || !e.Name.ends_with(".xml")) continue;
+    std::set<std::string>* columns = nullptr;
+    for (size_t pos = 0; nextXMLTag(e.Content, pos, tag);) {
+      if (tag.End) continue;
+      if (tag.Local == "table" && !columns) {
+        columns = &tables[foldName(xmlAttribute(tag.Text, "displayName").value_or(""))];
+      }
+      if (tag.Local == "tableColumn" && columns) columns->insert(foldName(xmlAttribute(tag.Text, "name").value_or("")));
+    }
+  }
+  size_t dangling = 0;
+  for (const Entry& e : entries) {
+    const bool sheet = e.Name.starts_with("xl/worksheets/"), table = e.Name.starts_with("xl/tables/");
+    if (!(sheet || table || e.Name == "xl/workbook.xml") || !e.Name.ends_with(".xml")) continue;
+    for (size_t pos = 0; nextXMLTag(e.Content, pos, tag);) {
+      const bool formula = sheet ? tag.Local == "f"
+                           : table ? tag.Local == "calculatedColumnFormula" || tag.Local == "totalsRowFormula"
+                                   : tag.Local == "definedName";
+      if (tag.End || tag.Empty || !formula) continue;
+      const size_t end = e.Content.find('>', e.Content.find("</", pos));
+      const size_t start = static_cast<size_t>(tag.Text.data() - e.Content.data());
+      std::optional<std::string> text = xmlElementText(std::string_view(e.Content).substr(start, end + 1 - start));
+      if (!text) continue;
+      forEachStructuredRefColumn(*text, [&](const StructuredRefColumn& c) {
+        auto t = tables.find(foldName(c.Table));
+        if (c.Table.empty() || t == tables.end()) return;
+        if (!t->second.contains(foldName(c.Name)) && !t->second.contains(foldName(asciiTrim(c.Name)))) ++dangling;
+      });
+    }
+  }
+  return dangling;
+}
+
 std::string why(const std::string& input, const std::string& output) {
   if (output != input && !strictOpen(output)) return "output fails the strict open";
   Result<std::vector<Entry>> before = entries(input);
@@ -64,14 +110,19 @@ std::string why(const std::string& input, const std::string& output) {
     const Entry& b = (*before)[k];
     const Entry& a = (*after)[k];
     if (a.Name != b.Name) return "entry name " + a.Name;
-    // Besides the converted parts: table columns follow their headers, bound values their controls.
-    const bool follows = a.Name.ends_with(".xml") && (a.Name.starts_with("xl/tables/") ||
-                                                     a.Name.starts_with("docProps/") || a.Name.starts_with("customXml/"));
+    // Besides the converted parts: table columns follow their headers, formulas (the workbook's
+    // defined names too) the renamed columns, bound values their controls.
+    const bool follows = a.Name.ends_with(".xml") &&
+                         (a.Name.starts_with("xl/tables/") || a.Name == "xl/workbook.xml" ||
+                          a.Name.starts_with("docProps/") || a.Name.starts_with("customXml/"));
     if (officePartRewritten(a.Name) || (follows && a.Content != b.Content)) {
       if (auto s = checkXMLWellFormed(a.Content); !s) return a.Name + ": " + s.error().message();
     } else if (a.Content != b.Content) {
       return "changed " + a.Name;
     }
+  }
+  if (const size_t was = danglingRefs(*before), is = danglingRefs(*after); is > was) {
+    return "references to columns that are gone: " + std::to_string(is) + " (input " + std::to_string(was) + ")";
   }
   return "";
 }

@@ -1,0 +1,118 @@
+#include "text/engine/office_formulas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Jadval1 (B2:C4 on the sheet) renames "Ism" and "Familiya"; Boshqa (E2:E3) renames nothing.
+std::shared_ptr<const std::vector<StructuredRefTable>> tables() {
+  return std::make_shared<std::vector<StructuredRefTable>>(std::vector<StructuredRefTable>{
+      {"jadval1", {{"ism", "Исм"}, {"familiya", "Фамилия"}}},
+      {"boshqa", {}},
+  });
+}
+
+FormulaScope sheet() {
+  FormulaScope scope{tables()};
+  scope.Ranges = {{{2, 2}, {4, 3}, 0}, {{2, 5}, {3, 5}, 1}};
+  return scope;
+}
+
+struct Streamed {
+  std::string Out;
+  bool Changed{false};
+  std::set<RenamedColumn> Named, Unsound;
+};
+
+// What the stream gives when the part arrives in pieces of size n.
+Streamed streamed(std::string_view part, const FormulaScope& scope, size_t n) {
+  Streamed s;
+  FormulaRenameStream stream(scope, [&](std::string_view piece) { s.Out.append(piece); });
+  for (size_t at = 0; at < part.size(); at += n) stream.add(part.substr(at, n));
+  stream.finish();
+  s.Changed = stream.changed();
+  s.Named = stream.Named;
+  s.Unsound = stream.Unsound;
+  return s;
+}
+
+TEST(FormulaParts, SheetFormulasFollowInEveryCut) {
+  const std::string before =
+      "<worksheet><sheetData><row r=\"2\"><c r=\"B2\" t=\"str\"><f>[@Ism]&amp;&quot;[@Ism]&quot;</f><v>x</v></c>"
+      "<c><f t=\"shared\" ref=\"C2:C4\" si=\"0\">LEN(Jadval1[[#This Row],[Familiya]])</f><v>3</v></c>"
+      "<c r=\"E2\"><f>[@Ism]</f></c></row><row><c r=\"C3\"><f t=\"shared\" si=\"0\"/></c>"
+      "<c r=\"D3\"><f>Jadval1&#91;Ism]+Boshqa[Ism]</f></c></row></sheetData>"
+      "<conditionalFormatting sqref=\"B2\"><cfRule type=\"expression\"><formula>Jadval1[Ism]&lt;&gt;\"\"</formula>"
+      "</cfRule></conditionalFormatting><x:f>'It''s'!A1+Jadval1['#Ism]</x:f></worksheet>";
+  const std::string after =
+      "<worksheet><sheetData><row r=\"2\"><c r=\"B2\" t=\"str\"><f>[@Исм]&amp;&quot;[@Ism]&quot;</f><v>x</v></c>"
+      "<c><f t=\"shared\" ref=\"C2:C4\" si=\"0\">LEN(Jadval1[[#This Row],[Фамилия]])</f><v>3</v></c>"
+      "<c r=\"E2\"><f>[@Ism]</f></c></row><row><c r=\"C3\"><f t=\"shared\" si=\"0\"/></c>"
+      "<c r=\"D3\"><f>Jadval1&#91;Исм]+Boshqa[Ism]</f></c></row></sheetData>"
+      "<conditionalFormatting sqref=\"B2\"><cfRule type=\"expression\"><formula>Jadval1[Исм]&lt;&gt;\"\"</formula>"
+      "</cfRule></conditionalFormatting><x:f>'It''s'!A1+Jadval1['#Ism]</x:f></worksheet>";
+  for (size_t n : {size_t{1}, size_t{2}, size_t{5}, size_t{17}, before.size()}) {
+    SCOPED_TRACE(n);
+    const Streamed s = streamed(before, sheet(), n);
+    EXPECT_EQ(s.Out, after);
+    EXPECT_TRUE(s.Changed);
+    EXPECT_EQ(s.Named, (std::set<RenamedColumn>{{0, "familiya"}, {0, "ism"}}));
+    EXPECT_TRUE(s.Unsound.empty());
+  }
+  EXPECT_EQ(renamedFormulas(before, sheet()), after);
+}
+
+// A reference without a table's name outside every table, or a formula that cannot be decoded,
+// is told, and the part is not changed.
+TEST(FormulaParts, WhatCannotBeFollowedIsTold) {
+  struct Case {
+    FormulaPart Part;
+    const char* Content;
+    std::set<RenamedColumn> Unsound;
+  };
+  const Case cases[] = {
+      {FormulaPart::Sheet, "<row r=\"9\"><c r=\"A9\"><f>[@Ism]</f></c></row><x:f>[Familiya]</x:f>",
+       {{0, "familiya"}, {0, "ism"}}},
+      {FormulaPart::Sheet, "<c r=\"B2\"><f>Jadval1[Ism]&nbsp;</f></c>", {{0, "ism"}}},
+      {FormulaPart::Workbook, "<definedName name=\"a\">SUM([Familiya])</definedName>", {{0, "familiya"}}},
+      {FormulaPart::Workbook, "<definedName name=\"a\">Jadval1[Familiya</definedName>", {{0, "familiya"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Content);
+    FormulaScope scope = sheet();
+    scope.Part = c.Part;
+    const Streamed s = streamed(c.Content, scope, 3);
+    EXPECT_EQ(s.Out, c.Content);
+    EXPECT_FALSE(s.Changed);
+    EXPECT_EQ(s.Unsound, c.Unsound);
+  }
+}
+
+TEST(FormulaParts, TableAndWorkbookFormulas) {
+  FormulaScope table{tables(), FormulaPart::Table, 0};
+  EXPECT_EQ(renamedFormulas("<tableColumn name=\"B\"><calculatedColumnFormula>[@Ism]*2</calculatedColumnFormula>"
+                            "<totalsRowFormula>SUBTOTAL(109,[Familiya])</totalsRowFormula><f>[Ism]</f></tableColumn>",
+                            table),
+            "<tableColumn name=\"B\"><calculatedColumnFormula>[@Исм]*2</calculatedColumnFormula>"
+            "<totalsRowFormula>SUBTOTAL(109,[Фамилия])</totalsRowFormula><f>[Ism]</f></tableColumn>");
+  table.Table = 1;  // Boshqa's own "[@Ism]" is not renamed
+  EXPECT_EQ(renamedFormulas("<calculatedColumnFormula>[@Ism]</calculatedColumnFormula>", table), std::nullopt);
+  const FormulaScope book{tables(), FormulaPart::Workbook};
+  EXPECT_EQ(renamedFormulas("<definedName name=\"Ism\">Jadval1[Ism]</definedName><f>Jadval1[Ism]</f>", book),
+            "<definedName name=\"Ism\">Jadval1[Исм]</definedName><f>Jadval1[Ism]</f>");
+  EXPECT_EQ(renamedFormulas("<definedName name=\"Ism\">Ism</definedName>", book), std::nullopt);
+}
+
+TEST(FormulaParts, CellsLieWhereTheirRowsAndReferencesSay) {
+  CellCursor cursor;
+  cursor.row("<row r=\"3\">");
+  EXPECT_EQ(cursor.cell("<c>"), (Cell{3, 1}));
+  EXPECT_EQ(cursor.cell("<c r=\"D3\">"), (Cell{3, 4}));
+  EXPECT_EQ(cursor.cell("<c s=\"1\">"), (Cell{3, 5}));
+  cursor.row("<row>");
+  EXPECT_EQ(cursor.cell("<c r=\"$A4\">"), (Cell{4, 1}));  // not a reference: after the one before
+  EXPECT_EQ(parseDecimal(" 42\n"), 42u);
+  EXPECT_EQ(parseDecimal("4 2"), std::nullopt);
+}
+
+}  // namespace
