@@ -509,7 +509,8 @@ Result<std::vector<pdfEditorTextBlock>> extractPDFEditorTextLayer(const TextLaye
     const std::string pageURL = "http://" + ownHost + paths.page;
 
     // The browser runs until it ends or is killed (the stop); killing takes what it started along.
-    run.watcher = std::thread([&] {
+    // pageURL is copied: the locals of this block go before the teardown joins the thread.
+    run.watcher = std::thread([&, pageURL] {
       try {
         const ProcessRun browser{env.browser, pdfjsBrowserArgs(pathString(run.profile), pageURL), 0ms,
                                  run.kill.get_token()};
