@@ -16,6 +16,7 @@
 #include "core/wininteg.h"
 #include "tests/registry_win.h"
 #include "tests/test_env.h"
+#include "tests/window_probe_win.h"
 
 namespace {
 std::wstring dokvelaExe() {
@@ -61,27 +62,6 @@ StartedProgram startUntilPainted() {
   return s;
 }
 
-// The top-level window of class cls (a box: "#32770") that process pid shows, if any.
-HWND windowOfProcess(DWORD pid, const wchar_t* cls) {
-  struct Search {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-  } search{pid, cls, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t name[64] = {};
-        GetClassNameW(w, name, 64);
-        if (owner != s->pid || std::wstring(name) != s->cls || !IsWindowVisible(w)) return TRUE;
-        s->found = w;
-        return FALSE;
-      },
-      LPARAM(&search));
-  return search.found;
-}
 
 // How long window took to answer a message, in milliseconds; -1 when it did not within 20 s.
 long long answerTime(HWND window) {
@@ -173,11 +153,11 @@ TEST(Program, TwoCopiesWithTheHotkeysAndTheExplorerSwitchBothAnswer) {
   ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &second.pi));
   HWND box = nullptr;
   for (int i = 0; i < 4000 && !box; ++i) {
-    box = windowOfProcess(second.pi.dwProcessId, L"#32770");
+    box = windowOf(second.pi.dwProcessId, L"#32770");
     if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_TRUE(box) << "the second copy says that the keys are taken";
-  second.window = windowOfProcess(second.pi.dwProcessId, L"QorvanexNativeWindowV7");
+  second.window = windowOf(second.pi.dwProcessId, L"QorvanexNativeWindowV7");
   ASSERT_TRUE(second.window);
   const long long firstDuringBox = answerTime(first.window), secondDuringBox = answerTime(second.window);
   EXPECT_GE(firstDuringBox, 0) << "the first copy answers while the second's box is open";

@@ -38,29 +38,6 @@ std::string builtFile(std::string_view name) {
   return p;
 }
 
-// A top-level window of one process by its class (and caption, when one is given), if it shows one.
-HWND windowOf(DWORD pid, std::wstring_view cls, std::string_view caption = {}) {
-  struct Search {
-    DWORD pid;
-    std::wstring_view cls;
-    std::string_view caption;
-    HWND found;
-  } search{pid, cls, caption, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t name[64] = {};
-        GetClassNameW(w, name, 64);
-        if (owner != s->pid || s->cls != name || (!s->caption.empty() && windowText(w) != s->caption)) return TRUE;
-        s->found = w;
-        return FALSE;
-      },
-      LPARAM(&search));
-  return search.found;
-}
-
 // The message box captioned "Dokvela" of one process, if it shows one.
 HWND boxOf(DWORD pid) { return windowOf(pid, L"#32770", "Dokvela"); }
 

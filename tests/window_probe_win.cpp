@@ -62,3 +62,26 @@ void clickCentre(HWND window, const Rect& r) {
 }
 
 void postKey(HWND to, WPARAM key) { PostMessageW(to, WM_KEYDOWN, key, 1); }
+
+HWND windowOf(DWORD pid, std::wstring_view cls, std::string_view caption) {
+  struct Search {
+    DWORD pid;
+    std::wstring_view cls;
+    std::string_view caption;
+    HWND found;
+  } search{pid, cls, caption, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(w, name, 64);
+        if (owner != s->pid || s->cls != name || !IsWindowVisible(w)) return TRUE;
+        if (!s->caption.empty() && windowText(w) != s->caption) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      LPARAM(&search));
+  return search.found;
+}

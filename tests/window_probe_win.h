@@ -3,12 +3,17 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/geometry.h"
 
 // A WM_DROPFILES payload naming paths (wide names), as Explorer sends it.
 HGLOBAL dropOf(const std::vector<std::string>& paths);
+
+// A top-level window that process pid shows, by its class (a box: "#32770") and, when one is
+// given, its caption; none when it shows none.
+HWND windowOf(DWORD pid, std::wstring_view cls, std::string_view caption = {});
 
 // The text of a message box: the last static control of the box that holds any.
 std::string boxText(HWND box);
