@@ -17,6 +17,8 @@ constexpr int blueOf(Color c) { return int((c >> 16) & 0xFF); }
 
 inline constexpr Color colorWhite = rgb(255, 255, 255);
 inline constexpr Color colorBlack = rgb(0, 0, 0);
+// The label of a control that cannot be used now.
+inline constexpr Color disabledTextColor = rgb(155, 169, 188);
 
 // Per channel the integer part (towards zero) of b*t + a*(1-t), low 8 bits kept: t = 0 gives a,
 // t = 1 gives b. t is not clamped here.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 WidgetLook actionButtonLook(Color accent, bool primary, bool enabled, bool hot) {
-  if (!enabled) return {rgb(242, 245, 249), rgb(221, 228, 237), rgb(155, 169, 188), 1};
+  if (!enabled) return {rgb(242, 245, 249), rgb(221, 228, 237), disabledTextColor, 1};
   if (primary) {
     Color c = hot ? blendColor(accent, colorBlack, 0.22) : accent;
     return {c, c, colorWhite, 1};

@@ -14,6 +14,9 @@ Color themeSurfaceFor(Color c, std::string_view choice, bool dark) {
 
 Color themeTextFor(Color c, bool dark) {
   if (!dark) return c;
+  // Dimmer than every label that can be used, as in the other looks; the pale rule below would
+  // make it the brightest text of its row.
+  if (c == disabledTextColor) return rgb(112, 126, 148);
   if (redOf(c) < 160 && greenOf(c) < 170 && blueOf(c) < 220) return rgb(214, 226, 245);
   // A text in an accent colour keeps its hue but is lightened, by the least step that reads on
   // the lighter of the dark surfaces.

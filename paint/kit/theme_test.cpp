@@ -38,6 +38,12 @@ TEST(Theme, SurfaceRule) {
 }
 
 TEST(Theme, TextRule) {
+  // A disabled label stays the dimmest text in the dark look, though it still reads.
+  const Color ground = themeSurfaceFor(rgb(242, 245, 249), "Dark", true);
+  const Color off = themeTextFor(disabledTextColor, true);
+  EXPECT_LT(contrastRatio(off, ground), contrastRatio(themeTextFor(rgb(37, 99, 235), true), ground));
+  EXPECT_LT(contrastRatio(off, ground), contrastRatio(themeTextFor(rgb(30, 60, 110), true), ground));
+  EXPECT_GE(contrastRatio(off, ground), 2.5);
   EXPECT_EQ(themeTextFor(rgb(30, 60, 110), true), rgb(214, 226, 245));
   EXPECT_EQ(themeTextFor(colorWhite, true), colorWhite);
   EXPECT_EQ(themeTextFor(rgb(214, 226, 245), true), rgb(214, 226, 245));
