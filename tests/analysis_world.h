@@ -90,7 +90,7 @@ class AnalysisWorld {
         return fail("dasturni ishga tushirib bo‘lmadi: " + r.Program + ": No such file or directory");
       case ScriptDouble::Hang:
         std::this_thread::sleep_for(r.Timeout);
-        return fail("dastur ishlash vaqti tugadi: " + r.Program);
+        return fail("dastur ishlash vaqti tugadi: " + r.Program, ErrorKind::TimedOut);
       case ScriptDouble::Fail:
         return ProcessResult{1, ocr ? "\r\n  OCR dvigateli yo‘q \r\n" : "  Exception calling \"RenderToStreamAsync\"\r\n"};
       case ScriptDouble::Silent:

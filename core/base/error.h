@@ -20,6 +20,7 @@ enum class ErrorKind {
   Cut,         // a reply reached its read limit
   NotConfigured,  // this build lacks the service's address, token or key
   Offline,     // the server could not be reached: no name, no connection or no answer in time
+  TimedOut,    // a child process was killed at its time-out
 };
 
 struct Error {

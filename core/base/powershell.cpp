@@ -86,10 +86,8 @@ PowerShellOutcome runPowerShellFile(const PowerShellRun& run) {
   args.insert(args.end(), run.Args.begin(), run.Args.end());
   const ProcessRun process{run.Program.empty() ? powerShellProgram() : run.Program, std::move(args), run.Timeout,
                            run.Stop};
-  const auto started = std::chrono::steady_clock::now();
   PowerShellOutcome out{run.Start ? run.Start(process) : runProcess(process)};
-  // A failure to start comes at once; only the time-out ends a failed run this late.
-  out.TimedOut = !out.Process && !out.Process.error().is(ErrorKind::Cancelled) && run.Timeout.count() > 0 &&
-                 std::chrono::steady_clock::now() - started >= run.Timeout;
+  // The runner says so itself: a clock read here again can disagree with its deadline by a tick.
+  out.TimedOut = !out.Process && out.Process.error().is(ErrorKind::TimedOut);
   return out;
 }

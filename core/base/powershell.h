@@ -32,7 +32,7 @@ struct PowerShellRun {
 struct PowerShellOutcome {
   // The error of writing the script, or the process run as the runner gives it.
   Result<ProcessResult> Process;
-  bool TimedOut{false};  // the run failed, not cancelled, once its time-out had passed
+  bool TimedOut{false};  // the runner killed the run at its time-out (ErrorKind::TimedOut)
 };
 
 PowerShellOutcome runPowerShellFile(const PowerShellRun& run);

@@ -84,7 +84,8 @@ Collected collectOutput(const ProcessRun& run, Fd& out, const Pipe& wake, std::s
   while (out) {
     int waitMs = -1;
     if (run.Timeout.count() > 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      // Rounded up: a wait cut to whole milliseconds would end the run before its time.
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) {
         c.timedOut = true;
         break;
@@ -151,7 +152,7 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   if (c.cancelled || c.timedOut) ::kill(-pid, SIGKILL);
   const int status = waitForExit(pid);
   if (c.cancelled) return fail(cancelledError());
-  if (c.timedOut) return fail("dastur ishlash vaqti tugadi: " + run.Program);
+  if (c.timedOut) return fail("dastur ishlash vaqti tugadi: " + run.Program, ErrorKind::TimedOut);
   result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   return result;
 }

@@ -141,7 +141,7 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
     if (!job.h || !TerminateJobObject(job.h, 1)) TerminateProcess(process.h, 1);
     WaitForSingleObject(process.h, 5000);
     if (cancelled) return fail(cancelledError());
-    return fail("dastur ishlash vaqti tugadi: " + run.Program);
+    return fail("dastur ishlash vaqti tugadi: " + run.Program, ErrorKind::TimedOut);
   }
   DWORD code = 0;
   GetExitCodeProcess(process.h, &code);
