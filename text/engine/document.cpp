@@ -35,12 +35,8 @@ PackageKind packageKind(std::string_view ext) {
 // The main part: the one the package's relationships name as its document (any name is legal),
 // or the conventional one when they name none.
 std::string mainPart(const PackageView& package, const char* conventional) {
-  std::string rels;
-  if (package.read("_rels/.rels", [&](std::string_view piece) {
-        rels.append(piece);
-        return true;
-      })) {
-    for (const PackageRelationship& r : parseRelationships(rels)) {
+  if (const std::optional<std::string> rels = package.readAll("_rels/.rels")) {
+    for (const PackageRelationship& r : parseRelationships(*rels)) {
       if (r.External || !r.Type.ends_with("/officeDocument")) continue;
       if (std::string part = resolvePartTarget("", r.Target); !part.empty()) return part;
     }

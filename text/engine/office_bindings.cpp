@@ -20,11 +20,6 @@ std::string upperASCII(std::string_view s) {
   return out;
 }
 
-std::string_view localName(std::string_view name) {
-  const size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 std::string_view prefixOf(std::string_view name) {
   const size_t colon = name.find(':');
   return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
@@ -33,18 +28,9 @@ std::string_view prefixOf(std::string_view name) {
 // An attribute by its name after the prefix (the controls' own are "w:xpath" and the like).
 std::optional<std::string> attributeByLocal(std::string_view tag, std::string_view local) {
   for (const auto& [name, raw] : xmlAttributes(tag)) {
-    if (localName(name) == local) return xmlAttributeValue(raw);
+    if (xmlLocalName(name) == local) return xmlAttributeValue(raw);
   }
   return std::nullopt;
-}
-
-std::string readAll(const PackageView& package, std::string_view name, bool& ok) {
-  std::string out;
-  ok = package.read(name, [&](std::string_view piece) {
-    out.append(piece);
-    return true;
-  });
-  return out;
 }
 
 }  // namespace
@@ -117,12 +103,11 @@ struct BoundControlScan::State {
       // text elsewhere, and equations, are not a bound control's text
     } else if (local == "t" && !tag.End && !tag.Empty) {
       const size_t start = static_cast<size_t>(tag.Text.data() - Buffer.data());
-      const size_t end = findXMLEndTag(Buffer, pos, tag.Name);
-      const size_t close = end == std::string_view::npos ? end : Buffer.find('>', end);
-      if (close == std::string_view::npos) return false;
-      std::optional<std::string> t = xmlElementText(std::string_view(Buffer).substr(start, close + 1 - start));
+      const size_t end = findXMLElementEnd(Buffer, pos, tag.Name);
+      if (end == std::string_view::npos) return false;
+      std::optional<std::string> t = xmlElementText(std::string_view(Buffer).substr(start, end - start));
       text(t ? *t : std::string(1, '\0'));  // an unreadable text matches no bound value
-      pos = close + 1;
+      pos = end;
     } else if ((local == "tab" || local == "br" || local == "cr") && !tag.End) {
       text(local == "tab" ? "\t" : "\n");
     } else if (local == "p" && tag.End) {
@@ -164,9 +149,8 @@ std::vector<BoundControl> BoundControlScan::finish() { return std::move(state_->
 
 std::map<std::string, std::string> boundStoreParts(const PackageView& package) {
   std::map<std::string, std::string> out;
-  bool ok = false;
-  const std::string rels = readAll(package, "_rels/.rels", ok);
-  for (const PackageRelationship& r : ok ? parseRelationships(rels) : std::vector<PackageRelationship>{}) {
+  const std::optional<std::string> rels = package.readAll("_rels/.rels");
+  for (const PackageRelationship& r : rels ? parseRelationships(*rels) : std::vector<PackageRelationship>{}) {
     if (r.External) continue;
     const std::string part = resolvePartTarget("", r.Target);
     if (part.empty() || !package.has(part)) continue;
@@ -178,13 +162,13 @@ std::map<std::string, std::string> boundStoreParts(const PackageView& package) {
     const size_t rels = name.rfind("_rels/");
     if (!name.starts_with("customXml/") || rels == std::string::npos || !name.ends_with(".rels")) continue;
     const std::string item = name.substr(0, rels) + name.substr(rels + 6, name.size() - rels - 6 - 5);
-    const std::string itemRels = readAll(package, name, ok);
-    if (!ok || !package.has(item)) continue;
-    for (const PackageRelationship& r : parseRelationships(itemRels)) {
+    const std::optional<std::string> itemRels = package.readAll(name);
+    if (!itemRels || !package.has(item)) continue;
+    for (const PackageRelationship& r : parseRelationships(*itemRels)) {
       if (r.External || !r.Type.ends_with("/customXmlProps")) continue;
-      const std::string props = readAll(package, resolvePartTarget(item, r.Target), ok);
+      const std::optional<std::string> props = package.readAll(resolvePartTarget(item, r.Target));
       XMLTag tag;
-      for (size_t pos = 0; ok && nextXMLTag(props, pos, tag);) {
+      for (size_t pos = 0; props && nextXMLTag(*props, pos, tag);) {
         if (tag.End || tag.Local != "datastoreItem") continue;
         if (std::optional<std::string> id = attributeByLocal(tag.Text, "itemID")) out.emplace(upperASCII(*id), item);
         break;
@@ -302,10 +286,9 @@ std::optional<std::pair<size_t, size_t>> locate(std::string_view part, const std
     if (stack.back().OnPath && depth == steps.size()) {
       const size_t start = static_cast<size_t>(tag.Text.data() - part.data());
       if (tag.Empty) return std::make_pair(start, pos);
-      const size_t end = findXMLEndTag(part, pos, tag.Name);
-      const size_t close = end == std::string_view::npos ? end : part.find('>', end);
-      if (close == std::string_view::npos) return std::nullopt;
-      return std::make_pair(start, close + 1);
+      const size_t end = findXMLElementEnd(part, pos, tag.Name);
+      if (end == std::string_view::npos) return std::nullopt;
+      return std::make_pair(start, end);
     }
     if (tag.Empty) stack.pop_back();
   }

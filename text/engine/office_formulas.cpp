@@ -7,7 +7,6 @@
 
 namespace {
 
-
 bool formulaElement(FormulaPart part, std::string_view local) {
   switch (part) {
     case FormulaPart::Sheet: return local == "f" || local == "formula" || local == "formula1" || local == "formula2";

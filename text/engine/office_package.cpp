@@ -443,6 +443,17 @@ bool PackageView::read(std::string_view name, const std::function<bool(std::stri
   }
 }
 
+std::optional<std::string> PackageView::readAll(std::string_view name) const {
+  std::string content;
+  if (!read(name, [&](std::string_view piece) {
+        content.append(piece);
+        return true;
+      })) {
+    return std::nullopt;
+  }
+  return content;
+}
+
 Result<std::string> rewritePackage(std::string package, const PackageRewrite& how) {
   ArchiveBytes bytes{package};
   Result<ZipArchive> archive = openArchive(bytes);  // discarded unless closed

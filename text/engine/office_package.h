@@ -22,6 +22,7 @@
 // ends the rewrite. Any failure returns an error and no bytes.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,8 @@ class PackageView {
   // content ends. False when there is no such entry or it cannot be read (a read error, a bad
   // CRC, another length than declared, a declared size over the entry limit).
   bool read(std::string_view name, const std::function<bool(std::string_view)>& take) const;
+  // The entry's whole content; nullopt where read gives false.
+  std::optional<std::string> readAll(std::string_view name) const;
 
  private:
   struct zip* za_;

@@ -22,6 +22,11 @@ bool cutShort(std::string_view s, size_t at, std::string_view lit) {
 
 }  // namespace
 
+std::string_view xmlLocalName(std::string_view name) {
+  const size_t colon = name.rfind(':');
+  return colon == npos ? name : name.substr(colon + 1);
+}
+
 bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   const size_t lt = s.find('<', pos);
   if (lt == npos) {
@@ -57,8 +62,7 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   const size_t nameStart = i;
   while (i < gt && xmlNameChar(static_cast<unsigned char>(s[i]))) ++i;
   tag.Name = s.substr(nameStart, i - nameStart);
-  const size_t colon = tag.Name.rfind(':');
-  tag.Local = colon == npos ? tag.Name : tag.Name.substr(colon + 1);
+  tag.Local = xmlLocalName(tag.Name);
   tag.Empty = !tag.End && gt > lt + 1 && s[gt - 1] == '/';
   pos = gt + 1;
   return true;
@@ -71,6 +75,12 @@ size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name) {
     if (after < s.size() && (s[after] == '>' || xmlSpace(s[after]))) return at;
   }
   return npos;
+}
+
+size_t findXMLElementEnd(std::string_view s, size_t from, std::string_view name) {
+  const size_t end = findXMLEndTag(s, from, name);
+  const size_t close = end == npos ? npos : s.find('>', end);
+  return close == npos ? npos : close + 1;
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> xmlAttributes(std::string_view tag) {

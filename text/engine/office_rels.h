@@ -17,6 +17,9 @@ struct XMLTag {
   bool Empty{false};       // "<c/>"
 };
 
+// A qualified name's part after its prefix ("x:c" gives "c").
+std::string_view xmlLocalName(std::string_view name);
+
 // The next tag at or after pos, which then points past it. False when no tag starts there or the
 // one that starts is not complete in s (pos then points at its "<", to read on from there once
 // more text has come).
@@ -24,6 +27,8 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag);
 
 // Where the end tag of the element named name starts, at or after from; npos when it is not in s.
 size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name);
+// Just past the ">" of that end tag; npos when it is not all in s.
+size_t findXMLElementEnd(std::string_view s, size_t from, std::string_view name);
 
 // The attributes of a start tag in order, each its name and its raw value (between the quotes).
 std::vector<std::pair<std::string_view, std::string_view>> xmlAttributes(std::string_view tag);

@@ -27,11 +27,9 @@ std::optional<std::string> cellText(std::string_view element) {
     if (tag.Local == "rPh" && !tag.Empty) phonetic += tag.End ? -1 : 1;
     if (tag.Local != "t" || tag.End || tag.Empty || phonetic > 0) continue;
     const size_t start = static_cast<size_t>(tag.Text.data() - element.data());
-    const size_t end = findXMLEndTag(element, pos, tag.Name);
-    if (end == std::string_view::npos) return std::nullopt;
-    const size_t close = element.find('>', end);
-    if (close == std::string_view::npos || !xmlElementTextTo(text, element.substr(start, close + 1 - start))) return std::nullopt;
-    pos = close + 1;
+    const size_t end = findXMLElementEnd(element, pos, tag.Name);
+    if (end == std::string_view::npos || !xmlElementTextTo(text, element.substr(start, end - start))) return std::nullopt;
+    pos = end;
   }
   return text;
 }
@@ -127,14 +125,13 @@ class SharedStringsScan {
       if (!nextXMLTag(buf_, pos, tag)) break;
       if (tag.Local != "si" || tag.End) continue;
       if (wanted_.contains(count_) && !tag.Empty) {
-        const size_t end = findXMLEndTag(buf_, pos, tag.Name);
-        const size_t close = end == std::string_view::npos ? std::string_view::npos : buf_.find('>', end);
-        if (close == std::string_view::npos) {
+        const size_t end = findXMLElementEnd(buf_, pos, tag.Name);
+        if (end == std::string_view::npos) {
           pos = at;
           break;
         }
-        Items[count_] = buf_.substr(at, close + 1 - at);
-        pos = close + 1;
+        Items[count_] = buf_.substr(at, end - at);
+        pos = end;
       }
       ++count_;
     }
@@ -168,13 +165,9 @@ struct Table {
 
 // The table's name, range, header row and columns; false when it cannot be read.
 bool readTable(const PackageView& package, Table& t) {
-  if (!package.read(t.Part, [&](std::string_view piece) {
-        t.Content.append(piece);
-        return true;
-      })) {
-    return false;
-  }
-  if (!checkXMLWellFormed(t.Content)) return false;
+  std::optional<std::string> content = package.readAll(t.Part);
+  if (!content || !checkXMLWellFormed(*content)) return false;
+  t.Content = std::move(*content);
   bool table = false;
   XMLTag tag;
   for (size_t pos = 0; nextXMLTag(t.Content, pos, tag);) {
@@ -211,14 +204,9 @@ Result<std::vector<Table>> findTables(const PackageView& package, const Checkpoi
     if (checkpoint) {
       if (auto s = checkpoint(); !s) return fail(s.error());
     }
-    std::string rels;
-    if (!package.read(relsPart, [&](std::string_view piece) {
-          rels.append(piece);
-          return true;
-        })) {
-      continue;
-    }
-    for (const PackageRelationship& r : parseRelationships(rels)) {
+    const std::optional<std::string> rels = package.readAll(relsPart);
+    if (!rels) continue;
+    for (const PackageRelationship& r : parseRelationships(*rels)) {
       if (r.External || !r.Type.ends_with("/table")) continue;
       std::string part = resolvePartTarget(sheet, r.Target);
       if (!part.starts_with("xl/tables/") || !part.ends_with(".xml") || !package.has(part) || seen.contains(part)) continue;
@@ -323,15 +311,9 @@ struct FormulaLook {
 };
 
 std::string readWhole(const PackageView& package, std::string_view part) {
-  std::string content;
-  if (!package.read(part, [&](std::string_view piece) {
-        content.append(piece);
-        return true;
-      }) ||
-      !checkXMLWellFormed(content)) {
-    return {};
-  }
-  return content;
+  std::optional<std::string> content = package.readAll(part);
+  if (!content || !checkXMLWellFormed(*content)) return {};
+  return std::move(*content);
 }
 
 }  // namespace

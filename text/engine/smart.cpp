@@ -760,10 +760,13 @@ struct Engine {
   }
 };
 
-// With ends, one slot per position; with endLows, one byte per position and longEntries.
-void convert(std::string_view text, Direction direction, const SmartOptions& options, Out& out,
-             size_t* ends, uint8_t* endLows = nullptr, std::vector<std::pair<size_t, size_t>>* longEntries = nullptr) {
+// The converted text; with ends, one slot per position; with endLows, one byte per position and
+// longEntries.
+std::string convert(std::string_view text, Direction direction, const SmartOptions& options, size_t* ends,
+                    uint8_t* endLows = nullptr, std::vector<std::pair<size_t, size_t>>* longEntries = nullptr) {
   const bool latToCyr = direction == Direction::LatToCyr;
+  Out out;
+  out.reserveRoom(latToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
   // The rules go the way the letters go: their sources are in the script being converted.
   static const RuleIndex noRules;
   std::shared_ptr<const RuleIndex> index;
@@ -776,16 +779,14 @@ void convert(std::string_view text, Direction direction, const SmartOptions& opt
   if (ends) latToCyr ? e.run<true, size_t>() : e.run<false, size_t>();
   else if (endLows) latToCyr ? e.run<true, uint8_t>() : e.run<false, uint8_t>();
   else latToCyr ? e.run<true, void>() : e.run<false, void>();
+  out.buf.resize(out.len);
+  return std::move(out.buf);
 }
 
 }  // namespace
 
 std::string smartText(std::string_view text, Direction direction, const SmartOptions& options) {
-  Out out;
-  out.reserveRoom(direction == Direction::LatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
-  convert(text, direction, options, out, nullptr);
-  out.buf.resize(out.len);
-  return std::move(out.buf);
+  return convert(text, direction, options, nullptr);
 }
 
 SmartChunkList smartChunks(std::string_view text, Direction direction, const SmartOptions& options) {
@@ -794,11 +795,7 @@ SmartChunkList smartChunks(std::string_view text, Direction direction, const Sma
   list.Ends.reserve(positions);
   adviseLargeWrite(list.Ends.data(), positions * sizeof(size_t));
   list.Ends.resize(positions);
-  Out out;
-  out.reserveRoom(direction == Direction::LatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
-  convert(text, direction, options, out, list.Ends.data());
-  out.buf.resize(out.len);
-  list.Text = std::move(out.buf);
+  list.Text = convert(text, direction, options, list.Ends.data());
   return list;
 }
 
@@ -808,11 +805,7 @@ SmartCompactChunks smartCompactChunks(std::string_view text, Direction direction
   list.EndLows.reserve(positions);
   adviseLargeWrite(list.EndLows.data(), positions);
   list.EndLows.resize(positions);
-  Out out;
-  out.reserveRoom(direction == Direction::LatToCyr ? text.size() * 2 + 16 : text.size() + text.size() / 8 + 16);
-  convert(text, direction, options, out, nullptr, list.EndLows.data(), &list.Long);
-  out.buf.resize(out.len);
-  list.Text = std::move(out.buf);
+  list.Text = convert(text, direction, options, nullptr, list.EndLows.data(), &list.Long);
   return list;
 }
 
