@@ -6,6 +6,7 @@
 #include "core/base/endpoints.h"
 #include "core/base/fs.h"
 #include "core/base/protect.h"
+#include "core/base/window.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/integration_queue.h"
 #include "core/shared/settings.h"
@@ -85,22 +86,17 @@ void initializePro() {
 }
 
 void applyIntegrationAtStartup() {
-  if (proSettings.Explorer) {
-    explorerChanging = true;
-    queueIntegrationChange(refreshExplorer, [](const Status& s) {
-      explorerChanging.reset();
+  // The switch works until its runs end; a failure shows in an error box then.
+  auto queue = [](std::optional<bool>& changing, std::function<Status()> change) {
+    changing = true;
+    queueIntegrationChange(std::move(change), [&changing](const Status& s) {
+      changing.reset();
       repaintWindow();
       showError(s);
     });
-  }
-  if (appSettings.LaunchAtWindowsStartup) {
-    startupChanging = true;
-    queueIntegrationChange([] { return applyWindowsStartup(true); }, [](const Status& s) {
-      startupChanging.reset();
-      repaintWindow();
-      showError(s);
-    });
-  }
+  };
+  if (proSettings.Explorer) queue(explorerChanging, refreshExplorer);
+  if (appSettings.LaunchAtWindowsStartup) queue(startupChanging, [] { return applyWindowsStartup(true); });
 }
 
 void initializeEnhanced() {

@@ -24,10 +24,13 @@ bool sameList(const std::vector<T>& a, const std::vector<T>& b) {
   return true;
 }
 
-// A field this copy changed takes this copy's value; any other keeps the file's.
-template <class V>
-void takeChanged(V& disk, const V& base, const V& mine) {
-  if (!(mine == base)) disk = mine;
+// Each field this copy changed takes this copy's value; any other keeps the file's.
+template <class R, class... V>
+void takeChanged(R& disk, const R& base, const R& mine, V R::*... fields) {
+  auto take = [&](auto R::*field) {
+    if (!(mine.*field == base.*field)) disk.*field = mine.*field;
+  };
+  (take(fields), ...);
 }
 
 // What this copy did to a list since base, as entries, counted as a multiset: `added` marks the
@@ -110,34 +113,22 @@ std::vector<HistoryItem> mergeHistory(const std::vector<HistoryItem>& base, cons
 }
 
 ProSettings mergePro(const ProSettings& base, const ProSettings& mine, ProSettings disk) {
-  takeChanged(disk.Smart, base.Smart, mine.Smart);
-  takeChanged(disk.ProtectLinks, base.ProtectLinks, mine.ProtectLinks);
-  takeChanged(disk.ProtectCaps, base.ProtectCaps, mine.ProtectCaps);
-  takeChanged(disk.Theme, base.Theme, mine.Theme);
+  takeChanged(disk, base, mine, &ProSettings::Smart, &ProSettings::ProtectLinks, &ProSettings::ProtectCaps,
+              &ProSettings::Theme, &ProSettings::Explorer, &ProSettings::AutoUpdate, &ProSettings::HistoryRecorded);
   // The stored switch: what the user chose, whether or not this copy holds the keys.
   const bool baseKeys = base.Hotkeys || base.HotkeysWanted, mineKeys = mine.Hotkeys || mine.HotkeysWanted;
   if (mineKeys != baseKeys) disk.Hotkeys = disk.HotkeysWanted = mineKeys;
-  takeChanged(disk.Explorer, base.Explorer, mine.Explorer);
-  takeChanged(disk.AutoUpdate, base.AutoUpdate, mine.AutoUpdate);
   disk.UpdateURL = mine.UpdateURL;  // the build's address, whatever the file holds
   disk.Rules = mergeRules(base.Rules, mine.Rules, std::move(disk.Rules));
   disk.History = mergeHistory(base.History, mine.History, std::move(disk.History));
-  takeChanged(disk.HistoryRecorded, base.HistoryRecorded, mine.HistoryRecorded);
   return disk;
 }
 
 AppSettings mergeSettings(const AppSettings& base, const AppSettings& mine, AppSettings disk) {
-  takeChanged(disk.DefaultDirection, base.DefaultDirection, mine.DefaultDirection);
-  takeChanged(disk.AutoSave, base.AutoSave, mine.AutoSave);
-  takeChanged(disk.OpenFolderAfterSave, base.OpenFolderAfterSave, mine.OpenFolderAfterSave);
-  takeChanged(disk.RememberLastFolder, base.RememberLastFolder, mine.RememberLastFolder);
-  takeChanged(disk.AddTelegramSuffix, base.AddTelegramSuffix, mine.AddTelegramSuffix);
-  takeChanged(disk.LaunchAtWindowsStartup, base.LaunchAtWindowsStartup, mine.LaunchAtWindowsStartup);
-  takeChanged(disk.DefaultPDFTool, base.DefaultPDFTool, mine.DefaultPDFTool);
-  takeChanged(disk.ImagePDFMode, base.ImagePDFMode, mine.ImagePDFMode);
-  takeChanged(disk.OfficePDFMode, base.OfficePDFMode, mine.OfficePDFMode);
-  takeChanged(disk.CompressionLevel, base.CompressionLevel, mine.CompressionLevel);
-  takeChanged(disk.PDFConvertTarget, base.PDFConvertTarget, mine.PDFConvertTarget);
-  takeChanged(disk.LastFolder, base.LastFolder, mine.LastFolder);
+  takeChanged(disk, base, mine, &AppSettings::DefaultDirection, &AppSettings::AutoSave,
+              &AppSettings::OpenFolderAfterSave, &AppSettings::RememberLastFolder, &AppSettings::AddTelegramSuffix,
+              &AppSettings::LaunchAtWindowsStartup, &AppSettings::DefaultPDFTool, &AppSettings::ImagePDFMode,
+              &AppSettings::OfficePDFMode, &AppSettings::CompressionLevel, &AppSettings::PDFConvertTarget,
+              &AppSettings::LastFolder);
   return disk;
 }
