@@ -154,6 +154,13 @@ std::string request(const std::string& method, const std::string& path, int port
   return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers + "\r\n";
 }
 
+// The fake browser as the run starts it, but beyond the run's kill.
+Result<ProcessResult> runUnkillable(const ProcessRun& r) {
+  ProcessRun unkillable = r;
+  unkillable.Stop = {};
+  return runProcess(unkillable);
+}
+
 class TextLayerFake : public ::testing::Test {
  protected:
   TempDir dir;
@@ -179,17 +186,19 @@ class TextLayerFake : public ::testing::Test {
     fs::remove(logPath, ec);
     TextLayerEnv e = env(timeout);
     e.run = std::move(runner);
-    if (mode.ends_with("+exit") && !e.run)
-      e.run = [](const ProcessRun& r) {
-        ProcessRun unkillable = r;
-        unkillable.Stop = {};
-        return runProcess(unkillable);
-      };
+    if (mode.ends_with("+exit") && !e.run) e.run = runUnkillable;
     auto r = extractPDFEditorTextLayer(e, pdf, page);
     log = readLines(logPath);
     return r;
   }
   std::vector<std::string> log;
+
+  // The run took the page's one block.
+  static void expectThePage(const Result<std::vector<pdfEditorTextBlock>>& r) {
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_EQ(r->size(), 1u);
+    EXPECT_EQ(r->front().Text, "Sahifa 1");
+  }
 
   // Nothing of the run is left: the browser, its profile folder, the listener.
   void expectTornDown() {
@@ -506,15 +515,11 @@ TEST_F(TextLayerFake, StrangersGetNothingAndThePageStillWorks) {
       if (status != p.status || !rightBody) failures.push_back(p.what + ": " + std::to_string(status) + " " + body.substr(0, 20));
     }
     // Then the page: the fake browser, unkilled, ends after its post.
-    ProcessRun browser = r;
-    browser.Stop = {};
-    return runProcess(browser);
+    return runUnkillable(r);
   };
   auto r = run("blocks+exit", 1, 12000ms, runner);
   EXPECT_EQ(failures, std::vector<std::string>{});
-  ASSERT_TRUE(r) << r.error().message();
-  ASSERT_EQ(r->size(), 1u);
-  EXPECT_EQ(r->front().Text, "Sahifa 1");  // no stranger's post was taken
+  ASSERT_NO_FATAL_FAILURE(expectThePage(r));  // no stranger's post was taken
   for (const char* what : {"GET /extract.html", "GET /pdf.min.js", "GET /pdf.worker.min.js", "GET /input.pdf"})
     EXPECT_EQ(logged(log, what), "200") << what;
   expectTornDown();
@@ -621,15 +626,11 @@ TEST_F(TextLayerFake, AHeadTooLongForThePageIsRefusedBeforeAnyParser) {
       if (status != (c.taken ? 206 : 431)) failures.push_back(c.what + ": " + std::to_string(status));
     }
     // Then the page itself.
-    ProcessRun browser = r;
-    browser.Stop = {};
-    return runProcess(browser);
+    return runUnkillable(r);
   };
   auto r = run("blocks+exit", 1, 60000ms, runner);
   EXPECT_EQ(failures, std::vector<std::string>{});
-  ASSERT_TRUE(r) << r.error().message();
-  ASSERT_EQ(r->size(), 1u);
-  EXPECT_EQ(r->front().Text, "Sahifa 1");
+  ASSERT_NO_FATAL_FAILURE(expectThePage(r));
   expectTornDown();
 }
 
@@ -654,16 +655,12 @@ TEST_F(TextLayerFake, PeersThatNeverEndTheirHeadsCannotHoldTheWorkers) {
         ++cut;
       });
     started.wait();
-    ProcessRun browser = r;
-    browser.Stop = {};
-    return runProcess(browser);
+    return runUnkillable(r);
   };
   auto r = run("blocks+exit", 1, 12000ms, runner);
   for (auto& p : peers) p.join();
   EXPECT_EQ(cut, count);
-  ASSERT_TRUE(r) << r.error().message();
-  ASSERT_EQ(r->size(), 1u);
-  EXPECT_EQ(r->front().Text, "Sahifa 1");
+  ASSERT_NO_FATAL_FAILURE(expectThePage(r));
   expectTornDown();
 }
 

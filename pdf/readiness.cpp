@@ -1,16 +1,14 @@
 #include "pdf/readiness.h"
 
-#include <optional>
-
 #include "pdf/services/folvex.h"
 #include "pdf/services/ilove.h"
 #include "pdf/services/mergeapi.h"
-#include "pdf/services/pdfreply.h"
+#include "pdf/services/pdf24.h"
+#include "pdf/services/png2pdf.h"
 
 namespace {
 
-Status siteSet(std::string_view key, std::string_view service) {
-  auto root = serviceSiteRoot(std::nullopt, key, service);
+Status isSet(const Result<std::string>& root) {
   if (!root) return fail(root.error());
   return {};
 }
@@ -19,11 +17,11 @@ Status siteSet(std::string_view key, std::string_view service) {
 
 Status pdfToolReady(const PDFToolChoice& c) {
   switch (c.tool) {
-    case PDFTool::Images: return siteSet("png2pdf.site_root", "PNG2PDF");
+    case PDFTool::Images: return isSet(png2pdfSiteRoot());
     case PDFTool::Office:
-      if (auto ok = siteSet("pdf24.site_root", "PDF24"); !ok) return ok;
+      if (auto ok = isSet(pdf24SiteRoot()); !ok) return ok;
       if (c.officeMode == PDFMode::Combined && c.officeFiles > 1)
-        if (auto join = mergeAPIAddress(); !join) return fail(join.error());
+        if (auto join = isSet(mergeAPIAddress()); !join) return join;
       return {};
     case PDFTool::Merge: {
       auto ilove = iloveConfigured();

@@ -94,10 +94,14 @@ std::string pdf24PageID(std::string_view ext) {
   return "wordToPdf";
 }
 
+Result<std::string> pdf24SiteRoot(const std::optional<std::string>& given) {
+  return serviceSiteRoot(given, "pdf24.site_root", "PDF24");
+}
+
 Result<Pdf24Session> pdf24NewSession(const Pdf24Env& env) {
   Pdf24Session s;
   s.env = withDefaultWaits(env);
-  auto root = serviceSiteRoot(env.siteRoot, "pdf24.site_root", "PDF24");
+  auto root = pdf24SiteRoot(env.siteRoot);
   if (!root) return fail(root.error());
   s.siteRoot = std::move(*root);
   s.uploadHosts = env.uploadHosts ? *env.uploadHosts : splitList(endpoint("pdf24.upload_hosts"));

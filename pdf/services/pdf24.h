@@ -61,6 +61,8 @@ struct Pdf24Session {
 // A fresh client (own cookie jar, 180 s per request) and the settings; fails when the site
 // root is not configured.
 Result<Pdf24Session> pdf24NewSession(const Pdf24Env& env);
+// The site root a session works below: given, else the setting's (serviceSiteRoot, pdfreply.h).
+Result<std::string> pdf24SiteRoot(const std::optional<std::string>& given = std::nullopt);
 
 void setPDF24Headers(const Pdf24Session& s, HttpRequest& r);
 void pdf24InitSession(const Pdf24Session& s);

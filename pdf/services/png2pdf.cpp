@@ -62,10 +62,14 @@ std::string safePDFName(std::string_view name) {
   return out;
 }
 
+Result<std::string> png2pdfSiteRoot(const std::optional<std::string>& given) {
+  return serviceSiteRoot(given, "png2pdf.site_root", "PNG2PDF");
+}
+
 Result<Png2pdfClient> png2pdfNewClient(const Png2pdfEnv& env) {
   Png2pdfClient c;
   c.env = withDefaultWaits(env);
-  auto root = serviceSiteRoot(env.siteRoot, "png2pdf.site_root", "PNG2PDF");
+  auto root = png2pdfSiteRoot(env.siteRoot);
   if (!root) return fail(root.error());
   c.siteRoot = std::move(*root);
   auto own = serviceOwnHosts(c.siteRoot);

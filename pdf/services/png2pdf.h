@@ -52,6 +52,8 @@ struct Png2pdfClient {
   Png2pdfEnv env;        // defaults filled in
 };
 Result<Png2pdfClient> png2pdfNewClient(const Png2pdfEnv& env = {});
+// The site root a client works below: given, else the setting's (serviceSiteRoot, pdfreply.h).
+Result<std::string> png2pdfSiteRoot(const std::optional<std::string>& given = std::nullopt);
 
 struct Png2pdfIDs {
   std::string SessionID;
