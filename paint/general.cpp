@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
@@ -226,22 +227,16 @@ void flip(bool& value) {
 }
 
 void toggleStartup() {
-  if (startupChanging) return;  // its run goes: the switch answers when it ends
   const bool want = !appSettings.LaunchAtWindowsStartup;
-  startupChanging = want;
-  repaintWindow();
-  queueIntegrationChange([apply = settingsHooks().applyWindowsStartup, want] { return apply(want); },
-                         [want](const Status& s) {
-                           startupChanging.reset();
-                           repaintWindow();
-                           if (!s) {
-                             messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(),
-                                        mbIconError);
-                             return;
-                           }
-                           appSettings.LaunchAtWindowsStartup = want;
-                           saveGeneralOrSay();
-                         });
+  changeSwitch(startupChanging, want, [apply = settingsHooks().applyWindowsStartup, want] { return apply(want); },
+               [want](const Status& s) {
+                 if (!s) {
+                   messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(), mbIconError);
+                   return;
+                 }
+                 appSettings.LaunchAtWindowsStartup = want;
+                 saveGeneralOrSay();
+               });
 }
 
 void chooseDirection(Direction d) {
@@ -251,6 +246,18 @@ void chooseDirection(Direction d) {
 }  // namespace
 
 std::string_view workingSwitchText(bool enabling) { return enabling ? switchEnablingText : switchDisablingText; }
+
+void changeSwitch(std::optional<bool>& changing, bool want, std::function<Status()> change,
+                  std::function<void(const Status&)> ended) {
+  if (changing) return;  // its runs go: the switch answers when they end
+  changing = want;
+  repaintWindow();
+  queueIntegrationChange(std::move(change), [&changing, ended = std::move(ended)](const Status& s) {
+    changing.reset();
+    repaintWindow();
+    ended(s);
+  });
+}
 
 bool generalClick(int id) {
   AppSettings& s = appSettings;

@@ -10,12 +10,14 @@
 // and cut to the part of the body that is visible: a card scrolled out of the body takes no
 // hover and no click. The painter is paint/general_win.h. UI thread only.
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "core/base/choices.h"
+#include "core/base/error.h"
 #include "core/shared/hover_ids.h"
 #include "paint/kit/colors.h"
 #include "paint/kit/kit.h"
@@ -35,6 +37,10 @@ inline std::optional<bool> startupChanging;
 inline constexpr std::string_view switchEnablingText = "Yoqilmoqda, biroz kuting…";
 inline constexpr std::string_view switchDisablingText = "O‘chirilmoqda, biroz kuting…";
 std::string_view workingSwitchText(bool enabling);
+// A click on such a switch: nothing while `changing` is set; else it holds `want` while change
+// runs off the UI thread, the window repaints as it starts and ends, and ended gets its result.
+void changeSwitch(std::optional<bool>& changing, bool want, std::function<Status()> change,
+                  std::function<void(const Status&)> ended);
 
 // --- Hot rectangles, written on every paint of the tab ---
 inline Rect settingsAutoSaveRect, settingsOpenFolderRect, settingsRememberFolderRect, settingsStartupRect;

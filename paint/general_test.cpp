@@ -56,8 +56,12 @@ TEST(GeneralLayout, ScrollWrapper) {
     EXPECT_EQ(s.track, (Rect{300 + 1098 + 4, 98, 4, s.view.H - 8})) << c.h;
     EXPECT_TRUE(inside(s.track, s.thumb)) << c.h;
     EXPECT_EQ(s.thumb.H, s.view.H * s.track.H / c.pageH) << c.h;
-    if (c.shown == 0) EXPECT_EQ(s.thumb.Y, s.track.Y) << c.h;
-    if (c.shown == c.scrollMax) EXPECT_EQ(s.thumb.Y + s.thumb.H, s.track.Y + s.track.H) << c.h;
+    if (c.shown == 0) {
+      EXPECT_EQ(s.thumb.Y, s.track.Y) << c.h;
+    }
+    if (c.shown == c.scrollMax) {
+      EXPECT_EQ(s.thumb.Y + s.thumb.H, s.track.Y + s.track.H) << c.h;
+    }
   }
 }
 

@@ -55,7 +55,7 @@ TEST(MergeGrid, ColumnsRowsAndCards) {
 // each wide enough for its label (as measured in the button font: "Fayllar" 51, "Sahifalar" 67,
 // "+ PDF qo‘shish" 116, "Tozalash" 69); where there is room they keep their widths.
 TEST(MergeGrid, HeaderButtonsApartAtEverySize) {
-  for (const auto [cw, ch] : {std::pair{1034, 661}, {1366, 768}, {1920, 1080}, {1040, 690}}) {
+  for (const auto& [cw, ch] : {std::pair{1034, 661}, {1366, 768}, {1920, 1080}, {1040, 690}}) {
     const FrameGeometry g = frameGeometry(cw, ch);
     const PDFPageLayout p = pdfPageLayout(g.page.X, g.page.Y, g.page.W, g.page.H, g.compact, veryCompactUI(cw, ch));
     const Rect& s = p.workspace;

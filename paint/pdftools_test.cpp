@@ -170,7 +170,9 @@ TEST(PDFWorkspaceLayout, ToolWordsWholeInTheLeastWindows) {
       }
       // A line drawn on one line ("Office natijalarida matn Times New Roman 14 pt formatida
       // standartlashtiriladi.") is whole beside the buttons; stacked and wide lines wrap.
-      if (!l.stacked && !l.wide) EXPECT_GE(l.textW, t.oneLineW);
+      if (!l.stacked && !l.wide) {
+        EXPECT_GE(l.textW, t.oneLineW);
+      }
       if (l.wide) {
         EXPECT_LE(16 + linesHeight(t, l.textW) + 16, l.panel.H);
       }

@@ -43,46 +43,27 @@
 namespace screen_audit {
 namespace {
 
-// The frame painted into a top-down 32-bit bitmap, with what the kit drew.
+// The frame as paintedWindow draws it, with what the kit drew.
 struct Painted {
   int w, h;
-  std::vector<uint32_t> px;  // 0x00RRGGBB
+  Picture pic;
   KitTrace trace;
   LayoutSnapshot layout;
   Color at(int x, int y) const {
-    const uint32_t v = px[size_t(std::clamp(y, 0, h - 1)) * size_t(w) + size_t(std::clamp(x, 0, w - 1))];
-    return rgb(int(v >> 16) & 0xFF, int(v >> 8) & 0xFF, int(v) & 0xFF);
+    const size_t k = (size_t(std::clamp(y, 0, h - 1)) * size_t(w) + size_t(std::clamp(x, 0, w - 1))) * 4;
+    return rgb(pic.rgba[k], pic.rgba[k + 1], pic.rgba[k + 2]);
   }
 };
 
 Painted paint(int w, int h, bool hideTexts) {
   Painted p{w, h, {}, {}, {}};
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
   clientWidth = w;
   clientHeight = h;
   p.trace.hideTexts = hideTexts;
   kitTrace = &p.trace;
-  drawBackground(dc);
-  drawMain(dc);
+  p.pic = paintedWindow();
   kitTrace = nullptr;
-  GdiFlush();
-  const auto* src = static_cast<const uint32_t*>(bits);
-  p.px.assign(src, src + size_t(w) * size_t(h));
   p.layout = captureLayout();
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
   return p;
 }
 
@@ -391,14 +372,6 @@ bool covered(const KitTrace& trace, int order, const Rect& r) {
 }
 bool covered(const KitTrace& trace, const KitTrace::Shape& s) { return covered(trace, s.order, s.r); }
 
-// A saturated control on a neutral ground (a violet button on the dark card) stands out by its
-// hue, which the luminance ratio does not see: a quarter of a channel's range apart.
-int channelDistance(Color a, Color b) {
-  return std::max({std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)), std::abs(blueOf(a) - blueOf(b))});
-}
-constexpr int hueApart = 64;
-constexpr double faintestEdge = 1.2;
-
 // A text too long for its box may end in "…" where the window is small, and a file's name or
 // path (the user's, of any length) at every size: on one line with an ellipsis, or wrapped
 // with the last whole line ending in one (DT_EDITCONTROL draws no partly seen line).
@@ -491,23 +464,6 @@ Figures figuresOf(HDC dc, const Painted& shown, const Painted& under, bool roomy
   return f;
 }
 
-// No look shows a text or a control fainter than the WCAG figure or, where the blue look's own
-// colours give less, noticeably fainter than the blue look does; an edge as clear as the faintest
-// that the blue look draws around a control (1.2:1, a switch card on the page) is seen.
-double leastText(double blue) { return std::min(textContrastLeast, 0.9 * blue); }
-double leastControl(double blue) { return std::min({controlContrastLeast, 0.9 * blue, faintestEdge}); }
-
-Picture picture(const Painted& p) {
-  Picture pic{p.w, p.h, std::vector<uint8_t>(p.px.size() * 4)};
-  for (size_t k = 0; k < p.px.size(); ++k) {
-    pic.rgba[k * 4] = uint8_t(p.px[k] >> 16);
-    pic.rgba[k * 4 + 1] = uint8_t(p.px[k] >> 8);
-    pic.rgba[k * 4 + 2] = uint8_t(p.px[k]);
-    pic.rgba[k * 4 + 3] = 255;
-  }
-  return pic;
-}
-
 std::string at(const Screen& s, Size z, const char* look) {
   return s.name + " " + std::to_string(z.w) + "x" + std::to_string(z.h) + " " + look;
 }
@@ -525,7 +481,7 @@ TEST_F(Screens, EveryPageInEveryLookAtTheSizesPeopleUse) {
         const std::string where = at(s, z, look);
         const Figures f = figuresOf(dc, shown, under, z.w >= 1920);
         // DOKVELA_AUDIT_SHOTS=1 writes each screen to screenshots/ as well (about a gigabyte).
-        if (std::getenv("DOKVELA_AUDIT_SHOTS")) writeScreenshot("audit-" + s.name + "-" + std::to_string(z.w) + "-" + look, picture(shown));
+        if (std::getenv("DOKVELA_AUDIT_SHOTS")) writeScreenshot("audit-" + s.name + "-" + std::to_string(z.w) + "-" + look, shown.pic);
         if (std::string(look) == "Blue") blue = f;
         for (const auto& m : f.faults) ADD_FAILURE() << where << ": " << m;
         if (f.texts != blue.texts || f.controls.size() != blue.controls.size()) {

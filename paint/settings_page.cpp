@@ -10,7 +10,6 @@
 #include "core/base/utf.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
-#include "core/shared/integration_queue.h"
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
@@ -375,21 +374,16 @@ void toggleHotkeys() {
 }
 
 void toggleExplorer() {
-  if (explorerChanging) return;  // its runs go: the switch answers when they end
   const bool want = !proSettings.Explorer;
-  explorerChanging = want;
-  repaintWindow();
-  queueIntegrationChange([set = settingsPageHooks().setExplorer, want] { return set(want); },
-                         [want](const Status& s) {
-                           explorerChanging.reset();
-                           repaintWindow();
-                           if (!s) {
-                             showError(s.error());
-                             return;
-                           }
-                           proSettings.Explorer = want;
-                           saveProOrSay(settingsNotSavedText);
-                         });
+  changeSwitch(explorerChanging, want, [set = settingsPageHooks().setExplorer, want] { return set(want); },
+               [want](const Status& s) {
+                 if (!s) {
+                   showError(s.error());
+                   return;
+                 }
+                 proSettings.Explorer = want;
+                 saveProOrSay(settingsNotSavedText);
+               });
 }
 
 void toggleAutoUpdate() {

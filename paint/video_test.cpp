@@ -119,7 +119,9 @@ TEST(VideoGeometry, PosterTextFitsItsMeasuredWidth) {
     EXPECT_EQ(t.circle, c.circle) << c.w;
     EXPECT_GE(t.word.W, wordW) << c.w;
     EXPECT_GE(t.wrap ? 2 * t.sub.W : t.sub.W, subW) << c.w;
-    if (t.wrap) EXPECT_GE(t.sub.H, 32) << c.w;  // two lines of the small font
+    if (t.wrap) {
+      EXPECT_GE(t.sub.H, 32) << c.w;  // two lines of the small font
+    }
     EXPECT_GE(t.word.X, 18 + t.box) << c.w;      // right of the box
     EXPECT_TRUE(inside(poster, t.word)) << c.w;
     EXPECT_TRUE(inside(poster, t.sub)) << c.w;

@@ -223,21 +223,13 @@ WidgetLook themed(const WidgetLook& w, const Look& l) {
 }
 // Seen apart: the fills or the edges a twentieth apart in luminance ratio, or a channel a
 // tenth of its range apart (a tint of the same lightness), or the edge twice as thick.
-bool apart(Color a, Color b) {
-  const int d = std::max({std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)),
-                          std::abs(blueOf(a) - blueOf(b))});
-  return contrastRatio(a, b) >= 1.05 || d >= 24;
-}
+bool apart(Color a, Color b) { return contrastRatio(a, b) >= 1.05 || channelDistance(a, b) >= 24; }
 bool apart(const WidgetLook& a, const WidgetLook& b) {
   return apart(a.fill, b.fill) || apart(a.border, b.border) || apart(a.text, b.text) || a.pen != b.pen;
 }
-int channelDistance(Color a, Color b) {
-  return std::max({std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)), std::abs(blueOf(a) - blueOf(b))});
-}
-// The luminance ratio, or 21 for a colour whose hue stands apart (a quarter of a channel's range).
-double standsOut(Color c, Color ground) { return channelDistance(c, ground) >= 64 ? 21 : contrastRatio(c, ground); }
+// The luminance ratio, or 21 for a colour whose hue stands apart.
+double standsOut(Color c, Color ground) { return channelDistance(c, ground) >= hueApart ? 21 : contrastRatio(c, ground); }
 double standsOut(const WidgetLook& w, Color ground) { return std::max(standsOut(w.fill, ground), standsOut(w.border, ground)); }
-double leastFor(double blue) { return std::min({controlContrastLeast, 0.9 * blue, 1.2}); }
 constexpr Color widgetAccents[] = {rgb(37, 99, 235), rgb(13, 148, 136), rgb(124, 58, 237),
                                    rgb(79, 70, 229), rgb(220, 38, 38),  rgb(42, 113, 223)};
 }  // namespace
@@ -247,7 +239,7 @@ TEST(KitLooks, StatesApartInEveryLook) {
     const Color card = themeSurfaceFor(colorWhite, l.choice, l.dark);
     auto least = [&](const WidgetLook& w) {
       const Look blue = widgetLooks[0];
-      return leastFor(standsOut(themed(w, blue), colorWhite));
+      return leastControl(standsOut(themed(w, blue), colorWhite));
     };
     for (const Color a : widgetAccents) {
       const WidgetLook sel = themed(colorTabLook(a, true, false), l), hot = themed(colorTabLook(a, false, true), l),
@@ -273,7 +265,7 @@ TEST(KitLooks, StatesApartInEveryLook) {
         auto shown = [](Color track, Color ground) {
           return std::max(standsOut(track, ground), std::min(standsOut(colorWhite, ground), standsOut(colorWhite, track)));
         };
-        EXPECT_GE(shown(track, card), leastFor(shown(blueTrack, colorWhite))) << l.choice << " switch " << std::hex << a << on;
+        EXPECT_GE(shown(track, card), leastControl(shown(blueTrack, colorWhite))) << l.choice << " switch " << std::hex << a << on;
       }
     }
     EXPECT_TRUE(apart(themed(settingCardLook(true), l), themed(settingCardLook(false), l))) << l.choice;
