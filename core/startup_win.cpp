@@ -8,7 +8,6 @@
 #include "core/base/protect.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
-#include "core/shared/integration_queue.h"
 #include "core/shared/settings.h"
 #include "core/shortcuts_win.h"
 #include "core/shared/prompt_win.h"
@@ -87,16 +86,10 @@ void initializePro() {
 
 void applyIntegrationAtStartup() {
   // The switch works until its runs end; a failure shows in an error box then.
-  auto queue = [](std::optional<bool>& changing, std::function<Status()> change) {
-    changing = true;
-    queueIntegrationChange(std::move(change), [&changing](const Status& s) {
-      changing.reset();
-      repaintWindow();
-      showError(s);
-    });
-  };
-  if (proSettings.Explorer) queue(explorerChanging, refreshExplorer);
-  if (appSettings.LaunchAtWindowsStartup) queue(startupChanging, [] { return applyWindowsStartup(true); });
+  const auto shown = [](const Status& s) { showError(s); };
+  if (proSettings.Explorer) changeSwitch(explorerChanging, true, refreshExplorer, shown);
+  if (appSettings.LaunchAtWindowsStartup)
+    changeSwitch(startupChanging, true, [] { return applyWindowsStartup(true); }, shown);
 }
 
 void initializeEnhanced() {
