@@ -1,6 +1,7 @@
 #include "paint/textpage_win.h"
 
 #include <string>
+#include <string_view>
 
 #include "core/shared/assets_win.h"
 #include "paint/kit/kit_win.h"
@@ -11,16 +12,14 @@
 #include "text/workspace.h"
 #include "text/workspace_win.h"
 
-size_t windowCodePoints(HWND hwnd) {
+size_t windowCharacters(HWND hwnd) {
   if (!hwnd) return 0;
   const int n = GetWindowTextLengthW(hwnd);
   if (n <= 0) return 0;
   std::wstring buf(size_t(n) + 1, L'\0');
   const int got = GetWindowTextW(hwnd, buf.data(), n + 1);
-  size_t count = 0;
-  for (int i = 0; i < got; ++i)
-    if (buf[size_t(i)] < 0xDC00 || buf[size_t(i)] > 0xDFFF) ++count;
-  return count;
+  if (got <= 0) return 0;
+  return shownCharacterCount({reinterpret_cast<const char16_t*>(buf.data()), size_t(got)});
 }
 
 namespace {
@@ -50,7 +49,7 @@ void drawTextPage(HDC hdc, int x, int y, int w, int h) {
   if (textMode == "translate") drawDirectionCards(hdc, l);
   else drawCheckPanel(hdc, l);
 
-  const size_t counts[2] = {windowCodePoints(hwndTextInput), windowCodePoints(hwndTextOutput)};
+  const size_t counts[2] = {windowCharacters(hwndTextInput), windowCharacters(hwndTextOutput)};
   const std::string_view titles[2] = {inputPanelTitle, outputPanelTitle(textMode)};
   for (int i = 0; i < 2; ++i) {
     const Rect& p = l.panels[i];

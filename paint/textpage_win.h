@@ -8,8 +8,8 @@
 
 // The check toolbar (text/check_win.h) is painted first, along the top of the page.
 void drawTextPage(HDC hdc, int x, int y, int w, int h);
-// The number of code points of a window's text (UTF-16 units less the low surrogates).
-size_t windowCodePoints(HWND hwnd);
+// The characters a counter shows for a window's text (shownCharacterCount).
+size_t windowCharacters(HWND hwnd);
 // Each paint: hides both controls unless show; else moves each (only when its place changed)
 // into its panel of the page rectangle and shows it.
 void layoutTextControls(bool show, int x, int y, int w, int h);

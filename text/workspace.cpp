@@ -36,6 +36,17 @@ std::string windowLineEnds(std::string_view text) {
   return out;
 }
 
+size_t shownCharacterCount(std::u16string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xDC00 && c <= 0xDFFF) continue;                                  // a pair's second half
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;  // its LF counts
+    ++count;
+  }
+  return count;
+}
+
 bool blankText(std::string_view text) { return trimSpace(text).empty(); }
 
 void armDraftTimer() {

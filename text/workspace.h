@@ -34,6 +34,9 @@ TextHooks& textHooks();
 // Line ends as the edit controls want them: CR LF becomes LF, then every LF CR LF (a lone CR
 // stays), and every NUL character is removed.
 std::string windowLineEnds(std::string_view text);
+// What a counter shows for an edit control's text: its code points, a CR LF line end counting
+// as the one character the user typed.
+size_t shownCharacterCount(std::u16string_view text);
 // True when the text holds only white space (or nothing).
 bool blankText(std::string_view text);
 

@@ -30,6 +30,23 @@ TEST(CodePointCount, CountsCodePointsNotBytes) {
   EXPECT_EQ(codePointCount("😀x"), 2u);
 }
 
+// A line end is one character to the user, although the control holds it as CR LF.
+TEST(ShownCharacterCount, ALineEndIsOneCharacter) {
+  struct Case {
+    std::u16string in;
+    size_t want;
+  } cases[] = {
+      {u"", 0},         {u"a\r\nb", 3}, {u"\r\n\r\n", 2}, {u"a\rb", 3},  // a lone CR is one
+      {u"a\r\r\nb", 4}, {u"a\nb", 3},   {u"😀x", 2},      {u"o‘g‘il", 6},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownCharacterCount(c.in), c.want) << fromUTF16(c.in);
+
+  // Pasted lines with lone line feeds count as typed, not as the control's CR LF makes them.
+  std::string pasted;
+  for (int i = 0; i < 10800; ++i) pasted += "o‘zbek tili " + std::to_string(i) + "\n";
+  EXPECT_EQ(shownCharacterCount(toUTF16(windowLineEnds(pasted))), codePointCount(pasted));
+}
+
 TEST_F(WorkspaceTest, TypingWaitsForThePauseThenConvertsOnce) {
   for (const char* k : {"s", "a", "l", "o", "m"}) type(k);
   EXPECT_EQ(textStatus, textStatusWaiting);

@@ -349,7 +349,8 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   for (int i = 0; i < 10; ++i) line += i ? " o‘zbek" : "o‘zbek";
   line += "\n";
   std::string big;
-  for (int i = 0; i < 499999 / 71; ++i) big += line;
+  constexpr size_t lines = 499999 / 71;
+  for (size_t i = 0; i < lines; ++i) big += line;
   big.append(499999 % 71, 'a');
   auto t = Clock::now();
   setWindowString(hwndTextInput, big);
@@ -363,7 +364,8 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   const auto t0 = Clock::now();
   typeChars(u"x");
   const auto keyDone = Clock::now();
-  EXPECT_EQ(windowCodePoints(hwndTextInput), 500000u);
+  // The control's limit counts CR LF as two; the counter, as the one character typed.
+  EXPECT_EQ(windowCharacters(hwndTextInput), 500000u - lines);
   beginText();  // the debounce's end, now
   const auto begun = Clock::now();
   EXPECT_EQ(textStatus, textStatusConverting);  // beginText handed the conversion off the UI thread
@@ -384,7 +386,7 @@ TEST_F(TextWindow, HalfAMillionCharactersStayResponsive) {
   const double convertMs = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
   EXPECT_EQ(output(), windowLineEnds(want));
   typeChars(u"y");  // the limit: a 500,001st character is refused
-  EXPECT_EQ(windowCodePoints(hwndTextInput), 500000u);
+  EXPECT_EQ(windowCharacters(hwndTextInput), 500000u - lines);
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::printf("500,000 characters: keystroke %.1f ms, beginText on the UI thread %.1f ms, the engine "
               "alone %.1f ms, to the shown result %.1f ms, %d messages handled meanwhile\n",
