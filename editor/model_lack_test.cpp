@@ -107,8 +107,8 @@ TEST_F(EditorLack, SaysWhatIsMissingAndWhyOncePerAnalysis) {
   EXPECT_EQ(pdfStatus, "Sahifa rasmi ham, matni ham tayyorlanmadi. Rasm: " + noPowerShell + "; matn: " + noBrowser);
 }
 
-// The Part's text for a double click that waited on an analysis that found no text stands; the
-// page's lack is said for a page no click waits on.
+// A double click that waited on an analysis that found no text keeps its own answer; the page's
+// lack is said for a page no click waits on.
 TEST_F(EditorLack, AWaitingClickKeepsItsAnswer) {
   editorEnv().now = [] { return EditorClock::time_point(std::chrono::hours(1)); };
   editorCanvasClick(300, 200);

@@ -71,7 +71,7 @@ TEST(MergeGrid, HeaderButtonsApartAtEverySize) {
     EXPECT_GE(l.add.W, 116 + 4) << cw;
     EXPECT_GE(l.clear.W, 69 + 16) << cw;
   }
-  // The Part's widths where they fit.
+  // The full widths where they fit.
   const MergeHeaderLayout wide = mergeHeaderLayout(100, 50, 662, false);
   EXPECT_EQ(wide.filesView, (Rect{116, 122, 134, 40}));
   EXPECT_EQ(wide.pagesView, (Rect{258, 122, 134, 40}));
