@@ -185,9 +185,9 @@ void cancelResetDialog();
 
 // Led by a drawn warning sign (paint/kit/signs_win.h): the test fonts have no "⚠".
 inline constexpr std::string_view resetCardText =
-    "Ushbu tugma «Umumiy» bo‘limidagi sozlamalarni (saqlash, Windows bilan ishga tushirish, standart yo‘nalish va "
-    "PDF standartlari) dastlabki standart holatiga qaytaradi; oxirgi papka ham bekor qilinadi. Rang mavzusi, "
-    "«Aqlli matn» sozlamalari va lug‘ati, global tugmalar, Explorer menyusi, yangilanish va tarix o‘zgarmaydi.";
+    "Ushbu tugma «Umumiy» bo‘limidagi sozlamalarni dastlabki standart holatiga qaytaradi; oxirgi papka ham bekor "
+    "qilinadi. Rang mavzusi, «Aqlli matn» sozlamalari va lug‘ati, global tugmalar, Explorer menyusi, yangilanish va "
+    "tarix o‘zgarmaydi.";
 // The width the reset card's warning wraps to on a page w wide.
 int resetCardTextWidth(int w, bool compact);
 
