@@ -195,7 +195,7 @@ void drawSettingsResetModal(HDC hdc, int x, int y, int w, int h) {
     drawText(hdc, question, t.X, t.Y, t.W, t.H, fontSection, rgb(33, 56, 96), textWrap);
   }
   drawText(hdc,
-           "Barcha dastur sozlamalari dastlabki holatiga qaytadi. Windows bilan avtomatik ishga tushirish "
+           "«Umumiy» bo‘limidagi sozlamalar dastlabki holatiga qaytadi. Windows bilan avtomatik ishga tushirish "
            "o‘chiriladi, oxirgi papka va PDF standartlari ham tiklanadi.",
            m.text.X, m.text.Y, m.text.W, m.text.H, fontBody, rgb(91, 111, 145), textWrap);
   drawRounded(hdc, m.strip.X, m.strip.Y, m.strip.W, m.strip.H, 12, rgb(255, 247, 237), rgb(253, 186, 116), 1);
