@@ -680,7 +680,7 @@ TEST_F(TextLayerFake, HeadsTooLongCannotStarveThePage) {
     head.resize(textLayerHeadLimit, 'a');
     junk = std::thread([&done, &sent, head, port = a.port] {
       std::deque<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<Peer>>> open;
-      for (auto next = std::chrono::steady_clock::now(); !done; next += 1000ms / 64) {
+      for (auto next = std::chrono::steady_clock::now(); !done; next += std::chrono::microseconds(1000000 / 64)) {
         std::this_thread::sleep_until(next);
         const auto now = std::chrono::steady_clock::now();
         while (!open.empty() && now - open.front().first > 4000ms) open.pop_front();
