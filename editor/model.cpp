@@ -115,6 +115,10 @@ void setEditorPDF(const std::string& path) {
     info("PDF tahrirlash uchun fayl 50 MB dan katta bo‘lmasligi kerak.");
     return;
   }
+  // The reset below drops the edits and the result: the user decides first.
+  if ((!editorOps.empty() || !editorResult.empty()) &&
+      !confirm(editorDiscardQuestion(editorOps.size(), !editorResult.empty())))
+    return;
   int pages = 1;
   if (const Result<int64_t> n = estimatePDFPageCount(path); n && *n >= 1) pages = int(std::min<int64_t>(*n, INT32_MAX));
   if (pages > editorPageWarning) info("Sejda bepul PDF editorida 200 sahifagacha hujjat tavsiya etiladi.");
@@ -143,6 +147,13 @@ void setEditorPDF(const std::string& path) {
   queuePDFPreview(path, pages);
   queueAnalysis(path, 1);
   repaintWindow();
+}
+
+std::string editorDiscardQuestion(size_t edits, bool result) {
+  std::string lost;
+  if (edits > 0) lost = std::to_string(edits) + " ta o‘zgarish";
+  if (result) lost += lost.empty() ? "tahrirlangan PDF natijasi" : " va tahrirlangan PDF natijasi";
+  return "Boshqa PDF ochilsa, joriy PDFdagi " + lost + " yo‘qoladi.\n\nDavom etilsinmi?";
 }
 
 std::vector<pdfEditorTextBlock> currentEditorBlocks() {

@@ -73,10 +73,14 @@ struct EditorEnv {
 EditorEnv& editorEnv();
 
 // --- Operations ---
-// Refuses (with its box) a path that is no PDF, a file it cannot examine and one over 50 MiB;
-// warns about more than 200 pages and opens. Records the history item "Ochilgan", resets
-// every editor state, and queues the thumbnails and the analysis of page 1.
+// Refuses (with its box) a path that is no PDF, a file it cannot examine and one over 50 MiB.
+// With edits or an edited PDF in the editor it asks first (editorDiscardQuestion); "no" leaves
+// everything as it was. Warns about more than 200 pages and opens. Records the history item
+// "Ochilgan", resets every editor state, and queues the thumbnails and the analysis of page 1.
 void setEditorPDF(const std::string& path);
+// The question before an open drops the edit list (edits, its length) and the edited PDF
+// waiting to be saved (result).
+std::string editorDiscardQuestion(size_t edits, bool result);
 // The blocks of the shown page (a copy; empty while unknown or with no PDF).
 std::vector<pdfEditorTextBlock> currentEditorBlocks();
 // Selects block i and takes the edit style from it.

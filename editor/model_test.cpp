@@ -42,6 +42,7 @@ class Editor : public SettingsFolderTest {
  protected:
   FakeWindow window;
   std::vector<std::pair<std::string, unsigned>> boxes;
+  int boxAnswer = 1;  // OK; a question gets "no"
   std::vector<PromptRequest> prompts;
   std::function<PromptResult(const PromptRequest&)> answer = [](const PromptRequest&) { return PromptResult{}; };
   std::optional<ScopedDialogSeam> dialogs;
@@ -73,7 +74,7 @@ class Editor : public SettingsFolderTest {
     DialogSeam seam;
     seam.messageBox = [this](const MessageBoxRequest& r) {
       boxes.emplace_back(r.text, r.flags);
-      return 1;
+      return boxAnswer;
     };
     seam.prompt = [this](const PromptRequest& r) {
       prompts.push_back(r);
@@ -189,7 +190,11 @@ TEST_F(Editor, OpeningResetsEverythingAndQueuesPageOne) {
   pdfProgress = 50;
   pdfStep = 2;
 
+  boxAnswer = answerYes;
   open();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].second, mbYesNoQuestion);
+  boxes.clear();
   EXPECT_EQ(editorPageCount, 2);
   EXPECT_EQ(editorPage, 1);
   EXPECT_EQ(editorZoom, 1.0);
@@ -217,6 +222,78 @@ TEST_F(Editor, OpeningResetsEverythingAndQueuesPageOne) {
   EXPECT_EQ(proSettings.History[0].Action, "Ochilgan");
   EXPECT_EQ(previews.back(), (std::pair<std::string, int>{letter, 2}));
   EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Editor, OpeningAnotherPDFAsksBeforeDroppingTheEdits) {
+  pageBlocks[1] = {block("a", 0.1, 0.1, 0.3, 0.02), block("b", 0.1, 0.5, 0.3, 0.02)};
+  TempDir dir;
+  const std::string other = dir.file("boshqa.pdf");
+  ASSERT_TRUE(writeFile(other, textPDF({{{72, 700, 12, "boshqa"}}, {{72, 700, 12, "ikki"}}, {{72, 700, 12, "uch"}}})));
+  struct Case {
+    const char* what;
+    int edits;
+    bool result;  // an applied result waiting to be saved
+    bool yes;
+    const char* question;  // empty: none asked
+  };
+  const Case cases[] = {
+      {"no edits", 0, false, false, ""},
+      {"no edits, answered yes", 0, false, true, ""},
+      {"one edit, no", 1, false, false, "Boshqa PDF ochilsa, joriy PDFdagi 1 ta o‘zgarish yo‘qoladi.\n\nDavom etilsinmi?"},
+      {"two edits, yes", 2, false, true, "Boshqa PDF ochilsa, joriy PDFdagi 2 ta o‘zgarish yo‘qoladi.\n\nDavom etilsinmi?"},
+      {"a result, no", 2, true, false,
+       "Boshqa PDF ochilsa, joriy PDFdagi 2 ta o‘zgarish va tahrirlangan PDF natijasi yo‘qoladi.\n\nDavom etilsinmi?"},
+      {"a result, yes", 1, true, true,
+       "Boshqa PDF ochilsa, joriy PDFdagi 1 ta o‘zgarish va tahrirlangan PDF natijasi yo‘qoladi.\n\nDavom etilsinmi?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editorOps.clear();
+    editorResult.clear();
+    open();
+    for (int i = 0; i < c.edits; ++i) {
+      typeInto("yangi " + std::to_string(i));
+      editEditorTextBlock(i);
+    }
+    if (c.result) {
+      editorResult = "%PDF-edited";
+      editorResultName = "letter_tahrirlangan.pdf";
+    }
+    editorPage = 2;
+    const auto opsBefore = editorOps;
+    const std::string statusBefore = pdfStatus;
+    const size_t historyBefore = proSettings.History.size();
+    boxes.clear();
+    boxAnswer = c.yes ? answerYes : 7;  // IDNO
+
+    setEditorPDF(other);
+    finishAnalyses();
+    if (*c.question) {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0], (std::pair<std::string, unsigned>{c.question, mbYesNoQuestion}));
+    } else {
+      EXPECT_TRUE(boxes.empty());
+    }
+    if (!*c.question || c.yes) {
+      EXPECT_EQ(editorPath, other);
+      EXPECT_EQ(editorPageCount, 3);
+      EXPECT_EQ(editorPage, 1);
+      EXPECT_TRUE(editorOps.empty());
+      EXPECT_TRUE(editorResult.empty());
+      EXPECT_EQ(analyses.back(), (std::pair<std::string, int>{other, 1}));
+    } else {
+      // "No": the open PDF, its page, its edits and its result as they were; nothing queued.
+      EXPECT_EQ(editorPath, letter);
+      EXPECT_EQ(editorPage, 2);
+      EXPECT_EQ(editorOps.size(), opsBefore.size());
+      for (size_t i = 0; i < opsBefore.size() && i < editorOps.size(); ++i) EXPECT_EQ(editorOps[i].Text, opsBefore[i].Text);
+      EXPECT_EQ(editorResult, c.result ? "%PDF-edited" : "");
+      EXPECT_EQ(pdfStatus, statusBefore);
+      EXPECT_EQ(proSettings.History.size(), historyBefore);
+      EXPECT_TRUE(analyses.empty());
+    }
+    analyses.clear();
+  }
 }
 
 TEST_F(Editor, ManyPagesWarnThenOpen) {

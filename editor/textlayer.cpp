@@ -173,10 +173,11 @@ class LoopbackServer : public httplib::Server {
   }
 
   // A socket closed with bytes unread resets its connection, which may take the answer with it
-  // before the peer reads it: what the peer still sends is read and dropped first, within a
-  // second and 64 KiB.
+  // before the peer reads it: what the peer still sends is read and dropped first, within 64 KiB
+  // and only until the head's own deadline, so that a refused peer holds its worker no longer
+  // than a head may take (one that waited for a worker past it, not at all).
   void discardRest(socket_t sock) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    const auto until = connectionAccepted + headTime;
     char buf[4096];
     for (size_t left = 64 * 1024; left > 0 && !ending_;) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());

@@ -14,11 +14,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <latch>
+#include <memory>
 #include <thread>
 
 #include "core/base/fs.h"
@@ -660,6 +662,43 @@ TEST_F(TextLayerFake, PeersThatNeverEndTheirHeadsCannotHoldTheWorkers) {
   auto r = run("blocks+exit", 1, 12000ms, runner);
   for (auto& p : peers) p.join();
   EXPECT_EQ(cut, count);
+  ASSERT_NO_FATAL_FAILURE(expectThePage(r));
+  expectTornDown();
+}
+
+TEST_F(TextLayerFake, HeadsTooLongCannotStarveThePage) {
+  // Any local process may open 64 connections a second, each with a head as long as the limit
+  // and no blank line, and hold each open for 4 s after the refusal: more than the workers can
+  // take if each held one a second from its refusal, so that the connections waiting for a
+  // worker (the page's among them) would wait ever longer. The page still gets through.
+  std::atomic<bool> done{false};
+  std::thread junk;
+  std::atomic<size_t> sent{0};
+  const auto runner = [&](const ProcessRun& r) {
+    const PageAddress a = pageAddress(r);
+    std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(a.port) + "\r\nX-Junk: ";
+    head.resize(textLayerHeadLimit, 'a');
+    junk = std::thread([&done, &sent, head, port = a.port] {
+      std::deque<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<Peer>>> open;
+      for (auto next = std::chrono::steady_clock::now(); !done; next += std::chrono::microseconds(1000000 / 64)) {
+        std::this_thread::sleep_until(next);
+        const auto now = std::chrono::steady_clock::now();
+        while (!open.empty() && now - open.front().first > 4000ms) open.pop_front();
+        auto peer = std::make_unique<Peer>(port);
+        if (peer->send(head)) ++sent;
+        open.emplace_back(now, std::move(peer));
+      }
+    });
+    // The browser starts once the junk has filled the workers.
+    std::this_thread::sleep_for(1500ms);
+    auto ended = runUnkillable(r);
+    done = true;
+    return ended;
+  };
+  auto r = run("blocks+exit", 1, 12000ms, runner);
+  done = true;
+  if (junk.joinable()) junk.join();
+  EXPECT_GT(sent.load(), 64u);  // the junk went on for more than a second
   ASSERT_NO_FATAL_FAILURE(expectThePage(r));
   expectTornDown();
 }

@@ -38,6 +38,7 @@
 #include "tests/test_env.h"
 #include "tests/text_pdf.h"
 #include "tests/ui_script_win.h"
+#include "tests/window_probe_win.h"
 
 using namespace std::chrono_literals;
 
@@ -117,6 +118,9 @@ class EditorWindow : public ::testing::Test {
 
   void SetUp() override {
     useSystemDialogs();
+    // Edits left by an earlier test would make the next open ask.
+    editorOps.clear();
+    editorResult.clear();
     applyTheme("Light");
     ASSERT_TRUE(writeFile(pdf, textPDF({{{72, 700, 18, "Toshkent shahar hokimligi"}, {72, 660, 12, "Rais"}},
                                         {{72, 700, 18, "Ikkinchi sahifa"}}})));
@@ -240,6 +244,25 @@ TEST_F(EditorWindow, OpenDoubleClickTypeUndoZoomAndPage) {
   EXPECT_EQ(editorOps.size(), 1u);
   paintWindow();
   shoot("editor-window-page2");
+
+  // Another PDF dropped on the editor asks in the real box first: "no" keeps the open PDF and
+  // its edit, "yes" opens the other.
+  const std::string other = dir.file("Boshqa.pdf");
+  ASSERT_TRUE(writeFile(other, textPDF({{{72, 700, 18, "Boshqa hujjat"}}})));
+  for (int answer : {IDNO, IDYES}) {
+    std::string asked;
+    UIScript box([&](int) {
+      HWND b = FindWindowW(L"#32770", L"Dokvela");
+      if (!b) return true;
+      asked = boxText(b);
+      PostMessageW(b, WM_COMMAND, answer, 0);
+      return false;
+    });
+    SendMessageW(hwndMain, WM_DROPFILES, WPARAM(dropOf({other})), 0);
+    EXPECT_EQ(asked, "Boshqa PDF ochilsa, joriy PDFdagi 1 ta o‘zgarish yo‘qoladi.\n\nDavom etilsinmi?");
+    EXPECT_EQ(editorPath, answer == IDNO ? pdf : other);
+    EXPECT_EQ(editorOps.size(), answer == IDNO ? 1u : 0u);
+  }
   // The page's analysis task ends (its folder removed) before the next test starts.
   std::lock_guard lock(renderMu);
 }

@@ -32,8 +32,17 @@ inline constexpr size_t maxReplyJSONDepth = 256;
 std::string findString(const nlohmann::json& v, const std::vector<std::string>& names);
 std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names);
 
-// Parses a service's reply. A text that is not JSON, or that nests arrays and objects deeper
-// than maxReplyJSONDepth, gives a discarded value (is_discarded()), as a malformed one does.
+// What parsing a reply may cost in memory: a small multiple of its size, and for any reply at
+// least the floor, which any reply of up to 400 KiB fits however small its values. Only a text
+// of more small values (some 30 bytes a byte once parsed) costs more: no service sends one.
+inline constexpr size_t replyJSONCostFactor = 4;
+inline constexpr size_t replyJSONCostFloor = 16u << 20;
+uint64_t maxReplyJSONCost(size_t size);
+
+// Parses a service's reply. A text that is not JSON, that nests arrays and objects deeper
+// than maxReplyJSONDepth, or whose parse would cost more memory than maxReplyJSONCost of its
+// size (counted before the parse, from its tokens), gives a discarded value (is_discarded()),
+// as a malformed one does.
 nlohmann::json parseReplyJSON(std::string_view text);
 
 // The value under key in obj, or nullptr when obj is not an object or has no such key.

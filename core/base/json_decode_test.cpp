@@ -114,6 +114,40 @@ TEST(JsonDecode, RepliesNestingTooDeepAreRefusedLikeMalformedOnes) {
   EXPECT_EQ(parseReplyJSON(R"({"Key": ["v"]})"), nlohmann::json({{"Key", {"v"}}}));
 }
 
+TEST(JsonDecode, RepliesThatWouldCostFarMoreMemoryThanTheirSizeAreRefused) {
+  // Small values cost some 30 bytes a byte once parsed: past the floor such a reply is refused;
+  // a reply of long texts (a file in base64, words of a checked text) costs about its size.
+  const auto repeated = [](std::string_view open, std::string_view unit, std::string_view close, size_t size) {
+    std::string s(open);
+    while (s.size() < size) s += unit;
+    return s + std::string(close);
+  };
+  constexpr size_t KiB = 1024, MiB = 1024 * KiB;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool parsed;
+  };
+  const Case cases[] = {
+      {"empty objects, 256 KiB", repeated("[", "{},", "{}]", 256 * KiB), true},
+      {"empty objects, 1 MiB", repeated("[", "{},", "{}]", MiB), false},
+      {"empty lists, 2 MiB", repeated("[", "[],", "[]]", 2 * MiB), false},
+      {"short words, 2 MiB", repeated("[", "\"w\",", "\"w\"]", 2 * MiB), false},
+      {"zeros, 2 MiB", repeated("[", "0,", "0]", 2 * MiB), false},
+      {"many keys, 2 MiB", repeated("{\"k\":0", ",\"k\":0", "}", 2 * MiB), false},
+      {"short values, 256 KiB pretty", repeated("[\n", "  {\"so‘z\": \"xato\", \"o‘rni\": 12},\n", "  {}\n]", 256 * KiB), true},
+      {"one long text, 24 MiB", "{\"MergedPdf\":\"" + std::string(24 * MiB, 'A') + "\",\"Error\":\"\"}", true},
+      {"long words, 8 MiB", repeated("[", "\"" + std::string(100, 'x') + "\",", "\"\"]", 8 * MiB), true},
+      {"long keys, 8 MiB", repeated("{\"k0\":0", ",\"" + std::string(60, 'k') + "\":0", "}", 8 * MiB), true},
+  };
+  for (const auto& c : cases) {
+    auto j = parseReplyJSON(c.text);
+    EXPECT_EQ(!j.is_discarded(), c.parsed) << c.name;
+    // Refused only for its cost: each is JSON.
+    EXPECT_TRUE(nlohmann::json::accept(c.text)) << c.name;
+  }
+}
+
 TEST(FindString, KeysIgnoreCaseNestingAndTypes) {
   auto j = nlohmann::json::parse(R"({
     "status": "ok",

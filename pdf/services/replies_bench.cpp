@@ -19,7 +19,10 @@
 //   zip_*            archives of many entries: the first PDF, the JPEG pages, the thumbnails.
 // The result page of the Sejda client has its own table in editor/sejda_bench.cpp.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,5 +203,42 @@ const bool registered = [] {
         ->Unit(benchmark::kMillisecond);
   return true;
 }();
+
+// The memory a reply costs its reader: the peak resident size over the reply itself, for
+// Folvex's processing reply of 48 MiB (its read limit is 180 MiB) in three shapes: empty
+// objects (the costliest to parse of all), short words, and one long text as a reply that
+// carries a file in base64 would hold it.
+long statusKiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(key)) return std::stol(line.substr(line.find(':') + 1));
+  return 0;
+}
+
+void replyPeak(benchmark::State& state, const std::function<std::string(size_t)>& make) {
+  setEndpointOverrides({});
+  const std::string body = make(size_t(48) << 20);
+  double peak = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak resident size
+    const long before = statusKiB("VmRSS:");
+    benchmark::DoNotOptimize(folvexDownloadFromResponse({}, body));
+    malloc_trim(0);
+    peak = std::max(peak, double(statusKiB("VmHWM:") - before) * 1024.0);
+  }
+  state.counters["reply_MiB"] = double(body.size()) / (1 << 20);
+  state.counters["peak_MiB"] = peak / (1 << 20);
+  state.counters["peak_x_reply"] = peak / double(body.size());
+}
+
+BENCHMARK_CAPTURE(replyPeak, folvex_result_empty_objects,
+                  [](size_t n) { return "[" + repeatedTo("{},", n) + "{}]"; })
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(replyPeak, folvex_result_words, [](size_t n) { return "[" + repeatedTo(R"("w",)", n) + "0]"; })
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(replyPeak, folvex_result_one_long_text,
+                  [](size_t n) { return R"({"status":"ok","data":")" + std::string(n, 'A') + R"("})"; })
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
