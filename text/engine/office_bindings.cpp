@@ -44,6 +44,15 @@ struct BoundControlScan::State {
   std::vector<Open> Stack;
   std::vector<BoundControl> Done;
   std::string Buffer;
+  XMLTagReader Tags;
+  bool InRun{false};
+  // Where the next "dataBinding" lies at or after Binding.From (npos: none before Binding.To),
+  // so that a control's properties are searched for it once, not after every "sdt".
+  struct {
+    size_t From{0}, At{std::string_view::npos}, To{0};
+  } Binding;
+  // A text element not all in the buffer yet: its end tag once found, and where to look on from.
+  size_t TextEnd{std::string_view::npos}, TextEndFrom{0};
 
   bool collecting() const {
     return std::any_of(Stack.begin(), Stack.end(), [](const Open& o) { return o.Bound && o.InContent; });
@@ -59,14 +68,28 @@ struct BoundControlScan::State {
     }
   }
 
+  size_t nextBinding(size_t pos) {
+    constexpr std::string_view name = "dataBinding";
+    if (pos < Binding.From || (Binding.At != std::string_view::npos && Binding.At < pos) ||
+        (Binding.At == std::string_view::npos && Binding.To < Buffer.size())) {
+      const size_t from = Binding.At == std::string_view::npos && pos >= Binding.From
+                              ? std::max(pos, Binding.To >= name.size() ? Binding.To - name.size() : 0)
+                              : pos;
+      Binding.From = pos;
+      Binding.At = Buffer.find(name, from);
+      Binding.To = Buffer.size();
+    }
+    return Binding.At;
+  }
+
   // The "<" of the next tag at or after pos whose name holds "sdt" (or, in a control's
   // properties, "dataBinding"); npos when there is none in the buffer.
-  size_t nextControlTag(size_t pos) const {
+  size_t nextControlTag(size_t pos) {
     const bool properties = !Stack.empty() && Stack.back().InProperties;
     const std::string_view b = Buffer;
     for (;;) {
       size_t i = b.find("sdt", pos);
-      if (properties) i = std::min(i, b.find("dataBinding", pos));
+      if (properties) i = std::min(i, nextBinding(pos));
       if (i == std::string_view::npos) return i;
       size_t j = i;
       while (j > 0 && i - j < 64 && xmlNameChar(static_cast<unsigned char>(b[j - 1]))) --j;
@@ -101,19 +124,47 @@ struct BoundControlScan::State {
       top.Control.PrefixMappings = attributeByLocal(tag.Text, "prefixMappings").value_or("");
     } else if (!collecting() || prefixOf(tag.Name) == "m") {
       // text elsewhere, and equations, are not a bound control's text
+    } else if (local == "r" && !tag.Empty) {
+      InRun = !tag.End;
     } else if (local == "t" && !tag.End && !tag.Empty) {
       const size_t start = static_cast<size_t>(tag.Text.data() - Buffer.data());
-      const size_t end = findXMLElementEnd(Buffer, pos, tag.Name);
-      if (end == std::string_view::npos) return false;
+      if (TextEnd == std::string_view::npos) {
+        TextEnd = findXMLEndTag(Buffer, std::max(pos, TextEndFrom), tag.Name);
+        if (TextEnd == std::string_view::npos) {
+          TextEndFrom = std::max(pos, Buffer.size() - std::min(Buffer.size(), tag.Name.size() + 3));
+          return false;
+        }
+        TextEndFrom = TextEnd;
+      }
+      const size_t close = Buffer.find('>', TextEndFrom);
+      if (close == std::string_view::npos) {
+        TextEndFrom = Buffer.size();
+        return false;
+      }
+      const size_t end = close + 1;
+      TextEnd = std::string_view::npos;
+      TextEndFrom = 0;
       std::optional<std::string> t = xmlElementText(std::string_view(Buffer).substr(start, end - start));
       text(t ? *t : std::string(1, '\0'));  // an unreadable text matches no bound value
       pos = end;
-    } else if ((local == "tab" || local == "br" || local == "cr") && !tag.End) {
+    } else if ((local == "tab" || local == "br" || local == "cr") && !tag.End && InRun) {
+      // only in a run: the tab stops of a paragraph's properties are no characters
       text(local == "tab" ? "\t" : "\n");
     } else if (local == "p" && tag.End) {
       for (Open& o : Stack) o.ParagraphEnded = o.ParagraphEnded || !o.Control.Text.empty();
     }
     return true;
+  }
+
+  void erase(size_t n) {
+    Buffer.erase(0, n);
+    Tags.shift(n);
+    Binding.From = Binding.From > n ? Binding.From - n : 0;
+    Binding.To = Binding.To > n ? Binding.To - n : 0;
+    if (Binding.At != std::string_view::npos && Binding.At < n) Binding = {};  // passed: search anew
+    if (Binding.At != std::string_view::npos) Binding.At -= n;
+    if (TextEnd != std::string_view::npos) TextEnd -= n;
+    TextEndFrom = TextEndFrom > n ? TextEndFrom - n : 0;
   }
 };
 
@@ -136,13 +187,13 @@ void BoundControlScan::add(std::string_view piece) {
       pos = lt;
     }
     const size_t at = pos;
-    if (!nextXMLTag(s.Buffer, pos, tag)) break;
+    if (!s.Tags.next(s.Buffer, pos, tag)) break;
     if (!s.take(tag, pos)) {
       pos = at;
       break;
     }
   }
-  s.Buffer.erase(0, pos);
+  s.erase(pos);
 }
 
 std::vector<BoundControl> BoundControlScan::finish() { return std::move(state_->Done); }

@@ -1,5 +1,7 @@
 #include "text/engine/office_rels.h"
 
+#include <algorithm>
+
 #include "text/engine/xml_text.h"
 
 namespace {
@@ -66,6 +68,65 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   tag.Empty = !tag.End && gt > lt + 1 && s[gt - 1] == '/';
   pos = gt + 1;
   return true;
+}
+
+bool XMLTagReader::next(std::string_view s, size_t& pos, XMLTag& tag) {
+  if (lt_ != pos || lt_ >= s.size() || s[lt_] != '<') {
+    lt_ = s.find('<', pos);
+    if (lt_ == npos) {
+      pos = s.size();
+      return false;
+    }
+    pos = lt_;
+    at_ = lt_ + 1;
+    quote_ = 0;
+  }
+  // Whether the construct has ended, looked for as nextXMLTag reads it.
+  std::string_view close;
+  for (std::string_view open : {"<!--", "<![CDATA["}) {
+    if (cutShort(s, lt_, open)) return false;
+  }
+  const std::string_view rest = s.substr(lt_);
+  if (rest.starts_with("<!--")) {
+    close = "-->";
+  } else if (rest.starts_with("<![CDATA[")) {
+    close = "]]>";
+  } else if (rest.starts_with("<?")) {
+    close = "?>";
+  } else if (rest.starts_with("<!")) {
+    close = ">";
+  }
+  if (!close.empty()) {
+    const size_t from = std::max(lt_, at_ >= close.size() ? at_ - close.size() : 0);
+    if (s.find(close, from) == npos) {
+      at_ = s.size();
+      return false;
+    }
+  } else {
+    for (; at_ < s.size(); ++at_) {
+      const char c = s[at_];
+      if (quote_) {
+        if (c == quote_) quote_ = 0;
+      } else if (c == '"' || c == '\'') {
+        quote_ = c;
+      } else if (c == '>') {
+        break;
+      }
+    }
+    if (at_ >= s.size()) return false;
+  }
+  lt_ = npos;
+  return nextXMLTag(s, pos, tag);
+}
+
+void XMLTagReader::shift(size_t n) {
+  if (lt_ == npos) return;
+  if (lt_ < n) {
+    lt_ = npos;
+    return;
+  }
+  lt_ -= n;
+  at_ -= n;
 }
 
 size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name) {
