@@ -370,12 +370,12 @@ TEST(RewritePackage, LaterEntriesAfterTheOthers) {
   ASSERT_TRUE(after);
   EXPECT_EQ((*after)[1].Name, "b.xml");
   EXPECT_EQ((*after)[1].Content, "<BB/>");
-  how.EntryLimit = 4;  // "<bb/>" is refused before "c.xml" is converted
+  how.EntryLimit = 4;  // "<bb/>" is refused before anything is converted
   order.clear();
   auto over = rewritePackage(zip, how);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "Office ichki fayli juda katta");
-  EXPECT_EQ(order, std::vector<std::string>{"a.xml"});
+  EXPECT_TRUE(order.empty());
 }
 
 TEST(RewritePackage, CheckpointRunsBeforeEveryEntryAndTheEnd) {
