@@ -1,8 +1,8 @@
 // The scanners of Office parts over crafted files made to be slow, each at two sizes a factor of 4
 // apart (the second argument: 1 the smaller, 4 the larger): a scan linear in its input takes about
 // 4 times as long at the larger, one that grows with the square 16 times. peak_MiB is the growth of
-// resident memory during one conversion. BM_CancelCrafted converts the larger of each and asks the
-// conversion to stop once it has run for 200 ms: cancel_ms is how long it took to stop then.
+// resident memory during one conversion. BM_CancelCrafted converts the larger of each three times
+// and asks it to stop after 10, 100 and 400 ms: cancel_ms is the longest it took to stop then.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -222,30 +222,36 @@ void BM_CancelCrafted(benchmark::State& state) {
   const std::string& path = craftedPath(which, 4);
   state.SetLabel(crafted[which].Name);
   double slowest = 0;
+  int ended = 0;
   for (auto _ : state) {
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
-    bool cancelled = false;
-    std::thread job([&] {
-      auto out = smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [&]() -> Status {
-        if (cancel) return fail(cancelledError());
-        return {};
+    for (int delay : {10, 100, 400}) {
+      std::atomic<bool> cancel{false}, done{false};
+      bool cancelled = false;
+      std::thread job([&] {
+        auto out = smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [&]() -> Status {
+          if (cancel) return fail(cancelledError());
+          return {};
+        });
+        cancelled = !out && out.error().is(ErrorKind::Cancelled);
+        done = true;
       });
-      cancelled = !out && out.error().is(ErrorKind::Cancelled);
-      done = true;
-    });
-    const auto start = std::chrono::steady_clock::now();
-    while (!done && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto start = std::chrono::steady_clock::now();
+      while (!done && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(delay)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      const auto asked = std::chrono::steady_clock::now();
+      cancel = true;
+      job.join();
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - asked;
+      if (cancelled) {
+        slowest = std::max(slowest, took.count());
+      } else {
+        ++ended;
+      }
     }
-    const auto asked = std::chrono::steady_clock::now();
-    cancel = true;
-    job.join();
-    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - asked;
-    slowest = std::max(slowest, done && !cancelled ? 0.0 : took.count());
-    state.counters["ended_before"] = cancelled ? 0 : 1;  // it had ended before the cancel came
   }
-  state.counters["cancel_ms"] = slowest;
+  state.counters["cancel_ms"] = slowest;     // the longest of the three
+  state.counters["ended_before"] = ended;    // of the three, those that had ended before the cancel came
 }
 
 void craftedArgs(benchmark::internal::Benchmark* b) {
