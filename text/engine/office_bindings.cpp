@@ -51,8 +51,14 @@ struct BoundControlScan::State {
   struct {
     size_t From{0}, At{std::string_view::npos}, To{0};
   } Binding;
-  // A text element not all in the buffer yet: its end tag once found, and where to look on from.
-  size_t TextEnd{std::string_view::npos}, TextEndFrom{0};
+  // A text element not all in the buffer yet: where it starts, its end tag once found, and where
+  // to look on from.
+  struct PendingText {
+    size_t Start{0}, From{0};
+    std::string Name;
+    size_t EndTag{std::string_view::npos};
+  };
+  std::optional<PendingText> Text;
 
   bool collecting() const {
     return std::any_of(Stack.begin(), Stack.end(), [](const Open& o) { return o.Bound && o.InContent; });
@@ -99,7 +105,7 @@ struct BoundControlScan::State {
     }
   }
 
-  // False when the tag's element is not all in the buffer yet.
+  // False when the tag's element is not all in the buffer yet (a text, then pending).
   bool take(const XMLTag& tag, size_t& pos) {
     const std::string_view local = tag.Local;
     if (local == "sdt") {
@@ -127,32 +133,37 @@ struct BoundControlScan::State {
     } else if (local == "r" && !tag.Empty) {
       InRun = !tag.End;
     } else if (local == "t" && !tag.End && !tag.Empty) {
-      const size_t start = static_cast<size_t>(tag.Text.data() - Buffer.data());
-      if (TextEnd == std::string_view::npos) {
-        TextEnd = findXMLEndTag(Buffer, std::max(pos, TextEndFrom), tag.Name);
-        if (TextEnd == std::string_view::npos) {
-          TextEndFrom = std::max(pos, Buffer.size() - std::min(Buffer.size(), tag.Name.size() + 3));
-          return false;
-        }
-        TextEndFrom = TextEnd;
-      }
-      const size_t close = Buffer.find('>', TextEndFrom);
-      if (close == std::string_view::npos) {
-        TextEndFrom = Buffer.size();
-        return false;
-      }
-      const size_t end = close + 1;
-      TextEnd = std::string_view::npos;
-      TextEndFrom = 0;
-      std::optional<std::string> t = xmlElementText(std::string_view(Buffer).substr(start, end - start));
-      text(t ? *t : std::string(1, '\0'));  // an unreadable text matches no bound value
-      pos = end;
+      Text = PendingText{static_cast<size_t>(tag.Text.data() - Buffer.data()), pos, std::string(tag.Name)};
+      return textEnds(pos);
     } else if ((local == "tab" || local == "br" || local == "cr") && !tag.End && InRun) {
       // only in a run: the tab stops of a paragraph's properties are no characters
       text(local == "tab" ? "\t" : "\n");
     } else if (local == "p" && tag.End) {
       for (Open& o : Stack) o.ParagraphEnded = o.ParagraphEnded || !o.Control.Text.empty();
     }
+    return true;
+  }
+
+  // Takes the pending text once it has ended, pos then past it; false while it has not.
+  bool textEnds(size_t& pos) {
+    PendingText& t = *Text;
+    if (t.EndTag == std::string_view::npos) {
+      t.EndTag = findXMLEndTag(Buffer, t.From, t.Name);
+      if (t.EndTag == std::string_view::npos) {
+        t.From = std::max(t.From, Buffer.size() - std::min(Buffer.size(), t.Name.size() + 3));
+        return false;
+      }
+      t.From = t.EndTag;
+    }
+    const size_t close = Buffer.find('>', t.From);
+    if (close == std::string_view::npos) {
+      t.From = Buffer.size();
+      return false;
+    }
+    std::optional<std::string> s = xmlElementText(std::string_view(Buffer).substr(t.Start, close + 1 - t.Start));
+    text(s ? *s : std::string(1, '\0'));  // an unreadable text matches no bound value
+    pos = close + 1;
+    Text.reset();
     return true;
   }
 
@@ -163,8 +174,11 @@ struct BoundControlScan::State {
     Binding.To = Binding.To > n ? Binding.To - n : 0;
     if (Binding.At != std::string_view::npos && Binding.At < n) Binding = {};  // passed: search anew
     if (Binding.At != std::string_view::npos) Binding.At -= n;
-    if (TextEnd != std::string_view::npos) TextEnd -= n;
-    TextEndFrom = TextEndFrom > n ? TextEndFrom - n : 0;
+    if (Text) {  // n is at most its start
+      Text->Start -= n;
+      Text->From -= n;
+      if (Text->EndTag != std::string_view::npos) Text->EndTag -= n;
+    }
   }
 };
 
@@ -177,6 +191,10 @@ void BoundControlScan::add(std::string_view piece) {
   size_t pos = 0;
   XMLTag tag;
   for (;;) {
+    if (s.Text && !s.textEnds(pos)) {
+      pos = s.Text->Start;
+      break;
+    }
     // Outside a bound control's content only the controls' own tags matter: found by their names.
     if (!s.collecting()) {
       const size_t lt = s.nextControlTag(pos);
@@ -186,10 +204,9 @@ void BoundControlScan::add(std::string_view piece) {
       }
       pos = lt;
     }
-    const size_t at = pos;
     if (!s.Tags.next(s.Buffer, pos, tag)) break;
     if (!s.take(tag, pos)) {
-      pos = at;
+      pos = s.Text->Start;
       break;
     }
   }

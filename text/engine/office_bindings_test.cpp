@@ -186,6 +186,9 @@ TEST(BoundControls, TheControlsTextInEveryCut) {
          return a;
        }(), run("Nom")), "Nom"},
       {"a long text", withTag("", "x", run(std::string(60'000, 'u'))), std::string(60'000, 'u')},
+      {"a long text after a long start tag",
+       withTag("", "x", "<w:r><w:t w:x=\"" + std::string(100'000, 'a') + "\">" + std::string(60'000, 'u') + "</w:t></w:r>"),
+       std::string(60'000, 'u')},
   };
   for (const Case& c : cases) {
     const std::string part = "<w:document " + wordNS + "><w:body><w:p>" + c.Control + "</w:p></w:body></w:document>";

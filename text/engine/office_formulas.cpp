@@ -177,26 +177,29 @@ FormulaRenameStream::FormulaRenameStream(FormulaScope scope, XMLSink sink)
 
 void FormulaRenameStream::add(std::string_view piece) {
   buf_.append(piece);
-  size_t pos = 0, sent = 0;
+  size_t pos = 0, sent = 0;  // pos: past the last tag read, or a pending formula's start
   XMLTag tag;
   for (;;) {
-    const size_t at = pos;
-    if (!tags_.next(buf_, pos, tag)) break;
-    if (scope_.Part == FormulaPart::Sheet && !tag.End && tag.Local == "row") cursor_.row(tag.Text);
-    if (scope_.Part == FormulaPart::Sheet && tag.Local == "c") {
-      if (!tag.End) cell_ = cursor_.cell(tag.Text);
-      inCell_ = !tag.End && !tag.Empty;
+    if (formula_.empty()) {
+      if (!tags_.next(buf_, pos, tag)) break;
+      if (scope_.Part == FormulaPart::Sheet && !tag.End && tag.Local == "row") cursor_.row(tag.Text);
+      if (scope_.Part == FormulaPart::Sheet && tag.Local == "c") {
+        if (!tag.End) cell_ = cursor_.cell(tag.Text);
+        inCell_ = !tag.End && !tag.Empty;
+      }
+      if (tag.End || tag.Empty || !formulaElement(scope_.Part, tag.Local)) continue;
+      formula_ = tag.Name;
+      cellFormula_ = scope_.Part == FormulaPart::Sheet && inCell_ && tag.Local == "f";
+      endFrom_ = pos;
     }
-    if (tag.End || tag.Empty || !formulaElement(scope_.Part, tag.Local)) continue;
-    const size_t end = findXMLEndTag(buf_, std::max(pos, endFrom_), tag.Name);
-    if (end == std::string_view::npos) {  // the rest of the formula is still to come: read on from here
-      endFrom_ = std::max(pos, buf_.size() - std::min(buf_.size(), tag.Name.size() + 3));
-      pos = at;
+    const size_t end = findXMLEndTag(buf_, endFrom_, formula_);
+    if (end == std::string_view::npos) {  // the rest of the formula is still to come: look on from here
+      endFrom_ = std::max(pos, buf_.size() - std::min(buf_.size(), formula_.size() + 3));
       break;
     }
-    endFrom_ = 0;
     size_t implicit = scope_.Part == FormulaPart::Table ? scope_.Table : std::string_view::npos;
-    if (scope_.Part == FormulaPart::Sheet && inCell_ && tag.Local == "f") implicit = ranges_->at(cell_);
+    if (cellFormula_) implicit = ranges_->at(cell_);
+    formula_.clear();
     if (std::optional<std::string> formula = renamed(std::string_view(buf_).substr(pos, end - pos), implicit)) {
       if (sink_) {
         sink_(std::string_view(buf_).substr(sent, pos - sent));
@@ -210,7 +213,7 @@ void FormulaRenameStream::add(std::string_view piece) {
   if (sink_ && pos > sent) sink_(std::string_view(buf_).substr(sent, pos - sent));
   buf_.erase(0, pos);
   tags_.shift(pos);
-  endFrom_ = endFrom_ > pos ? endFrom_ - pos : 0;
+  endFrom_ -= std::min(endFrom_, pos);
 }
 
 void FormulaRenameStream::finish() {

@@ -95,7 +95,9 @@ class FormulaRenameStream {
   XMLSink sink_;
   std::string buf_;
   XMLTagReader tags_;
-  size_t endFrom_{0};  // a formula's end tag is looked for from here once it is read again
+  std::string formula_;    // the name of the formula element being read, whose end is still to come
+  bool cellFormula_{false};
+  size_t endFrom_{0};      // its end tag is looked for from here
   bool allUnsound_{false};
   CellCursor cursor_;
   Cell cell_{0, 0};

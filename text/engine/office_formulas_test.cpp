@@ -125,7 +125,9 @@ TEST(FormulaParts, FormulasLongerThanExcelAllows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Formula.size());
-    const std::string part = "<row r=\"9\"><c r=\"A9\"><f>" + c.Formula + "</f></c></row>";
+    // A long start tag, read once however the part is cut.
+    const std::string part =
+        "<row r=\"9\"><c r=\"A9\"><f x=\"" + std::string(20'000, 'x') + "\">" + c.Formula + "</f></c></row>";
     const Streamed s = streamed(part, sheet(), 4096);
     EXPECT_EQ(s.Changed, c.Renamed);
     if (c.Renamed) {
