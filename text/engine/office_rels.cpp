@@ -22,6 +22,22 @@ bool cutShort(std::string_view s, size_t at, std::string_view lit) {
   return s.size() - at < lit.size() && lit.starts_with(s.substr(at));
 }
 
+// Moves at to the ">" that ends a tag (one inside an attribute value does not); false when s ends
+// first, with at at its end and quote that of an attribute value still open.
+bool tagEnds(std::string_view s, size_t& at, char& quote) {
+  for (; at < s.size(); ++at) {
+    const char c = s[at];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view xmlLocalName(std::string_view name) {
@@ -44,19 +60,9 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   if (rest.starts_with("<![CDATA[")) return closedBy(s, pos, lt, "]]>", tag);
   if (rest.starts_with("<?")) return closedBy(s, pos, lt, "?>", tag);
   if (rest.starts_with("<!")) return closedBy(s, pos, lt, ">", tag);
-  char quote = 0;  // a ">" inside an attribute value does not end the tag
+  char quote = 0;
   size_t gt = lt + 1;
-  for (; gt < s.size(); ++gt) {
-    const char c = s[gt];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      break;
-    }
-  }
-  if (gt >= s.size()) return false;
+  if (!tagEnds(s, gt, quote)) return false;
   tag = XMLTag{s.substr(lt, gt + 1 - lt)};
   size_t i = lt + 1;
   tag.End = i < gt && s[i] == '/';
@@ -102,18 +108,8 @@ bool XMLTagReader::next(std::string_view s, size_t& pos, XMLTag& tag) {
       at_ = s.size();
       return false;
     }
-  } else {
-    for (; at_ < s.size(); ++at_) {
-      const char c = s[at_];
-      if (quote_) {
-        if (c == quote_) quote_ = 0;
-      } else if (c == '"' || c == '\'') {
-        quote_ = c;
-      } else if (c == '>') {
-        break;
-      }
-    }
-    if (at_ >= s.size()) return false;
+  } else if (!tagEnds(s, at_, quote_)) {
+    return false;
   }
   lt_ = npos;
   return nextXMLTag(s, pos, tag);

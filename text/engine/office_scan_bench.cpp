@@ -18,6 +18,7 @@
 #include "core/base/fs.h"
 #include "core/base/path.h"
 #include "tests/office_zip_fixture.h"
+#include "tests/resident_memory.h"
 #include "text/engine/document.h"
 
 namespace {
@@ -184,15 +185,6 @@ const std::string& craftedPath(size_t which, size_t scale) {
   return path;
 }
 
-long statusKiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with(key)) return std::stol(line.substr(line.find(':') + 1));
-  }
-  return 0;
-}
-
 // Arguments: the crafted file, and its scale.
 void BM_ScanCrafted(benchmark::State& state) {
   const size_t which = static_cast<size_t>(state.range(0));
@@ -203,7 +195,7 @@ void BM_ScanCrafted(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     malloc_trim(0);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    resetPeakResident();
     const long before = statusKiB("VmRSS:");
     state.ResumeTiming();
     auto out = smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
