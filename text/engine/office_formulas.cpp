@@ -221,6 +221,22 @@ void FormulaRenameStream::finish() {
   buf_.clear();
 }
 
+// Made once for every stream over the same tables (a workbook's parts are read one stream each),
+// when a formula first needs it.
+const StructuredRefIndex* FormulaRenameStream::index() {
+  if (!index_) {
+    thread_local std::weak_ptr<const std::vector<StructuredRefTable>> of;
+    thread_local std::shared_ptr<const StructuredRefIndex> last;
+    const bool same = !of.expired() && !of.owner_before(scope_.Tables) && !scope_.Tables.owner_before(of);
+    if (!same || !last) {
+      last = std::make_shared<StructuredRefIndex>(*scope_.Tables);
+      of = scope_.Tables;
+    }
+    index_ = last;
+  }
+  return index_.get();
+}
+
 std::optional<std::string> FormulaRenameStream::renamed(std::string_view raw, size_t implicit) {
   if (raw.find('[') == std::string_view::npos && raw.find('&') == std::string_view::npos) return std::nullopt;
   const std::vector<StructuredRefTable>& tables = *scope_.Tables;
@@ -236,10 +252,10 @@ std::optional<std::string> FormulaRenameStream::renamed(std::string_view raw, si
   std::string text;
   std::vector<size_t> from;
   if (!decodeFormula(raw, text, from)) {
-    for (RenamedColumn& c : renamedColumnsIn(raw, tables)) Unsound.insert(std::move(c));
+    for (RenamedColumn& c : renamedColumnsIn(raw, tables, index())) Unsound.insert(std::move(c));
     return std::nullopt;
   }
-  StructuredRefScan scan = scanStructuredRefs(text, tables, implicit);
+  StructuredRefScan scan = scanStructuredRefs(text, tables, implicit, index());
   for (RenamedColumn& c : scan.Unsound) Unsound.insert(std::move(c));
   if (scan.Renames.empty()) return std::nullopt;
   std::string out;

@@ -89,9 +89,11 @@ class FormulaRenameStream {
 
  private:
   std::optional<std::string> renamed(std::string_view raw, size_t implicit);
+  const StructuredRefIndex* index();
 
   FormulaScope scope_;
   std::shared_ptr<const TableRanges> ranges_;
+  std::shared_ptr<const StructuredRefIndex> index_;
   XMLSink sink_;
   std::string buf_;
   XMLTagReader tags_;

@@ -164,6 +164,16 @@ const Crafted crafted[] = {
        }
        return makeZip(workbook("", cells, 4000 * k));
      }},
+    // 4,000 tables and 62,500 formulas that name the last of them (16,000 and 250,000).
+    {"table names", ".xlsx",
+     [](size_t k) {
+       std::string cells;
+       const std::string formula = "<f>T" + std::to_string(4000 * k) + "[Ism]</f>";
+       for (size_t r = 0; r < 62'500 * k; ++r) {
+         cells += "<row r=\"" + std::to_string(40'000 + r) + "\"><c r=\"B" + std::to_string(40'000 + r) + "\">" + formula + "</c></row>";
+       }
+       return makeZip(workbook("", cells, 4000 * k));
+     }},
     // 250 (1,000) directory entries of 100 MB each over one stored stream, read by the look-ahead.
     {"look-ahead", ".xlsx", [](size_t k) { return overlapping(250 * k); }},
     // One paragraph of 16 MiB (64 MiB) in one run.
