@@ -36,6 +36,13 @@ Result<ZipArchive> openZipBytes(std::string_view bytes);
 // open, to be discarded; the error is libzip's message.
 Status closeZip(ZipArchive& archive);
 
+// Checks that no two entries' stored data overlap in the archive's bytes (its local header, name,
+// extra field and compressed data), so that no one stream is inflated once for each of many
+// entries: their central directory is read as libzip reads it (the same entries, in order) and
+// an overlap is refused as an inconsistent archive. An entry whose local header cannot be read is
+// left to the reading, which fails on it.
+Status zipEntriesApart(std::string_view bytes, zip_t* archive);
+
 inline constexpr size_t zipTotalLimit = 536'870'912;  // 512 MiB
 
 // Entries of an archive from outside, read within limits: each entry at most its limit, and all

@@ -15,6 +15,7 @@
 #include "core/base/fs.h"
 #include "text/engine/document.h"
 #include "tests/office_zip_fixture.h"
+#include "tests/resident_memory.h"
 
 namespace {
 
@@ -115,15 +116,6 @@ const std::string& oneParagraphDocx(int mib, int runs) {
   return path;
 }
 
-long statusKiB(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.starts_with(key)) return std::stol(line.substr(line.find(':') + 1));
-  }
-  return 0;
-}
-
 Result<std::string> convertFile(const std::string& path) {
   return smartFileChecked(path, Direction::LatToCyr, SmartOptions{}, [] { return Status{}; });
 }
@@ -145,7 +137,7 @@ void peak(benchmark::State& state, const std::string& path) {
   double peak = 0;
   for (auto _ : state) {
     malloc_trim(0);
-    { std::ofstream("/proc/self/clear_refs") << "5"; }  // resets the peak resident size
+    resetPeakResident();
     long before = statusKiB("VmRSS:");
     auto out = convertFile(path);
     long hwm = statusKiB("VmHWM:");

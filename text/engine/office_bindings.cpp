@@ -44,6 +44,21 @@ struct BoundControlScan::State {
   std::vector<Open> Stack;
   std::vector<BoundControl> Done;
   std::string Buffer;
+  XMLTagReader Tags;
+  bool InRun{false};
+  // Where the next "dataBinding" lies at or after Binding.From (npos: none before Binding.To),
+  // so that a control's properties are searched for it once, not after every "sdt".
+  struct {
+    size_t From{0}, At{std::string_view::npos}, To{0};
+  } Binding;
+  // A text element not all in the buffer yet: where it starts, its end tag once found, and where
+  // to look on from.
+  struct PendingText {
+    size_t Start{0}, From{0};
+    std::string Name;
+    size_t EndTag{std::string_view::npos};
+  };
+  std::optional<PendingText> Text;
 
   bool collecting() const {
     return std::any_of(Stack.begin(), Stack.end(), [](const Open& o) { return o.Bound && o.InContent; });
@@ -59,14 +74,28 @@ struct BoundControlScan::State {
     }
   }
 
+  size_t nextBinding(size_t pos) {
+    constexpr std::string_view name = "dataBinding";
+    if (pos < Binding.From || (Binding.At != std::string_view::npos && Binding.At < pos) ||
+        (Binding.At == std::string_view::npos && Binding.To < Buffer.size())) {
+      const size_t from = Binding.At == std::string_view::npos && pos >= Binding.From
+                              ? std::max(pos, Binding.To >= name.size() ? Binding.To - name.size() : 0)
+                              : pos;
+      Binding.From = pos;
+      Binding.At = Buffer.find(name, from);
+      Binding.To = Buffer.size();
+    }
+    return Binding.At;
+  }
+
   // The "<" of the next tag at or after pos whose name holds "sdt" (or, in a control's
   // properties, "dataBinding"); npos when there is none in the buffer.
-  size_t nextControlTag(size_t pos) const {
+  size_t nextControlTag(size_t pos) {
     const bool properties = !Stack.empty() && Stack.back().InProperties;
     const std::string_view b = Buffer;
     for (;;) {
       size_t i = b.find("sdt", pos);
-      if (properties) i = std::min(i, b.find("dataBinding", pos));
+      if (properties) i = std::min(i, nextBinding(pos));
       if (i == std::string_view::npos) return i;
       size_t j = i;
       while (j > 0 && i - j < 64 && xmlNameChar(static_cast<unsigned char>(b[j - 1]))) --j;
@@ -76,7 +105,7 @@ struct BoundControlScan::State {
     }
   }
 
-  // False when the tag's element is not all in the buffer yet.
+  // False when the tag's element is not all in the buffer yet (a text, then pending).
   bool take(const XMLTag& tag, size_t& pos) {
     const std::string_view local = tag.Local;
     if (local == "sdt") {
@@ -101,19 +130,55 @@ struct BoundControlScan::State {
       top.Control.PrefixMappings = attributeByLocal(tag.Text, "prefixMappings").value_or("");
     } else if (!collecting() || prefixOf(tag.Name) == "m") {
       // text elsewhere, and equations, are not a bound control's text
+    } else if (local == "r" && !tag.Empty) {
+      InRun = !tag.End;
     } else if (local == "t" && !tag.End && !tag.Empty) {
-      const size_t start = static_cast<size_t>(tag.Text.data() - Buffer.data());
-      const size_t end = findXMLElementEnd(Buffer, pos, tag.Name);
-      if (end == std::string_view::npos) return false;
-      std::optional<std::string> t = xmlElementText(std::string_view(Buffer).substr(start, end - start));
-      text(t ? *t : std::string(1, '\0'));  // an unreadable text matches no bound value
-      pos = end;
-    } else if ((local == "tab" || local == "br" || local == "cr") && !tag.End) {
+      Text = PendingText{static_cast<size_t>(tag.Text.data() - Buffer.data()), pos, std::string(tag.Name)};
+      return textEnds(pos);
+    } else if ((local == "tab" || local == "br" || local == "cr") && !tag.End && InRun) {
+      // only in a run: the tab stops of a paragraph's properties are no characters
       text(local == "tab" ? "\t" : "\n");
     } else if (local == "p" && tag.End) {
       for (Open& o : Stack) o.ParagraphEnded = o.ParagraphEnded || !o.Control.Text.empty();
     }
     return true;
+  }
+
+  // Takes the pending text once it has ended, pos then past it; false while it has not.
+  bool textEnds(size_t& pos) {
+    PendingText& t = *Text;
+    if (t.EndTag == std::string_view::npos) {
+      t.EndTag = findXMLEndTag(Buffer, t.From, t.Name);
+      if (t.EndTag == std::string_view::npos) {
+        t.From = std::max(t.From, Buffer.size() - std::min(Buffer.size(), t.Name.size() + 3));
+        return false;
+      }
+      t.From = t.EndTag;
+    }
+    const size_t close = Buffer.find('>', t.From);
+    if (close == std::string_view::npos) {
+      t.From = Buffer.size();
+      return false;
+    }
+    std::optional<std::string> s = xmlElementText(std::string_view(Buffer).substr(t.Start, close + 1 - t.Start));
+    text(s ? *s : std::string(1, '\0'));  // an unreadable text matches no bound value
+    pos = close + 1;
+    Text.reset();
+    return true;
+  }
+
+  void erase(size_t n) {
+    Buffer.erase(0, n);
+    Tags.shift(n);
+    Binding.From = Binding.From > n ? Binding.From - n : 0;
+    Binding.To = Binding.To > n ? Binding.To - n : 0;
+    if (Binding.At != std::string_view::npos && Binding.At < n) Binding = {};  // passed: search anew
+    if (Binding.At != std::string_view::npos) Binding.At -= n;
+    if (Text) {  // n is at most its start
+      Text->Start -= n;
+      Text->From -= n;
+      if (Text->EndTag != std::string_view::npos) Text->EndTag -= n;
+    }
   }
 };
 
@@ -126,6 +191,10 @@ void BoundControlScan::add(std::string_view piece) {
   size_t pos = 0;
   XMLTag tag;
   for (;;) {
+    if (s.Text && !s.textEnds(pos)) {
+      pos = s.Text->Start;
+      break;
+    }
     // Outside a bound control's content only the controls' own tags matter: found by their names.
     if (!s.collecting()) {
       const size_t lt = s.nextControlTag(pos);
@@ -135,14 +204,13 @@ void BoundControlScan::add(std::string_view piece) {
       }
       pos = lt;
     }
-    const size_t at = pos;
-    if (!nextXMLTag(s.Buffer, pos, tag)) break;
+    if (!s.Tags.next(s.Buffer, pos, tag)) break;
     if (!s.take(tag, pos)) {
-      pos = at;
+      pos = s.Text->Start;
       break;
     }
   }
-  s.Buffer.erase(0, pos);
+  s.erase(pos);
 }
 
 std::vector<BoundControl> BoundControlScan::finish() { return std::move(state_->Done); }

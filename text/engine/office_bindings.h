@@ -24,7 +24,9 @@ struct BoundControl {
   std::string StoreItem;  // the store item's ID in upper case, "{…}"
   std::string XPath;
   std::string PrefixMappings;
-  std::string Text;  // its text elements' texts; a tab as "\t", a break and between paragraphs "\n"
+  // its text elements' texts; a tab in a run as "\t" (a paragraph's tab stops are none), a break
+  // in a run and between paragraphs "\n"
+  std::string Text;
 };
 
 // Reads a Word part piece by piece and gives the bound controls it holds, in document order

@@ -157,4 +157,82 @@ TEST(BoundControls, ScanInPieces) {
   }
 }
 
+// What a control's text is made of: a paragraph's tab stops are none of it, and what is long or
+// cut in many pieces (a start tag, a text, an alias full of "sdt") is read whole.
+TEST(BoundControls, TheControlsTextInEveryCut) {
+  const std::string path = "/ns0:coreProperties[1]/ns1:title[1]";
+  const std::string tabStops = "<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/><w:tab w:val=\"right\" "
+                               "w:pos=\"9000\"/></w:tabs></w:pPr>";
+  auto withTag = [&](const std::string& attributes, const std::string& alias, const std::string& content) {
+    std::string c = control(coreID, coreMappings, path, content);
+    c.replace(0, 6, "<w:sdt" + attributes + ">");
+    c.replace(c.find("w:val=\"x\""), 9, "w:val=\"" + alias + "\"");
+    return c;
+  };
+  struct Case {
+    const char* Name;
+    std::string Control;
+    std::string Text;
+  };
+  const Case cases[] = {
+      {"tab stops in the content's paragraph",
+       withTag("", "x", "<w:p>" + tabStops + run("Yangi") + "<w:r><w:tab/></w:r>" + run("loyiha") + "</w:p>"),
+       "Yangi\tloyiha"},
+      {"a break in a run", withTag("", "x", "<w:p>" + run("Bir") + "<w:r><w:br/><w:cr/></w:r></w:p>"), "Bir\n\n"},
+      {"a long start tag", withTag(" w:x=\"" + std::string(200'000, 'a') + "\"", "x", run("Uzun")), "Uzun"},
+      {"sdt all over the alias", withTag("", [] {
+         std::string a;
+         while (a.size() < 200'000) a += "sdt ";
+         return a;
+       }(), run("Nom")), "Nom"},
+      {"a long text", withTag("", "x", run(std::string(60'000, 'u'))), std::string(60'000, 'u')},
+      {"a long text after a long start tag",
+       withTag("", "x", "<w:r><w:t w:x=\"" + std::string(100'000, 'a') + "\">" + std::string(60'000, 'u') + "</w:t></w:r>"),
+       std::string(60'000, 'u')},
+  };
+  for (const Case& c : cases) {
+    const std::string part = "<w:document " + wordNS + "><w:body><w:p>" + c.Control + "</w:p></w:body></w:document>";
+    for (size_t size : {size_t{1}, size_t{13}, size_t{65536}, part.size()}) {
+      SCOPED_TRACE(std::string(c.Name) + ", pieces of " + std::to_string(size));
+      BoundControlScan scan;
+      for (size_t at = 0; at < part.size(); at += size) scan.add(std::string_view(part).substr(at, size));
+      std::vector<BoundControl> found = scan.finish();
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_EQ(found[0].Text, c.Text);
+    }
+  }
+  // Where a paragraph has tab stops, the bound value follows its control.
+  const std::string body = "<w:p>" + tabStops + control(coreID, coreMappings, path, run("Yangi loyiha")) + "</w:p>";
+  auto out = convert(boundDocument(body, "", core("Yangi loyiha", ""), coverItem("")));
+  ASSERT_TRUE(out) << out.error().message();
+  auto after = readZip(*out);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(entry(*after, "docProps/core.xml"), core("Янги лойиҳа", ""));
+}
+
+// A job cancelled while it reads one long part stops there with the cancellation.
+TEST(BoundControls, ACancelIsSeenInsideALongPart) {
+  const std::string body = "<w:p><w:sdt w:x=\"" + std::string(8 << 20, 'a') + "\"><w:sdtContent>" + run("x") +
+                           "</w:sdtContent></w:sdt></w:p>";
+  TempDir dir;
+  const std::string file = dir.file("long.docx");
+  ASSERT_TRUE(writeFile(file, makeZip(boundDocument(body, "", core("x", ""), coverItem("")))));
+  // Eight parts and the end: nine checks between parts; the others come while the 8 MiB are read.
+  int checks = 0;
+  ASSERT_TRUE(smartFileChecked(file, Direction::LatToCyr, SmartOptions{}, [&]() -> Status {
+    ++checks;
+    return {};
+  }));
+  EXPECT_GE(checks, 9 + 6);
+  for (int stopAt : {9, checks - 2}) {
+    int calls = 0;
+    auto out = smartFileChecked(file, Direction::LatToCyr, SmartOptions{}, [&]() -> Status {
+      return ++calls >= stopAt ? fail(cancelledError()) : Status{};
+    });
+    ASSERT_FALSE(out);
+    EXPECT_TRUE(out.error().is(ErrorKind::Cancelled)) << out.error().message();
+    EXPECT_EQ(calls, stopAt);
+  }
+}
+
 }  // namespace

@@ -36,6 +36,31 @@ bool decodeFormula(std::string_view raw, std::string& text, std::vector<size_t>&
   return true;
 }
 
+// Excel's own limit of a formula's length, in UTF-16 units.
+constexpr size_t longestFormula = 8192;
+
+// The length of the character data raw in UTF-16 units as XML reads it; npos at markup or a bad
+// reference.
+size_t decodedLength(std::string_view raw) {
+  size_t units = 0;
+  std::string ref;
+  auto count = [&](std::string_view utf8) {
+    for (unsigned char c : utf8) units += (c & 0xC0) != 0x80 ? (c >= 0xF0 ? 2 : 1) : 0;
+  };
+  for (size_t i = 0; i < raw.size();) {
+    if (raw[i] == '<') return std::string_view::npos;
+    if (raw[i] == '&') {
+      ref.clear();
+      if (!xmlReadReference(raw, i, &ref)) return std::string_view::npos;
+      count(ref);
+    } else {
+      count(raw.substr(i, 1));
+      i += raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n' ? 2 : 1;  // one line end
+    }
+  }
+  return units;
+}
+
 // text as character data; quotes stay literal, as formulas usually hold them.
 void escapeFormulaText(std::string& out, std::string_view text) {
   for (size_t at = 0; at < text.size();) {
@@ -91,29 +116,90 @@ Cell CellCursor::cell(std::string_view startTag) {
   return c;
 }
 
+TableRanges::TableRanges(const std::vector<FormulaScope::Range>& ranges) {
+  std::vector<const FormulaScope::Range*> valid;
+  for (const FormulaScope::Range& r : ranges) {
+    if (r.First.first > r.Last.first || r.First.second > r.Last.second) continue;  // holds no cell
+    valid.push_back(&r);
+    rows_.push_back(r.First.first);
+    rows_.push_back(r.Last.first + 1);
+  }
+  std::sort(rows_.begin(), rows_.end());
+  rows_.erase(std::unique(rows_.begin(), rows_.end()), rows_.end());
+  if (rows_.size() < 2) return;
+  for (leaves_ = 1; leaves_ < rows_.size() - 1;) leaves_ *= 2;
+  nodes_.resize(2 * leaves_);
+  auto leaf = [&](uint64_t row) {
+    return static_cast<size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) - rows_.begin());
+  };
+  // Each range goes to the nodes that together cover its rows, no one inside another.
+  auto forNodes = [&](const FormulaScope::Range& r, const auto& visit) {
+    for (size_t l = leaf(r.First.first) + leaves_, h = leaf(r.Last.first + 1) + leaves_; l < h; l /= 2, h /= 2) {
+      if (l & 1) visit(l++);
+      if (h & 1) visit(--h);
+    }
+  };
+  for (const FormulaScope::Range* r : valid) {
+    forNodes(*r, [&](size_t node) { nodes_[node].push_back({r->First.second, r->Last.second, r->Table}); });
+  }
+  for (std::vector<Span>& spans : nodes_) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.First < b.First; });
+    for (size_t k = 1; k < spans.size(); ++k) overlap_ = overlap_ || spans[k].First <= spans[k - 1].Last;
+  }
+  // Two ranges share a row only where the node of one lies above that of the other.
+  for (const FormulaScope::Range* r : valid) {
+    forNodes(*r, [&](size_t node) {
+      for (size_t up = node / 2; up > 0 && !overlap_; up /= 2) {
+        const std::vector<Span>& spans = nodes_[up];
+        auto after = std::upper_bound(spans.begin(), spans.end(), r->Last.second,
+                                      [](uint64_t column, const Span& s) { return column < s.First; });
+        overlap_ = after != spans.begin() && std::prev(after)->Last >= r->First.second;
+      }
+    });
+  }
+}
+
+size_t TableRanges::at(const Cell& cell) const {
+  if (overlap_ || leaves_ == 0) return std::string_view::npos;
+  const auto above = std::upper_bound(rows_.begin(), rows_.end(), cell.first);
+  if (above == rows_.begin() || above == rows_.end()) return std::string_view::npos;
+  for (size_t node = static_cast<size_t>(above - rows_.begin()) - 1 + leaves_; node > 0; node /= 2) {
+    const std::vector<Span>& spans = nodes_[node];
+    auto after = std::upper_bound(spans.begin(), spans.end(), cell.second,
+                                  [](uint64_t column, const Span& s) { return column < s.First; });
+    if (after != spans.begin() && std::prev(after)->Last >= cell.second) return std::prev(after)->Table;
+  }
+  return std::string_view::npos;
+}
+
 FormulaRenameStream::FormulaRenameStream(FormulaScope scope, XMLSink sink)
-    : scope_(std::move(scope)), sink_(std::move(sink)) {}
+    : scope_(std::move(scope)), ranges_(std::make_shared<TableRanges>(scope_.Ranges)), sink_(std::move(sink)) {}
 
 void FormulaRenameStream::add(std::string_view piece) {
   buf_.append(piece);
-  size_t pos = 0, sent = 0;
+  size_t pos = 0, sent = 0;  // pos: past the last tag read, or a pending formula's start
   XMLTag tag;
   for (;;) {
-    const size_t at = pos;
-    if (!nextXMLTag(buf_, pos, tag)) break;
-    if (scope_.Part == FormulaPart::Sheet && !tag.End && tag.Local == "row") cursor_.row(tag.Text);
-    if (scope_.Part == FormulaPart::Sheet && tag.Local == "c") {
-      if (!tag.End) cell_ = cursor_.cell(tag.Text);
-      inCell_ = !tag.End && !tag.Empty;
+    if (formula_.empty()) {
+      if (!tags_.next(buf_, pos, tag)) break;
+      if (scope_.Part == FormulaPart::Sheet && !tag.End && tag.Local == "row") cursor_.row(tag.Text);
+      if (scope_.Part == FormulaPart::Sheet && tag.Local == "c") {
+        if (!tag.End) cell_ = cursor_.cell(tag.Text);
+        inCell_ = !tag.End && !tag.Empty;
+      }
+      if (tag.End || tag.Empty || !formulaElement(scope_.Part, tag.Local)) continue;
+      formula_ = tag.Name;
+      cellFormula_ = scope_.Part == FormulaPart::Sheet && inCell_ && tag.Local == "f";
+      endFrom_ = pos;
     }
-    if (tag.End || tag.Empty || !formulaElement(scope_.Part, tag.Local)) continue;
-    const size_t end = findXMLEndTag(buf_, pos, tag.Name);
-    if (end == std::string_view::npos) {  // the rest of the formula is still to come
-      pos = at;
+    const size_t end = findXMLEndTag(buf_, endFrom_, formula_);
+    if (end == std::string_view::npos) {  // the rest of the formula is still to come: look on from here
+      endFrom_ = std::max(pos, buf_.size() - std::min(buf_.size(), formula_.size() + 3));
       break;
     }
     size_t implicit = scope_.Part == FormulaPart::Table ? scope_.Table : std::string_view::npos;
-    if (scope_.Part == FormulaPart::Sheet && inCell_ && tag.Local == "f") implicit = tableAt(cell_);
+    if (cellFormula_) implicit = ranges_->at(cell_);
+    formula_.clear();
     if (std::optional<std::string> formula = renamed(std::string_view(buf_).substr(pos, end - pos), implicit)) {
       if (sink_) {
         sink_(std::string_view(buf_).substr(sent, pos - sent));
@@ -126,6 +212,8 @@ void FormulaRenameStream::add(std::string_view piece) {
   }
   if (sink_ && pos > sent) sink_(std::string_view(buf_).substr(sent, pos - sent));
   buf_.erase(0, pos);
+  tags_.shift(pos);
+  endFrom_ -= std::min(endFrom_, pos);
 }
 
 void FormulaRenameStream::finish() {
@@ -133,26 +221,41 @@ void FormulaRenameStream::finish() {
   buf_.clear();
 }
 
-size_t FormulaRenameStream::tableAt(const Cell& cell) const {
-  for (const FormulaScope::Range& r : scope_.Ranges) {
-    if (cell.first >= r.First.first && cell.first <= r.Last.first && cell.second >= r.First.second &&
-        cell.second <= r.Last.second) {
-      return r.Table;
+// Made once for every stream over the same tables (a workbook's parts are read one stream each),
+// when a formula first needs it.
+const StructuredRefIndex* FormulaRenameStream::index() {
+  if (!index_) {
+    thread_local std::weak_ptr<const std::vector<StructuredRefTable>> of;
+    thread_local std::shared_ptr<const StructuredRefIndex> last;
+    const bool same = !of.expired() && !of.owner_before(scope_.Tables) && !scope_.Tables.owner_before(of);
+    if (!same || !last) {
+      last = std::make_shared<StructuredRefIndex>(*scope_.Tables);
+      of = scope_.Tables;
     }
+    index_ = last;
   }
-  return std::string_view::npos;
+  return index_.get();
 }
 
 std::optional<std::string> FormulaRenameStream::renamed(std::string_view raw, size_t implicit) {
   if (raw.find('[') == std::string_view::npos && raw.find('&') == std::string_view::npos) return std::nullopt;
   const std::vector<StructuredRefTable>& tables = *scope_.Tables;
+  if (raw.size() > longestFormula && decodedLength(raw) > longestFormula) {
+    if (!allUnsound_) {
+      for (size_t t = 0; t < tables.size(); ++t) {
+        for (const auto& [key, to] : tables[t].Renamed) Unsound.emplace(t, key);
+      }
+    }
+    allUnsound_ = true;
+    return std::nullopt;
+  }
   std::string text;
   std::vector<size_t> from;
   if (!decodeFormula(raw, text, from)) {
-    for (RenamedColumn& c : renamedColumnsIn(raw, tables)) Unsound.insert(std::move(c));
+    for (RenamedColumn& c : renamedColumnsIn(raw, tables, index())) Unsound.insert(std::move(c));
     return std::nullopt;
   }
-  StructuredRefScan scan = scanStructuredRefs(text, tables, implicit);
+  StructuredRefScan scan = scanStructuredRefs(text, tables, implicit, index());
   for (RenamedColumn& c : scan.Unsound) Unsound.insert(std::move(c));
   if (scan.Renames.empty()) return std::nullopt;
   std::string out;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/engine/office_rels.h"
 #include "text/engine/office_xml.h"
 #include "text/engine/structured_refs.h"
 
@@ -51,8 +52,30 @@ struct FormulaScope {
   std::vector<Range> Ranges;  // a worksheet's tables
 };
 
+// A worksheet's table ranges by position, found in logarithmic time: a segment tree over the
+// rows whose nodes hold the ranges that span them, by first column. Ranges that overlap (which
+// Excel does not allow) leave no cell a table.
+class TableRanges {
+ public:
+  explicit TableRanges(const std::vector<FormulaScope::Range>& ranges);
+  // The table whose range holds the cell; npos for none.
+  size_t at(const Cell& cell) const;
+
+ private:
+  struct Span {
+    uint64_t First, Last;  // columns
+    size_t Table;
+  };
+  std::vector<uint64_t> rows_;  // leaf k covers the rows [rows_[k], rows_[k + 1])
+  size_t leaves_{0};
+  std::vector<std::vector<Span>> nodes_;
+  bool overlap_{false};
+};
+
 // A part read piece by piece: add() each piece in order, then finish(). With a sink, the part
-// goes to it rewritten; only the bytes from the tag or formula being read on are kept.
+// goes to it rewritten; only the bytes from the tag or formula being read on are kept. A formula
+// longer than Excel allows (8,192 characters) stays as it is, and every renamed column counts as
+// one that no rewrite can follow.
 class FormulaRenameStream {
  public:
   FormulaRenameStream(FormulaScope scope, XMLSink sink);
@@ -66,11 +89,18 @@ class FormulaRenameStream {
 
  private:
   std::optional<std::string> renamed(std::string_view raw, size_t implicit);
-  size_t tableAt(const Cell& cell) const;
+  const StructuredRefIndex* index();
 
   FormulaScope scope_;
+  std::shared_ptr<const TableRanges> ranges_;
+  std::shared_ptr<const StructuredRefIndex> index_;
   XMLSink sink_;
   std::string buf_;
+  XMLTagReader tags_;
+  std::string formula_;    // the name of the formula element being read, whose end is still to come
+  bool cellFormula_{false};
+  size_t endFrom_{0};      // its end tag is looked for from here
+  bool allUnsound_{false};
   CellCursor cursor_;
   Cell cell_{0, 0};
   bool inCell_{false};

@@ -103,6 +103,81 @@ TEST(FormulaParts, TableAndWorkbookFormulas) {
   EXPECT_EQ(renamedFormulas("<definedName name=\"Ism\">Ism</definedName>", book), std::nullopt);
 }
 
+// A formula longer than Excel allows stays as it is and holds every rename back; one at the limit
+// (its XML longer, by its references) is renamed.
+TEST(FormulaParts, FormulasLongerThanExcelAllows) {
+  auto formula = [](size_t units, const std::string& unit) {
+    std::string f = "Jadval1[Ism]";
+    while (f.size() < units) f += unit;
+    return f;
+  };
+  std::string cyrillic = "Jadval1[Ism]+\"";
+  while (cyrillic.size() < 10'000) cyrillic += "б";  // 5,007 units in 10,000 bytes
+  struct Case {
+    std::string Formula;
+    bool Renamed;
+  };
+  const Case cases[] = {
+      {formula(8190, "+1") + "1&amp;", true},  // 8,192 units in 8,196 bytes
+      {formula(8190, "+1") + "\r\n\r\n", true},  // a line end as XML reads it, one unit
+      {formula(8192, "+1") + "+1", false},
+      {cyrillic + "\"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Formula.size());
+    // A long start tag, read once however the part is cut.
+    const std::string part =
+        "<row r=\"9\"><c r=\"A9\"><f x=\"" + std::string(20'000, 'x') + "\">" + c.Formula + "</f></c></row>";
+    const Streamed s = streamed(part, sheet(), 4096);
+    EXPECT_EQ(s.Changed, c.Renamed);
+    if (c.Renamed) {
+      EXPECT_EQ(s.Out.find("Jadval1[Ism]"), std::string::npos);
+      EXPECT_TRUE(s.Unsound.empty());
+    } else {
+      EXPECT_EQ(s.Out, part);
+      EXPECT_EQ(s.Unsound, (std::set<RenamedColumn>{{0, "familiya"}, {0, "ism"}}));
+    }
+  }
+}
+
+// Which table's range holds a cell, against every range tried in turn; ranges that overlap give
+// none.
+TEST(FormulaParts, TableRangesByPosition) {
+  std::vector<FormulaScope::Range> ranges;
+  // A grid of tables of several sizes, some stacked in the same columns, one empty.
+  for (uint64_t r = 0; r < 6; ++r) {
+    for (uint64_t c = 0; c < 5; ++c) {
+      const Cell first{1 + r * 7 + c, 1 + c * 4};
+      ranges.push_back({first, {first.first + r + c % 3, first.second + (r + c) % 4}, ranges.size()});
+    }
+  }
+  ranges.push_back({{50, 50}, {49, 50}, 99});  // no cell
+  const TableRanges index(ranges);
+  for (uint64_t row = 0; row < 60; ++row) {
+    for (uint64_t col = 0; col < 30; ++col) {
+      size_t want = std::string_view::npos;
+      for (const auto& r : ranges) {
+        if (row >= r.First.first && row <= r.Last.first && col >= r.First.second && col <= r.Last.second) want = r.Table;
+      }
+      ASSERT_EQ(index.at({row, col}), want) << row << "," << col;
+    }
+  }
+  struct Case {
+    std::vector<FormulaScope::Range> Ranges;
+    Cell At;
+    size_t Table;
+  };
+  const Case cases[] = {
+      {{}, {1, 1}, std::string_view::npos},
+      {{{{1, 1}, {1, 1}, 0}}, {1, 1}, 0},
+      {{{{1, 1}, {100, 2}, 0}, {{1, 3}, {1, 3}, 1}}, {1, 3}, 1},
+      {{{{1, 1}, {100, 2}, 0}, {{1, 3}, {1, 3}, 1}}, {2, 3}, std::string_view::npos},
+      {{{{1, 1}, {100, 5}, 0}, {{50, 5}, {60, 9}, 1}}, {1, 1}, std::string_view::npos},  // overlapping
+      {{{{1, 1}, {4, 4}, 0}, {{2, 2}, {3, 3}, 1}}, {1, 1}, std::string_view::npos},     // one inside another
+  };
+  for (const Case& c : cases) EXPECT_EQ(TableRanges(c.Ranges).at(c.At), c.Table);
+}
+
 TEST(FormulaParts, CellsLieWhereTheirRowsAndReferencesSay) {
   CellCursor cursor;
   cursor.row("<row r=\"3\">");

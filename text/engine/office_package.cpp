@@ -258,12 +258,21 @@ std::string unreadableEntry(const char* name, const char* detail) {
 // (reading stops one byte past that). A read error, a bad CRC among them, ends the reading.
 class EntryReader {
  public:
-  EntryReader(zip_file_t* zf, const zip_stat_t& st) : zf_(zf, zip_fclose), st_(st) {}
+  EntryReader(zip_file_t* zf, const zip_stat_t& st, const Checkpoint* check = nullptr)
+      : zf_(zf, zip_fclose), st_(st), check_(check) {}
 
   // The next piece; empty at the end of the entry.
   Result<std::string_view> next() {
+    if (stop_) return fail(*stop_);
     if (!error_.empty()) return fail(error_);
     if (done_) return std::string_view();
+    if (check_ && *check_ && got_ >= checkAt_) {  // a long entry stops when asked
+      checkAt_ = got_ + checkEvery;
+      if (Status s = (*check_)(); !s) {
+        stop_ = s.error();
+        return fail(*stop_);
+      }
+    }
     zip_uint64_t want = std::min<zip_uint64_t>(sizeof buf_, st_.size + 1 - got_);
     zip_int64_t n = zip_fread(zf_.get(), buf_, want);
     if (n < 0) error_ = unreadableEntry(st_.name, zip_file_strerror(zf_.get()));
@@ -281,13 +290,20 @@ class EntryReader {
     for (Result<std::string_view> piece = next(); piece; piece = next()) {
       if (piece->empty()) return {};
     }
+    if (stop_) return fail(*stop_);
     return fail(error_);
   }
 
+  // The checkpoint's error, when it stopped the reading.
+  const std::optional<Error>& checkError() const { return stop_; }
+
  private:
+  static constexpr zip_uint64_t checkEvery = 1 << 20;
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> zf_;
   const zip_stat_t& st_;
-  zip_uint64_t got_{0};
+  const Checkpoint* check_;
+  std::optional<Error> stop_;
+  zip_uint64_t got_{0}, checkAt_{checkEvery};
   bool done_{false};
   std::string error_;
   char buf_[1 << 16];
@@ -373,7 +389,7 @@ Result<EntryOutcome> rewriteEntry(zip_t* za, zip_uint64_t index, const zip_stat_
                                   bool selected) {
   zip_file_t* zf = zip_fopen_index(za, index, 0);
   if (!zf) return fail(unreadableEntry(st.name, zip_error_strerror(zip_get_error(za))));
-  EntryReader reader(zf, st);
+  EntryReader reader(zf, st, &how.Check);
   if (!selected) {
     if (auto s = reader.drain(); !s) return fail(s.error());
     return EntryOutcome{};
@@ -416,7 +432,8 @@ Status checkpoint(const PackageRewrite& how) { return how.Check ? how.Check() : 
 
 }  // namespace
 
-PackageView::PackageView(zip_t* archive, uint64_t entryLimit) : za_(archive), entryLimit_(entryLimit) {
+PackageView::PackageView(zip_t* archive, uint64_t entryLimit, uint64_t totalLimit, Checkpoint check)
+    : za_(archive), entryLimit_(entryLimit), totalLimit_(totalLimit), check_(std::move(check)) {
   const zip_int64_t count = zip_get_num_entries(za_, 0);
   for (zip_int64_t k = 0; k < count; ++k) {
     const char* name = zip_get_name(za_, static_cast<zip_uint64_t>(k), 0);
@@ -432,13 +449,21 @@ bool PackageView::read(std::string_view name, const std::function<bool(std::stri
   const zip_int64_t index = zip_name_locate(za_, std::string(name).c_str(), 0);
   zip_stat_t st;
   if (index < 0 || zip_stat_index(za_, static_cast<zip_uint64_t>(index), 0, &st) < 0) return false;
-  if (st.size > entryLimit_) return false;
+  if (stop_ || st.size > entryLimit_) return false;
   zip_file_t* zf = zip_fopen_index(za_, static_cast<zip_uint64_t>(index), 0);
   if (!zf) return false;
-  EntryReader reader(zf, st);
+  EntryReader reader(zf, st, &check_);
   for (;;) {
     Result<std::string_view> piece = reader.next();
-    if (!piece) return false;
+    if (!piece) {
+      stop_ = reader.checkError();  // a read error of the entry alone is no stop: the rewrite meets it
+      return false;
+    }
+    used_ += piece->size();
+    if (used_ > totalLimit_) {
+      stop_ = Error{"Office faylining ochilgan hajmi juda katta"};
+      return false;
+    }
     if (piece->empty() || !take(*piece)) return true;
   }
 }
@@ -463,11 +488,23 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
   for (const std::string& name : how.Required) {
     if (zip_name_locate(za, name.c_str(), 0) < 0) return fail("Office faylida kerakli qism yo‘q: " + name);
   }
-  if (how.Prepare) {
-    if (auto s = how.Prepare(PackageView(za, how.EntryLimit)); !s) return fail(s.error());
-  }
+  if (auto s = zipEntriesApart(package, za); !s) return fail(wrapPrefixed(how.Unreadable, ": ", s.error()));
   const zip_int64_t count = zip_get_num_entries(za, 0);
+  // The declared sizes, summed in order, before anything is read.
   uint64_t total = 0;
+  for (zip_int64_t k = 0; k < count; ++k) {
+    zip_stat_t st;
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(k), 0, &st) < 0) return fail(zip_error_strerror(zip_get_error(za)));
+    if (st.size > how.EntryLimit) return fail("Office ichki fayli juda katta");
+    total += st.size;
+    if (total > how.TotalLimit) return fail("Office faylining ochilgan hajmi juda katta");
+  }
+  if (how.Prepare) {
+    const PackageView view(za, how.EntryLimit, how.TotalLimit, how.Check);
+    Status prepared = how.Prepare(view);
+    if (auto s = view.stopped(); !s) return fail(s.error());
+    if (!prepared) return fail(prepared.error());
+  }
   int64_t growth = 0;
   bool changed = false;
   std::vector<zip_uint64_t> later;
@@ -476,9 +513,6 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
     zip_stat_t st;
     if (zip_stat_index(za, index, 0, &st) < 0) return fail(zip_error_strerror(zip_get_error(za)));
     if (first) {
-      if (st.size > how.EntryLimit) return fail("Office ichki fayli juda katta");
-      total += st.size;
-      if (total > how.TotalLimit) return fail("Office faylining ochilgan hajmi juda katta");
       if (how.Later && how.Later(st.name)) {
         later.push_back(index);
         return {};

@@ -16,10 +16,11 @@
 // was stored, without recompressing. An error of reading wins over one of `Convert` (the rest of
 // an entry is read even when `Convert` stops early). `Required` names entries the package must
 // have; `Prepare` then looks at the package before any entry is rewritten (its error ends the
-// rewrite). Entries that `Later` names are read and converted after all the others (their
+// rewrite; what it reads counts against TotalLimit as the rewrite does, and the declared sizes are
+// checked before it). Entries that `Later` names are read and converted after all the others (their
 // content may follow what the others became); the limits count every entry in the archive's
-// order. The checkpoint runs before every entry and before the archive is finished; its error
-// ends the rewrite. Any failure returns an error and no bytes.
+// order. Entries whose stored data overlap are refused (`Unreadable`). The checkpoint runs before
+// every entry, after every MiB read and before the archive is finished; its error ends the rewrite. Any failure returns an error and no bytes.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -48,10 +49,11 @@ struct PartSink {
 };
 
 // The package as it is, before the rewrite: its entries' names in the archive's order, and the
-// content of an entry by name.
+// content of an entry by name. Every byte read counts against totalLimit, and check runs after
+// every MiB read; a read past the total or stopped by check gives false, and stopped() the error.
 class PackageView {
  public:
-  PackageView(struct zip* archive, uint64_t entryLimit);
+  PackageView(struct zip* archive, uint64_t entryLimit, uint64_t totalLimit = UINT64_MAX, Checkpoint check = {});
   const std::vector<std::string>& names() const { return names_; }
   bool has(std::string_view name) const;
   // Gives the entry's content to take piece by piece, in order, until take returns false or the
@@ -60,11 +62,16 @@ class PackageView {
   bool read(std::string_view name, const std::function<bool(std::string_view)>& take) const;
   // The entry's whole content; nullopt where read gives false.
   std::optional<std::string> readAll(std::string_view name) const;
+  // Why a read gave false, when it was the total or the checkpoint.
+  Status stopped() const { return stop_ ? Status(std::unexpected(*stop_)) : Status{}; }
 
  private:
   struct zip* za_;
-  uint64_t entryLimit_;
+  uint64_t entryLimit_, totalLimit_;
+  Checkpoint check_;
   std::vector<std::string> names_;
+  mutable uint64_t used_{0};
+  mutable std::optional<Error> stop_;
 };
 
 struct PackageRewrite {

@@ -370,12 +370,12 @@ TEST(RewritePackage, LaterEntriesAfterTheOthers) {
   ASSERT_TRUE(after);
   EXPECT_EQ((*after)[1].Name, "b.xml");
   EXPECT_EQ((*after)[1].Content, "<BB/>");
-  how.EntryLimit = 4;  // "<bb/>" is refused before "c.xml" is converted
+  how.EntryLimit = 4;  // "<bb/>" is refused before anything is converted
   order.clear();
   auto over = rewritePackage(zip, how);
   ASSERT_FALSE(over);
   EXPECT_EQ(over.error().message(), "Office ichki fayli juda katta");
-  EXPECT_EQ(order, std::vector<std::string>{"a.xml"});
+  EXPECT_TRUE(order.empty());
 }
 
 TEST(RewritePackage, CheckpointRunsBeforeEveryEntryAndTheEnd) {
@@ -395,6 +395,92 @@ TEST(RewritePackage, CheckpointRunsBeforeEveryEntryAndTheEnd) {
       ASSERT_FALSE(r);
       EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
       EXPECT_EQ(calls, stopAt + 1);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Entries whose stored data overlap are refused before anything is read; entries stored apart in
+// another order than their directory's are not.
+TEST(RewritePackage, OverlappingEntriesAreRefused) {
+  const std::string good = makeZip({{"a.xml", "<a>" + std::string(3000, 'q') + "</a>"}, {"b.xml", "<b/>"}, {"c.bin", "c"}});
+  const std::vector<ZipHeaderAt> at = zipHeaders(good);
+  std::string shared = good;  // b.xml's directory entry points at a.xml's data
+  zipPutLE(shared, at[1].Central + 42, static_cast<uint32_t>(at[0].Local), 4);
+  std::string reordered = good;  // the directory lists c.bin first
+  const size_t cd = at[0].Central, end = good.size() - 22;
+  const std::string first = good.substr(cd, at[2].Central - cd), last = good.substr(at[2].Central, end - at[2].Central);
+  reordered.replace(cd, end - cd, last + first);
+  struct Case {
+    const char* Name;
+    std::string Zip;
+    std::string Error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"as written", good, ""},
+      {"another order", reordered, ""},
+      {"two entries over one stream", shared, "Fayl Office fayli emas yoki buzilgan: Zip archive inconsistent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int prepared = 0;
+    PackageRewrite how = upperXML();
+    how.Prepare = [&](const PackageView&) -> Status {
+      ++prepared;
+      return {};
+    };
+    auto r = rewritePackage(c.Zip, how);
+    if (c.Error.empty()) {
+      ASSERT_TRUE(r) << r.error().message();
+      EXPECT_EQ(prepared, 1);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message(), c.Error);
+      EXPECT_EQ(prepared, 0);
+    }
+  }
+}
+
+// What the look-ahead reads counts against the total limit and asks the checkpoint as it goes; a
+// read stopped by either fails the rewrite, whatever the look-ahead makes of it.
+TEST(RewritePackage, TheLookAheadCountsAndStopsWhenAsked) {
+  std::string noise(3 << 20, '\0');
+  uint32_t x = 1;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  const std::string zip = makeZip({{"a.xml", "<a/>"}, {"big.bin", noise, ZIP_CM_STORE}});
+  struct Case {
+    const char* Name;
+    int Reads;       // of big.bin in the look-ahead
+    int CancelAt;    // the checkpoint's call that cancels; 0: none
+    std::string Error;
+    bool LastRead;   // whether the look-ahead's last read went to the end
+  };
+  const Case cases[] = {
+      {"one read", 1, 0, "", true},
+      {"reads past the total", 3, 0, "Office faylining ochilgan hajmi juda katta", false},
+      {"cancelled inside the entry", 1, 2, "Jarayon bekor qilindi", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PackageRewrite how = upperXML();
+    how.TotalLimit = 8 << 20;
+    int calls = 0;
+    how.Check = [&]() -> Status { return ++calls == c.CancelAt ? fail(cancelledError()) : Status{}; };
+    bool last = false;
+    how.Prepare = [&](const PackageView& package) -> Status {
+      for (int k = 0; k < c.Reads; ++k) last = package.read("big.bin", [](std::string_view) { return true; });
+      return {};
+    };
+    auto r = rewritePackage(zip, how);
+    EXPECT_EQ(last, c.LastRead);
+    if (c.Error.empty()) {
+      EXPECT_TRUE(r) << r.error().message();
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().message(), c.Error);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "text/engine/office_rels.h"
 
+#include <algorithm>
+
 #include "text/engine/xml_text.h"
 
 namespace {
@@ -18,6 +20,22 @@ bool closedBy(std::string_view s, size_t& pos, size_t lt, std::string_view close
 // Whether s from at is a start of lit that s ends before it is complete.
 bool cutShort(std::string_view s, size_t at, std::string_view lit) {
   return s.size() - at < lit.size() && lit.starts_with(s.substr(at));
+}
+
+// Moves at to the ">" that ends a tag (one inside an attribute value does not); false when s ends
+// first, with at at its end and quote that of an attribute value still open.
+bool tagEnds(std::string_view s, size_t& at, char& quote) {
+  for (; at < s.size(); ++at) {
+    const char c = s[at];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -42,19 +60,9 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   if (rest.starts_with("<![CDATA[")) return closedBy(s, pos, lt, "]]>", tag);
   if (rest.starts_with("<?")) return closedBy(s, pos, lt, "?>", tag);
   if (rest.starts_with("<!")) return closedBy(s, pos, lt, ">", tag);
-  char quote = 0;  // a ">" inside an attribute value does not end the tag
+  char quote = 0;
   size_t gt = lt + 1;
-  for (; gt < s.size(); ++gt) {
-    const char c = s[gt];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      break;
-    }
-  }
-  if (gt >= s.size()) return false;
+  if (!tagEnds(s, gt, quote)) return false;
   tag = XMLTag{s.substr(lt, gt + 1 - lt)};
   size_t i = lt + 1;
   tag.End = i < gt && s[i] == '/';
@@ -66,6 +74,55 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   tag.Empty = !tag.End && gt > lt + 1 && s[gt - 1] == '/';
   pos = gt + 1;
   return true;
+}
+
+bool XMLTagReader::next(std::string_view s, size_t& pos, XMLTag& tag) {
+  if (lt_ != pos || lt_ >= s.size() || s[lt_] != '<') {
+    lt_ = s.find('<', pos);
+    if (lt_ == npos) {
+      pos = s.size();
+      return false;
+    }
+    pos = lt_;
+    at_ = lt_ + 1;
+    quote_ = 0;
+  }
+  // Whether the construct has ended, looked for as nextXMLTag reads it.
+  std::string_view close;
+  for (std::string_view open : {"<!--", "<![CDATA["}) {
+    if (cutShort(s, lt_, open)) return false;
+  }
+  const std::string_view rest = s.substr(lt_);
+  if (rest.starts_with("<!--")) {
+    close = "-->";
+  } else if (rest.starts_with("<![CDATA[")) {
+    close = "]]>";
+  } else if (rest.starts_with("<?")) {
+    close = "?>";
+  } else if (rest.starts_with("<!")) {
+    close = ">";
+  }
+  if (!close.empty()) {
+    const size_t from = std::max(lt_, at_ >= close.size() ? at_ - close.size() : 0);
+    if (s.find(close, from) == npos) {
+      at_ = s.size();
+      return false;
+    }
+  } else if (!tagEnds(s, at_, quote_)) {
+    return false;
+  }
+  lt_ = npos;
+  return nextXMLTag(s, pos, tag);
+}
+
+void XMLTagReader::shift(size_t n) {
+  if (lt_ == npos) return;
+  if (lt_ < n) {
+    lt_ = npos;
+    return;
+  }
+  lt_ -= n;
+  at_ -= n;
 }
 
 size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name) {

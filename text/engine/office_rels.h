@@ -25,6 +25,20 @@ std::string_view xmlLocalName(std::string_view name);
 // more text has come).
 bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag);
 
+// nextXMLTag over a text that grows piece by piece: a tag that is not complete yet is looked at
+// again only from where the last call stopped, not from its "<". Call next with the same text
+// (more appended) and pos until it gives the tag; shift when the text loses bytes at its front.
+class XMLTagReader {
+ public:
+  bool next(std::string_view s, size_t& pos, XMLTag& tag);
+  void shift(size_t n);
+
+ private:
+  size_t lt_{std::string_view::npos};  // the "<" of the tag being completed
+  size_t at_{0};                       // looked at up to here
+  char quote_{0};
+};
+
 // Where the end tag of the element named name starts, at or after from; npos when it is not in s.
 size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name);
 // Just past the ">" of that end tag; npos when it is not all in s.

@@ -1,5 +1,8 @@
 #include "text/engine/structured_refs.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/base/strings.h"
 #include "core/base/utf.h"
 #include "text/engine/smart_unicode.h"
@@ -192,36 +195,54 @@ std::string foldName(std::string_view name) {
   return out;
 }
 
-std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::vector<StructuredRefTable>& tables) {
-  using namespace structured_refs;
+StructuredRefIndex::StructuredRefIndex(const std::vector<StructuredRefTable>& tables) {
+  for (size_t t = 0; t < tables.size(); ++t) {
+    ByName.emplace(tables[t].Name, t);
+    for (const auto& [key, to] : tables[t].Renamed) ByColumn[key].push_back(t);
+  }
+}
+
+std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::vector<StructuredRefTable>& tables,
+                                            const StructuredRefIndex* index) {
+  std::optional<StructuredRefIndex> own;
+  if (!index) index = &own.emplace(tables);
   std::vector<RenamedColumn> out;
   const std::string folded = foldName(text);
-  for (size_t t = 0; t < tables.size(); ++t) {
-    for (const auto& [key, to] : tables[t].Renamed) {
-      if (folded.find(key) != npos) out.emplace_back(t, key);
-    }
+  for (const auto& [key, renaming] : index->ByColumn) {
+    if (folded.find(key) == std::string::npos) continue;
+    for (size_t t : renaming) out.emplace_back(t, key);
   }
+  std::sort(out.begin(), out.end());
   return out;
 }
 
 StructuredRefScan scanStructuredRefs(std::string_view formula, const std::vector<StructuredRefTable>& tables,
-                                     size_t implicit) {
+                                     size_t implicit, const StructuredRefIndex* index) {
   using namespace structured_refs;
   StructuredRefScan out;
   if (formula.find('[') == npos) return out;
+  std::optional<StructuredRefIndex> own;
+  if (!index) index = &own.emplace(tables);
   const bool read = forEachStructuredRefColumn(formula, [&](const StructuredRefColumn& c) {
     if (c.Table.empty() && implicit >= tables.size()) {  // no table to say which column it is
-      for (size_t t = 0; t < tables.size(); ++t) {
-        if (auto column = renamedColumn(tables[t], c)) out.Unsound.emplace_back(t, column->first);
+      // The tables where the name, or else its trimmed form, is a renamed column.
+      const std::string key = foldName(c.Name), trimmed = foldName(asciiTrim(c.Name));
+      for (const std::string* k : {&key, &trimmed}) {
+        if (k == &trimmed && trimmed == key) break;
+        auto renaming = index->ByColumn.find(*k);
+        if (renaming == index->ByColumn.end()) continue;
+        for (size_t t : renaming->second) {
+          if (k == &trimmed && tables[t].Renamed.contains(key)) continue;  // the name itself came first
+          out.Unsound.emplace_back(t, *k);
+        }
       }
       return;
     }
     size_t t = implicit;
     if (!c.Table.empty()) {
-      const std::string name = foldName(c.Table);
-      t = 0;
-      while (t < tables.size() && tables[t].Name != name) ++t;
-      if (t == tables.size()) return;
+      auto named = index->ByName.find(foldName(c.Table));
+      if (named == index->ByName.end()) return;
+      t = named->second;
     }
     const auto* column = renamedColumn(tables[t], c);
     if (!column) return;
@@ -231,7 +252,7 @@ StructuredRefScan scanStructuredRefs(std::string_view formula, const std::vector
   });
   if (!read) {
     out.Renames.clear();
-    out.Unsound = renamedColumnsIn(formula, tables);
+    out.Unsound = renamedColumnsIn(formula, tables, index);
   }
   return out;
 }

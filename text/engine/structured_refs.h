@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,10 +58,20 @@ struct StructuredRefScan {
   std::vector<RenamedColumn> Unsound;
 };
 
+// The tables by name and by the old names of their renamed columns, made once for the formulas of
+// a workbook, so that a formula's cost does not grow with the number of tables.
+struct StructuredRefIndex {
+  explicit StructuredRefIndex(const std::vector<StructuredRefTable>& tables);
+  std::unordered_map<std::string, size_t> ByName;                 // the first table of each name
+  std::unordered_map<std::string, std::vector<size_t>> ByColumn;  // an old name to the tables that rename it
+};
+
 // implicit: the index of the table that a specifier without a table's name belongs to (the table
-// that holds the formula's cell, or whose column the formula computes), or npos for none.
+// that holds the formula's cell, or whose column the formula computes), or npos for none. index:
+// made of tables (without it, one is made for the call).
 StructuredRefScan scanStructuredRefs(std::string_view formula, const std::vector<StructuredRefTable>& tables,
-                                     size_t implicit);
+                                     size_t implicit, const StructuredRefIndex* index = nullptr);
 
 // Every renamed column whose old name occurs in text, letter case aside.
-std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::vector<StructuredRefTable>& tables);
+std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::vector<StructuredRefTable>& tables,
+                                            const StructuredRefIndex* index = nullptr);
