@@ -106,7 +106,7 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
 
   ASSERT_EQ(rec.boxes.size(), 3u);
   EXPECT_EQ(rec.boxes[0].text, clipboardNoText);
-  EXPECT_EQ(rec.boxes[1].text, "Tavrexa: HTTP 500");
+  EXPECT_EQ(rec.boxes[1].text, std::string(refusedSentence) + "\n\nTexnik ma’lumot: Tavrexa: HTTP 500");
   EXPECT_EQ(rec.boxes[2].text, clipboardBusyWrite);
   for (const auto& b : rec.boxes) EXPECT_TRUE(b.flags & mbIconError);
 }

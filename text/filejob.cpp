@@ -142,7 +142,7 @@ void startConversion() {
   auto size = sourceFileSize(selectedFile);
   if (!size) {
     setJobStatus("Tanlangan faylni o‘qib bo‘lmadi.", StatusKind::Error);
-    messageBox(dialogCaption, "Faylni o‘qib bo‘lmadi:\n" + size.error().message(), mbIconError);
+    showError("Faylni o‘qib bo‘lmadi:", size.error());
     return;
   }
   if (*size > documentSizeLimit) {
@@ -172,7 +172,7 @@ void saveReadyResult() {
     auto unique = uniquePath(pathString(toPath(pathFolder(selectedFile)) / toPath(name)));
     if (!unique) {
       setJobStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
-      messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + unique.error().message(), mbIconError);
+      showError("Faylni saqlab bo‘lmadi:", unique.error());
       return;
     }
     target = *unique;
@@ -185,7 +185,7 @@ void saveReadyResult() {
   }
   if (auto ok = writeResult(target); !ok) {
     setJobStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
-    messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + ok.error().message(), mbIconError);
+    showError("Faylni saqlab bo‘lmadi:", ok.error());
     return;
   }
   rememberFolderOf(target);

@@ -54,6 +54,6 @@ inline void resetPDFProgress() {
 // `workerMu`: the progress or error text, and the result's bytes and suggested name.
 inline std::mutex workerMu;
 inline std::string workerMessage;
-inline ErrorKind workerFailure{ErrorKind::Generic};  // the failure's cause (failureCause)
+inline Error workerFailure;  // the failure itself, its kind and its chain
 inline std::string workerResult;
 inline std::string workerResultName;
