@@ -111,6 +111,21 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
   for (const auto& b : rec.boxes) EXPECT_TRUE(b.flags & mbIconError);
 }
 
+// With the local engine off and no text service in this build, the box says what would work.
+TEST_F(ClipboardTest, AHotkeyWithoutTheServiceNamesTheLocalEngine) {
+  BoxRecorder rec;
+  setEndpointOverrides({});
+  proSettings.Smart = false;
+  clipboard = "kitob";
+  globalTranslate(Direction::LatToCyr);
+  settle();
+  EXPECT_EQ(clipboard, "kitob");
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, clipboardServiceNotSetUp);
+  EXPECT_TRUE(rec.boxes[0].flags & mbIconError);
+  EXPECT_FALSE(clipboardBusy);
+}
+
 // A conversion that cannot start (or throws) says why, and the next press converts again.
 TEST_F(ClipboardTest, AConversionThatCannotRunLeavesTheHotkeysWorking) {
   BoxRecorder rec;
