@@ -290,7 +290,7 @@ TEST_F(PDFJobs, AFailedWriteKeepsTheSingleResult) {
   EXPECT_EQ(pdfStatus, "PDF faylni saqlashda xatolik yuz berdi.");
   EXPECT_EQ(imageCombinedResult, "%PDF-x");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].text.starts_with("PDF faylni saqlab bo‘lmadi:\n"));
+  EXPECT_TRUE(boxes[0].text.starts_with("PDF faylni saqlab bo‘lmadi:\n" + folderNotWritableText("x.pdf"))) << boxes[0].text;
 }
 
 // A failure keeps its kind through the job's heading to the box: an unreachable service says so
