@@ -59,7 +59,7 @@ Result<JobResult> convertSnapshot(Snapshot s) {
   auto bytes = runTranslation(s.path, s.direction, s.smart, s.protectLinks, s.protectCaps, s.rules);
   // An empty file converts to nothing, and nothing cannot be saved: say so instead of "ready".
   if (bytes && bytes->empty()) bytes = std::unexpected(Error{"o‘girilgan fayl bo‘sh: faylda matn yo‘q"});
-  if (!bytes) return fail(convertFailureHeading + bytes.error().message());
+  if (!bytes) return fail(headedError(convertFailureHeading, "", bytes.error()));
   return JobResult{std::move(*bytes), suggestedOutputName(s.path, s.direction)};
 }
 
