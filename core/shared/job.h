@@ -2,7 +2,7 @@
 // The frame of the one long job the window runs at a time: the document conversion of the home
 // page, a PDF tool, the editor's apply and OCR. A start passes the guard, registers the job with
 // the work controller (core/base/work.h), turns on its page's busy flag, spinner and start
-// status; the body runs off the UI thread and hands its result or failure text over under
+// status; the body runs off the UI thread and hands its result or its error over under
 // workerMu (core/shared/window_state.h) with its page's end message; the end unregisters the
 // job, turns the busy flag and spinner off, writes the step, percentage and status kind, then
 // calls the job's own end, given at its start. A cancelled job ends quietly.

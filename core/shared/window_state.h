@@ -51,7 +51,7 @@ inline void resetPDFProgress() {
 }
 
 // The hand-off from the worker of a file conversion or a PDF job to the UI thread, guarded by
-// `workerMu`: the progress or error text, and the result's bytes and suggested name.
+// `workerMu`: the progress text, the failure, and the result's bytes and suggested name.
 inline std::mutex workerMu;
 inline std::string workerMessage;
 inline Error workerFailure;  // the failure itself, its kind and its chain
