@@ -14,7 +14,7 @@
 
 namespace {
 
-Error httpStatusError(long status) { return Error{"HTTP " + std::to_string(status)}; }
+Error httpStatusError(long status) { return Error{"HTTP " + std::to_string(status), httpStatusKind(status)}; }
 
 // The download's folder and file while the body streams in; the folder is made at the first byte
 // of a 200 reply and removed on every failure.

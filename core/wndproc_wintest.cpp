@@ -257,7 +257,7 @@ TEST_F(MainWindow, JobEndFailureShowsTheWorkersMessage) {
   SetTimer(hwndMain, timerTextSpinner, 100000, nullptr);
   {
     std::lock_guard lock(workerMu);
-    workerMessage = "O‘girish bajarilmadi:\n\nfayl buzilgan";
+    workerFailure = Error{"O‘girish bajarilmadi:\n\nfayl buzilgan"};
   }
   SendMessageW(hwndMain, msgTextFailed, 0, 0);
   EXPECT_FALSE(converting);

@@ -62,7 +62,7 @@ void startPDFEditorApply() {
     return;
   auto body = [path = editorPath, ops = editorOps]() -> Result<JobResult> {
     auto r = runSejdaPDFEdit(path, ops);
-    if (!r) return fail(applyFailureHeading + r.error().message());
+    if (!r) return fail(headedError(applyFailureHeading, "", r.error()));
     return JobResult{std::string(r->data.data(), r->data.size()), r->name};
   };
   runJob(JobKind::PDF, std::move(body), applyFailureHeading);
@@ -80,7 +80,7 @@ void saveEditorPDFResult() {
   if (auto w = writeUserResult(path, editorResult, "PDF tahrirlangan"); !w) {
     setPDFStatus("Tahrirlangan PDFni saqlab bo‘lmadi.", StatusKind::Error);
     repaintWindow();
-    messageBox(dialogCaption, "PDFni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
+    showError("PDFni saqlab bo‘lmadi:", w.error());
     return;
   }
   if (appSettings.RememberLastFolder) {

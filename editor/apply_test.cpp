@@ -227,8 +227,9 @@ TEST_F(EditorApply, AFailureKeepsTheEditsAndASecondApplySendsThemAllAgain) {
     std::lock_guard lock(workerMu);
     EXPECT_EQ(workerMessage, "PDF tahrirlash bajarilmadi:\n\nSejda task HTTP 500: task refused");
   }
-  // The box helper words an error that names Sejda in general terms.
-  EXPECT_EQ(boxes[0].text, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.");
+  // The service refused: its sentence, and Sejda's words after it; no word of a connection.
+  EXPECT_EQ(boxes[0].text, "PDF tahrirlash bajarilmadi:\n\nXizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring.\n\n"
+                           "Texnik ma’lumot: Sejda task HTTP 500: task refused");
   EXPECT_TRUE(boxes[0].flags & mbIconError);
   EXPECT_EQ(boxes[0].caption, "Dokvela");
   EXPECT_TRUE(offered.empty());

@@ -78,7 +78,8 @@ Result<SejdaSession> newSejdaClient() {
 
   auto resp = send(s, plainRequest(s.site + "/ru/pdf-editor", sessionLimit));
   if (!resp) return fail(wrapError("Sejda serveriga ulanishda xatolik: %w", resp.error()));
-  if (resp->Status < 200 || resp->Status > 399) return fail(printfText("Sejda editor HTTP %ld", resp->Status));
+  if (resp->Status < 200 || resp->Status > 399)
+    return fail(printfText("Sejda editor HTTP %ld", resp->Status), httpStatusKind(resp->Status));
 
   const HttpCookieJar& jar = *s.client.Cookies;
   s.serverId = "18";
@@ -112,7 +113,8 @@ Result<std::string> sejdaUploadPDF(const SejdaSession& s, const std::string& pat
   auto checked = send(s, std::move(check));
   if (!checked) return fail(wrapError("Sejda upload-check: %w", checked.error()));
   if (checked->Status >= 400)
-    return fail(printfText("Sejda upload-check HTTP %ld: %s", checked->Status, compact(checked->Body).c_str()));
+    return fail(printfText("Sejda upload-check HTTP %ld: %s", checked->Status, compact(checked->Body).c_str()),
+                httpStatusKind(checked->Status));
 
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
@@ -126,7 +128,8 @@ Result<std::string> sejdaUploadPDF(const SejdaSession& s, const std::string& pat
   }
   auto resp = send(s, std::move(up));
   if (!resp) return fail(wrapError("Sejda upload: %w", resp.error()));
-  if (resp->Status >= 400) return fail(printfText("Sejda upload HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
+  if (resp->Status >= 400)
+    return fail(printfText("Sejda upload HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()), httpStatusKind(resp->Status));
   std::string token = extractSejdaFileToken(resp->Body);
   if (token.empty())
     return fail(printfText("Sejda upload javobidan fayl identifikatori topilmadi: %s", compact(resp->Body).c_str()));
@@ -142,7 +145,8 @@ Result<SejdaTask> sejdaCreateTask(const SejdaSession& s, const std::string& body
   }
   auto resp = send(s, std::move(req));
   if (!resp) return fail(wrapError("Sejda task: %w", resp.error()));
-  if (resp->Status >= 400) return fail(printfText("Sejda task HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
+  if (resp->Status >= 400)
+    return fail(printfText("Sejda task HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()), httpStatusKind(resp->Status));
   const auto decoded = parseReplyJSON(resp->Body);
   SejdaTask t;
   t.id = sejdaTaskIdIn(resp->Body, decoded);

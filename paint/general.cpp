@@ -231,7 +231,7 @@ void toggleStartup() {
   changeSwitch(startupChanging, want, [apply = settingsHooks().applyWindowsStartup, want] { return apply(want); },
                [want](const Status& s) {
                  if (!s) {
-                   messageBox(dialogCaption, std::string(startupChangeFailed) + s.error().message(), mbIconError);
+                   showError(headedError(startupChangeFailed, "", s.error()));
                    return;
                  }
                  appSettings.LaunchAtWindowsStartup = want;

@@ -19,7 +19,7 @@ void openLinkSetting(std::string_view key, std::string_view failure) {
   }
   const auto& open = linkHooks().open;
   Status st = open ? open(address) : fail("havolani ochib bo‘lmaydi");
-  if (!st) messageBox(dialogCaption, std::string(failure) + st.error().message(), mbIconError);
+  if (!st) showError(headedError(failure, "", st.error()));
 }
 
 std::string linkSetting(std::string_view key) { return std::string(trimSpace(endpoint(key))); }

@@ -365,7 +365,8 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   }
   for (const auto& f : ilove.failures()) ADD_FAILURE() << f;
 
-  // The service fails: the panel shows the tool's failure, the box the service's own words.
+  // The service fails: the panel shows the tool's failure, the box the refusal's sentence and
+  // the service's own words.
   ilove.processStatus = 500;
   click(pdfActionRect);
   runJob("compress-failing");
@@ -374,7 +375,9 @@ TEST_F(PDFPageJourney, DroppedPDFsAreCompressedAndAFailureIsWorded) {
   EXPECT_EQ(pdfStep, 0);
   EXPECT_EQ(pdfProgress, 0);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].starts_with("PDF hajmini kichraytirish bajarilmadi:\n\nHisobot.pdf siqilmadi: ")) << boxes[0];
+  EXPECT_TRUE(boxes[0].starts_with("PDF hajmini kichraytirish bajarilmadi:\n\nXizmat so‘rovni bajarmadi. Keyinroq qayta "
+                                   "urinib ko‘ring.\n\nTexnik ma’lumot: Hisobot.pdf siqilmadi: "))
+      << boxes[0];
   EXPECT_NE(boxes[0].find("HTTP 500"), std::string::npos) << boxes[0];
   // The panel's status line is painted in the error colour.
   RECT rc;

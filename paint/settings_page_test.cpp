@@ -330,7 +330,8 @@ TEST_F(SettingsRuleEdit, AChangeThatCannotBeSavedSaysSo) {
     c.change();
     std::erase_if(boxes, [](const MessageBoxRequest& b) { return b.flags == mbYesNoQuestion; });  // the question
     ASSERT_EQ(boxes.size(), 1u) << c.what;
-    EXPECT_EQ(boxes[0].text, std::string(c.first) + "faylni yozib bo‘lmadi: " + blocker + ": " + std::strerror(EISDIR))
+    // The box names the settings file, not its temporary one.
+    EXPECT_EQ(boxes[0].text, std::string(c.first) + "faylni yozib bo‘lmadi: " + proPath() + ": " + std::strerror(EISDIR))
         << c.what;
   }
   boxes.clear();

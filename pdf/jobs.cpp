@@ -61,8 +61,9 @@ void launch(const std::string& startText, std::function<Result<JobResult>()> bod
   runJob(JobKind::PDF, std::move(body));
 }
 
+// The heading over the worker's error, which keeps its kind for the box and the status.
 std::unexpected<Error> failed(const std::string& heading, const Error& e) {
-  return fail(heading + "\n\n" + e.message());
+  return fail(headedError(heading, "\n\n", e));
 }
 
 template <class Items>

@@ -9,10 +9,12 @@
 #include <new>
 #include <utility>
 
+#include "core/base/endpoints.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/job.h"
 #include "core/shared/messages.h"
 #include "core/shared/settings_test_env.h"
+#include "core/shared/wording.h"
 #include "core/base/utf.h"
 #include "core/base/work.h"
 #include "pdf/inputs.h"
@@ -288,7 +290,79 @@ TEST_F(PDFJobs, AFailedWriteKeepsTheSingleResult) {
   EXPECT_EQ(pdfStatus, "PDF faylni saqlashda xatolik yuz berdi.");
   EXPECT_EQ(imageCombinedResult, "%PDF-x");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(boxes[0].text.starts_with("PDF faylni saqlab bo‘lmadi:\n"));
+  EXPECT_TRUE(boxes[0].text.starts_with("PDF faylni saqlab bo‘lmadi:\n" + folderNotWritableText("x.pdf"))) << boxes[0].text;
+}
+
+// A failure keeps its kind through the job's heading to the box: an unreachable service says so
+// and keeps what happened, without the address, as detail; a service this build lacks says that.
+TEST_F(PDFJobs, TheBoxSpeaksOfTheFailuresKindInEveryJob) {
+  const std::string nowhere = "http://127.0.0.1:1";
+  struct Job {
+    const char* heading;
+    std::string status;
+    std::function<void()> start;
+  };
+  const Job jobs[] = {
+      {"Rasmlarni PDF qilish bajarilmadi:", "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.",
+       [&] {
+         imageFiles = {input("rasm1.png", "png")};
+         pdfTool = PDFTool::Images;
+         startImagePDFConversion();
+       }},
+      {"Office fayllarini PDF qilish bajarilmadi:", "Office fayllarini PDF qilish vaqtida xatolik yuz berdi.",
+       [&] {
+         officeFiles = {input("Hisobot.docx", "PK")};
+         pdfTool = PDFTool::Office;
+         officePDFMode = PDFMode::Separate;
+         startOfficePDFConversion();
+       }},
+      {"PDFlarni birlashtirish bajarilmadi:", "PDFlarni birlashtirish vaqtida xatolik yuz berdi.",
+       [&] {
+         clearMergePDFs();  // two files: one whole file alone needs no service
+         mergeFiles.push_back({input("Asosiy.pdf", "%PDF-m"), "Asosiy.pdf", 1, 1});
+         mergeFiles.push_back({input("Ilova.pdf", "%PDF-n"), "Ilova.pdf", 2, 1});
+         mergePages.push_back({1, mergeFiles[0].Path, "Asosiy.pdf", 1});
+         mergePages.push_back({2, mergeFiles[1].Path, "Ilova.pdf", 1});
+         pdfTool = PDFTool::Merge;
+         startMergePDFConversion();
+       }},
+  };
+  struct Kind {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> settings;
+    std::string_view sentence;
+    bool detail;
+  } kinds[] = {
+      {"offline",
+       {{"png2pdf.site_root", nowhere}, {"pdf24.site_root", nowhere}, {"pdf24.upload_hosts", "127.0.0.1:1"},
+        {"ilove.api", nowhere}, {"ilove.token", "t"}, {"folvex.host", nowhere}, {"folvex.site", nowhere},
+        {"folvex.uid", "u"}, {"folvex.i", "i"}, {"folvex.f", "f"}, {"folvex.g", "g"}},
+       offlineSentence, true},
+      {"not set up",
+       {{"png2pdf.site_root", ""}, {"pdf24.site_root", ""}, {"ilove.token", ""}, {"folvex.host", ""}},
+       notConfiguredSentence, false},
+  };
+  for (const Kind& k : kinds) {
+    auto settings = k.settings;
+    settings.insert(settings.begin(), {"trusted_hosts", "127.0.0.1"});
+    setEndpointOverrides(settings);
+    for (const Job& j : jobs) {
+      const std::string what = std::string(k.name) + ", " + j.heading;
+      boxes.clear();
+      h.posted.clear();
+      j.start();
+      endJob();
+      ASSERT_EQ(boxes.size(), 1u) << what;
+      const std::string& box = boxes[0].text;
+      EXPECT_TRUE(box.starts_with(std::string(j.heading) + "\n\n" + std::string(k.sentence))) << what << "\n" << box;
+      EXPECT_EQ(box.find("127.0.0.1"), std::string::npos) << what << "\n" << box;
+      if (k.detail) {
+        EXPECT_NE(box.find("\n\nTexnik ma’lumot: "), std::string::npos) << what << "\n" << box;
+      }
+      EXPECT_EQ(pdfStatus, k.sentence == notConfiguredSentence ? std::string(notConfiguredSentence) : j.status) << what;
+      EXPECT_EQ(pdfStatusKind, StatusKind::Error) << what;
+    }
+  }
 }
 
 TEST(PDFJobTexts, HumanBytesAndCompressionSummary) {

@@ -12,6 +12,7 @@
 #include "core/base/fs.h"
 #include "core/base/powershell.h"
 #include "core/base/work.h"
+#include "pdf/services/pdfreply.h"
 
 namespace fs = std::filesystem;
 
@@ -94,11 +95,17 @@ std::string powerShellMissing(const Conversion& c) {
 }
 
 // The file that Office is given must be a PDF: Word opens whatever it is handed as what it is.
+// The test is the one every PDF of the program passes (looksLikePDF): blanks may come first.
 Status startsAsPDF(const std::string& path) {
   std::ifstream in(toPath(path), std::ios::binary);
   if (!in) return fail("faylni ochib bo‘lmadi: " + path);
-  char magic[5] = {};
-  if (!in.read(magic, 5) || std::string_view(magic, 5) != "%PDF-") return fail(std::string(notPDFText));
+  std::string head;
+  char buf[4096];
+  while (head.size() < 5 && (in.read(buf, sizeof buf) || in.gcount() > 0)) {
+    head.append(buf, size_t(in.gcount()));
+    head.erase(0, std::min(head.size(), head.find_first_not_of(" \t\r\n\v\f")));  // only the start counts
+  }
+  if (!looksLikePDF(head, "")) return fail(std::string(notPDFText));
   return {};
 }
 

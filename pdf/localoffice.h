@@ -33,7 +33,7 @@ std::string powerShellTimeoutText(std::chrono::milliseconds timeout);
 // (scripts/office_part.ps1).
 inline constexpr std::pair<int, std::string_view> officeMissingExitCodes[] = {{3, "Word"}, {4, "Excel"}, {5, "PowerPoint"}};
 
-// What a file that does not begin "%PDF-" gets; Office never sees it.
+// What a file that does not begin "%PDF-" (after blanks) gets; Office never sees it.
 inline constexpr std::string_view notPDFText = "Bu fayl PDF emas. Haqiqiy PDF faylini tanlang.";
 
 // The bytes of the produced DOCX, PPTX or XLSX. Errors: notPDFText (or the file's open error)

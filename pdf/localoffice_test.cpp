@@ -207,9 +207,9 @@ TEST(LocalOffice, AMissingOfficeOrPowerShellIsNamed) {
 }
 
 // Office opens whatever it is handed as what it is: a file that does not begin "%PDF-" never
-// reaches it.
+// reaches it; blanks before it are allowed, as for every other PDF of the program.
 TEST(LocalOffice, OnlyAPDFIsHandedToOffice) {
-  for (const char* content : {"", "%PDF", "<html>%PDF-1.4", " %PDF-1.4\n", "PK\003\004word/document.xml", "{\\rtf1 %PDF-"}) {
+  for (const char* content : {"", "%PDF", " \n\t", "<html>%PDF-1.4", " \n%PDF", "PK\003\004word/document.xml", "{\\rtf1 %PDF-"}) {
     for (const Case& c : cases) {
       Fixture f;
       const std::string path = f.dir.file("hisobot.pdf");
@@ -218,6 +218,16 @@ TEST(LocalOffice, OnlyAPDFIsHandedToOffice) {
       ASSERT_FALSE(r) << content;
       EXPECT_EQ(r.error().message(), notPDFText) << content;
       EXPECT_FALSE(fs::exists(toPath(f.dir.file("args.log")))) << "PowerShell ran for " << content;
+    }
+  }
+  for (const std::string& blanks : {std::string("\n"), std::string(" \r\n\t\f"), std::string(5000, ' ')}) {
+    for (const Case& c : cases) {
+      Fixture f;
+      const std::string path = f.dir.file("hisobot.pdf");
+      ASSERT_TRUE(writeFile(path, blanks + "%PDF-1.7\n"));
+      auto r = c.convert(path, f.env);
+      EXPECT_TRUE(r) << blanks.size() << ": " << r.error().message();
+      EXPECT_TRUE(fs::exists(toPath(f.dir.file("args.log")))) << blanks.size();
     }
   }
   Fixture f;

@@ -105,8 +105,7 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
     }
     auto pages = estimatePDFPageCount(path);
     if (!pages) {
-      messageBox(dialogCaption, pathBaseName(path) + " faylini o‘qib bo‘lmadi:\n" + pages.error().message(),
-                 mbIconError);
+      showError(pathBaseName(path) + " faylini o‘qib bo‘lmadi:", pages.error());
       continue;
     }
     mergePDFFile file{path, pathBaseName(path), ++key, *pages};

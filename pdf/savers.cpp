@@ -40,7 +40,7 @@ void saveSingle(std::string& result, std::string& name, const std::string& sourc
   if (auto w = writeUserResult(path, result, t.action); !w) {
     setPDFStatus(t.failure, StatusKind::Error);
     repaintWindow();
-    messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + w.error().message(), mbIconError);
+    showError("PDF faylni saqlab bo‘lmadi:", w.error());
     return;
   }
   afterSave(pathFolder(path), path);
@@ -53,8 +53,8 @@ void saveSingle(std::string& result, std::string& name, const std::string& sourc
 // The texts of a saver of several results; counts and names are filled in by the functions.
 struct MultiTexts {
   const char* action;
-  std::function<void(const std::string& error)> firstFailed;
-  std::function<void(size_t saved, const std::string& failingBase, const std::string& error)> laterFailed;
+  std::function<void(const Error& error)> firstFailed;
+  std::function<void(size_t saved, const std::string& failingBase, const Error& error)> laterFailed;
   std::function<std::string(size_t saved)> success;
   std::function<std::string(size_t waiting)> cancel;
 };
@@ -68,15 +68,15 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
     repaintWindow();
     return;
   }
-  if (auto w = writeUserResult(first, list[0].Data, t.action); !w) return t.firstFailed(w.error().message());
+  if (auto w = writeUserResult(first, list[0].Data, t.action); !w) return t.firstFailed(w.error());
   const std::string folder = pathFolder(first);
   size_t saved = 1;
   for (size_t i = 1; i < list.size(); ++i) {
     const std::string wanted = pathString(toPath(folder) / toPath(brandedDownloadName(list[i].Suggested)));
     auto path = uniquePath(wanted);
-    if (!path) return t.laterFailed(saved, pathBaseName(wanted), path.error().message());
+    if (!path) return t.laterFailed(saved, pathBaseName(wanted), path.error());
     if (auto w = writeUserResult(*path, list[i].Data, t.action); !w)
-      return t.laterFailed(saved, pathBaseName(*path), w.error().message());
+      return t.laterFailed(saved, pathBaseName(*path), w.error());
     ++saved;
   }
   afterSave(folder, first);
@@ -89,15 +89,15 @@ void saveSeveral(std::vector<Item>& list, const MultiTexts& t) {
 MultiTexts separatePDFTexts(const char* action, const char* cancelFormat) {
   MultiTexts t;
   t.action = action;
-  t.firstFailed = [](const std::string& error) {
+  t.firstFailed = [](const Error& error) {
     setPDFStatus("PDF fayllarni saqlashda xatolik yuz berdi.", StatusKind::Error);
     repaintWindow();
-    messageBox(dialogCaption, "Birinchi PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
+    showError("Birinchi PDF faylni saqlab bo‘lmadi:", error);
   };
-  t.laterFailed = [](size_t saved, const std::string& base, const std::string& error) {
+  t.laterFailed = [](size_t saved, const std::string& base, const Error& error) {
     setPDFStatus(printfText("%d ta PDF saqlandi, lekin %s faylida xatolik yuz berdi.", int(saved), base.c_str()), StatusKind::Error);
     repaintWindow();
-    messageBox(dialogCaption, "PDF faylni saqlab bo‘lmadi:\n" + error, mbIconError);
+    showError("PDF faylni saqlab bo‘lmadi:", error);
   };
   t.success = [](size_t saved) { return printfText("Tayyor! %d ta alohida PDF bitta papkaga saqlandi.", int(saved)); };
   t.cancel = [cancelFormat](size_t waiting) { return printfText(cancelFormat, int(waiting)); };
@@ -143,13 +143,13 @@ void saveOfficeSeparateResults() {
 void savePDFUtilityResults(std::vector<pdfUtilityResultItem>& list, const std::string& label) {
   MultiTexts t;
   t.action = "PDF vositalari";
-  t.firstFailed = [](const std::string& error) {
+  t.firstFailed = [](const Error& error) {
     repaintWindow();
-    messageBox(dialogCaption, "Natijani saqlab bo‘lmadi:\n" + error, mbIconError);
+    showError("Natijani saqlab bo‘lmadi:", error);
   };
-  t.laterFailed = [](size_t, const std::string&, const std::string& error) {
+  t.laterFailed = [](size_t, const std::string&, const Error& error) {
     repaintWindow();
-    messageBox(dialogCaption, "Natijani saqlashda xatolik:\n" + error, mbIconError);
+    showError("Natijani saqlashda xatolik:", error);
   };
   t.success = [label](size_t saved) { return printfText("Tayyor! %s - %d ta fayl saqlandi.", label.c_str(), int(saved)); };
   t.cancel = [](size_t waiting) {

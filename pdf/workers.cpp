@@ -105,10 +105,12 @@ Result<NamedPDF> runProfessionalPDFMerge(const std::vector<mergePDFFile>& files,
   auto second = runFolvexMerge(files, pages);
   if (second && !second->Data.empty()) return NamedPDF{std::move(second->Data), std::move(second->Suggested)};
   if (!first && !second) {
-    // The merge is "not set up" only when neither service is; any other failure is a failure.
-    // An unreachable server is what the user can mend, whichever service it was.
+    // The merge is "not set up" only when neither service is; otherwise the service that ran
+    // says why. An unreachable server is what the user can mend, whichever service it was.
     ErrorKind a = failureCause(first.error()), b = failureCause(second.error());
-    ErrorKind cause = a == b ? a
+    ErrorKind cause = a == b                           ? a
+                      : a == ErrorKind::NotConfigured ? b
+                      : b == ErrorKind::NotConfigured ? a
                       : a == ErrorKind::Offline || b == ErrorKind::Offline ? ErrorKind::Offline
                                                                              : ErrorKind::Generic;
     return fail("iLovePDF: " + first.error().message() + "\n\nFolvex fallback: " + second.error().message(), cause);

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::string_view internetSentence = "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
 
 // Every setting of the table set (the maker's empty ones to an unused loopback address, so
 // that nothing leaves this machine), except the keys given, which are empty.
@@ -103,7 +102,7 @@ TEST(UnconfiguredServices, SayTheServiceIsNotSetUpNeverBlameTheConnection) {
   EXPECT_EQ(safeSystemError("hujjat.pdf siqilmadi: HTTP 500", hosts), "hujjat.pdf siqilmadi: HTTP 500");
   const std::string mixed = "iLovePDF: HTTP 500\n\nFolvex fallback: Folvex xizmati sozlanmagan";
   EXPECT_EQ(safeSystemError(mixed, hosts), mixed);
-  EXPECT_EQ(friendlyServiceError(Error{mixed}), internetSentence);
+  EXPECT_EQ(friendlyServiceError(Error{mixed}), mixed);
 }
 
 // A merge fails as "not set up" only when neither iLovePDF nor Folvex is set up: with iLovePDF

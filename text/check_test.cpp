@@ -161,7 +161,7 @@ TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
   page.type("boshqa matn");
   mock.reply("spell", {429, "{}", {{"Retry-After", "30"}}});
   check();
-  EXPECT_EQ(page.status, "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.");
+  EXPECT_EQ(page.status, "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring.");
   EXPECT_TRUE(page.output.empty());
   EXPECT_FALSE(checkReady);
   EXPECT_EQ(checkBlockedUntil["spell"], page.clock + std::chrono::seconds(30));
@@ -239,14 +239,15 @@ TEST_F(Checks, FailureWording) {
     MockReply reply;
     std::string status;
   } cases[] = {
-      {"spell", {401, "{}"}, "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring."},
-      {"grammar", {403, "{}"}, "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring."},
-      {"spell", {500, "{}"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
-      {"grammar", {502, "bad gateway"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
-      {"spell", {200, "<html>"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
-      {"grammar", {200, "{"}, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring."},
+      {"spell", {401, "{}"}, "Xizmat so‘rovga ruxsat bermadi. Keyinroq qayta urinib ko‘ring."},
+      {"grammar", {403, "{}"}, "Xizmat so‘rovga ruxsat bermadi. Keyinroq qayta urinib ko‘ring."},
+      {"spell", {500, "{}"}, "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring."},
+      {"grammar", {502, "bad gateway"}, "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring."},
+      // A reply that cannot be read: the client's own words; the connection worked, so it is not blamed.
+      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi"},
+      {"grammar", {200, "{"}, "Grammatika xizmati JSON qaytarmadi"},
       {"grammar", {429, "{}", {{"Retry-After", "Wed, 21 Oct 2099 07:28:00 GMT"}}},
-       "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring."},
+       "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring."},
   };
   int n = 0;
   for (const auto& c : cases) {

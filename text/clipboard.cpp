@@ -7,6 +7,7 @@
 #include "core/shared/dialogs.h"
 #include "core/shared/messages.h"
 #include "core/shared/settings.h"
+#include "core/shared/wording.h"
 #include "core/base/uitask.h"
 #include "core/base/utf.h"
 #include "core/base/window.h"
@@ -73,7 +74,9 @@ void globalTranslate(Direction direction) {
       const ClipboardHooks& s = clipboardHooks();
       clipboardBusy = false;
       if (!r) {
-        showError(r.error());
+        // Only the online service can be missing: the local engine never is.
+        showError(failureCause(r.error()) == ErrorKind::NotConfigured ? Error{std::string(clipboardServiceNotSetUp)}
+                                                                       : r.error());
         return;
       }
       if (s.sequenceNumber() != clipboardSeq) {

@@ -30,6 +30,11 @@ inline constexpr std::string_view clipboardBlockLockFailed = "Clipboard xotirasi
 inline constexpr std::string_view clipboardBusyWrite = "Clipboard band";
 inline constexpr std::string_view clipboardRefused = "Clipboardga yozilmadi";
 inline constexpr std::string_view clipboardChanged = "Clipboard o‘zgargani uchun yangi matn ustiga yozilmadi.";
+// A hotkey's conversion with the local engine off, when this build has no text service: what
+// would work instead.
+inline constexpr std::string_view clipboardServiceNotSetUp =
+    "Matnni onlayn o‘girish xizmati dasturning ushbu versiyasida sozlanmagan. Sozlamalarning «Aqlli matn» "
+    "bo‘limida «Aqlli lokal rejim» yoqilsa, matn kompyuterning o‘zida o‘giriladi.";
 inline constexpr std::string_view hotkeysTaken = "Ctrl+Alt+L yoki Ctrl+Alt+K boshqa dastur tomonidan band";
 
 // Hotkey registration: MOD_ALT | MOD_CONTROL | MOD_NOREPEAT, the virtual keys L and K.

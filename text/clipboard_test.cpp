@@ -106,9 +106,24 @@ TEST_F(ClipboardTest, ErrorsGoToAnErrorBox) {
 
   ASSERT_EQ(rec.boxes.size(), 3u);
   EXPECT_EQ(rec.boxes[0].text, clipboardNoText);
-  EXPECT_EQ(rec.boxes[1].text, "Tavrexa: HTTP 500");
+  EXPECT_EQ(rec.boxes[1].text, std::string(refusedSentence) + "\n\nTexnik ma’lumot: Tavrexa: HTTP 500");
   EXPECT_EQ(rec.boxes[2].text, clipboardBusyWrite);
   for (const auto& b : rec.boxes) EXPECT_TRUE(b.flags & mbIconError);
+}
+
+// With the local engine off and no text service in this build, the box says what would work.
+TEST_F(ClipboardTest, AHotkeyWithoutTheServiceNamesTheLocalEngine) {
+  BoxRecorder rec;
+  setEndpointOverrides({});
+  proSettings.Smart = false;
+  clipboard = "kitob";
+  globalTranslate(Direction::LatToCyr);
+  settle();
+  EXPECT_EQ(clipboard, "kitob");
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, clipboardServiceNotSetUp);
+  EXPECT_TRUE(rec.boxes[0].flags & mbIconError);
+  EXPECT_FALSE(clipboardBusy);
 }
 
 // A conversion that cannot start (or throws) says why, and the next press converts again.

@@ -183,7 +183,7 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
     return fail(wrapError("tarmoq xatosi: %w", resp.error()));
   }
   if (resp->Status < 200 || resp->Status > 299)
-    return fail(statusError("server HTTP %d qaytardi: ", resp->Status) + compact(resp->Body));
+    return fail(statusError("server HTTP %d qaytardi: ", resp->Status) + compact(resp->Body), httpStatusKind(resp->Status));
   if (resp->Cut) return fail(cutResultError().error());
   return MultipartReply{std::move(resp->Body), resp->header("Content-Type"), resp->header("Content-Disposition"),
                         resp->Status};
@@ -205,7 +205,7 @@ Result<std::string> downloadResult(const std::string& address, const std::vector
   client.Redirect = serviceRedirectPolicy(ownHosts, std::string(resultLinkName));
   auto resp = httpSend(client, *req);
   if (!resp) return fail(resp.error());
-  if (resp->Status < 200 || resp->Status > 299) return fail(statusError("tayyor faylni yuklashda HTTP %d", resp->Status));
+  if (resp->Status < 200 || resp->Status > 299) return fail(statusError("tayyor faylni yuklashda HTTP %d", resp->Status), httpStatusKind(resp->Status));
   if (resp->Cut) return fail(cutResultError().error());
   if (resp->Body.empty()) return fail("tayyor faylni yuklashda xatolik: fayl bo‘sh");
   return std::move(resp->Body);
@@ -313,7 +313,7 @@ Result<std::string> translateText(std::stop_token ctx, const std::string& text, 
   client.CAFile = testCAFile();
   auto resp = httpSend(client, req);
   if (!resp) return fail(resp.error());
-  if (resp->Status != 200) return fail(statusError("Tavrexa: HTTP %d", resp->Status));
+  if (resp->Status != 200) return fail(statusError("Tavrexa: HTTP %d", resp->Status), httpStatusKind(resp->Status));
   auto j = parseReplyJSON(resp->Body);
   if (j.is_discarded()) return fail("Tavrexa javobi JSON emas");
   auto r = tavrexaResult(j);

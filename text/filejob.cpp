@@ -59,7 +59,7 @@ Result<JobResult> convertSnapshot(Snapshot s) {
   auto bytes = runTranslation(s.path, s.direction, s.smart, s.protectLinks, s.protectCaps, s.rules);
   // An empty file converts to nothing, and nothing cannot be saved: say so instead of "ready".
   if (bytes && bytes->empty()) bytes = std::unexpected(Error{"o‘girilgan fayl bo‘sh: faylda matn yo‘q"});
-  if (!bytes) return fail(convertFailureHeading + bytes.error().message());
+  if (!bytes) return fail(headedError(convertFailureHeading, "", bytes.error()));
   return JobResult{std::move(*bytes), suggestedOutputName(s.path, s.direction)};
 }
 
@@ -142,7 +142,7 @@ void startConversion() {
   auto size = sourceFileSize(selectedFile);
   if (!size) {
     setJobStatus("Tanlangan faylni o‘qib bo‘lmadi.", StatusKind::Error);
-    messageBox(dialogCaption, "Faylni o‘qib bo‘lmadi:\n" + size.error().message(), mbIconError);
+    showError("Faylni o‘qib bo‘lmadi:", size.error());
     return;
   }
   if (*size > documentSizeLimit) {
@@ -172,7 +172,7 @@ void saveReadyResult() {
     auto unique = uniquePath(pathString(toPath(pathFolder(selectedFile)) / toPath(name)));
     if (!unique) {
       setJobStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
-      messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + unique.error().message(), mbIconError);
+      showError("Faylni saqlab bo‘lmadi:", unique.error());
       return;
     }
     target = *unique;
@@ -185,7 +185,7 @@ void saveReadyResult() {
   }
   if (auto ok = writeResult(target); !ok) {
     setJobStatus("Tayyor faylni saqlashda xatolik yuz berdi.", StatusKind::Error);
-    messageBox(dialogCaption, "Faylni saqlab bo‘lmadi:\n" + ok.error().message(), mbIconError);
+    showError("Faylni saqlab bo‘lmadi:", ok.error());
     return;
   }
   rememberFolderOf(target);

@@ -70,12 +70,12 @@ Result<std::string> ServiceClient::request(HttpRequest r) const {
   long status = resp->Status;
   if (is2xx(status)) return std::move(resp->Body);
   if (status == 401 || status == 403)
-    return fail("Kirish rad etildi. API tokenini xizmat sozlamalarida yangilang (401/403)");
+    return fail("Kirish rad etildi. API tokenini xizmat sozlamalarida yangilang (401/403)", httpStatusKind(status));
   if (status == 429) {
     auto delay = parseRetryAfter(resp->header("Retry-After"), std::time(nullptr));
     return fail(serviceLimitError(delay.value_or(serviceDefaultDelay)));
   }
-  return fail("Xizmat HTTP " + std::to_string(status) + " xatosini qaytardi");
+  return fail("Xizmat HTTP " + std::to_string(status) + " xatosini qaytardi", httpStatusKind(status));
 }
 
 Result<std::string> ServiceClient::jsonCall(std::stop_token ctx, const std::string& url, const nlohmann::json& payload,

@@ -14,10 +14,10 @@
 
 namespace {
 
-const std::string limitSentence = "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
-const std::string authSentence = "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring.";
-const std::string genericSentence = "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
-const std::string tlsSentence = "Xavfsiz ulanish o‘rnatilmadi. Keyinroq qayta urinib ko‘ring.";
+// Each status picks its sentence by the kind the client gives it.
+const std::string limitSentence(rateLimitSentence);
+const std::string authSentence(unauthorizedSentence);
+const std::string statusSentence(refusedSentence);
 
 std::string httpDate(std::time_t t) {
   char buf[64];
@@ -187,10 +187,10 @@ TEST_F(Services, FailuresAndTheirWording) {
       {"grammar", {429, "{}", {{"Retry-After", in10min}}}, "So‘rov limiti (429)", limitSentence, 600},
       {"grammar", {429, "{}", {{"Retry-After", "Sun, 06 Nov 1994 08:49:37 GMT"}}}, "So‘rov limiti (429)", limitSentence, 60},
       {"spell", {429, "{}"}, "So‘rov limiti (429)", limitSentence, 60},
-      {"spell", {500, "{}"}, "Xizmat HTTP 500 xatosini qaytardi", genericSentence},
-      {"grammar", {503, "busy"}, "Xizmat HTTP 503 xatosini qaytardi", genericSentence},
-      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi", genericSentence},
-      {"grammar", {200, "<html>"}, "Grammatika xizmati JSON qaytarmadi", genericSentence},
+      {"spell", {500, "{}"}, "Xizmat HTTP 500 xatosini qaytardi", statusSentence},
+      {"grammar", {503, "busy"}, "Xizmat HTTP 503 xatosini qaytardi", statusSentence},
+      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi", "Imlo xizmati JSON qaytarmadi"},
+      {"grammar", {200, "<html>"}, "Grammatika xizmati JSON qaytarmadi", "Grammatika xizmati JSON qaytarmadi"},
   };
   auto c = client();
   for (const auto& tc : cases) {
@@ -238,7 +238,7 @@ TEST_F(Services, SlowReplyIsCancelled) {
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
   EXPECT_TRUE(r.error().message().starts_with("Xizmatga ulanish imkonsiz: ")) << r.error().message();
-  EXPECT_EQ(friendlyServiceError(r.error()), genericSentence);
+  EXPECT_EQ(friendlyServiceError(r.error()), cancelledSentence);
 }
 
 TEST_F(Services, NoConnection) {
@@ -246,7 +246,7 @@ TEST_F(Services, NoConnection) {
   auto r = newServices("").Grammar({}, "matn");
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().message().starts_with("Xizmatga ulanish imkonsiz: ")) << r.error().message();
-  EXPECT_EQ(friendlyServiceError(r.error()), genericSentence);
+  EXPECT_EQ(friendlyServiceError(r.error()), offlineSentence);
 }
 
 TEST_F(Services, TokensGoOnlyOverHttpsOrToTrustedHosts) {
@@ -337,11 +337,11 @@ TEST_F(Services, OCRRefusesBeforeSending) {
   auto a = c.OCR({}, shortFile);
   ASSERT_FALSE(a);
   EXPECT_EQ(a.error().message(), "OCR uchun haqiqiy PDF faylini tanlang");
-  EXPECT_EQ(friendlyServiceError(a.error()), "PDF faylini tanlang.");
+  EXPECT_EQ(friendlyServiceError(a.error()), a.error().message());  // the client's own words
   auto b = c.OCR({}, big);
   ASSERT_FALSE(b);
   EXPECT_EQ(b.error().message(), "OCR uchun fayl 50 MB dan oshmasin");
-  EXPECT_EQ(friendlyServiceError(b.error()), "Fayl hajmi 50 MB dan oshmasin.");
+  EXPECT_EQ(friendlyServiceError(b.error()), b.error().message());
   EXPECT_FALSE(c.OCR({}, dir.path() + "/yoq.pdf"));
   EXPECT_EQ(mock.count("ocr"), 0u);
 

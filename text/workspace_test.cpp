@@ -137,7 +137,7 @@ TEST_F(WorkspaceTest, ServiceFailureEmptiesOutputAndTypingRetries) {
   beginText();
   settle();
   EXPECT_EQ(output, "");
-  EXPECT_EQ(textStatus, friendlyServiceError(Error{"Tavrexa: HTTP 500"}));
+  EXPECT_EQ(textStatus, refusedSentence);
   EXPECT_FALSE(textBusy);
   tavrexa.mock.textStatus = 200;
   type("!");

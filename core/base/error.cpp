@@ -17,3 +17,9 @@ Error wrapPrefixed(std::string_view name, std::string_view middle, const Error& 
   text += cause.Message;
   return Error{std::move(text), cause.Kind, cause.RetryAfter, std::make_shared<const Error>(cause)};
 }
+
+Error headedError(std::string_view heading, std::string_view middle, const Error& cause) {
+  Error e = wrapPrefixed(heading, middle, cause);
+  e.HeadingSize = heading.size() + middle.size();
+  return e;
+}

@@ -21,6 +21,11 @@ enum class ErrorKind {
   NotConfigured,  // this build lacks the service's address, token or key
   Offline,     // the server could not be reached: no name, no connection or no answer in time
   TimedOut,    // a child process was killed at its time-out
+  Refused,     // a service answered with an error status
+  Unauthorized,  // a service refused the request's credentials (HTTP 401, 403, 407)
+  TooLarge,    // a service refused the request as too large (HTTP 413)
+  TLS,         // no secure connection: the certificate or the TLS handshake failed
+  Unexpected,  // an exception that no code expected (exceptionError)
 };
 
 struct Error {
@@ -28,6 +33,9 @@ struct Error {
   ErrorKind Kind{ErrorKind::Generic};
   std::chrono::milliseconds RetryAfter{0};  // RateLimit only: how long to wait
   std::shared_ptr<const Error> Cause;  // the wrapped error, if any
+  // The first HeadingSize bytes of Message are a heading over the cause (headedError): a box
+  // shows the heading, then the sentence of the kind, then the cause's words as detail.
+  size_t HeadingSize{0};
 
   const std::string& message() const { return Message; }
   // The innermost error of the chain (itself when it wraps nothing).
@@ -52,5 +60,8 @@ Error wrapError(std::string_view format, const Error& cause);
 // "<name><middle><cause's message>", keeping the cause as wrapError does. For a name that comes
 // from outside (a file name, an entry name): it is never read as a format, so a "%w" in it stays.
 Error wrapPrefixed(std::string_view name, std::string_view middle, const Error& cause);
+
+// wrapPrefixed whose prefix is a heading over the cause (see Error::HeadingSize).
+Error headedError(std::string_view heading, std::string_view middle, const Error& cause);
 
 inline Error cancelledError() { return Error{"Jarayon bekor qilindi", ErrorKind::Cancelled, {}, nullptr}; }

@@ -173,7 +173,12 @@ Error transportError(CURLcode rc, const char* detail) {
   if (rc == CURLE_OPERATION_TIMEDOUT) return Error{"HTTP so‘rov vaqti tugadi: " + text, ErrorKind::Offline};
   // What the user can mend by checking the connection, whichever service it was.
   bool unreachable = rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT;
-  return Error{"HTTP so‘rov bajarilmadi: " + text, unreachable ? ErrorKind::Offline : ErrorKind::Generic};
+  bool insecure = rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR ||
+                  rc == CURLE_SSL_CERTPROBLEM || rc == CURLE_SSL_CIPHER || rc == CURLE_SSL_CACERT_BADFILE ||
+                  rc == CURLE_SSL_ISSUER_ERROR || rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH ||
+                  rc == CURLE_SSL_INVALIDCERTSTATUS;
+  return Error{"HTTP so‘rov bajarilmadi: " + text,
+               unreachable ? ErrorKind::Offline : insecure ? ErrorKind::TLS : ErrorKind::Generic};
 }
 
 // One request without redirects, driven through the multi interface so that a cancellation
@@ -384,6 +389,13 @@ std::string HttpResponse::header(std::string_view name) const {
 void setHttpHeader(HttpHeaders& headers, std::string_view name, std::string value) {
   std::erase_if(headers, [&](const auto& h) { return asciiEqualFold(h.first, name); });
   headers.emplace_back(std::string(name), std::move(value));
+}
+
+ErrorKind httpStatusKind(long status) {
+  if (status == 401 || status == 403 || status == 407) return ErrorKind::Unauthorized;
+  if (status == 413) return ErrorKind::TooLarge;
+  if (status == 429) return ErrorKind::RateLimit;
+  return ErrorKind::Refused;
 }
 
 Status checkHttpRequest(std::string_view method, std::string_view url) {

@@ -136,6 +136,10 @@ struct HttpResponse {
 // A status of the 2xx class: the server did what was asked.
 inline bool is2xx(long status) { return status >= 200 && status <= 299; }
 
+// The kind of the failure that a reply of this status (one that did not give what was asked)
+// stands for: 401, 403 and 407 Unauthorized, 413 TooLarge, 429 RateLimit, any other Refused.
+ErrorKind httpStatusKind(long status);
+
 // Checks an address and a method as a request would: the address must parse and be http or
 // https with a host; the method must be an HTTP token. The error names what is wrong.
 Status checkHttpRequest(std::string_view method, std::string_view url);

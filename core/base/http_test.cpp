@@ -430,6 +430,17 @@ TEST(Http, AServerThatCannotBeReachedIsOffline) {
   EXPECT_EQ(resp->Status, 500);
 }
 
+// What a reply's status stands for, so that a client's error for it keeps the kind to the box.
+TEST(Http, EachErrorStatusHasItsKind) {
+  const std::pair<long, ErrorKind> cases[] = {
+      {401, ErrorKind::Unauthorized}, {403, ErrorKind::Unauthorized}, {407, ErrorKind::Unauthorized},
+      {413, ErrorKind::TooLarge},     {429, ErrorKind::RateLimit},    {400, ErrorKind::Refused},
+      {404, ErrorKind::Refused},      {500, ErrorKind::Refused},      {503, ErrorKind::Refused},
+      {302, ErrorKind::Refused},
+  };
+  for (auto [status, kind] : cases) EXPECT_EQ(httpStatusKind(status), kind) << status;
+}
+
 TEST(Http, ResolveReachesTheMockUnderAHostNameAndCookiesStayWithTheirHost) {
   MockHttpServer mock;
   std::string host, cookies;
@@ -494,7 +505,8 @@ TEST(Http, HttpsWithATestCA) {
   HttpRequest r;
   r.URL = mock.url("/s");
   auto untrusted = httpSend({}, r);  // the system's store does not know the test CA
-  EXPECT_FALSE(untrusted);
+  ASSERT_FALSE(untrusted);
+  EXPECT_EQ(untrusted.error().Kind, ErrorKind::TLS) << untrusted.error().message();
   HttpClient c;
   c.CAFile = mock.caFile();
   auto resp = httpSend(c, r);

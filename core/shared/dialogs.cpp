@@ -192,8 +192,10 @@ void messageBox(std::string_view caption, std::string_view text, unsigned flags)
 }
 
 void showError(const Error& e) {
-  messageBox(dialogCaption, failureBoxText(e.message(), failureCause(e)), mbIconError);
+  if (auto& show = dialogSeam().messageBox) show({std::string(dialogCaption), errorBoxText(e), mbIconError | mbTopmost});
 }
+
+void showError(std::string_view heading, const Error& e) { showError(headedError(heading, "\n", e)); }
 
 bool confirm(std::string_view question) {
   auto& show = dialogSeam().messageBox;

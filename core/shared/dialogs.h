@@ -70,8 +70,10 @@ DialogSeam& dialogSeam();
 // --- The dialogs ---
 // An error box (16) shows `safeSystemError` of the text; every box is topmost.
 void messageBox(std::string_view caption, std::string_view text, unsigned flags);
-// Shows the error's message as an error box; nothing for no error.
+// An error box of errorBoxText(e): the sentence of the error's kind with its words as detail, or
+// its words. With a heading ("Faylni saqlab bo‘lmadi:"), the heading on a line of its own first.
 void showError(const Error& e);
+void showError(std::string_view heading, const Error& e);
 template <class T>
 void showError(const Result<T>& r) {
   if (!r) showError(r.error());

@@ -153,6 +153,13 @@ TEST(Dialogs, MessageBoxesThroughSeam) {
   EXPECT_EQ(rec.boxes[2].caption, "Dokvela");
   EXPECT_EQ(rec.boxes[2].text, "Fayl topilmadi");
   EXPECT_EQ(rec.boxes[2].flags, 16u | mbTopmost);
+  // An error, not its text: the heading, the kind's sentence, the words without the address.
+  showError("PDF faylni saqlab bo‘lmadi:", Error{"yuklab bo‘lmadi: https://x.test/a 413", ErrorKind::TooLarge});
+  ASSERT_EQ(rec.boxes.size(), 4u);
+  EXPECT_EQ(rec.boxes[3].text, "PDF faylni saqlab bo‘lmadi:\n" + std::string(tooLargeSentence) +
+                                   "\n\nTexnik ma’lumot: yuklab bo‘lmadi: … 413");
+  EXPECT_EQ(rec.boxes[3].flags, mbIconError | mbTopmost);
+  rec.boxes.pop_back();
 
   EXPECT_TRUE(confirm("https://x o‘chirilsinmi?"));
   EXPECT_EQ(rec.boxes.back().flags, 36u);  // not topmost

@@ -53,11 +53,11 @@ void post(JobKind kind, bool ok) {
   postWindowMessage(ok ? p.doneMessage : p.failedMessage);
 }
 
-void failed(JobKind kind, std::string message, ErrorKind cause = ErrorKind::Generic) {
+void failed(JobKind kind, Error e) {
   {
     std::lock_guard lock(workerMu);
-    workerMessage = std::move(message);
-    workerFailure = cause;
+    workerMessage = e.message();
+    workerFailure = std::move(e);
   }
   post(kind, false);
 }
@@ -107,7 +107,7 @@ void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::string t
   runWork(
       [kind, body = std::move(body)] {
         auto r = body();
-        if (!r) return failed(kind, r.error().message(), failureCause(r.error()));
+        if (!r) return failed(kind, std::move(r.error()));
         {
           std::lock_guard lock(workerMu);
           workerResult = std::move(r->data);
@@ -121,7 +121,7 @@ void runJob(JobKind kind, std::function<Result<JobResult>()> body, std::string t
           workerResult.clear();
           workerResultName.clear();
         }
-        failed(kind, thrownHeading + e.message());
+        failed(kind, headedError(thrownHeading, "", e));
       });
 }
 
@@ -137,7 +137,7 @@ void reportJobProgress(JobKind kind, const std::string& message, int step, int p
   postWindowMessage(p.progressMessage);
 }
 
-void endJob(JobKind kind, bool ok, std::string message, ErrorKind cause) {
+void endJob(JobKind kind, bool ok, Error failure) {
   std::optional<std::string> mode;
   std::function<void(const JobEnd&)> ended;
   {
@@ -152,8 +152,9 @@ void endJob(JobKind kind, bool ok, std::string message, ErrorKind cause) {
   if (kind == JobKind::PDF && mode) pdfTool = parseChoice<PDFTool>(*mode).value_or(pdfTool);
   JobEnd e;
   e.ok = ok;
-  e.message = std::move(message);
-  e.cause = ok ? ErrorKind::Generic : cause;
+  e.message = failure.message();
+  e.cause = ok ? ErrorKind::Generic : failureCause(failure);
+  e.error = std::move(failure);
   e.cancelled = finishWork();
   {
     std::lock_guard lock(workerMu);
@@ -177,7 +178,7 @@ void endJob(JobKind kind, bool ok, std::string message, ErrorKind cause) {
   repaintWindow();
   if (ended) ended(e);
   if (p.errorBox && !e.cancelled && !ok)
-    messageBox(dialogCaption, failureBoxText(e.message, e.cause), mbIconError);
+    showError(e.error);
 }
 
 bool handleJobMessage(uint32_t message) {
@@ -193,14 +194,12 @@ bool handleJobMessage(uint32_t message) {
       return true;
     }
     if (message == p.doneMessage || message == p.failedMessage) {
-      std::string text;
-      ErrorKind cause = ErrorKind::Generic;
+      Error failure;
       if (message == p.failedMessage) {
         std::lock_guard lock(workerMu);
-        text = workerMessage;
-        cause = workerFailure;
+        failure = workerFailure;
       }
-      endJob(kind, message == p.doneMessage, std::move(text), cause);
+      endJob(kind, message == p.doneMessage, std::move(failure));
       return true;
     }
   }

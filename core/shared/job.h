@@ -2,7 +2,7 @@
 // The frame of the one long job the window runs at a time: the document conversion of the home
 // page, a PDF tool, the editor's apply and OCR. A start passes the guard, registers the job with
 // the work controller (core/base/work.h), turns on its page's busy flag, spinner and start
-// status; the body runs off the UI thread and hands its result or failure text over under
+// status; the body runs off the UI thread and hands its result or its error over under
 // workerMu (core/shared/window_state.h) with its page's end message; the end unregisters the
 // job, turns the busy flag and spinner off, writes the step, percentage and status kind, then
 // calls the job's own end, given at its start. A cancelled job ends quietly.
@@ -23,8 +23,9 @@ inline constexpr const char* jobCancelledStatus = "Jarayon bekor qilindi";
 struct JobEnd {
   bool cancelled{false};
   bool ok{false};           // the body succeeded (a cancelled job may also say so)
-  std::string message;      // the failure text; the frame shows it in the error box after the end
+  std::string message;      // the failure text
   ErrorKind cause{ErrorKind::Generic};  // of a failure: failureCause of its error
+  Error error;              // the failure; the frame shows errorBoxText of it after the end
   std::string result;       // the result taken out of the hand-off, and its suggested name
   std::string resultName;
 };
@@ -62,7 +63,8 @@ void reportJobProgress(JobKind kind, const std::string& message, int step, int p
 // The end on the UI thread: a PDF job puts back the tool it was started for, the job is
 // unregistered, the frame's writes are made, the callback given at the start runs (when the
 // registered job is the one started here), a failure's text is shown. OCR ends here directly.
-// A failure's box shows failureBoxText of the message and its cause.
-void endJob(JobKind kind, bool ok, std::string message = {}, ErrorKind cause = ErrorKind::Generic);
+// A failure's box shows errorBoxText of the failure.
+void endJob(JobKind kind, bool ok, Error failure);
+inline void endJob(JobKind kind, bool ok, std::string message = {}) { endJob(kind, ok, Error{std::move(message)}); }
 // The window's part: a progress or end message of a job is handled (true), anything else not.
 bool handleJobMessage(uint32_t message);

@@ -70,6 +70,25 @@ Result<std::string> uniquePath(std::string_view path) {
   return fail("Saqlash uchun bo‘sh fayl nomi topilmadi: " + std::string(path));
 }
 
+std::string folderNotWritableText(std::string_view name) {
+  return "Bu papkaga yozib bo‘lmaydi. “" + std::string(name) + "” faylini boshqa papkaga saqlang.";
+}
+
+Error saveError(std::string_view path, const Error& e) {
+  // The system's words, naming the user's file rather than the temporary one beside it.
+  std::string detail = safeSystemError(e.message(), {});
+  // A folder that takes no new entry (one the user may not write) is what the user can mend by
+  // choosing another; a new folder is made and removed, so that no file is ever touched.
+  std::error_code ec;
+  const auto probe = toPath(tempNameBeside(path));
+  const bool made = std::filesystem::create_directory(probe, ec);
+  const bool unwritable = !made && ec;
+  if (made) std::filesystem::remove(probe, ec);
+  std::string text = unwritable ? folderNotWritableText(pathBaseName(path)) + "\n\n" + std::string(technicalDetailLabel) + detail
+                                : detail;
+  return Error{std::move(text), e.Kind, e.RetryAfter, std::make_shared<const Error>(e)};
+}
+
 std::string defaultResultAction(bool pdfPageShown, PDFTool tool) {
   return pdfPageShown ? "PDF: " + std::string(codeOf(tool)) : "Transliteratsiya";
 }
@@ -78,7 +97,7 @@ Status writeUserResult(std::string_view path, std::string_view content, std::opt
   std::string what = action && !action->empty() ? std::string(*action) : defaultResultAction(currentPage == Page::PDF, pdfTool);
   // Written beside the target and moved over it once complete: a failed or interrupted save
   // leaves an existing file as it was.
-  if (auto r = replaceFileAtomic(path, content, 0644); !r) return r;
+  if (auto r = replaceFileAtomic(path, content, 0644); !r) return fail(saveError(path, r.error()));
   addHistory(path, what);
   return {};
 }

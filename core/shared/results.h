@@ -33,9 +33,14 @@ Result<std::string> uniquePath(std::string_view path);
 // Writes content to a new temporary file beside path and moves it over path once complete (on
 // any failure an existing file stays as it was and the temporary file is removed), then records
 // path and the action in the history: the given action, or else defaultResultAction() of the
-// current page. A failed write returns its error unchanged and records nothing.
+// current page. A failed write returns saveError of its error and records nothing.
 Status writeUserResult(std::string_view path, std::string_view content,
                        std::optional<std::string_view> action = std::nullopt);
+// What a user reads of a failed save of path: the error's words naming path instead of the
+// temporary file; when path's folder takes no new entry, first folderNotWritableText of its
+// name and those words as the detail. The kind and the cause are kept.
+std::string folderNotWritableText(std::string_view name);
+Error saveError(std::string_view path, const Error& e);
 // "PDF: " and the PDF tool's name while the PDF page is shown, else "Transliteratsiya".
 std::string defaultResultAction(bool pdfPageShown, PDFTool pdfTool);
 

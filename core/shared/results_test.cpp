@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -130,6 +131,36 @@ TEST_F(SettingsFolderTest, WriteUserResultRecordsTheAction) {
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().message().find("missing/folder/x.pdf"), std::string::npos);
   EXPECT_EQ(proSettings.History.size(), before);
+}
+
+// A save that cannot be written there says so in Uzbek, names the user's own file (never the
+// temporary one beside it) and keeps the system's words as the detail; it leaves nothing behind.
+TEST_F(SettingsFolderTest, AFailedSaveNamesTheUsersFileAndSaysWhatToDo) {
+  ASSERT_TRUE(writeFile(dir_.file("fayl"), "x"));
+  const std::string missing = dir_.file("yoq/natija.docx"), underAFile = dir_.file("fayl/natija.docx");
+  const struct {
+    std::string path;
+    int code;
+  } folders[] = {{missing, ENOENT}, {underAFile, ENOTDIR}};
+  for (const auto& f : folders) {
+    auto r = writeUserResult(f.path, "PK body", "Transliteratsiya");
+    ASSERT_FALSE(r) << f.path;
+    EXPECT_EQ(r.error().message(), "Bu papkaga yozib bo‘lmaydi. “natija.docx” faylini boshqa papkaga saqlang.\n\n"
+                                   "Texnik ma’lumot: faylni yozib bo‘lmadi: " + f.path + ": " + std::strerror(f.code));
+    EXPECT_TRUE(proSettings.History.empty());
+  }
+  // A folder that takes new files, but not this one (a folder of the same name is in the way):
+  // the system's words alone, naming the user's file, and no probe or scratch left in the folder.
+  const std::string folder = dir_.file("natijalar");
+  std::filesystem::create_directories(toPath(folder + "/hisobot.pdf/ichida"));
+  auto r = writeUserResult(folder + "/hisobot.pdf", "%PDF-1.7", "PDF vositalari");
+  ASSERT_FALSE(r);
+  EXPECT_FALSE(r.error().message().starts_with("Bu papkaga")) << r.error().message();
+  EXPECT_NE(r.error().message().find(folder + "/hisobot.pdf"), std::string::npos) << r.error().message();
+  EXPECT_EQ(r.error().message().find(".tmp"), std::string::npos) << r.error().message();
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(toPath(folder))) entries += e.path().filename() != "hisobot.pdf";
+  EXPECT_EQ(entries, 0u);
 }
 
 // The files in folder, by name, with their contents.

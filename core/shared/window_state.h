@@ -51,9 +51,9 @@ inline void resetPDFProgress() {
 }
 
 // The hand-off from the worker of a file conversion or a PDF job to the UI thread, guarded by
-// `workerMu`: the progress or error text, and the result's bytes and suggested name.
+// `workerMu`: the progress text, the failure, and the result's bytes and suggested name.
 inline std::mutex workerMu;
 inline std::string workerMessage;
-inline ErrorKind workerFailure{ErrorKind::Generic};  // the failure's cause (failureCause)
+inline Error workerFailure;  // the failure itself, its kind and its chain
 inline std::string workerResult;
 inline std::string workerResultName;

@@ -1,8 +1,9 @@
 #pragma once
 // Error wording shared by every client and page. No state; any thread.
-//   friendlyServiceError - a technical error as one Uzbek sentence for the user;
-//   safeSystemError      - a text that mentions a web address or a service replaced by that
-//                          sentence; any other text unchanged.
+//   friendlyServiceError - an error as one Uzbek sentence for the user, chosen by its kind;
+//   errorBoxText         - an error box's text: the kind's sentence, the error's words as detail;
+//   safeSystemError      - a text with the web addresses, service host names and temporary
+//                          file names in it hidden; the rest unchanged.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,16 +12,29 @@
 #include "core/base/error.h"
 #include "core/base/strings.h"
 
-// Every client's error for a service whose address, token or key is not set is of the kind
-// ErrorKind::NotConfigured; its friendly sentence says that the service is not set up in this
-// build. The kind decides, never a word of the text: a merge whose first service failed and
-// whose fallback is not set up failed, it is not "not set up".
+// The kind decides, never a word of the text: a merge whose first service failed and whose
+// fallback is not set up failed, it is not "not set up"; a text that names a service or says
+// "PDF faylini" picks no sentence.
+// A service whose address, token or key is not set (ErrorKind::NotConfigured).
 inline constexpr std::string_view notConfiguredSentence = "Bu xizmat dasturning ushbu versiyasida sozlanmagan.";
-// A server that could not be reached (ErrorKind::Offline), and any failure the table below does
-// not name.
+// A server that could not be reached (ErrorKind::Offline).
 inline constexpr std::string_view offlineSentence = "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
+inline constexpr std::string_view rateLimitSentence = "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring.";
+inline constexpr std::string_view unauthorizedSentence = "Xizmat so‘rovga ruxsat bermadi. Keyinroq qayta urinib ko‘ring.";
+inline constexpr std::string_view tooLargeSentence = "Fayl xizmat uchun juda katta. Kichikroq fayl bilan urinib ko‘ring.";
+inline constexpr std::string_view cutSentence = "Xizmat qaytargan natija ruxsat etilgan hajmdan katta, uni yuklab bo‘lmadi.";
+inline constexpr std::string_view tlsSentence = "Xavfsiz ulanish o‘rnatilmadi. Keyinroq qayta urinib ko‘ring.";
+inline constexpr std::string_view refusedSentence = "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring.";
+inline constexpr std::string_view timedOutSentence = "Amal belgilangan vaqtda tugamadi. Qayta urinib ko‘ring.";
+inline constexpr std::string_view cancelledSentence = "Jarayon bekor qilindi.";
+// What precedes an error's own words under its sentence.
+inline constexpr std::string_view technicalDetailLabel = "Texnik ma’lumot: ";
 
-// The sentence for err's message (see the table in wording.cpp).
+// The sentence of a kind; empty for Generic, whose error's own words are the sentence.
+std::string_view kindSentence(ErrorKind kind);
+
+// The sentence of err's kind (failureCause); for a Generic error its own words, by safeSystemError
+// (the program's own sentence, such as "OCR uchun haqiqiy PDF faylini tanlang").
 std::string friendlyServiceError(const Error& err);
 // Empty when r holds no error.
 template <class T>
@@ -28,18 +42,26 @@ std::string friendlyServiceError(const std::expected<T, Error>& r) {
   return r ? std::string() : friendlyServiceError(r.error());
 }
 
-// text, or friendlyServiceError of it when it mentions "http://", "https://", "api token",
-// "pdf24", "sejda" or one of the host names (lower-cased; blank host names are skipped).
-std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts);
-// As above with the hosts of the spelling, grammar and Tavrexa services' addresses.
-std::string safeSystemError(std::string_view text);
+// The text of an error box for e. A kind with a sentence: the heading (Error::HeadingSize), the
+// sentence, then technicalDetailLabel and the words under the heading, shown by safeSystemError
+// (left out when they are that sentence already, as a not-set-up error's are). A Generic error:
+// safeSystemError of its message.
+std::string errorBoxText(const Error& e);
 
-// The cause a user can act on: NotConfigured (no connection can mend it) before Offline (check
-// the connection), else Generic.
+// text with every "http://" or "https://" address, every IPv4 address, every host name of hosts
+// and its subdomains (letter case ignored; blank hosts skipped) replaced by "…", and the
+// temporary part of a file name (".~1a2b3c4d.tmp", ".1234.tmp") removed, so that the user's own
+// file is named. Nothing else changes.
+std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts);
+// As above with serviceHosts().
+std::string safeSystemError(std::string_view text);
+// The host names in every endpoint setting (the hosts of its addresses, the names of its host
+// lists) and the trusted hosts.
+std::vector<std::string> serviceHosts();
+
+// The kind that decides what the user reads: NotConfigured anywhere in the chain (no connection
+// can mend it), else the first kind other than Generic from the outside in, else Generic.
 ErrorKind failureCause(const Error& e);
 // The status line of a failed job: generic, or notConfiguredSentence when the job failed because
 // a service is not set up in this build.
 std::string failureStatus(std::string_view generic, ErrorKind cause);
-// An error box's text for a failure: the one sentence of its cause, whichever tool failed, or the
-// message itself.
-std::string failureBoxText(std::string_view message, ErrorKind cause);

@@ -3,100 +3,126 @@
 #include <gtest/gtest.h>
 
 #include "core/base/endpoints.h"
+#include "core/base/work.h"
 
 namespace {
-const char* limitSentence = "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
-const char* authSentence = "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring.";
-const char* sizeSentence = "Fayl hajmi 50 MB dan oshmasin.";
-const char* pdfSentence = "PDF faylini tanlang.";
-const char* tlsSentence = "Xavfsiz ulanish o‘rnatilmadi. Keyinroq qayta urinib ko‘ring.";
-const char* genericSentence = "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
+std::string detail(std::string_view words) { return "\n\n" + std::string(technicalDetailLabel) + std::string(words); }
 }  // namespace
 
-TEST(FriendlyServiceError, FirstMatchingRow) {
+// The kind decides, never a word of the text: texts that hold "PDF faylini", "limit", "429",
+// "50 MB", "TLS" or a service's name pick no sentence; a Generic error is its own words.
+TEST(FriendlyServiceError, TheKindDecidesNotTheText) {
   struct Case {
-    const char* message;
-    const char* sentence;
+    Error error;
+    std::string_view sentence;
   } cases[] = {
-      {"So‘rov limiti (429)", limitSentence},
-      {"HTTP 403: daily QUOTA exceeded", limitSentence},
-      {"Rate LIMIT", limitSentence},
-      {"HTTP 401 Unauthorized", authSentence},
-      {"server: 403", authSentence},
-      {"Fayl 50 MB dan katta", sizeSentence},
-      {"Iltimos, PDF faylini yuklang", pdfSentence},
-      {"SSL Certificate problem: unable to get local issuer", tlsSentence},
-      {"TLS handshake failed", tlsSentence},
-      {"", genericSentence},
-      {"connection refused", genericSentence},
+      {{"Sejda tahrirlangan PDF faylini yuklab bo‘lmadi"}, "Sejda tahrirlangan PDF faylini yuklab bo‘lmadi"},
+      {{"Sejda natija yuklash manzili 4 daqiqada topilmadi"}, "Sejda natija yuklash manzili 4 daqiqada topilmadi"},
+      {{"HTTP 403: daily QUOTA exceeded, 429, 50 MB, TLS"}, "HTTP 403: daily QUOTA exceeded, 429, 50 MB, TLS"},
+      {{"tarmoq xatosi: https://png2pdf.com/upload"}, "tarmoq xatosi: …"},
+      {{"Sejda upload HTTP 413: Request Entity Too Large", ErrorKind::TooLarge}, tooLargeSentence},
+      {{"So‘rov limiti (429)", ErrorKind::RateLimit}, rateLimitSentence},
+      {{"Kirish rad etildi (401/403)", ErrorKind::Unauthorized}, unauthorizedSentence},
+      {{"start HTTP 500: busy", ErrorKind::Refused}, refusedSentence},
+      {{"HTTP so‘rov bajarilmadi: SSL certificate problem", ErrorKind::TLS}, tlsSentence},
+      {{"HTTP so‘rov bajarilmadi: Could not resolve host: limit.uz", ErrorKind::Offline}, offlineSentence},
+      {{"Folvex xizmati sozlanmagan", ErrorKind::NotConfigured}, notConfiguredSentence},
+      {{"javob 100 MB dan katta", ErrorKind::Cut}, cutSentence},
+      {{"dastur ishlash vaqti tugadi: powershell.exe", ErrorKind::TimedOut}, timedOutSentence},
+      {cancelledError(), cancelledSentence},
+      {{"x", ErrorKind::Unexpected}, unexpectedErrorSentence},
+      // Wrapped, the kind stays; NotConfigured anywhere in the chain decides.
+      {wrapPrefixed("rasm.png", ": ", Error{"resolve", ErrorKind::Offline}), offlineSentence},
+      {Error{"ikkalasi", ErrorKind::Offline, {}, std::make_shared<const Error>(Error{"yo‘q", ErrorKind::NotConfigured})},
+       notConfiguredSentence},
+      // A plain error over a kind keeps the inner one.
+      {Error{"PDF → Word bajarilmadi", ErrorKind::Generic, {}, std::make_shared<const Error>(Error{"413", ErrorKind::TooLarge})},
+       tooLargeSentence},
   };
-  for (const auto& c : cases) EXPECT_EQ(friendlyServiceError(Error{c.message}), c.sentence) << c.message;
+  for (const auto& c : cases) EXPECT_EQ(friendlyServiceError(c.error), c.sentence) << c.error.message();
 
   Result<int> ok = 5;
   EXPECT_EQ(friendlyServiceError(ok), "");
-  Result<int> bad = fail("quota");
-  EXPECT_EQ(friendlyServiceError(bad), limitSentence);
+  Result<int> bad = fail("quota", ErrorKind::RateLimit);
+  EXPECT_EQ(friendlyServiceError(bad), rateLimitSentence);
 }
 
-TEST(SafeSystemError, HidesAddressesAndServices) {
-  std::vector<std::string> hosts = {"Speller.Example.UZ", "grammar.example.uz", "tavrexa.example"};
+// A box leads with its heading and the kind's sentence; the words follow as detail, without the
+// service's address; an error without a sentence of its kind shows its own words.
+TEST(ErrorBoxText, SentenceFirstThenTheWordsWithoutAddresses) {
+  setEndpointOverrides({});
+  const Error offline{"rasm1.png: tarmoq xatosi: HTTP so‘rov bajarilmadi: Could not resolve host: png2pdf.com",
+                      ErrorKind::Offline};
+  const Error tooLarge{"Sejda upload HTTP 413: Request Entity Too Large", ErrorKind::TooLarge};
+  const Error download{"Sejda tahrirlangan PDF faylini yuklab bo‘lmadi"};
+  const Error notSetUp{"iLovePDF xizmati sozlanmagan: kirish tokeni ko‘rsatilmagan", ErrorKind::NotConfigured};
+  const Error saidAlready{std::string(notConfiguredSentence), ErrorKind::NotConfigured};
+  const Error thrown{std::string(unexpectedErrorSentence) + detail("json.exception"), ErrorKind::Unexpected};
+  struct Case {
+    const char* name;
+    Error error;
+    std::string box;
+  } cases[] = {
+      {"offline", offline,
+       std::string(offlineSentence) + detail("rasm1.png: tarmoq xatosi: HTTP so‘rov bajarilmadi: Could not resolve host: …")},
+      {"offline under a heading", headedError("Rasmlarni PDF qilish bajarilmadi:", "\n\n", offline),
+       "Rasmlarni PDF qilish bajarilmadi:\n\n" + std::string(offlineSentence) +
+           detail("rasm1.png: tarmoq xatosi: HTTP so‘rov bajarilmadi: Could not resolve host: …")},
+      {"too large", headedError("PDF tahrirlash bajarilmadi:\n\n", "", tooLarge),
+       "PDF tahrirlash bajarilmadi:\n\n" + std::string(tooLargeSentence) + detail(tooLarge.message())},
+      {"a failure in words", headedError("PDF tahrirlash bajarilmadi:\n\n", "", download),
+       "PDF tahrirlash bajarilmadi:\n\nSejda tahrirlangan PDF faylini yuklab bo‘lmadi"},
+      {"not set up", notSetUp, std::string(notConfiguredSentence) + detail(notSetUp.message())},
+      {"not set up, said already", saidAlready, std::string(notConfiguredSentence)},
+      {"thrown", headedError("PDF tahrirlash bajarilmadi:\n\n", "", thrown), "PDF tahrirlash bajarilmadi:\n\n" + thrown.message()},
+      {"address in words", Error{"Xato: https://api.example.com/v1 javob bermadi"}, "Xato: … javob bermadi"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorBoxText(c.error), c.box) << c.name;
+}
+
+TEST(SafeSystemError, HidesAddressesHostsAndTemporaryNamesOnly) {
+  std::vector<std::string> hosts = {"Speller.Example.UZ", "ilovepdf.com", " ", ""};
   struct Case {
     const char* text;
     const char* shown;  // nullptr: unchanged
   } cases[] = {
-      {"Xato: https://api.example.com/v1 javob bermadi", genericSentence},
-      {"GET http://x/ 429", limitSentence},
-      {"speller.example.uz: 401", authSentence},
-      {"GRAMMAR.example.uz bilan ulanib bo‘lmadi", genericSentence},
-      {"Tavrexa.Example rad etdi", genericSentence},
-      {"API Token noto‘g‘ri", genericSentence},
-      {"PDF24 xatosi", genericSentence},
-      {"Sejda: 50 MB", sizeSentence},
-      {"Fayl topilmadi: C:\\Hujjatlar\\Hisobot.DOCX", nullptr},
+      {"Xato: https://api.example.com/v1?x=1 javob bermadi.", "Xato: … javob bermadi."},
+      {"(HTTP://X/) 429", "(…) 429"},
+      {"speller.example.uz: 401", "…: 401"},
+      {"api11.ILOVEPDF.com:443 bilan ulanib bo‘lmadi", "… bilan ulanib bo‘lmadi"},
+      {"Failed to connect to 127.0.0.1 port 1 after 0 ms", "Failed to connect to … port 1 after 0 ms"},
+      {"notilovepdf.com va ilovepdf.community", nullptr},
+      {"faylni yozib bo‘lmadi: C:\\Hujjatlar\\natija.docx.~872fc0dd.tmp: Access denied.",
+       "faylni yozib bo‘lmadi: C:\\Hujjatlar\\natija.docx: Access denied."},
+      {"/home/u/.config/Qorvanex/settings.json.4242.tmp: Permission denied",
+       "/home/u/.config/Qorvanex/settings.json: Permission denied"},
+      {"Fayl topilmadi: C:\\Hujjatlar\\Hisobot.DOCX, rasm1.png, 1.2.3", nullptr},
+      {"Sejda tahrirlangan PDF faylini yuklab bo‘lmadi", nullptr},
+      {"PDF24 xatosi: API Token noto‘g‘ri", nullptr},
       {"", nullptr},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(safeSystemError(c.text, hosts), c.shown ? c.shown : c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(safeSystemError(c.text, hosts), c.shown ? c.shown : c.text) << c.text;
 }
 
-TEST(SafeSystemError, BlankHostMarksNothing) {
-  // A service whose address is not set has an empty host; it must not hide every text.
-  EXPECT_EQ(safeSystemError("Fayl saqlanmadi", {"", "  ", "grammar.example.uz"}), "Fayl saqlanmadi");
-  // The services' own hosts come from their addresses; grammar's is not set here.
-  setEndpointOverrides({{"spell.origin", "https://Speller.example.uz/"}, {"tavrexa.site_root", "https://tavrexa.example"}});
+TEST(SafeSystemError, TheServicesHostsComeFromTheirSettings) {
+  setEndpointOverrides({{"spell.origin", "https://Speller.example.uz/"}, {"folvex.host", "proc.folvex.test"},
+                        {"trusted_hosts", "mock.local, other.local"}});
   EXPECT_EQ(safeSystemError("Fayl saqlanmadi"), "Fayl saqlanmadi");
-  EXPECT_EQ(safeSystemError("speller.example.uz: 500"), genericSentence);
-  EXPECT_EQ(safeSystemError("TAVREXA.example: reset"), genericSentence);
+  EXPECT_EQ(safeSystemError("speller.example.uz: 500"), "…: 500");
+  EXPECT_EQ(safeSystemError("proc.folvex.test rad etdi"), "… rad etdi");
+  EXPECT_EQ(safeSystemError("other.local javob bermadi"), "… javob bermadi");
+  // The built-in ones: every PDF24 upload host, iLovePDF's servers, PNG2PDF.
+  EXPECT_EQ(safeSystemError("filetools2.pdf24.org, api3.ilovepdf.com, png2pdf.com"), "…, …, …");
   setEndpointOverrides({});
   EXPECT_EQ(safeSystemError("speller.example.uz: 500"), "speller.example.uz: 500");
 }
 
-
-// One cause, one sentence, whichever tool failed: the box of a server that could not be reached
-// or of a service this build lacks says so; any other failure keeps its own text.
-TEST(FailureWording, TheCauseDecidesNotTheText) {
-  const Error offline{"rasm.png yuklanmadi: HTTP so‘rov bajarilmadi: Could not resolve host: limit.uz",
-                      ErrorKind::Offline};
-  const Error notSetUp{"Folvex xizmati sozlanmagan", ErrorKind::NotConfigured};
-  const Error failed{"hujjat.pdf siqilmadi: HTTP 500"};
-  const Error wrapped = wrapPrefixed("a.docx", " faylida xatolik: ", offline);
-  struct Case {
-    const char* name;
-    Error error;
-    ErrorKind cause;
-    std::string box, friendly;
-  } cases[] = {
-      {"offline", offline, ErrorKind::Offline, genericSentence, genericSentence},
-      {"offline, wrapped", wrapped, ErrorKind::Offline, genericSentence, genericSentence},
-      {"not set up", notSetUp, ErrorKind::NotConfigured, std::string(notConfiguredSentence),
-       std::string(notConfiguredSentence)},
-      {"failed", failed, ErrorKind::Generic, failed.message(), genericSentence},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(failureCause(c.error), c.cause) << c.name;
-    EXPECT_EQ(failureBoxText(c.error.message(), failureCause(c.error)), c.box) << c.name;
-    EXPECT_EQ(friendlyServiceError(c.error), c.friendly) << c.name;
-  }
+TEST(FailureWording, TheCauseAndTheStatus) {
+  EXPECT_EQ(failureCause(Error{"a", ErrorKind::Offline}), ErrorKind::Offline);
+  EXPECT_EQ(failureCause(wrapError("b: %w", Error{"413", ErrorKind::TooLarge})), ErrorKind::TooLarge);
+  EXPECT_EQ(failureCause(Error{"hujjat.pdf siqilmadi"}), ErrorKind::Generic);
   EXPECT_EQ(failureStatus("Rasmlarni PDF qilish vaqtida xatolik yuz berdi.", ErrorKind::Offline),
             "Rasmlarni PDF qilish vaqtida xatolik yuz berdi.");
+  EXPECT_EQ(failureStatus("Rasmlarni PDF qilish vaqtida xatolik yuz berdi.", ErrorKind::NotConfigured),
+            notConfiguredSentence);
 }

@@ -161,7 +161,8 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
                  {"file", bytes->substr(from, to - from), escapeQuotes(name), "application/pdf"}};
     auto resp = httpSend(c, *req);
     if (!resp) return fail(resp.error());
-    if (!is2xx(resp->Status)) return fail(printfText("upload HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
+    if (!is2xx(resp->Status))
+      return fail(printfText("upload HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()), httpStatusKind(resp->Status));
     last = std::move(resp->Body);
   }
   std::string tmp = extractFolvexTmpName(last);
@@ -279,7 +280,8 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
   auto resp = httpSend(processingGuarded(client), *req);
   if (!resp) return fail(wrapError("Folvex process tarmoq xatosi: %w", resp.error()));
   if (!is2xx(resp->Status))
-    return fail(printfText("Folvex process HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()));
+    return fail(printfText("Folvex process HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()),
+                httpStatusKind(resp->Status));
   if (resp->Cut)
     return fail(Error{printfText("Folvex javobi %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi",
                                  env.replyLimit),

@@ -80,7 +80,8 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   auto resp = httpSend(client, *r);
   if (!resp) return fail(wrapError("birlashtirish serveriga ulanishda xatolik: %w", resp.error()));
   if (resp->Status < 200 || resp->Status > 299)
-    return fail(std::string("birlashtirish serveri HTTP ") + std::to_string(resp->Status) + " qaytardi: " + compact(resp->Body));
+    return fail(std::string("birlashtirish serveri HTTP ") + std::to_string(resp->Status) + " qaytardi: " + compact(resp->Body),
+                httpStatusKind(resp->Status));
   // A reply cut at the limit holds a broken PDF at best.
   if (resp->Cut)
     return fail(Error{std::string("birlashtirilgan PDF ma’lumoti kelmadi: javob ") + std::to_string(r->Limit) + " bayt chegarasiga yetdi",

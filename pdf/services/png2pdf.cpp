@@ -22,8 +22,8 @@ constexpr auto png2pdfRetryPause = 900ms;
 constexpr auto png2pdfPollPause = 850ms;
 
 
-std::string httpError(const char* what, const HttpResponse& r) {
-  return std::string(what) + " HTTP " + std::to_string(r.Status) + ": " + compact(r.Body);
+Error httpError(const char* what, const HttpResponse& r) {
+  return Error{std::string(what) + " HTTP " + std::to_string(r.Status) + ": " + compact(r.Body), httpStatusKind(r.Status)};
 }
 
 Result<HttpRequest> request(const Png2pdfClient& c, const std::string& method, const std::string& path) {
