@@ -96,7 +96,9 @@ class SheetScan {
       }
     } else if (type == "inlineStr") {
       for (std::string_view m : xmlMatches(XMLPattern::Paragraph, inner)) {
-        if (m.starts_with("<is")) {
+        XMLTag start;
+        size_t at = 0;
+        if (nextXMLTag(m, at, start) && start.Local == "is") {
           Values[cell].Inline = std::string(m);
           return;
         }
