@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/base/fs.h"
@@ -60,10 +61,10 @@ Result<std::string> convertText(std::string bytes, Direction direction, const Sm
 // One Office part, checked and converted as it is read; the output counts only when the whole
 // part is well-formed. With bound, the part's data-bound controls as they were and became are
 // added to it. With formulas, the structured references of the part's formulas follow renamed
-// table columns before it is converted.
+// table columns before it is converted. The paragraphs numbered in kept stay as they are.
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
                          Direction direction, const SmartOptions& options, std::vector<BoundChange>* bound,
-                         const FormulaScope* formulas) {
+                         const FormulaScope* formulas, std::set<uint64_t> kept) {
   XMLWellFormedCheck check;
   BoundControlScan before, after;
   // While nothing has changed, the output is the part's own bytes: the package need not pack them.
@@ -76,7 +77,7 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
       out.Same(piece.size());
     }
   };
-  SmartXMLStream converter(direction, options, sink);
+  SmartXMLStream converter(direction, options, sink, std::move(kept));
   stream = &converter;
   std::optional<FormulaRenameStream> references;
   if (formulas) references.emplace(*formulas, [&](std::string_view piece) { converter.add(piece); });
@@ -193,9 +194,11 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
       return followPart(in, out, mine);
     }
     auto sheet = tables.Sheets.find(name);
+    auto kept = tables.Kept.find(name);
     return convertPart(name, in, out, direction, options,
                        name.starts_with("word/") && !stores.empty() ? &bound : nullptr,
-                       sheet == tables.Sheets.end() ? nullptr : &sheet->second);
+                       sheet == tables.Sheets.end() ? nullptr : &sheet->second,
+                       kept == tables.Kept.end() ? std::set<uint64_t>() : kept->second);
   };
   return rewritePackage(std::move(*bytes), how);
 }

@@ -469,6 +469,16 @@ std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view te
   return out;
 }
 
+bool xmlParagraphName(std::string_view name) {
+  const size_t colon = name.find(':');
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+  const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+  if (colon != std::string_view::npos && (prefix.empty() || !std::all_of(prefix.begin(), prefix.end(), prefixChar))) {
+    return false;
+  }
+  return local == "p" || local == "si" || local == "is";
+}
+
 void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& options,
                 const XMLSink& sink) {
   const bool valid = validText(part);

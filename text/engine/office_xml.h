@@ -39,6 +39,8 @@ const RE2& xmlTextPattern();
 // ends the paragraphs found.
 enum class XMLPattern { Paragraph, TextRun };
 std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text);
+// Whether an element of this qualified name is a paragraph.
+bool xmlParagraphName(std::string_view name);
 
 // Receives the converted part piece by piece, in order.
 using XMLSink = std::function<void(std::string_view)>;
