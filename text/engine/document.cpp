@@ -47,6 +47,13 @@ std::string mainPart(const PackageView& package, const char* conventional) {
 
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
+// A compound file (D0 CF 11 E0) is what Office writes for a package protected by a password, and
+// the old binary formats: neither is damage, and neither can be converted.
+constexpr std::string_view compoundFileSignature = "\xD0\xCF\x11\xE0";
+constexpr std::string_view compoundFileRefusal =
+    "Fayl parol bilan himoyalangan yoki eski ikkilik Office formatida (DOC, XLS, PPT) saqlangan. Parolni olib "
+    "tashlang yoki faylni DOCX, XLSX yoki PPTX sifatida qayta saqlang.";
+
 // A TXT file: decoded, converted and encoded back, the text kept in its buffer when it is UTF-8.
 Result<std::string> convertText(std::string bytes, Direction direction, const SmartOptions& options,
                                 const Checkpoint& checkpoint) {
@@ -145,6 +152,7 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
   std::string_view ext = pathExtension(path);
   if (asciiLower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
 
+  if (bytes->starts_with(compoundFileSignature)) return fail(std::string(compoundFileRefusal));
   const PackageKind kind = packageKind(ext);
   // Table parts whose column names follow their converted header cells, and the formulas that
   // name those columns, found before the rewrite.
