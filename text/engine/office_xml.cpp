@@ -300,6 +300,10 @@ class ParagraphConverter {
       sink_(para);
       return;
     }
+    if (runs_.size() == 1) {
+      convertOneRun(para);
+      return;
+    }
     const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
     if (chunks.size() != positions_) {  // cannot happen for valid UTF-8; never misplace text
       sink_(para);
@@ -343,7 +347,8 @@ class ParagraphConverter {
     runs_.clear();
     joined_.clear();
     positions_ = 0;
-    const bool decoded = forEachRun(para, [&](std::string_view element, size_t, bool afterBreak) {
+    const bool decoded = forEachRun(para, [&](std::string_view element, size_t at, bool afterBreak) {
+      if (runs_.empty()) firstRun_ = para.substr(at, element.size());
       if (afterBreak) {
         joined_ += boundary;
         ++positions_;
@@ -355,6 +360,30 @@ class ParagraphConverter {
       return true;
     });
     return decoded && !runs_.empty();
+  }
+
+  // A paragraph of one run: all of the output is its share, so that no positions are needed, and
+  // where the run's text needs no decoding, its bytes in the paragraph stand for it (a long
+  // paragraph then costs its own bytes and the output, not a copy besides).
+  void convertOneRun(std::string_view para) {
+    const size_t open = firstRun_.find('>') + 1, close = firstRun_.rfind("</");
+    const std::string_view raw = firstRun_.substr(open, close - open);
+    std::string_view text = joined_;
+    if (raw == text) {
+      text = raw;
+      if (joined_.capacity() > pieceSize) std::string().swap(joined_);
+    }
+    const std::string output = smartText(text, direction_, options_);
+    if (output == text) {
+      sink_(para);
+      return;
+    }
+    changed_ = true;
+    const size_t at = static_cast<size_t>(firstRun_.data() - para.data());
+    put(para.substr(0, at + open));
+    putEscaped(output);
+    put(para.substr(at + close));
+    flush();
   }
 
   // A run whose share of the output is its own text stays byte for byte as it was, with the
@@ -419,6 +448,7 @@ class ParagraphConverter {
   bool validUTF8_;
   bool changed_{false};
   std::vector<RunText> runs_;
+  std::string_view firstRun_;
   size_t positions_{0};
   std::string joined_, out_;
 };

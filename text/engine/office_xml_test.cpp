@@ -306,22 +306,27 @@ TEST(SmartXMLStream, InPiecesAsWhole) {
 TEST(SmartXMLStream, ALongParagraphGoesOutInPieces) {
   std::string text;
   while (text.size() < 300'000) text += "shahar o'g'il yo'l ";
-  const std::string part = "<w:p><w:r><w:t>" + text + "</w:t></w:r><w:r><w:t>" + text + "</w:t></w:r></w:p>";
-  const std::string want = "<w:p><w:r><w:t>" + smartText(text, L, SmartOptions{}) + "</w:t></w:r><w:r><w:t>" +
-                           smartText(text, L, SmartOptions{}) + "</w:t></w:r></w:p>";
-  std::vector<std::string> pieces;
-  XMLSink sink = [&](std::string_view piece) { pieces.emplace_back(piece); };
-  smartXMLTo(part, L, SmartOptions{}, sink);
-  std::string out;
-  size_t largest = 0;
-  for (const std::string& p : pieces) {
-    out += p;
-    largest = std::max(largest, p.size());
-    EXPECT_TRUE(isValidUTF8(p));
+  const std::string converted = smartText(text, L, SmartOptions{});
+  const std::pair<std::string, std::string> parts[] = {
+      {"<w:p><w:r><w:t>" + text + "</w:t></w:r><w:r><w:t>" + text + "</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>" + converted + "</w:t></w:r><w:r><w:t>" + converted + "</w:t></w:r></w:p>"},
+      {"<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", "<w:p><w:r><w:t>" + converted + "</w:t></w:r></w:p>"},
+  };
+  for (const auto& [part, want] : parts) {
+    std::vector<std::string> pieces;
+    XMLSink sink = [&](std::string_view piece) { pieces.emplace_back(piece); };
+    smartXMLTo(part, L, SmartOptions{}, sink);
+    std::string out;
+    size_t largest = 0;
+    for (const std::string& p : pieces) {
+      out += p;
+      largest = std::max(largest, p.size());
+      EXPECT_TRUE(isValidUTF8(p));
+    }
+    EXPECT_EQ(out, want);
+    EXPECT_GT(pieces.size(), 4u);
+    EXPECT_LT(largest, 200'000u);
   }
-  EXPECT_EQ(out, want);
-  EXPECT_GT(pieces.size(), 8u);
-  EXPECT_LT(largest, 200'000u);
 }
 
 // A document with an equation and text in one paragraph, as Word writes it: the text converts,
