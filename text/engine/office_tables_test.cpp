@@ -323,29 +323,40 @@ TEST(TableParts, APrefixedWorkbook) {
             "id=\"3\" name=\"Шаҳар\"/></x:tableColumns></x:table>");
 }
 
-// A table with the columns in `names`, their headers the shared strings 0, 1, ... and in C1 an
-// inline string; `more` are more cells of the sheet, after the table.
+// A table with the columns in `names` in row 2, their headers the shared strings 0, 1, ... and in
+// C2 an inline string, with inline strings before and after it; `more` are more rows of the
+// sheet, after the table. A second sheet's table has one column over shared string 0.
 std::vector<ZipFixtureEntry> headedBook(const std::vector<std::string>& names, const std::string& strings,
                                         const std::string& more) {
-  std::string sheet = "<worksheet " + ns + "><sheetData><row r=\"1\">", columns;
+  std::string sheet = "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>yer</t></is>"
+                      "</c><c r=\"B1\" t=\"inlineStr\"><is><t>yer</t></is></c></row><row r=\"2\">", columns;
   for (size_t k = 0; k < names.size(); ++k) {
-    const std::string ref = std::string(1, static_cast<char>('A' + k)) + "1";
-    sheet += k == 2 ? "<c r=\"C1\" t=\"inlineStr\"><is><t>" + names[k] + "</t></is></c>"
+    const std::string ref = std::string(1, static_cast<char>('A' + k)) + "2";
+    sheet += k == 2 ? "<c r=\"C2\" t=\"inlineStr\"><is><t>" + names[k] + "</t></is></c>"
                     : "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(k) + "</v></c>";
     columns += "<tableColumn id=\"" + std::to_string(k + 1) + "\" name=\"" + names[k] + "\"/>";
   }
-  sheet += "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>" + more + "</sheetData></worksheet>";
+  sheet += "</row><row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>ekran</t></is></c>"
+           "</row>" + more + "</sheetData></worksheet>";
   const std::string last(1, static_cast<char>('A' + names.size() - 1));
-  return smallBook(strings, sheet,
-                   "<table " + ns + " id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:" + last + "2\"><tableColumns count=\"" +
-                       std::to_string(names.size()) + "\">" + columns + "</tableColumns></table>");
+  std::vector<ZipFixtureEntry> book =
+      smallBook(strings, sheet,
+                "<table " + ns + " id=\"1\" name=\"T\" displayName=\"T\" ref=\"A2:" + last + "3\"><tableColumns count=\"" +
+                    std::to_string(names.size()) + "\">" + columns + "</tableColumns></table>");
+  book.push_back({"xl/worksheets/sheet2.xml", "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0"
+                                              "</v></c></row></sheetData></worksheet>"});
+  book.push_back({"xl/worksheets/_rels/sheet2.xml.rels", tableRels("../tables/table2.xml")});
+  book.push_back({"xl/tables/table2.xml", "<table " + ns + " id=\"2\" name=\"U\" displayName=\"U\" ref=\"A1:A2\">"
+                                          "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"" + names[0] +
+                                          "\"/></tableColumns></table>"});
+  return book;
 }
 
 // Where a rename cannot keep the table whole (two headers that become one name, also one that
 // differs only in case; a reference outside the table that no rename can follow), that column's
 // header cell and name keep their text, and so does every reference to it; the other columns
 // follow their headers. A shared string that such a header shows stays whole, for every cell
-// that shows it (here A2 too), and a column of another header over the same string keeps its
+// that shows it (here A3 too), and the column of another table whose header shows it keeps its
 // name as well.
 TEST(TableParts, ARenameThatWouldBreakTheTableIsHeldBack) {
   struct Case {
@@ -371,11 +382,13 @@ TEST(TableParts, ARenameThatWouldBreakTheTableIsHeldBack) {
                                 "])</f></c></row>";
     const std::vector<ZipFixtureEntry> in = headedBook(c.Names, strings, formula + c.More);
     const auto after = converted(in, Direction::LatToCyr);
-    std::string wantStrings = strings, wantSheet = in[3].Content, wantTable = in[5].Content;
+    std::string wantStrings = strings, wantSheet = in[3].Content, wantTable = in[5].Content, wantOther = in[8].Content;
     auto replace = [&](std::string& s, const std::string& from, const std::string& by) {
       ASSERT_NE(s.find(from), std::string::npos) << from;
       s.replace(s.find(from), from.size(), by);
     };
+    for (int n = 0; n < 2; ++n) replace(wantSheet, "<t>yer</t>", "<t>ер</t>");
+    replace(wantSheet, "<t>ekran</t>", "<t>экран</t>");
     for (size_t k = 0; k < c.Names.size(); ++k) {
       const std::string to = smartText(c.Names[k], Direction::LatToCyr, SmartOptions{});
       if (k == 2) replace(wantStrings, "<si><t>" + c.Names[k] + "</t></si>", "<si><t>" + to + "</t></si>");  // no cell's
@@ -387,10 +400,12 @@ TEST(TableParts, ARenameThatWouldBreakTheTableIsHeldBack) {
         replace(wantStrings, "<si><t>" + c.Names[k] + "</t></si>", "<si><t>" + to + "</t></si>");
       }
       if (k < 2) replace(wantSheet, "T[" + c.Names[k] + "]", "T[" + to + "]");
+      if (k == 0) replace(wantOther, "name=\"" + c.Names[k] + "\"", "name=\"" + to + "\"");
     }
     EXPECT_EQ(entry(after, "xl/tables/table1.xml"), wantTable);
     EXPECT_EQ(entry(after, "xl/sharedStrings.xml"), wantStrings);
     EXPECT_EQ(entry(after, "xl/worksheets/sheet1.xml"), wantSheet);
+    EXPECT_EQ(entry(after, "xl/tables/table2.xml"), wantOther);
   }
 }
 
