@@ -18,7 +18,11 @@
 // (its defined names) and every worksheet, a specifier that names the column becomes its new
 // name. A column that some formula may name where no rename can follow (a specifier without a
 // table's name where none is implied, a formula that cannot be read, a macro sheet's formula)
-// keeps its name, so that no reference is left to a column that is gone.
+// keeps its name, so that no reference is left to a column that is gone; so does a column whose
+// new name another column of its table would have (compared without regard to case), and one
+// whose header shows a shared string that the header of a column kept so shows. The header cell
+// of a column that keeps its name keeps its text: a shared string stays whole, for every cell
+// that shows it, and an inline string stays in its sheet (Kept).
 #include <cstdint>
 #include <map>
 #include <set>
