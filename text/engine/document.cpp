@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "core/base/fs.h"
@@ -46,6 +47,13 @@ std::string mainPart(const PackageView& package, const char* conventional) {
 
 Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
+// A compound file (D0 CF 11 E0) is what Office writes for a package protected by a password, and
+// the old binary formats: neither is damage, and neither can be converted.
+constexpr std::string_view compoundFileSignature = "\xD0\xCF\x11\xE0";
+constexpr std::string_view compoundFileRefusal =
+    "Fayl parol bilan himoyalangan yoki eski ikkilik Office formatida (DOC, XLS, PPT) saqlangan. Parolni olib "
+    "tashlang yoki faylni DOCX, XLSX yoki PPTX sifatida qayta saqlang.";
+
 // A TXT file: decoded, converted and encoded back, the text kept in its buffer when it is UTF-8.
 Result<std::string> convertText(std::string bytes, Direction direction, const SmartOptions& options,
                                 const Checkpoint& checkpoint) {
@@ -60,10 +68,10 @@ Result<std::string> convertText(std::string bytes, Direction direction, const Sm
 // One Office part, checked and converted as it is read; the output counts only when the whole
 // part is well-formed. With bound, the part's data-bound controls as they were and became are
 // added to it. With formulas, the structured references of the part's formulas follow renamed
-// table columns before it is converted.
+// table columns before it is converted. The paragraphs numbered in kept stay as they are.
 Result<bool> convertPart(std::string_view name, const PartReader& in, const PartSink& out,
                          Direction direction, const SmartOptions& options, std::vector<BoundChange>* bound,
-                         const FormulaScope* formulas) {
+                         const FormulaScope* formulas, std::set<uint64_t> kept) {
   XMLWellFormedCheck check;
   BoundControlScan before, after;
   // While nothing has changed, the output is the part's own bytes: the package need not pack them.
@@ -76,7 +84,7 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
       out.Same(piece.size());
     }
   };
-  SmartXMLStream converter(direction, options, sink);
+  SmartXMLStream converter(direction, options, sink, std::move(kept));
   stream = &converter;
   std::optional<FormulaRenameStream> references;
   if (formulas) references.emplace(*formulas, [&](std::string_view piece) { converter.add(piece); });
@@ -144,6 +152,7 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
   std::string_view ext = pathExtension(path);
   if (asciiLower(ext) == ".txt") return convertText(std::move(*bytes), direction, options, checkpoint);
 
+  if (bytes->starts_with(compoundFileSignature)) return fail(std::string(compoundFileRefusal));
   const PackageKind kind = packageKind(ext);
   // Table parts whose column names follow their converted header cells, and the formulas that
   // name those columns, found before the rewrite.
@@ -193,9 +202,11 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
       return followPart(in, out, mine);
     }
     auto sheet = tables.Sheets.find(name);
+    auto kept = tables.Kept.find(name);
     return convertPart(name, in, out, direction, options,
                        name.starts_with("word/") && !stores.empty() ? &bound : nullptr,
-                       sheet == tables.Sheets.end() ? nullptr : &sheet->second);
+                       sheet == tables.Sheets.end() ? nullptr : &sheet->second,
+                       kept == tables.Kept.end() ? std::set<uint64_t>() : kept->second);
   };
   return rewritePackage(std::move(*bytes), how);
 }

@@ -9,8 +9,9 @@
 // controls with their texts (office_bindings.h); every other entry is copied unchanged. The
 // checkpoint runs before the file is read, before every entry of a package and before the result
 // is returned; its error ends the conversion. Every failure is an error and no bytes: an
-// unreadable file, an undecodable text, a file that is not a ZIP or is damaged ("Fayl DOCX emas
-// yoki buzilgan: " and the ZIP reader's words, XLSX or PPTX after the file's extension), a part
+// unreadable file, an undecodable text, a compound file (a package protected by a password, or an
+// old binary Office file: a sentence that says so), a file that is not a ZIP or is damaged ("Fayl
+// DOCX emas yoki buzilgan: " and the ZIP reader's words, XLSX or PPTX after the file's extension), a part
 // over the size limits, a DOCX, XLSX or PPTX without its content types or its main part (the one
 // that the package's relationships name, whatever its name), or a rewritten part that is not
 // well-formed XML.

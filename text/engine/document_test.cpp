@@ -122,11 +122,16 @@ TEST(SmartFileChecked, DamagedPackagesAreErrors) {
   const ZipHeaderAt third = zipHeaders(twice)[2];
   twice[third.Local + 30 + 16] = 'l';
   twice[third.Central + 46 + 16] = 'l';
+  // A password-protected package and an old binary file are compound files: no damage.
+  const std::string encrypted = "Fayl parol bilan himoyalangan yoki eski ikkilik Office formatida (DOC, XLS, PPT) "
+                                "saqlangan. Parolni olib tashlang yoki faylni DOCX, XLSX yoki PPTX sifatida qayta saqlang.";
   const Case cases[] = {
       {"text.docx", "just text", "Fayl DOCX emas yoki buzilgan: Not a zip archive"},
       {"TEXT.XLSX", "just text", "Fayl XLSX emas yoki buzilgan: Not a zip archive"},
       {"empty.pptx", "", "Fayl PPTX emas yoki buzilgan: Not a zip archive"},
       {"text.zip", "just text", "Fayl Office fayli emas yoki buzilgan: Not a zip archive"},
+      {"locked.xlsx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), encrypted},
+      {"old.docx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x01", 9), encrypted},
       {"twice.docx", twice, "Fayl DOCX emas yoki buzilgan: File already exists"},
       {"cut.docx", letter->substr(0, letter->size() - 100), ""},
       {"nomain.docx", rebuilt("word/document.xml", documentXML), "Office faylida kerakli qism yo‘q: word/document.xml"},

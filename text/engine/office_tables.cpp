@@ -35,14 +35,66 @@ std::optional<std::string> cellText(std::string_view element) {
 }
 
 // A cell of a header row whose text the conversion changes: a shared string (by index) or an
-// inline string (its element).
+// inline string (its element, and its number among the sheet's paragraphs).
 struct HeaderValue {
   std::optional<uint64_t> Shared;
   std::string Inline;
+  std::optional<uint64_t> Paragraph;
+};
+
+// Counts the paragraphs of a part as its conversion finds them, from the part's tags in order: a
+// paragraph's start tag, then nothing until the end tag of its name.
+class ParagraphCount {
+ public:
+  // The number of the paragraph that the tag starts; nullopt when it starts none.
+  std::optional<uint64_t> add(const XMLTag& tag) {
+    if (!open_.empty()) {
+      if (tag.End && tag.Text.size() == open_.size() + 3 && tag.Name == open_) open_.clear();
+      return std::nullopt;
+    }
+    if (tag.End || !xmlParagraphName(tag.Name)) return std::nullopt;
+    const char after = tag.Text[tag.Name.size() + 1];
+    if (after != '>' && !xmlSpace(after)) return std::nullopt;
+    open_ = tag.Name;
+    return count_++;
+  }
+  // The element of the paragraph that add() gave last was passed whole.
+  void closed() { open_.clear(); }
+  // n paragraphs were passed whole; false when they lie inside another one.
+  bool passed(size_t n) {
+    count_ += open_.empty() ? n : 0;
+    return open_.empty();
+  }
+  uint64_t count() const { return count_; }
+
+ private:
+  std::string open_;
+  uint64_t count_{0};
+};
+
+// The bytes of a part from the construct being read on. They are read again only once twice as
+// many have come, or at the end of the part, so that a long construct is not read over and over.
+class PartWindow {
+ public:
+  // Whether the bytes are to be read now.
+  bool add(std::string_view piece) {
+    bytes_.append(piece);
+    return bytes_.size() >= readAt_;
+  }
+  std::string_view bytes() const { return bytes_; }
+  // Everything before pos was read.
+  void read(size_t pos) {
+    bytes_.erase(0, pos);
+    readAt_ = 2 * bytes_.size();
+  }
+
+ private:
+  std::string bytes_;
+  size_t readAt_{0};
 };
 
 // Reads a worksheet piece by piece up to its last wanted header row and keeps the wanted cells'
-// values. Only the bytes from the construct being read on are kept.
+// values; finish() after the last piece.
 class SheetScan {
  public:
   explicit SheetScan(std::set<Cell> wanted) : wanted_(std::move(wanted)) {
@@ -51,39 +103,53 @@ class SheetScan {
 
   // False once nothing more is wanted.
   bool add(std::string_view piece) {
-    buf_.append(piece);
-    size_t pos = 0;
-    XMLTag tag;
-    while (!done_) {
-      const size_t at = pos;
-      if (!nextXMLTag(buf_, pos, tag)) break;
-      if (tag.Local == "sheetData" && tag.End) done_ = true;
-      if (tag.End) continue;
-      if (tag.Local == "row") {
-        cursor_.row(tag.Text);
-        if (cursor_.Row > lastRow_) done_ = true;
-      } else if (tag.Local == "c") {
-        const CellCursor before = cursor_;
-        const Cell cell = cursor_.cell(tag.Text);
-        if (!wanted_.contains(cell) || tag.Empty) continue;
-        const size_t end = findXMLEndTag(buf_, pos, tag.Name);
-        if (end == std::string_view::npos) {  // the rest of the cell is still to come
-          cursor_ = before;
-          pos = at;
-          break;
-        }
-        keep(cell, xmlAttribute(tag.Text, "t").value_or(""), std::string_view(buf_).substr(pos, end - pos));
-        pos = end;
-      }
-    }
-    buf_.erase(0, pos);
+    if (window_.add(piece)) scan();
     return !done_;
+  }
+  void finish() {
+    if (!done_) scan();
   }
 
   std::map<Cell, HeaderValue> Values;
 
  private:
+  void scan() {
+    const std::string_view buf = window_.bytes();
+    size_t pos = 0;
+    XMLTag tag;
+    while (!done_) {
+      const size_t at = pos;
+      if (!nextXMLTag(buf, pos, tag)) break;
+      if (tag.Local == "sheetData" && tag.End) done_ = true;
+      if (tag.Local == "c" && !tag.End) {
+        const CellCursor before = cursor_;
+        const Cell cell = cursor_.cell(tag.Text);
+        if (wanted_.contains(cell) && !tag.Empty) {
+          const size_t end = findXMLEndTag(buf, pos, tag.Name);
+          if (end == std::string_view::npos) {  // the rest of the cell is still to come
+            cursor_ = before;
+            pos = at;
+            break;
+          }
+          keep(cell, xmlAttribute(tag.Text, "t").value_or(""), buf.substr(pos, end - pos));
+          pos = end;
+          continue;
+        }
+      }
+      paragraphs_.add(tag);
+      if (tag.End) continue;
+      if (tag.Local == "row") {
+        cursor_.row(tag.Text);
+        if (cursor_.Row > lastRow_) done_ = true;
+      }
+    }
+    window_.read(pos);
+  }
+
   void keep(const Cell& cell, const std::string& type, std::string_view inner) {
+    const std::vector<std::string_view> found = xmlMatches(XMLPattern::Paragraph, inner);
+    const uint64_t first = paragraphs_.count();
+    const bool counted = paragraphs_.passed(found.size());
     if (type == "s") {
       XMLTag tag;
       for (size_t pos = 0; nextXMLTag(inner, pos, tag);) {
@@ -95,9 +161,13 @@ class SheetScan {
         return;
       }
     } else if (type == "inlineStr") {
-      for (std::string_view m : xmlMatches(XMLPattern::Paragraph, inner)) {
-        if (m.starts_with("<is")) {
-          Values[cell].Inline = std::string(m);
+      for (size_t k = 0; k < found.size(); ++k) {
+        XMLTag start;
+        size_t at = 0;
+        if (nextXMLTag(found[k], at, start) && start.Local == "is") {
+          HeaderValue& v = Values[cell];
+          v.Inline = std::string(found[k]);
+          if (counted) v.Paragraph = first + k;
           return;
         }
       }
@@ -107,50 +177,72 @@ class SheetScan {
   std::set<Cell> wanted_;
   uint64_t lastRow_{0};
   CellCursor cursor_;
+  ParagraphCount paragraphs_;
   bool done_{false};
-  std::string buf_;
+  PartWindow window_;
 };
 
-// Reads the shared strings piece by piece up to the last wanted item and keeps the wanted items.
+struct SharedItem {
+  std::string Element;
+  std::optional<uint64_t> Paragraph;  // its number among the part's paragraphs
+};
+
+// Reads the shared strings piece by piece up to the last wanted item and keeps the wanted items;
+// finish() after the last piece.
 class SharedStringsScan {
  public:
   explicit SharedStringsScan(std::set<uint64_t> wanted) : wanted_(std::move(wanted)) {}
 
   bool add(std::string_view piece) {
-    buf_.append(piece);
+    if (window_.add(piece)) scan();
+    return more();
+  }
+  void finish() {
+    if (more()) scan();
+  }
+
+  std::map<uint64_t, SharedItem> Items;
+
+ private:
+  bool more() const { return !wanted_.empty() && count_ <= *wanted_.rbegin(); }
+
+  void scan() {
+    const std::string_view buf = window_.bytes();
     size_t pos = 0;
     XMLTag tag;
-    while (!wanted_.empty() && count_ <= *wanted_.rbegin()) {
+    while (more()) {
       const size_t at = pos;
-      if (!nextXMLTag(buf_, pos, tag)) break;
-      if (tag.Local != "si" || tag.End) continue;
-      if (wanted_.contains(count_) && !tag.Empty) {
-        const size_t end = findXMLElementEnd(buf_, pos, tag.Name);
+      if (!nextXMLTag(buf, pos, tag)) break;
+      const bool item = tag.Local == "si" && !tag.End;
+      if (item && wanted_.contains(count_) && !tag.Empty) {
+        const size_t end = findXMLElementEnd(buf, pos, tag.Name);
         if (end == std::string_view::npos) {
           pos = at;
           break;
         }
-        Items[count_] = buf_.substr(at, end - at);
+        Items[count_] = {std::string(buf.substr(at, end - at)), paragraphs_.add(tag)};
+        if (Items[count_].Paragraph) paragraphs_.closed();
         pos = end;
+      } else {
+        paragraphs_.add(tag);
       }
-      ++count_;
+      if (item) ++count_;
     }
-    buf_.erase(0, pos);
-    return !wanted_.empty() && count_ <= *wanted_.rbegin();
+    window_.read(pos);
   }
 
-  std::map<uint64_t, std::string> Items;
-
- private:
   std::set<uint64_t> wanted_;
   uint64_t count_{0};
-  std::string buf_;
+  ParagraphCount paragraphs_;
+  PartWindow window_;
 };
 
 struct Column {
   size_t At{0}, Size{0};  // the raw value of its name in the part
   std::optional<std::string> Name;
   std::optional<std::string> New;  // the name it takes, when it follows its header cell
+  // Where the header cell's text lies, when New is set: a shared string, or a paragraph of the sheet.
+  std::optional<uint64_t> Shared, Paragraph;
 };
 
 struct Table {
@@ -217,24 +309,113 @@ Result<std::vector<Table>> findTables(const PackageView& package, const Checkpoi
   return tables;
 }
 
+// A header cell's text before and after the conversion, each worked out once per shared string.
+struct HeaderText {
+  std::optional<std::string> Before;
+  std::optional<std::optional<std::string>> After;
+};
+
 // The names that the table's columns take from their converted header cells.
-void followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const std::map<uint64_t, std::string>& shared,
-                   Direction direction, const SmartOptions& options) {
+Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const std::map<uint64_t, SharedItem>& shared,
+                     std::map<uint64_t, HeaderText>& texts, Direction direction, const SmartOptions& options,
+                     const Checkpoint& checkpoint) {
   for (size_t i = 0; i < t.Columns.size() && t.Header; ++i) {
+    if (checkpoint) {
+      if (auto s = checkpoint(); !s) return s;
+    }
     Column& c = t.Columns[i];
     auto cell = cells.find({t.First.first, t.First.second + i});
     if (!c.Name || cell == cells.end()) continue;
     std::string_view element = cell->second.Inline;
+    HeaderText own;
+    HeaderText* text = &own;
     if (cell->second.Shared) {
       auto item = shared.find(*cell->second.Shared);
       if (item == shared.end()) continue;
-      element = item->second;
+      element = item->second.Element;
+      auto [at, fresh] = texts.try_emplace(*cell->second.Shared);
+      text = &at->second;
+      if (fresh) text->Before = cellText(element);
+    } else {
+      own.Before = cellText(element);
     }
-    std::optional<std::string> before = cellText(element);
-    if (!before || *before != *c.Name) continue;
-    std::optional<std::string> after = cellText(smartXML(element, direction, options));
-    if (after && *after != *before) c.New = std::move(after);
+    if (!text->Before || *text->Before != *c.Name) continue;
+    if (!text->After) text->After = cellText(smartXML(element, direction, options));
+    const std::optional<std::string>& after = *text->After;
+    if (!after || *after == *text->Before) continue;
+    c.New = *after;
+    c.Shared = cell->second.Shared;
+    c.Paragraph = cell->second.Paragraph;
   }
+  return {};
+}
+
+// Holds back the renames that would break a table, beside those already held: a column keeps its
+// name where another column of its table would have the same (compared as Excel does, without
+// regard to case), and where its header is a shared string that the header of a column held
+// back also shows, since that string then stays as it was for every cell.
+void holdBreakingRenames(const std::vector<Table>& tables, std::set<RenamedColumn>& held) {
+  struct At {
+    size_t Table, Column;
+  };
+  auto key = [&](At a) { return RenamedColumn{a.Table, foldName(*tables[a.Table].Columns[a.Column].Name)}; };
+  auto renamed = [&](At a) { return tables[a.Table].Columns[a.Column].New && !held.contains(key(a)); };
+  std::vector<std::map<std::string, std::vector<size_t>>> byName(tables.size());  // by the name it ends with
+  std::map<uint64_t, std::vector<At>> byString;
+  std::vector<At> work;  // held, their consequences still to follow
+  for (size_t k = 0; k < tables.size(); ++k) {
+    for (size_t i = 0; i < tables[k].Columns.size(); ++i) {
+      const Column& c = tables[k].Columns[i];
+      if (!c.Name) continue;
+      byName[k][foldName(renamed({k, i}) ? *c.New : *c.Name)].push_back(i);
+      if (c.New && c.Shared) byString[*c.Shared].push_back({k, i});
+      if (c.New && !renamed({k, i})) work.push_back({k, i});
+    }
+  }
+  auto hold = [&](At a) {
+    if (!renamed(a)) return;
+    held.insert(key(a));
+    work.push_back(a);
+  };
+  for (size_t k = 0; k < tables.size(); ++k) {
+    for (const auto& [name, columns] : byName[k]) {
+      for (size_t i : columns) {
+        if (columns.size() > 1) hold({k, i});
+      }
+    }
+  }
+  std::set<uint64_t> kept;
+  while (!work.empty()) {
+    const At a = work.back();
+    work.pop_back();
+    const Column& c = tables[a.Table].Columns[a.Column];
+    if (c.Shared && kept.insert(*c.Shared).second) {
+      for (At other : byString[*c.Shared]) hold(other);
+    }
+    std::vector<size_t>& same = byName[a.Table][foldName(*c.Name)];  // it has its old name again
+    same.push_back(a.Column);
+    for (size_t i : same) hold({a.Table, i});
+  }
+}
+
+// The header cells that keep their text, by part: those of the columns with a rename held back.
+std::map<std::string, std::set<uint64_t>, std::less<>> keptHeaders(const std::vector<Table>& tables,
+                                                                  const std::map<uint64_t, SharedItem>& shared,
+                                                                  const std::set<RenamedColumn>& held) {
+  std::map<std::string, std::set<uint64_t>, std::less<>> out;
+  for (size_t k = 0; k < tables.size(); ++k) {
+    for (const Column& c : tables[k].Columns) {
+      if (!c.New || !held.contains({k, foldName(*c.Name)})) continue;
+      if (c.Shared) {
+        if (auto item = shared.find(*c.Shared); item != shared.end() && item->second.Paragraph) {
+          out[std::string(sharedStringsPart)].insert(*item->second.Paragraph);
+        }
+      } else if (c.Paragraph) {
+        out[tables[k].Sheet].insert(*c.Paragraph);
+      }
+    }
+  }
+  return out;
 }
 
 // The tables as formulas name them, with the renames that are not held back.
@@ -340,22 +521,35 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
     if (auto s = check(); !s) return fail(s.error());
     SheetScan scan(std::move(want));
     if (!package.read(sheet, [&](std::string_view piece) { return scan.add(piece); })) continue;
+    scan.finish();
     for (const auto& [cell, value] : scan.Values) {
       if (value.Shared) strings.insert(*value.Shared);
     }
     cells[sheet] = std::move(scan.Values);
   }
-  std::map<uint64_t, std::string> shared;
+  std::map<uint64_t, SharedItem> shared;
   if (!strings.empty()) {
     if (auto s = check(); !s) return fail(s.error());
     SharedStringsScan scan(std::move(strings));
     if (package.read(sharedStringsPart, [&](std::string_view piece) { return scan.add(piece); })) {
+      scan.finish();
       shared = std::move(scan.Items);
     }
   }
-  for (Table& t : tables) followHeaders(t, cells[t.Sheet], shared, direction, options);
-  auto candidates = refTables(tables, {});
-  if (!anyRename(*candidates)) return TableRenames{};
+  std::map<uint64_t, HeaderText> texts;
+  for (Table& t : tables) {
+    if (auto s = followHeaders(t, cells[t.Sheet], shared, texts, direction, options, checkpoint); !s) {
+      return fail(s.error());
+    }
+  }
+  std::set<RenamedColumn> held;
+  holdBreakingRenames(tables, held);
+  auto candidates = refTables(tables, held);
+  TableRenames out;
+  if (!anyRename(*candidates)) {
+    out.Kept = keptHeaders(tables, shared, held);
+    return out;
+  }
 
   // Every formula that may name a renamed column, read once before anything is renamed.
   FormulaLook look;
@@ -385,8 +579,10 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
     look.take(sheet, stream, !macros);
   }
 
-  TableRenames out;
-  auto refs = refTables(tables, look.Unsound);
+  held.insert(look.Unsound.begin(), look.Unsound.end());
+  holdBreakingRenames(tables, held);
+  out.Kept = keptHeaders(tables, shared, held);
+  auto refs = refTables(tables, held);
   if (!anyRename(*refs)) return out;
   for (size_t k = 0; k < tables.size(); ++k) {
     if (std::optional<std::string> content = renamed(tables[k], k, refs)) {

@@ -18,8 +18,14 @@
 // (its defined names) and every worksheet, a specifier that names the column becomes its new
 // name. A column that some formula may name where no rename can follow (a specifier without a
 // table's name where none is implied, a formula that cannot be read, a macro sheet's formula)
-// keeps its name, so that no reference is left to a column that is gone.
+// keeps its name, so that no reference is left to a column that is gone; so does a column whose
+// new name another column of its table would have (compared without regard to case), and one
+// whose header shows a shared string that the header of a column kept so shows. The header cell
+// of a column that keeps its name keeps its text: a shared string stays whole, for every cell
+// that shows it, and an inline string stays in its sheet (Kept).
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,6 +40,9 @@ struct TableRenames {
   // The worksheets whose formulas change, each with what its formulas' references become (to
   // rewrite it with a FormulaRenameStream as it is converted).
   std::map<std::string, FormulaScope, std::less<>> Sheets;
+  // The paragraphs, by number (from 0, in the part's order), that keep their text in each part
+  // that is converted: the header cells of the columns whose renames are held back.
+  std::map<std::string, std::set<uint64_t>, std::less<>> Kept;
 };
 
 // workbook: the workbook part's name. The checkpoint runs before each part that is read; its

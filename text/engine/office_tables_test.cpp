@@ -261,6 +261,151 @@ TEST(TableParts, ReferencesFollowRenamedColumns) {
     EXPECT_EQ(entry(*after, "xl/worksheets/sheet2.xml"), fill(second, c.Renamed));
     EXPECT_EQ(entry(*after, "xl/tables/table1.xml"), fill(table1, c.Renamed));
     EXPECT_EQ(entry(*after, "xl/tables/table2.xml"), fill(table2, c.Renamed));
+    // A header whose column keeps its name keeps its text.
+    EXPECT_EQ(entry(*after, "xl/sharedStrings.xml"),
+              fill("<sst " + ns + "><si><t>{Ism}</t></si><si><t>{Familiya}</t></si><si><t>{Yosh}</t></si>"
+                   "<si><t>Али</t></si></sst>", c.Renamed));
+  }
+}
+
+// One small workbook of four parts: the shared strings, one sheet with a table over A1:C<rows>,
+// and the table's columns.
+std::vector<ZipFixtureEntry> smallBook(const std::string& strings, const std::string& sheet, const std::string& table) {
+  return {{"[Content_Types].xml", "<Types/>"},
+          {"xl/workbook.xml", "<workbook " + ns + "/>"},
+          {"xl/sharedStrings.xml", strings},
+          {"xl/worksheets/sheet1.xml", sheet},
+          {"xl/worksheets/_rels/sheet1.xml.rels", tableRels("../tables/table1.xml")},
+          {"xl/tables/table1.xml", table}};
+}
+
+std::vector<ZipFixtureRead> converted(const std::vector<ZipFixtureEntry>& in, Direction direction) {
+  TempDir dir;
+  const std::string path = dir.file("kitob.xlsx");
+  if (!writeFile(path, makeZip(in))) return {};
+  auto out = smartFileChecked(path, direction, SmartOptions{}, [] { return Status{}; });
+  if (!out) return {{"(error)", out.error().message()}};
+  auto after = readZip(*out);
+  return after ? *after : std::vector<ZipFixtureRead>{};
+}
+
+// A workbook whose every element has a prefix: each shared string and inline string converts as
+// a cell of its own (a word's first letter and an abbreviation judged in their own cell), and the
+// columns' names follow their header cells.
+TEST(TableParts, APrefixedWorkbook) {
+  const std::string x = "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+  const std::string strings = "<x:sst " + x + " count=\"6\"><x:si><x:t>Ism</x:t></x:si><x:si><x:r><x:rPr><x:b/>"
+                              "</x:rPr><x:t>Fam</x:t></x:r><x:r><x:t>iliya</x:t></x:r></x:si><x:si><x:t>Erich</x:t>"
+                              "</x:si><x:si><x:t>COD</x:t></x:si><x:si><x:t>yer</x:t></x:si></x:sst>";
+  auto cell = [](const std::string& ref, const std::string& value) {
+    return value[0] == '<' ? "<x:c r=\"" + ref + "\" t=\"inlineStr\">" + value + "</x:c>"
+                           : "<x:c r=\"" + ref + "\" t=\"s\"><x:v>" + value + "</x:v></x:c>";
+  };
+  const std::string sheet = "<x:worksheet " + x + "><x:sheetData><x:row r=\"1\">" + cell("A1", "0") + cell("B1", "1") +
+                            cell("C1", "<x:is><x:t>Shahar</x:t></x:is>") + "</x:row><x:row r=\"2\">" + cell("A2", "2") +
+                            cell("B2", "3") + cell("C2", "<x:is><x:t>ekran</x:t></x:is>") + "</x:row><x:row r=\"3\">" +
+                            cell("A3", "4") + "</x:row></x:sheetData></x:worksheet>";
+  const std::string table = "<x:table " + x + " id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:C3\"><x:tableColumns "
+                            "count=\"3\"><x:tableColumn id=\"1\" name=\"Ism\"/><x:tableColumn id=\"2\" name=\"Familiya\"/>"
+                            "<x:tableColumn id=\"3\" name=\"Shahar\"/></x:tableColumns></x:table>";
+  const auto after = converted(smallBook(strings, sheet, table), Direction::LatToCyr);
+  EXPECT_EQ(entry(after, "xl/sharedStrings.xml"),
+            "<x:sst " + x + " count=\"6\"><x:si><x:t>Исм</x:t></x:si><x:si><x:r><x:rPr><x:b/></x:rPr><x:t>Фам</x:t>"
+            "</x:r><x:r><x:t>илия</x:t></x:r></x:si><x:si><x:t>Эрич</x:t></x:si><x:si><x:t>COD</x:t></x:si><x:si>"
+            "<x:t>ер</x:t></x:si></x:sst>");
+  std::string wantSheet = sheet;
+  wantSheet.replace(wantSheet.find("Shahar"), 6, "Шаҳар");
+  wantSheet.replace(wantSheet.find("ekran"), 5, "экран");
+  EXPECT_EQ(entry(after, "xl/worksheets/sheet1.xml"), wantSheet);
+  EXPECT_EQ(entry(after, "xl/tables/table1.xml"),
+            "<x:table " + x + " id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:C3\"><x:tableColumns count=\"3\">"
+            "<x:tableColumn id=\"1\" name=\"Исм\"/><x:tableColumn id=\"2\" name=\"Фамилия\"/><x:tableColumn "
+            "id=\"3\" name=\"Шаҳар\"/></x:tableColumns></x:table>");
+}
+
+// A table with the columns in `names` in row 2, their headers the shared strings 0, 1, ... and in
+// C2 an inline string, with inline strings before and after it; `more` are more rows of the
+// sheet, after the table. A second sheet's table has one column over shared string 0.
+std::vector<ZipFixtureEntry> headedBook(const std::vector<std::string>& names, const std::string& strings,
+                                        const std::string& more) {
+  std::string sheet = "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>yer</t></is>"
+                      "</c><c r=\"B1\" t=\"inlineStr\"><is><t>yer</t></is></c></row><row r=\"2\">", columns;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const std::string ref = std::string(1, static_cast<char>('A' + k)) + "2";
+    sheet += k == 2 ? "<c r=\"C2\" t=\"inlineStr\"><is><t>" + names[k] + "</t></is></c>"
+                    : "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(k) + "</v></c>";
+    columns += "<tableColumn id=\"" + std::to_string(k + 1) + "\" name=\"" + names[k] + "\"/>";
+  }
+  sheet += "</row><row r=\"3\"><c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" t=\"inlineStr\"><is><t>ekran</t></is></c>"
+           "</row>" + more + "</sheetData></worksheet>";
+  const std::string last(1, static_cast<char>('A' + names.size() - 1));
+  std::vector<ZipFixtureEntry> book =
+      smallBook(strings, sheet,
+                "<table " + ns + " id=\"1\" name=\"T\" displayName=\"T\" ref=\"A2:" + last + "3\"><tableColumns count=\"" +
+                    std::to_string(names.size()) + "\">" + columns + "</tableColumns></table>");
+  book.push_back({"xl/worksheets/sheet2.xml", "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0"
+                                              "</v></c></row></sheetData></worksheet>"});
+  book.push_back({"xl/worksheets/_rels/sheet2.xml.rels", tableRels("../tables/table2.xml")});
+  book.push_back({"xl/tables/table2.xml", "<table " + ns + " id=\"2\" name=\"U\" displayName=\"U\" ref=\"A1:A2\">"
+                                          "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"" + names[0] +
+                                          "\"/></tableColumns></table>"});
+  return book;
+}
+
+// Where a rename cannot keep the table whole (two headers that become one name, also one that
+// differs only in case; a reference outside the table that no rename can follow), that column's
+// header cell and name keep their text, and so does every reference to it; the other columns
+// follow their headers. A shared string that such a header shows stays whole, for every cell
+// that shows it (here A3 too), and the column of another table whose header shows it keeps its
+// name as well.
+TEST(TableParts, ARenameThatWouldBreakTheTableIsHeldBack) {
+  struct Case {
+    const char* What;
+    std::vector<std::string> Names;  // B1 and D1 on are shared strings 1, 3, ...; C1 is inline
+    std::string More;                // cells after the table
+    std::vector<bool> Renamed;
+  };
+  const Case cases[] = {
+      {"two headers that become one name", {"Ism", "Исм", "Yosh"}, "", {false, false, true}},
+      {"a case-only collision", {"ISM", "Yosh", "Исм"}, "", {false, true, false}},
+      {"each against a column so named already", {"Yosh", "Ism", "Исм", "Ёш"}, "", {false, false, false, false}},
+      {"two renames into one name", {"Yosh", "Ism", "Ko'l", "Ko‘l"}, "", {true, true, false, false}},
+      {"a reference outside the table", {"Ism", "Yosh", "Shahar"},
+       "<row r=\"5\"><c r=\"E5\"><f>SUBTOTAL(109,[Ism])+SUBTOTAL(109,[Shahar])</f></c></row>", {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::string strings = "<sst " + ns + ">";
+    for (const std::string& n : c.Names) strings += "<si><t>" + n + "</t></si>";
+    strings += "</sst>";
+    const std::string formula = "<row r=\"4\"><c r=\"E4\"><f>SUM(T[" + c.Names[0] + "])*10+SUM(T[" + c.Names[1] +
+                                "])</f></c></row>";
+    const std::vector<ZipFixtureEntry> in = headedBook(c.Names, strings, formula + c.More);
+    const auto after = converted(in, Direction::LatToCyr);
+    std::string wantStrings = strings, wantSheet = in[3].Content, wantTable = in[5].Content, wantOther = in[8].Content;
+    auto replace = [&](std::string& s, const std::string& from, const std::string& by) {
+      ASSERT_NE(s.find(from), std::string::npos) << from;
+      s.replace(s.find(from), from.size(), by);
+    };
+    for (int n = 0; n < 2; ++n) replace(wantSheet, "<t>yer</t>", "<t>ер</t>");
+    replace(wantSheet, "<t>ekran</t>", "<t>экран</t>");
+    for (size_t k = 0; k < c.Names.size(); ++k) {
+      const std::string to = smartText(c.Names[k], Direction::LatToCyr, SmartOptions{});
+      if (k == 2) replace(wantStrings, "<si><t>" + c.Names[k] + "</t></si>", "<si><t>" + to + "</t></si>");  // no cell's
+      if (!c.Renamed[k]) continue;
+      replace(wantTable, "name=\"" + c.Names[k] + "\"", "name=\"" + to + "\"");
+      if (k == 2) {
+        replace(wantSheet, "<t>" + c.Names[k] + "</t>", "<t>" + to + "</t>");
+      } else {
+        replace(wantStrings, "<si><t>" + c.Names[k] + "</t></si>", "<si><t>" + to + "</t></si>");
+      }
+      if (k < 2) replace(wantSheet, "T[" + c.Names[k] + "]", "T[" + to + "]");
+      if (k == 0) replace(wantOther, "name=\"" + c.Names[k] + "\"", "name=\"" + to + "\"");
+    }
+    EXPECT_EQ(entry(after, "xl/tables/table1.xml"), wantTable);
+    EXPECT_EQ(entry(after, "xl/sharedStrings.xml"), wantStrings);
+    EXPECT_EQ(entry(after, "xl/worksheets/sheet1.xml"), wantSheet);
+    EXPECT_EQ(entry(after, "xl/tables/table2.xml"), wantOther);
   }
 }
 

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "text/engine/xml_text.h"
-
-const RE2& xmlParagraphPattern() {
-  static const RE2 re(
-      R"((?s)<(?:w|a):p(?:\s[^>]*)?>.*?</(?:w|a):p>|<si(?:\s[^>]*)?>.*?</si>|<is(?:\s[^>]*)?>.*?</is>)");
-  return re;
-}
 
 const RE2& xmlTextPattern() {
   static const RE2 re(R"((?s)<(?:[A-Za-z0-9_]+:)?t(?:\s[^>]*)?>[^<]*</(?:[A-Za-z0-9_]+:)?t>)");
@@ -73,12 +68,16 @@ class NextLiteral {
   size_t from_{std::string_view::npos}, found_{std::string_view::npos}, size_{0};
 };
 
-// The two patterns as a scan of bytes; on valid UTF-8 a match of the scan is a match of RE2.
-//   paragraph: "<w:p", "<a:p", "<si" or "<is", then '>' or \s; the start tag ends at the first
-//     '>' ([^>]* cannot pass one); ".*?" ends at the first closing tag of the same kind.
-//   text run: "<" [prefix ":"] "t", then '>' or \s; the start tag ends at the first '>', the
-//     character data at the first '<' ([^<]*), which must open "</" [prefix ":"] "t>".
-// A start whose match fails is skipped and the scan goes on at the next '<', as RE2 would.
+// The two patterns as a scan of bytes.
+//   text run (on valid UTF-8 a match of the scan is a match of RE2): "<" [prefix ":"] "t", then
+//     '>' or \s; the start tag ends at the first '>', the character data at the first '<'
+//     ([^<]*), which must open "</" [prefix ":"] "t>". A start whose match fails is skipped and
+//     the scan goes on at the next '<', as RE2 would.
+//   paragraph: "<" [prefix ":"] "p", "si" or "is", then '>' or \s; the start tag ends at the
+//     first '>', the paragraph with the first end tag of the same qualified name after it.
+//     Comments, CDATA sections and processing instructions hold none. A start tag or a construct
+//     that is not closed in s (never so in a well-formed part) ends the matches, so that no byte
+//     is searched twice.
 // Without `last`, more bytes may follow s: a paragraph start that they could still decide stops
 // the scan, and undecided() tells where.
 class PatternScan {
@@ -87,10 +86,16 @@ class PatternScan {
 
   std::optional<std::string_view> next(size_t from) {
     for (size_t p = s_.find('<', from); p != std::string_view::npos; p = s_.find('<', p + 1)) {
-      size_t end = pattern_ == XMLPattern::Paragraph ? paragraphEnd(p) : textRunEnd(p);
-      if (end == std::string_view::npos) continue;
-      if (end == noMore) return std::nullopt;
-      return s_.substr(p, end - p);
+      if (pattern_ == XMLPattern::TextRun) {
+        const size_t end = textRunEnd(p);
+        if (end == std::string_view::npos) continue;
+        if (end == noMore) return std::nullopt;
+        return s_.substr(p, end - p);
+      }
+      const Found at = paragraphAt(p);
+      if (at.What == Found::Paragraph) return s_.substr(p, at.End - p);
+      if (at.What == Found::Stop) return std::nullopt;
+      if (at.What == Found::Skipped) p = at.End - 1;
     }
     return std::nullopt;
   }
@@ -100,9 +105,15 @@ class PatternScan {
  private:
   static constexpr size_t noMore = std::string_view::npos - 1;  // no match at p nor at any later start (yet)
 
-  size_t undecided(size_t p) {
-    undecided_ = p;
-    return noMore;
+  struct Found {
+    enum { Nothing, Skipped, Paragraph, Stop } What;
+    size_t End{0};  // past the paragraph or the skipped construct
+  };
+
+  // No paragraph starts at p or after it (yet).
+  Found stop(size_t p) {
+    if (!last_) undecided_ = p;
+    return {Found::Stop};
   }
 
   bool startTagEnds(size_t at) const { return at < s_.size() && (s_[at] == '>' || reSpace(s_[at])); }
@@ -115,23 +126,43 @@ class PatternScan {
     return at < s_.size() && s_[at] == 't' ? at + 1 : std::string_view::npos;
   }
 
-  // The end of a paragraph match at p, std::string_view::npos when none starts there.
-  size_t paragraphEnd(size_t p) {
-    if (!last_ && s_.size() - p < 5) return undecided(p);  // "<w:p" and the byte after it
-    if (holds(s_, p + 1, "w:p") || holds(s_, p + 1, "a:p")) return paragraphEnd(p, p + 4, closeP_);
-    if (holds(s_, p + 1, "si")) return paragraphEnd(p, p + 3, closeSi_);
-    if (holds(s_, p + 1, "is")) return paragraphEnd(p, p + 3, closeIs_);
-    return std::string_view::npos;
+  // Past a paragraph's qualified name at s[at]; std::string_view::npos when none is there, s.size()
+  // when s ends before it is known.
+  size_t paragraphNameEnd(size_t at) const {
+    auto word = [&](size_t k) {
+      while (k < s_.size() && prefixChar(s_[k])) ++k;
+      return k;
+    };
+    size_t local = at, end = word(at);
+    if (end < s_.size() && s_[end] == ':' && end > at) {
+      local = end + 1;
+      end = word(local);
+    }
+    if (end == s_.size()) return end;
+    const std::string_view name = s_.substr(local, end - local);
+    return name == "p" || name == "si" || name == "is" ? end : std::string_view::npos;
   }
 
-  // nameEnd is past the start tag's name; the match ends with the first closing tag after it.
-  size_t paragraphEnd(size_t p, size_t nameEnd, NextLiteral& close) {
-    if (!startTagEnds(nameEnd)) return std::string_view::npos;
-    size_t gt = gt_.at(nameEnd);
-    if (gt == std::string_view::npos) return last_ ? noMore : undecided(p);
-    size_t at = close.at(gt + 1);
-    if (at == std::string_view::npos) return last_ ? std::string_view::npos : undecided(p);
-    return at + close.size();
+  Found paragraphAt(size_t p) {
+    static constexpr std::pair<std::string_view, std::string_view> skipped[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    for (const auto& [open, close] : skipped) {
+      if (s_.size() - p < open.size() && open.starts_with(s_.substr(p))) return last_ ? Found{} : stop(p);
+      if (!holds(s_, p, open)) continue;
+      const size_t end = s_.find(close, p + open.size());
+      if (end == std::string_view::npos) return stop(p);
+      return {Found::Skipped, end + close.size()};
+    }
+    const size_t nameEnd = paragraphNameEnd(p + 1);
+    if (nameEnd == std::string_view::npos) return {};
+    if (nameEnd == s_.size()) return last_ ? Found{} : stop(p);
+    if (!startTagEnds(nameEnd)) return {};
+    const size_t gt = gt_.at(nameEnd);
+    if (gt == std::string_view::npos) return stop(p);
+    close_.assign("</").append(s_.substr(p + 1, nameEnd - p - 1)).append(">");
+    const size_t end = s_.find(close_, gt + 1);
+    if (end == std::string_view::npos) return stop(p);
+    return {Found::Paragraph, end + close_.size()};
   }
 
   // The end of a text-run match at p, std::string_view::npos when none starts there.
@@ -152,7 +183,7 @@ class PatternScan {
   bool last_;
   size_t undecided_{std::string_view::npos};
   NextLiteral gt_{s_, {">"}}, lt_{s_, {"<"}};
-  NextLiteral closeP_{s_, {"</w:p>", "</a:p>"}}, closeSi_{s_, {"</si>"}}, closeIs_{s_, {"</is>"}};
+  std::string close_;
 };
 
 // Where the first text-run match in s may start: at a '<' that opens a text element, or at one
@@ -176,33 +207,54 @@ size_t firstTextRunStart(std::string_view s) {
   return n;
 }
 
-const RE2& regexOf(XMLPattern pattern) {
-  return pattern == XMLPattern::Paragraph ? xmlParagraphPattern() : xmlTextPattern();
-}
-
-// The matches of one pattern in one text, left to right: by the scan on valid UTF-8, else by RE2
-// (on the whole text only: `last` is for the scan).
+// The matches of one pattern in one text, left to right: by the scan on valid UTF-8; in other
+// text the runs by RE2, and the paragraphs by the scan of each stretch between characters that
+// XML does not allow, which no paragraph spans (`last` is for the scan of valid text).
 class Matches {
  public:
   Matches(XMLPattern pattern, std::string_view text, bool validUTF8, bool last = true)
-      : text_(text), regex_(validUTF8 ? nullptr : &regexOf(pattern)), scan_(pattern, text, last) {}
+      : pattern_(pattern),
+        text_(text),
+        valid_(validUTF8),
+        scan_(pattern, validUTF8 ? text : std::string_view(), last) {}
 
   std::optional<std::string_view> next(size_t from) {
-    if (!regex_) return scan_.next(from);
+    if (valid_) return scan_.next(from);
+    if (pattern_ == XMLPattern::Paragraph) return nextInStretches(from);
     re2::StringPiece found;
-    if (from >= text_.size() ||
-        !regex_->Match(re2::StringPiece(text_.data(), text_.size()), from, text_.size(), RE2::UNANCHORED, &found, 1)) {
+    if (from >= text_.size() || !xmlTextPattern().Match(re2::StringPiece(text_.data(), text_.size()), from,
+                                                        text_.size(), RE2::UNANCHORED, &found, 1)) {
       return std::nullopt;
     }
     return std::string_view(found.data(), found.size());
   }
 
-  size_t undecided() const { return regex_ ? std::string_view::npos : scan_.undecided(); }
+  size_t undecided() const { return valid_ ? scan_.undecided() : std::string_view::npos; }
 
  private:
+  std::optional<std::string_view> nextInStretches(size_t from) {
+    while (from < text_.size()) {
+      if (from < stretchFrom_ || from >= stretchEnd_) {
+        const size_t bad = xmlFirstBadChar(text_.substr(from));
+        if (bad == 0) {
+          ++from;
+          continue;
+        }
+        stretchFrom_ = from;
+        stretchEnd_ = bad == std::string_view::npos ? text_.size() : from + bad;
+        scan_ = PatternScan(pattern_, text_.substr(stretchFrom_, stretchEnd_ - stretchFrom_));
+      }
+      if (std::optional<std::string_view> m = scan_.next(from - stretchFrom_)) return m;
+      from = stretchEnd_;
+    }
+    return std::nullopt;
+  }
+
+  XMLPattern pattern_;
   std::string_view text_;
-  const RE2* regex_;
+  bool valid_;
   PatternScan scan_;
+  size_t stretchFrom_{0}, stretchEnd_{0};
 };
 
 bool validText(std::string_view text) { return xmlFirstBadChar(text) == std::string_view::npos; }
@@ -248,6 +300,10 @@ class ParagraphConverter {
       sink_(para);
       return;
     }
+    if (runs_.size() == 1) {
+      convertOneRun(para);
+      return;
+    }
     const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
     if (chunks.size() != positions_) {  // cannot happen for valid UTF-8; never misplace text
       sink_(para);
@@ -291,7 +347,8 @@ class ParagraphConverter {
     runs_.clear();
     joined_.clear();
     positions_ = 0;
-    const bool decoded = forEachRun(para, [&](std::string_view element, size_t, bool afterBreak) {
+    const bool decoded = forEachRun(para, [&](std::string_view element, size_t at, bool afterBreak) {
+      if (runs_.empty()) firstRun_ = para.substr(at, element.size());
       if (afterBreak) {
         joined_ += boundary;
         ++positions_;
@@ -303,6 +360,30 @@ class ParagraphConverter {
       return true;
     });
     return decoded && !runs_.empty();
+  }
+
+  // A paragraph of one run: all of the output is its share, so that no positions are needed, and
+  // where the run's text needs no decoding, its bytes in the paragraph stand for it (a long
+  // paragraph then costs its own bytes and the output, not a copy besides).
+  void convertOneRun(std::string_view para) {
+    const size_t open = firstRun_.find('>') + 1, close = firstRun_.rfind("</");
+    const std::string_view raw = firstRun_.substr(open, close - open);
+    std::string_view text = joined_;
+    if (raw == text) {
+      text = raw;
+      if (joined_.capacity() > pieceSize) std::string().swap(joined_);
+    }
+    const std::string output = smartText(text, direction_, options_);
+    if (output == text) {
+      sink_(para);
+      return;
+    }
+    changed_ = true;
+    const size_t at = static_cast<size_t>(firstRun_.data() - para.data());
+    put(para.substr(0, at + open));
+    putEscaped(output);
+    put(para.substr(at + close));
+    flush();
   }
 
   // A run whose share of the output is its own text stays byte for byte as it was, with the
@@ -367,6 +448,7 @@ class ParagraphConverter {
   bool validUTF8_;
   bool changed_{false};
   std::vector<RunText> runs_;
+  std::string_view firstRun_;
   size_t positions_{0};
   std::string joined_, out_;
 };
@@ -376,6 +458,8 @@ struct Walk {
   bool Any{false};      // a paragraph was found
   size_t Written{0};    // text[0, Written) went to the sink (before the first paragraph: nothing)
   size_t ScanFrom{0};   // no paragraph starts in [Written, ScanFrom)
+  uint64_t Count{0};    // paragraphs passed
+  const std::set<uint64_t>* Kept{nullptr};  // the paragraphs, by number, that stay as they are
 };
 
 // Converts the paragraphs of text from w.ScanFrom on and writes the markup between them. Without
@@ -386,7 +470,12 @@ void walkParagraphs(std::string_view text, bool validUTF8, bool last, Walk& w, P
   while (std::optional<std::string_view> m = paragraphs.next(w.ScanFrom)) {
     size_t start = static_cast<size_t>(m->data() - text.data());
     if (start > w.Written) sink(text.substr(w.Written, start - w.Written));
-    converter.convert(*m);
+    if (w.Kept && w.Kept->contains(w.Count)) {
+      sink(*m);
+    } else {
+      converter.convert(*m);
+    }
+    ++w.Count;
     w.Written = w.ScanFrom = start + m->size();
     w.Any = true;
   }
@@ -408,6 +497,16 @@ std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view te
     pos = static_cast<size_t>(m->data() - text.data()) + m->size();
   }
   return out;
+}
+
+bool xmlParagraphName(std::string_view name) {
+  const size_t colon = name.find(':');
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+  const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+  if (colon != std::string_view::npos && (prefix.empty() || !std::all_of(prefix.begin(), prefix.end(), prefixChar))) {
+    return false;
+  }
+  return local == "p" || local == "si" || local == "is";
 }
 
 void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& options,
@@ -434,6 +533,7 @@ std::string smartXML(std::string_view part, Direction direction, const SmartOpti
 struct SmartXMLStream::State {
   ParagraphConverter Converter;
   const XMLSink& Sink;
+  std::set<uint64_t> Kept;
   std::string Window;
   Walk W;
   size_t RetryAt{0};
@@ -456,8 +556,11 @@ struct SmartXMLStream::State {
   }
 };
 
-SmartXMLStream::SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink)
-    : state_(new State{ParagraphConverter(direction, options, sink, true), sink}) {}
+SmartXMLStream::SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink,
+                               std::set<uint64_t> kept)
+    : state_(new State{ParagraphConverter(direction, options, sink, true), sink, std::move(kept)}) {
+  if (!state_->Kept.empty()) state_->W.Kept = &state_->Kept;
+}
 
 SmartXMLStream::~SmartXMLStream() = default;
 

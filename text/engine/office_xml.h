@@ -2,8 +2,11 @@
 // One Office XML part converted with the engine, its structure kept byte for byte: only the
 // character data of text elements (w:t, a:t, t) changes.
 //
-// Paragraphs (xmlParagraphPattern: Word and DrawingML paragraphs, shared-string items, inline
-// strings) are converted one at a time; a part without any is converted as one paragraph. In a
+// Paragraphs (the elements p, si and is under any prefix or none: Word and DrawingML paragraphs,
+// shared-string items, inline strings) are converted one at a time; a part without any is
+// converted as one paragraph. A paragraph ends at the first end tag of its own qualified name
+// ("<x:si>" at "</x:si>"), and none is looked for inside comments, CDATA sections and
+// processing instructions. In a
 // paragraph the texts of all text elements (xmlTextPattern) are joined and converted at once, so
 // a word split across runs converts as one word, and each run gets back its own share of the
 // output; a run whose share is its own text keeps its bytes. The runs of equations (m:t) are no
@@ -12,8 +15,10 @@
 // with a text element that cannot be decoded is copied unchanged. Input that is not UTF-8 XML is
 // not refused here (see xml_check). A paragraph costs a few times its own size in memory, and its
 // output reaches the sink in pieces of bounded size.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,16 +27,20 @@
 
 #include "text/engine/smart.h"
 
-// Compiled once, shared read-only by every thread.
-const RE2& xmlParagraphPattern();
+// The text elements' pattern; compiled once, shared read-only by every thread.
 const RE2& xmlTextPattern();
 
-// Every match of one of the two patterns in text, left to right and without overlap, exactly as
-// RE2 finds them. In text that is valid UTF-8 of allowed characters (every part that passed
-// the well-formedness check) they are found by a scan of the bytes, many times faster than RE2;
-// other text goes through RE2 itself, whose "." and classes never match a bad byte.
+// Every paragraph or text element in text, left to right and without overlap. The text elements
+// are the matches of xmlTextPattern exactly as RE2 finds them. In text that is valid UTF-8 of
+// allowed characters (every part that passed the well-formedness check) both are found by a scan
+// of the bytes, many times faster than RE2. In other text, the text elements go through RE2
+// itself, whose "." and classes never match a bad byte, and no paragraph spans a character that
+// XML does not allow. A paragraph start whose end tag is not there (so not a well-formed part)
+// ends the paragraphs found.
 enum class XMLPattern { Paragraph, TextRun };
 std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text);
+// Whether an element of this qualified name is a paragraph.
+bool xmlParagraphName(std::string_view name);
 
 // Receives the converted part piece by piece, in order.
 using XMLSink = std::function<void(std::string_view)>;
@@ -48,10 +57,12 @@ void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& 
 // options and the sink must outlive the stream. changed() tells whether the output differs from
 // the part; when the sink gets a piece, it counts every paragraph before that piece and the
 // paragraph the piece belongs to, so while it is false, all output so far is the part's own
-// bytes, in order.
+// bytes, in order. The paragraphs numbered in `kept` (from 0, in the part's order) are copied as
+// they are.
 class SmartXMLStream {
  public:
-  SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink);
+  SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink,
+                 std::set<uint64_t> kept = {});
   ~SmartXMLStream();
   SmartXMLStream(const SmartXMLStream&) = delete;
   SmartXMLStream& operator=(const SmartXMLStream&) = delete;

@@ -52,6 +52,14 @@ const XMLCase xmlCases[] = {
     {"shared-string items with rich runs", L,
      "<sst><si><t>shahar</t></si><si><r><t>Tosh</t></r><r><t>kent</t></r></si></sst>",
      "<sst><si><t>шаҳар</t></si><si><r><t>Тош</t></r><r><t>кент</t></r></si></sst>"},
+    {"prefixed shared-string items convert one by one", C,
+     "<x:sst><x:si><x:t>Салом</x:t></x:si><x:si><x:t>Ер</x:t></x:si></x:sst>",
+     "<x:sst><x:si><x:t>Salom</x:t></x:si><x:si><x:t>Yer</x:t></x:si></x:sst>"},
+    {"and so do prefixed inline strings", L,
+     "<x:row><x:c t=\"inlineStr\"><x:is><x:t>VIP</x:t></x:is></x:c><x:c t=\"inlineStr\"><x:is><x:t>Erich</x:t>"
+     "</x:is></x:c></x:row>",
+     "<x:row><x:c t=\"inlineStr\"><x:is><x:t>VIP</x:t></x:is></x:c><x:c t=\"inlineStr\"><x:is><x:t>Эрич</x:t>"
+     "</x:is></x:c></x:row>"},
     {"an inline string of a worksheet", C,
      "<row><c t=\"inlineStr\"><is><t>Шаҳар</t></is></c><c><v>12</v></c></row>",
      "<row><c t=\"inlineStr\"><is><t>Shahar</t></is></c><c><v>12</v></c></row>"},
@@ -109,15 +117,11 @@ TEST(SmartXML, RulesApplyAcrossRuns) {
             "<a:p><a:r><a:t>Ўзбекистон</a:t></a:r><a:r><a:t></a:t></a:r></a:p>");
 }
 
-TEST(SmartXML, PatternsMatchTheirElements) {
-  re2::StringPiece m;
+TEST(SmartXML, TextPatternMatchesItsElements) {
   EXPECT_TRUE(RE2::PartialMatch("<w:t xml:space=\"preserve\">x</w:t>", xmlTextPattern()));
   EXPECT_TRUE(RE2::PartialMatch("<t>x</t>", xmlTextPattern()));
   EXPECT_FALSE(RE2::PartialMatch("<w:tab/><w:instrText>x</w:instrText>", xmlTextPattern()));
   EXPECT_FALSE(RE2::PartialMatch("<w:t><b/></w:t>", xmlTextPattern()));
-  EXPECT_TRUE(RE2::PartialMatch("<w:p>\n<w:r/>\n</w:p>", xmlParagraphPattern()));
-  EXPECT_FALSE(RE2::PartialMatch("<w:pPr></w:pPr>", xmlParagraphPattern()));
-  EXPECT_FALSE(RE2::PartialMatch("<sip></si>", xmlParagraphPattern()));
 }
 
 std::vector<std::string_view> regexMatches(const RE2& re, std::string_view text) {
@@ -131,29 +135,116 @@ std::vector<std::string_view> regexMatches(const RE2& re, std::string_view text)
   return out;
 }
 
-// The byte scan must find exactly what RE2 finds: texts made of the pieces where the two could
-// part (names that only begin like ours, white space, '<' and '>' inside start tags, closing tags
-// of the other kind, nesting, missing ends). Form feeds and the like are no XML characters: such
-// text goes to RE2 itself, as does text that is not UTF-8.
+// The paragraphs as the rule says, found the slow way: RE2 finds the next start tag (or comment,
+// CDATA section, instruction: skipped to their end), a plain search its end tag; a start without
+// its end ends the search.
+std::vector<std::string_view> paragraphsSlowly(std::string_view text) {
+  static const RE2 re(R"((?s)<!--|<!\[CDATA\[|<\?|<((?:[A-Za-z0-9_]+:)?(?:p|si|is))(?:\s[^>]*)?>)");
+  std::vector<std::string_view> out;
+  re2::StringPiece m[2];
+  for (size_t pos = 0; pos < text.size() &&
+                       re.Match(re2::StringPiece(text.data(), text.size()), pos, text.size(), RE2::UNANCHORED, m, 2);) {
+    const size_t start = static_cast<size_t>(m[0].data() - text.data());
+    const std::string close = m[1].empty() ? (m[0] == "<!--" ? "-->" : m[0] == "<?" ? "?>" : "]]>")
+                                           : "</" + std::string(m[1].data(), m[1].size()) + ">";
+    const size_t end = text.find(close, start + m[0].size());
+    if (end == std::string_view::npos) break;
+    pos = end + close.size();
+    if (!m[1].empty()) out.push_back(text.substr(start, pos - start));
+  }
+  return out;
+}
+
+struct ScanCase {
+  const char* What;
+  std::string Text;
+  std::vector<std::string_view> Paragraphs;
+};
+
+const ScanCase scanCases[] = {
+    {"si", "<sst><si><t>yer</t></si><si><r><t>ekran</t></r></si></sst>",
+     {"<si><t>yer</t></si>", "<si><r><t>ekran</t></r></si>"}},
+    {"x:si", "<x:sst><x:si><x:t>yer</x:t></x:si><x:si><x:r><x:t>ekran</x:t></x:r></x:si></x:sst>",
+     {"<x:si><x:t>yer</x:t></x:si>", "<x:si><x:r><x:t>ekran</x:t></x:r></x:si>"}},
+    {"is", "<row><c t=\"inlineStr\"><is><t>yer</t></is></c><c t=\"inlineStr\"><is><t>ekran</t></is></c></row>",
+     {"<is><t>yer</t></is>", "<is><t>ekran</t></is>"}},
+    {"x:is", "<x:row><x:c t=\"inlineStr\"><x:is><x:t>yer</x:t></x:is></x:c><x:c t=\"inlineStr\"><x:is><x:t>ekran"
+             "</x:t></x:is></x:c></x:row>",
+     {"<x:is><x:t>yer</x:t></x:is>", "<x:is><x:t>ekran</x:t></x:is>"}},
+    {"with attributes, on lines of their own", "<x:sst><ns_0:si a=\"1\"\n b='2'><ns_0:t>yer</ns_0:t></ns_0:si>"
+                                               "<x:si\tc=\"3\"><x:t>ekran</x:t></x:si></x:sst>",
+     {"<ns_0:si a=\"1\"\n b='2'><ns_0:t>yer</ns_0:t></ns_0:si>", "<x:si\tc=\"3\"><x:t>ekran</x:t></x:si>"}},
+    {"Word and DrawingML paragraphs under any prefix or none", "<w:p><w:t>yer</w:t></w:p><a:p><a:t>ekran</a:t></a:p>"
+                                                                "<p><t>yer</t></p><w14:p><t>ekran</t></w14:p>",
+     {"<w:p><w:t>yer</w:t></w:p>", "<a:p><a:t>ekran</a:t></a:p>", "<p><t>yer</t></p>", "<w14:p><t>ekran</t></w14:p>"}},
+    {"closed by its own qualified name only", "<x:si><t>yer</t></si></y:si><x:p></x:p><t>ekran</t></x:si>",
+     {"<x:si><t>yer</t></si></y:si><x:p></x:p><t>ekran</t></x:si>"}},
+    {"names that only begin like ours", "<x:sip><t>yer</t></x:sip><x:si:a><t>ekran</t></x:si><x:pPr></x:pPr><:si>"
+                                        "</:si><si/>", {}},
+    {"none inside comments, CDATA sections and instructions",
+     "<!-- <x:si> --><![CDATA[<si>]]><?x <is>?><si><t>yer</t></si><!--<si>-->", {"<si><t>yer</t></si>"}},
+    {"a start without its end tag ends them", "<si><t>yer</t></si><x:si><t>ekran</t></si><si><t>yer</t></si>",
+     {"<si><t>yer</t></si>"}},
+};
+
+// Each case's paragraphs, and the part converted whole and in pieces cut anywhere: each
+// paragraph converts as if alone, the bytes between them stay.
+TEST(XMLMatches, ParagraphsUnderAnyPrefix) {
+  for (const ScanCase& c : scanCases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(xmlMatches(XMLPattern::Paragraph, c.Text), c.Paragraphs);
+    EXPECT_EQ(paragraphsSlowly(c.Text), c.Paragraphs);
+    std::string want;
+    size_t copied = 0;
+    for (std::string_view p : c.Paragraphs) {
+      const size_t at = c.Text.find(p, copied);
+      want += c.Text.substr(copied, at - copied) + smartXML(p, L, SmartOptions{});
+      copied = at + p.size();
+    }
+    want += c.Paragraphs.empty() ? smartXML(c.Text, L, SmartOptions{}) : c.Text.substr(copied);
+    EXPECT_EQ(smartXML(c.Text, L, SmartOptions{}), want);
+    for (size_t cut = 0; cut <= c.Text.size(); ++cut) {
+      std::string out;
+      XMLSink sink = [&](std::string_view piece) { out.append(piece); };
+      SmartOptions options;
+      SmartXMLStream stream(L, options, sink);
+      stream.add(std::string_view(c.Text).substr(0, cut));
+      stream.add(std::string_view(c.Text).substr(cut));
+      stream.finish();
+      ASSERT_EQ(out, want) << cut;
+    }
+  }
+}
+
+// The byte scan must find exactly what RE2 finds (the paragraphs: what the slow way finds): texts
+// made of the pieces where the two could part (names that only begin like ours, prefixes, white
+// space, '<' and '>' inside start tags, closing tags of the other kind, nesting, comments, missing
+// ends). Form feeds and the like are no XML characters: such text goes to RE2 itself, as does
+// text that is not UTF-8.
 TEST(XMLMatches, SameAsTheRegularExpressions) {
   const char* const pieces[] = {
       "<w:p>", "<a:p>", "<w:p ", "<w:p\t", "<a:p\r\n", "<w:p/>", "<w:p />", "<w:pPr>", "</w:p>", "</a:p>", "</w:p >",
       "<si>", "<si\t", "<sip>", "</si>", "<is>", "<is\n", "</is>", "<w:t>", "<w:t ", "</w:t>", "<t>", "<t\r", "</t>",
       "<x_1:t>", "</x_1:t>", "<t:t>", "</t:t>", "<:t>", "</:t>", "<w:tx>", "</w:t/>", "<w:tab/>", "<w:t/>",
       ">", "<", "</", "/", "a", " ", "\n", "\xD1\x88", "'", "=\"", "\"", "&amp;", "<w:r>", "</w:r>",
+      "<x:si>", "</x:si>", "<x:is ", "</x:is>", "<p>", "</p>", "x:", ":", "si", "<!--", "-->", "<![CDATA[", "]]>",
+      "<?", "?>", "<!", "<x",
   };
   std::mt19937 rng(5);
   for (int n = 0; n < 20000; ++n) {
     std::string text;
     for (int k = 1 + static_cast<int>(rng() % 24); k > 0; --k) text += pieces[rng() % std::size(pieces)];
     SCOPED_TRACE(testing::PrintToString(text));
-    ASSERT_EQ(xmlMatches(XMLPattern::Paragraph, text), regexMatches(xmlParagraphPattern(), text));
+    ASSERT_EQ(xmlMatches(XMLPattern::Paragraph, text), paragraphsSlowly(text));
     ASSERT_EQ(xmlMatches(XMLPattern::TextRun, text), regexMatches(xmlTextPattern(), text));
   }
-  // Not valid UTF-8: RE2's classes skip the bad byte, and so do the matches.
+  // Not valid UTF-8: RE2's classes skip the bad byte, and no paragraph spans it.
   const std::string bad = "<w:p><w:t>a\xFF</w:t></w:p><w:p><w:t>b</w:t></w:p>";
   EXPECT_EQ(xmlMatches(XMLPattern::Paragraph, bad), std::vector<std::string_view>{"<w:p><w:t>b</w:t></w:p>"});
   EXPECT_EQ(xmlMatches(XMLPattern::TextRun, bad), std::vector<std::string_view>{"<w:t>b</w:t>"});
+  const std::string stretches = "<x:si><x:t>a</x:t></x:si>\x01<x:si>\xFF\xFF<x:si><x:t>b</x:t></x:si>";
+  EXPECT_EQ(xmlMatches(XMLPattern::Paragraph, stretches),
+            (std::vector<std::string_view>{"<x:si><x:t>a</x:t></x:si>", "<x:si><x:t>b</x:t></x:si>"}));
 }
 
 struct Streamed {
@@ -215,22 +306,27 @@ TEST(SmartXMLStream, InPiecesAsWhole) {
 TEST(SmartXMLStream, ALongParagraphGoesOutInPieces) {
   std::string text;
   while (text.size() < 300'000) text += "shahar o'g'il yo'l ";
-  const std::string part = "<w:p><w:r><w:t>" + text + "</w:t></w:r><w:r><w:t>" + text + "</w:t></w:r></w:p>";
-  const std::string want = "<w:p><w:r><w:t>" + smartText(text, L, SmartOptions{}) + "</w:t></w:r><w:r><w:t>" +
-                           smartText(text, L, SmartOptions{}) + "</w:t></w:r></w:p>";
-  std::vector<std::string> pieces;
-  XMLSink sink = [&](std::string_view piece) { pieces.emplace_back(piece); };
-  smartXMLTo(part, L, SmartOptions{}, sink);
-  std::string out;
-  size_t largest = 0;
-  for (const std::string& p : pieces) {
-    out += p;
-    largest = std::max(largest, p.size());
-    EXPECT_TRUE(isValidUTF8(p));
+  const std::string converted = smartText(text, L, SmartOptions{});
+  const std::pair<std::string, std::string> parts[] = {
+      {"<w:p><w:r><w:t>" + text + "</w:t></w:r><w:r><w:t>" + text + "</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>" + converted + "</w:t></w:r><w:r><w:t>" + converted + "</w:t></w:r></w:p>"},
+      {"<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>", "<w:p><w:r><w:t>" + converted + "</w:t></w:r></w:p>"},
+  };
+  for (const auto& [part, want] : parts) {
+    std::vector<std::string> pieces;
+    XMLSink sink = [&](std::string_view piece) { pieces.emplace_back(piece); };
+    smartXMLTo(part, L, SmartOptions{}, sink);
+    std::string out;
+    size_t largest = 0;
+    for (const std::string& p : pieces) {
+      out += p;
+      largest = std::max(largest, p.size());
+      EXPECT_TRUE(isValidUTF8(p));
+    }
+    EXPECT_EQ(out, want);
+    EXPECT_GT(pieces.size(), 4u);
+    EXPECT_LT(largest, 200'000u);
   }
-  EXPECT_EQ(out, want);
-  EXPECT_GT(pieces.size(), 8u);
-  EXPECT_LT(largest, 200'000u);
 }
 
 // A document with an equation and text in one paragraph, as Word writes it: the text converts,
