@@ -3,10 +3,12 @@
 // the system folder.
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,7 +16,9 @@
 #include <thread>
 
 #include "core/base/process.h"
+#include "core/base/process_win.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "tests/test_env.h"
 
 using namespace std::chrono_literals;
@@ -28,6 +32,24 @@ std::string narrow(const wchar_t* s) {
 void writeTo(DWORD which, const std::string& s) {
   DWORD n = 0;
   WriteFile(GetStdHandle(which), s.data(), static_cast<DWORD>(s.size()), &n, nullptr);
+}
+
+std::string selfPath() {
+  wchar_t buf[MAX_PATH * 2];
+  DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
+  return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buf), n));
+}
+
+// Starts children from five threads (quick ones that echo, long ones that hang) and after the
+// given number of milliseconds ends the way the program does, in the middle of their starts.
+[[noreturn]] void exitWhileStarting(int ms) {
+  for (int t = 0; t < 5; ++t)
+    std::thread([t] {
+      for (;;) (void)runProcess({selfPath(), {t < 3 ? "--echo-args" : "--hang"}, 0ms});
+    }).detach();
+  Sleep(DWORD(ms));
+  holdProcessStartsForExit();
+  ExitProcess(0);
 }
 
 // Runs before gtest: as a child, answer and exit.
@@ -70,14 +92,28 @@ const bool childMode = [] {
     HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
     ExitProcess(release && WaitForSingleObject(release, 20000) == WAIT_OBJECT_0 ? 0 : 3);
   }
+  if (mode == L"--exit-while-starting" && argc > 2) exitWhileStarting(_wtoi(argv[2]));
   LocalFree(argv);
   return false;
 }();
 
-std::string selfPath() {
-  wchar_t buf[MAX_PATH * 2];
-  DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
-  return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buf), n));
+// The processes still running whose parent was pid (those of the snapshot that can be opened).
+std::vector<DWORD> livingChildrenOf(DWORD pid) {
+  std::vector<DWORD> out;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return out;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e)) {
+    if (e.th32ParentProcessID != pid) continue;
+    if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, e.th32ProcessID)) {
+      DWORD code = 0;
+      if (GetExitCodeProcess(p, &code) && code == STILL_ACTIVE) out.push_back(e.th32ProcessID);
+      CloseHandle(p);
+    }
+  }
+  CloseHandle(snap);
+  return out;
 }
 
 }  // namespace
@@ -253,4 +289,40 @@ TEST(ProcessWin, TheEndOfARunWaitsForItsCallbackOnlyUntilItReturns) {
   run.join();
   canceller.join();
   for (HANDLE h : {s->go, s->registered, s->woken, s->ended}) CloseHandle(h);
+}
+
+// The program's exit in the middle of its children's starts (decision of the exit: it first
+// waits for a start in progress): every child is then in its job, which ends it with the
+// program, and none is left suspended or running without a parent. Each round exits at another
+// moment; the children left over are counted, reported and ended.
+TEST(ProcessWin, AnExitDuringChildStartsLeavesNoChild) {
+  constexpr int rounds = 12;
+  int left = 0, exits = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string ms = std::to_string(150 + 37 * round % 200);
+    std::wstring cmd = L"\"" + wideText(selfPath()) + L"\" --exit-while-starting " + wideText(ms);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(wideText(selfPath()).c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi))
+      continue;  // Wine refused this start: not the fault looked for
+    CloseHandle(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0) ++exits;
+    else TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    std::vector<DWORD> children;
+    // The job's end of its children is not instant.
+    for (int i = 0; i < 40 && !(children = livingChildrenOf(pi.dwProcessId)).empty(); ++i) Sleep(50);
+    left += int(children.size());
+    for (DWORD c : children)
+      if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, c)) {
+        TerminateProcess(p, 1);
+        CloseHandle(p);
+      }
+  }
+  std::printf("children left after %d exits during their starts: %d\n", exits, left);
+  RecordProperty("children_left", std::to_string(left));
+  EXPECT_GE(exits, rounds / 2) << "too few rounds ran to show anything";
+  EXPECT_EQ(left, 0);
 }
