@@ -46,7 +46,7 @@ std::string systemToolPath(std::string_view exeName) {
 Result<ProcessResult> runProcess(const ProcessRun& run) {
   if (run.Stop.stop_requested()) return fail(cancelledError());
   auto startError = [&](DWORD code) {
-    return fail("dasturni ishga tushirib bo‘lmadi: " + run.Program + ": " + systemErrorText(code));
+    return fail(std::string(processStartFailed) + run.Program + ": " + systemErrorText(code));
   };
   static std::atomic<unsigned> counter{0};
   std::wstring pipeName = L"\\\\.\\pipe\\dokvela-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +

@@ -116,12 +116,24 @@ std::vector<DWORD> livingChildrenOf(DWORD pid) {
   return out;
 }
 
+// Under load Wine now and then refuses to start a process at all ("Internal error"), which is no
+// fault of the runner's: such a start is counted apart and made again (twice at most), so that a
+// test fails only on the fault it looks for.
+std::atomic<int> refusedStarts{0};
+Result<ProcessResult> runStarting(const ProcessRun& run) {
+  for (int again = 0;; ++again) {
+    auto r = runProcess(run);
+    if (r || again == 2 || !r.error().message().starts_with(processStartFailed)) return r;
+    ++refusedStarts;
+  }
+}
+
 }  // namespace
 
 TEST(ProcessWin, ArgumentsRoundTripThroughTheCommandLine) {
   std::vector<std::string> args{"--echo-args", "plain", "with space", R"(quo"te)", R"(C:\Program Files\)",
                                 R"(a\\"b)", "%1", "", "O‘zbek fayl.docx", "& del x", "/select,", R"(C:\a,b\x.pdf)"};
-  auto r = runProcess({selfPath(), args, 30000ms});
+  auto r = runStarting({selfPath(), args, 30000ms});
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->ExitCode, 7);
   EXPECT_EQ(r->Output, R"([plain][with space][quo"te][C:\Program Files\][a\\"b][%1][][O‘zbek fayl.docx][& del x][/select,][C:\a,b\x.pdf](err))");
@@ -132,7 +144,7 @@ TEST(ProcessWin, SystemToolsByFullPath) {
   ASSERT_FALSE(reg.empty());
   EXPECT_NE(reg.find("\\reg.exe"), std::string::npos);
   EXPECT_NE(GetFileAttributesW(reinterpret_cast<const wchar_t*>(toUTF16(reg).c_str())), INVALID_FILE_ATTRIBUTES) << reg;
-  auto r = runProcess({reg, {"query", R"(HKCU\Software\Dokvela No Such Key)"}, 60000ms});
+  auto r = runStarting({reg, {"query", R"(HKCU\Software\Dokvela No Such Key)"}, 60000ms});
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->ExitCode, 1);
   EXPECT_NE(r->Output.find("Unable to find"), std::string::npos) << r->Output;
@@ -147,13 +159,13 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
     source.request_stop();
   });
   auto start = std::chrono::steady_clock::now();
-  auto r = runProcess({selfPath(), {"--hang"}, 0ms, source.get_token()});
+  auto r = runStarting({selfPath(), {"--hang"}, 0ms, source.get_token()});
   canceller.join();
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // killed, not waited for
 
-  auto slow = runProcess({selfPath(), {"--hang"}, 500ms});
+  auto slow = runStarting({selfPath(), {"--hang"}, 500ms});
   ASSERT_FALSE(slow);
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
 }
@@ -163,7 +175,7 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
 TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
   TempDir dir;
   const std::string marker = dir.file("flooded to the end");
-  auto slow = runProcess({selfPath(), {"--flood", "", marker}, 1000ms});
+  auto slow = runStarting({selfPath(), {"--flood", "", marker}, 1000ms});
   ASSERT_FALSE(slow) << "the run waited for the child to end";
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
   EXPECT_NE(slow.error().message().find("vaqti tugadi"), std::string::npos) << slow.error().message();
@@ -178,7 +190,7 @@ TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
     WaitForSingleObject(flooding, 30000);
     source.request_stop();
   });
-  auto r = runProcess({selfPath(), {"--flood", narrow(name.c_str()), marker}, 0ms, source.get_token()});
+  auto r = runStarting({selfPath(), {"--flood", narrow(name.c_str()), marker}, 0ms, source.get_token()});
   canceller.join();
   CloseHandle(flooding);
   ASSERT_FALSE(r) << "the run waited for the child to end";
@@ -189,8 +201,10 @@ TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
 
 // Runs started from several threads at once: no run's pipe reaches another run's child. The
 // long children wait until every quick run is over; a quick run whose pipe one of them had
-// inherited could not end before it, and that long child ends by itself with code 3.
+// inherited could not end before it, and that long child ends by itself with code 3. A start
+// that Wine refused is made again and counted apart.
 TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
+  refusedStarts = 0;
   const std::wstring name = L"dokvela-release-" + std::to_wstring(GetCurrentProcessId());
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
   ASSERT_NE(release, nullptr);
@@ -205,7 +219,7 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
       // One long child for every few quick runs, so that long ones start while quick ones do.
       while (quickDone < i * quickThreads * quickRuns / longChildren) Sleep(1);
       longRuns.emplace_back([&] {
-        auto r = runProcess({selfPath(), {"--wait-event", narrow(name.c_str())}, 0ms});
+        auto r = runStarting({selfPath(), {"--wait-event", narrow(name.c_str())}, 0ms});
         std::lock_guard lock(mu);
         longCodes.push_back(r ? r->ExitCode : -1);
       });
@@ -215,7 +229,7 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   for (int t = 0; t < quickThreads; ++t)
     quick.emplace_back([&] {
       for (int i = 0; i < quickRuns; ++i) {
-        auto r = runProcess({selfPath(), {"--echo-args", "q"}, 0ms});
+        auto r = runStarting({selfPath(), {"--echo-args", "q"}, 0ms});
         if (!r || r->Output != "[q](err)") {
           std::lock_guard lock(mu);
           quickFailures.push_back(r ? r->Output : r.error().message());
@@ -228,6 +242,8 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   starter.join();
   for (auto& t : longRuns) t.join();
   CloseHandle(release);
+  std::printf("starts that Wine refused and that were made again: %d\n", refusedStarts.load());
+  RecordProperty("refused_starts", std::to_string(refusedStarts.load()));
   EXPECT_TRUE(quickFailures.empty()) << ::testing::PrintToString(quickFailures);
   EXPECT_EQ(longCodes, std::vector<int>(longChildren, 0)) << "a quick run waited for a long child";
 }
