@@ -132,6 +132,35 @@ TEST(Program, FirstPaintWithTheExplorerSwitchOnAndOff) {
   RecordProperty("first_paint_explorer_ratio", std::to_string(best[1] / best[0]));
 }
 
+// A close cut the last change short: the switch is stored off, and one verb is left half written
+// (its label without its command), with the file of an export beside. The next start removes
+// both, once its window has painted.
+TEST(Program, StartUpRemovesWhatAClosedCopyLeftWhileTheSwitchIsOff) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  ScopedConfigFolder config;
+  const std::string folder = config.dir().file("Qorvanex");
+  std::filesystem::create_directories(toPath(folder));
+  ASSERT_TRUE(writeFile(folder + "/professional.json", R"({"explorer": false, "auto_update": false})"));
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+  const explorerEntry& half = explorerEntries()[5];
+  ASSERT_TRUE(writeRegText(explorerKey(half), "", half.Label));
+  const std::filesystem::path temp = toPath(userTempDir()) / "Qorvanex";
+  std::filesystem::create_directories(temp);
+  const std::filesystem::path stale = temp / "registry.reg.~0d0c.tmp";
+  ASSERT_TRUE(writeFile(pathString(stale), "\xFF\xFE"));
+  StartedProgram s = startUntilPainted();
+  ASSERT_TRUE(s.painted);
+  bool gone = false;
+  for (int i = 0; i < 2000 && !gone; ++i) {
+    gone = !regKeyExists(explorerKey(half));
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "the half-written verb is removed";
+  EXPECT_FALSE(std::filesystem::exists(stale)) << "the export's stale file is removed";
+  EXPECT_EQ(closeProgram(s), 0u);
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+}
+
 // Two copies with the hotkeys and the Explorer switch on, the second started while the first
 // writes its verbs: the second cannot have the keys and says so in a box. Neither copy waits on
 // the other: both windows answer while the box is open and after it closed (the figures are
