@@ -34,16 +34,31 @@ struct StartedProgram {
   double firstPaintMs{0};
 };
 
-// Starts Dokvela.exe and waits for its first complete paint: its window exists, is maximised,
-// and its sidebar's top colour shows on the screen.
-StartedProgram startUntilPainted() {
+// Starts Dokvela.exe (no process when it did not start).
+StartedProgram startProgram() {
   StartedProgram s;
   const std::wstring exe = dokvelaExe();
   std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi)) s.pi = {};
+  return s;
+}
+
+// The program's settings folder in config, with professional.json holding json.
+std::string settingsWith(const ScopedConfigFolder& config, std::string_view json) {
+  const std::string folder = config.dir().file("Qorvanex");
+  std::filesystem::create_directories(toPath(folder));
+  EXPECT_TRUE(writeFile(folder + "/professional.json", json));
+  return folder;
+}
+
+// Starts Dokvela.exe and waits for its first complete paint: its window exists, is maximised,
+// and its sidebar's top colour shows on the screen.
+StartedProgram startUntilPainted() {
   const auto t0 = std::chrono::steady_clock::now();
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi)) return s;
+  StartedProgram s = startProgram();
+  if (!s.pi.hProcess) return s;
   for (int i = 0; i < 6000 && !s.painted; ++i) {
     s.window = windowOf(s.pi.dwProcessId, L"QorvanexNativeWindowV7");
     if (s.window && IsZoomed(s.window)) {
@@ -148,9 +163,7 @@ TEST(Program, FirstPaintWithTheExplorerSwitchOnAndOff) {
 TEST(Program, StartUpRemovesWhatAClosedCopyLeftWhileTheSwitchIsOff) {
   ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
   ScopedConfigFolder config;
-  const std::string folder = config.dir().file("Qorvanex");
-  std::filesystem::create_directories(toPath(folder));
-  ASSERT_TRUE(writeFile(folder + "/professional.json", R"({"explorer": false, "auto_update": false})"));
+  settingsWith(config, R"({"explorer": false, "auto_update": false})");
   for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
   const explorerEntry& half = explorerEntries()[5];
   ASSERT_TRUE(writeRegText(explorerKey(half), "", half.Label));
@@ -179,10 +192,8 @@ TEST(Program, StartUpRemovesWhatAClosedCopyLeftWhileTheSwitchIsOff) {
 TEST(Program, TwoCopiesWithTheHotkeysAndTheExplorerSwitchBothAnswer) {
   ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
   ScopedConfigFolder config;
-  const std::string folder = config.dir().file("Qorvanex");
-  std::filesystem::create_directories(toPath(folder));
   for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));  // the first copy writes them all
-  ASSERT_TRUE(writeFile(folder + "/professional.json", R"({"hotkeys": true, "explorer": true, "auto_update": false})"));
+  const std::string folder = settingsWith(config, R"({"hotkeys": true, "explorer": true, "auto_update": false})");
   StartedProgram first = startUntilPainted();
   ASSERT_TRUE(first.painted);
   StartedProgram second = startUntilPainted();
@@ -203,17 +214,11 @@ TEST(Program, TwoCopiesWithTheHotkeysAndTheExplorerSwitchBothAnswer) {
 TEST(Program, HotkeysThatAnotherProgramHoldsAreToldInABox) {
   ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
   ScopedConfigFolder config;
-  const std::string folder = config.dir().file("Qorvanex");
-  std::filesystem::create_directories(toPath(folder));
-  ASSERT_TRUE(writeFile(folder + "/professional.json", R"({"hotkeys": true, "auto_update": false})"));
+  settingsWith(config, R"({"hotkeys": true, "auto_update": false})");
   HWND holder = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(RegisterHotKey(holder, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'K'));
-  StartedProgram s;
-  const std::wstring exe = dokvelaExe();
-  std::wstring cmd = L"\"" + exe + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi));
+  StartedProgram s = startProgram();
+  ASSERT_TRUE(s.pi.hProcess);
   const HWND box = firstBoxOf(s.pi.dwProcessId);
   ASSERT_TRUE(box) << "the copy says that the keys are taken";
   EXPECT_EQ(boxText(box), "Ctrl+Alt+L yoki Ctrl+Alt+K boshqa dastur tomonidan band");
