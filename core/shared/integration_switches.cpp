@@ -41,25 +41,24 @@ bool storedOnDisk(RegistrySwitch s, const std::string& path, bool fallback) {
   if (j.is_discarded() || !j.is_object()) return fallback;
   return s == RegistrySwitch::Explorer ? decodePro(*bytes).Explorer : decodeSettings(*bytes).LaunchAtWindowsStartup;
 }
-
 }  // namespace
 
 void toggleRegistrySwitch(RegistrySwitch s, std::function<Status(bool enable)> set) {
   if (switchChanging(s)) return;  // its runs go: the switch answers when they end
   const bool want = !storedValue(s);
   queueSwitchChange(s, want, [set = std::move(set), want] { return set(want); },
-              [s, want](const Status& r, bool superseded) {
-                if (superseded) return;
-                if (!r) return tellFailure(s, r.error());
-                store(s, want);
-              });
+                    [s, want](const Status& r, bool superseded) {
+                      if (superseded) return;
+                      if (!r) return tellFailure(s, r.error());
+                      store(s, want);
+                    });
 }
 
 void checkRegistrySwitchAtStartup(RegistrySwitch s, std::function<Status(bool stored)> bring) {
   const bool mine = storedValue(s);
   const std::string path = s == RegistrySwitch::Explorer ? proPath() : settingsPath();
   queueSwitchChange(s, mine, [s, path, mine, bring = std::move(bring)] { return bring(storedOnDisk(s, path, mine)); },
-              [s](const Status& r, bool superseded) {
-                if (!r && !superseded) tellFailure(s, r.error());
-              });
+                    [s](const Status& r, bool superseded) {
+                      if (!r && !superseded) tellFailure(s, r.error());
+                    });
 }
