@@ -8,6 +8,7 @@
 #include "core/base/protect.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
+#include "core/shared/integration_switches.h"
 #include "core/shared/settings.h"
 #include "core/shortcuts_win.h"
 #include "core/shared/prompt_win.h"
@@ -85,11 +86,9 @@ void initializePro() {
 }
 
 void applyIntegrationAtStartup() {
-  // The switch works until its runs end; a failure shows in an error box then.
-  const auto shown = [](const Status& s) { showError(s); };
-  if (proSettings.Explorer) changeSwitch(explorerChanging, true, refreshExplorer, shown);
-  if (appSettings.LaunchAtWindowsStartup)
-    changeSwitch(startupChanging, true, [] { return applyWindowsStartup(true); }, shown);
+  // In both directions: a change that an exit cut short is finished or undone by what is stored.
+  checkRegistrySwitchAtStartup(RegistrySwitch::Explorer, refreshExplorer);
+  checkRegistrySwitchAtStartup(RegistrySwitch::Startup, refreshWindowsStartup);
 }
 
 void initializeEnhanced() {

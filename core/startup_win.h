@@ -15,9 +15,10 @@ bool registerMainWindowClass(HINSTANCE instance);
 bool createMainWindow(HINSTANCE instance);
 // The second half of start-up, once the main window exists (without the registry's runs).
 void initializePro();
-// The steps for the Explorer verbs (refreshExplorer) and the Run entry, once the window has
-// painted: queued off the UI thread (core/shared/integration_queue.h), each switch working
-// until its runs end, each failure in an error box then.
+// The steps for the Explorer verbs (refreshExplorer) and the Run entry (refreshWindowsStartup),
+// once the window has painted, each with its switch as stored: queued off the UI thread
+// (core/shared/integration_switches.h), each switch working until its runs end, each failure in
+// its error box then.
 void applyIntegrationAtStartup();
 // initializePro's step after the text page's controls: the default spelling token, services.dat
 // over it (any failure leaves the defaults without a message), the OCR tool's result box, then

@@ -13,6 +13,7 @@
 
 #include "core/base/fs.h"
 #include "core/base/utf_win.h"
+#include "core/shared/settings.h"
 #include "core/wininteg.h"
 #include "tests/registry_win.h"
 #include "tests/test_env.h"
@@ -33,18 +34,33 @@ struct StartedProgram {
   double firstPaintMs{0};
 };
 
-// Starts Dokvela.exe and waits for its first complete paint: the window exists, is maximised,
-// and its sidebar's top colour shows on the screen.
-StartedProgram startUntilPainted() {
+// Starts Dokvela.exe (no process when it did not start).
+StartedProgram startProgram() {
   StartedProgram s;
   const std::wstring exe = dokvelaExe();
   std::wstring cmd = L"\"" + exe + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi)) s.pi = {};
+  return s;
+}
+
+// The program's settings folder in config, with professional.json holding json.
+std::string settingsWith(const ScopedConfigFolder& config, std::string_view json) {
+  const std::string folder = config.dir().file("Qorvanex");
+  std::filesystem::create_directories(toPath(folder));
+  EXPECT_TRUE(writeFile(folder + "/professional.json", json));
+  return folder;
+}
+
+// Starts Dokvela.exe and waits for its first complete paint: its window exists, is maximised,
+// and its sidebar's top colour shows on the screen.
+StartedProgram startUntilPainted() {
   const auto t0 = std::chrono::steady_clock::now();
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &s.pi)) return s;
+  StartedProgram s = startProgram();
+  if (!s.pi.hProcess) return s;
   for (int i = 0; i < 6000 && !s.painted; ++i) {
-    s.window = FindWindowW(L"QorvanexNativeWindowV7", L"Dokvela (Zentrova)");
+    s.window = windowOf(s.pi.dwProcessId, L"QorvanexNativeWindowV7");
     if (s.window && IsZoomed(s.window)) {
       HDC dc = GetDC(s.window);
       // Inside the sidebar, left of its items, near the top.
@@ -62,6 +78,15 @@ StartedProgram startUntilPainted() {
   return s;
 }
 
+// The message box that process pid shows within 20 s; none when it shows none.
+HWND firstBoxOf(DWORD pid) {
+  HWND box = nullptr;
+  for (int i = 0; i < 4000 && !box; ++i) {
+    box = windowOf(pid, L"#32770");
+    if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return box;
+}
 
 // How long window took to answer a message, in milliseconds; -1 when it did not within 20 s.
 long long answerTime(HWND window) {
@@ -132,45 +157,74 @@ TEST(Program, FirstPaintWithTheExplorerSwitchOnAndOff) {
   RecordProperty("first_paint_explorer_ratio", std::to_string(best[1] / best[0]));
 }
 
+// A close cut the last change short: the switch is stored off, and one verb is left half written
+// (its label without its command), with the file of an export beside. The next start removes
+// both, once its window has painted.
+TEST(Program, StartUpRemovesWhatAClosedCopyLeftWhileTheSwitchIsOff) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  ScopedConfigFolder config;
+  settingsWith(config, R"({"explorer": false, "auto_update": false})");
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+  const explorerEntry& half = explorerEntries()[5];
+  ASSERT_TRUE(writeRegText(explorerKey(half), "", half.Label));
+  const std::filesystem::path temp = toPath(userTempDir()) / "Qorvanex";
+  std::filesystem::create_directories(temp);
+  const std::filesystem::path stale = temp / "registry.reg.~0d0c.tmp";
+  ASSERT_TRUE(writeFile(pathString(stale), "\xFF\xFE"));
+  StartedProgram s = startUntilPainted();
+  ASSERT_TRUE(s.painted);
+  bool gone = false;
+  for (int i = 0; i < 2000 && !gone; ++i) {
+    gone = !regKeyExists(explorerKey(half));
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "the half-written verb is removed";
+  EXPECT_FALSE(std::filesystem::exists(stale)) << "the export's stale file is removed";
+  EXPECT_EQ(closeProgram(s), 0u);
+  for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+}
+
 // Two copies with the hotkeys and the Explorer switch on, the second started while the first
-// writes its verbs: the second cannot have the keys and says so in a box. Neither copy waits on
-// the other: both windows answer while the box is open and after it closed (the figures are
-// printed; the 20-second limit only keeps a fault from holding the test).
+// writes its verbs: the keys are the first copy's, and the second says nothing of them (they are
+// not another program's); it opens its window as the first did. Neither copy waits on the other:
+// both windows answer (the figures are printed; the 20-second limit only keeps a fault from
+// holding the test).
 TEST(Program, TwoCopiesWithTheHotkeysAndTheExplorerSwitchBothAnswer) {
   ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
   ScopedConfigFolder config;
-  const std::string folder = config.dir().file("Qorvanex");
-  std::filesystem::create_directories(toPath(folder));
   for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));  // the first copy writes them all
-  ASSERT_TRUE(writeFile(folder + "/professional.json", R"({"hotkeys": true, "explorer": true, "auto_update": false})"));
+  const std::string folder = settingsWith(config, R"({"hotkeys": true, "explorer": true, "auto_update": false})");
   StartedProgram first = startUntilPainted();
   ASSERT_TRUE(first.painted);
-  StartedProgram second;
-  const std::wstring exe = dokvelaExe();
-  std::wstring cmd = L"\"" + exe + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  ASSERT_TRUE(CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &second.pi));
-  HWND box = nullptr;
-  for (int i = 0; i < 4000 && !box; ++i) {
-    box = windowOf(second.pi.dwProcessId, L"#32770");
-    if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(box) << "the second copy says that the keys are taken";
-  second.window = windowOf(second.pi.dwProcessId, L"QorvanexNativeWindowV7");
-  ASSERT_TRUE(second.window);
-  const long long firstDuringBox = answerTime(first.window), secondDuringBox = answerTime(second.window);
-  EXPECT_GE(firstDuringBox, 0) << "the first copy answers while the second's box is open";
-  EXPECT_GE(secondDuringBox, 0) << "the second copy's box answers";
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  for (int i = 0; i < 4000 && IsWindow(box); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const long long firstAfter = answerTime(first.window), secondAfter = answerTime(second.window);
-  EXPECT_GE(firstAfter, 0);
-  EXPECT_GE(secondAfter, 0) << "the second copy answers once its box closed";
-  std::printf("two copies, answers while the box was open: first %lld ms, second %lld ms; after it: first %lld "
-              "ms, second %lld ms\n",
-              firstDuringBox, secondDuringBox, firstAfter, secondAfter);
+  StartedProgram second = startUntilPainted();
+  EXPECT_TRUE(second.painted) << "the second copy opens its window without a box first";
+  EXPECT_FALSE(windowOf(second.pi.dwProcessId, L"#32770")) << boxText(windowOf(second.pi.dwProcessId, L"#32770"));
+  const long long firstAnswer = answerTime(first.window), secondAnswer = answerTime(second.window);
+  EXPECT_GE(firstAnswer, 0);
+  EXPECT_GE(secondAnswer, 0);
+  std::printf("two copies, answers: first %lld ms, second %lld ms\n", firstAnswer, secondAnswer);
   EXPECT_EQ(closeProgram(second), 0u);
   EXPECT_EQ(closeProgram(first), 0u);
+  EXPECT_TRUE(decodePro(readFile(folder + "/professional.json").value_or("")).Hotkeys) << "the stored choice stays";
   for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+}
+
+// Keys that another program holds (this test's own window) are told in the box, and the copy
+// goes on once it is closed.
+TEST(Program, HotkeysThatAnotherProgramHoldsAreToldInABox) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  ScopedConfigFolder config;
+  settingsWith(config, R"({"hotkeys": true, "auto_update": false})");
+  HWND holder = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(RegisterHotKey(holder, 1, MOD_CONTROL | MOD_ALT | MOD_NOREPEAT, 'K'));
+  StartedProgram s = startProgram();
+  ASSERT_TRUE(s.pi.hProcess);
+  const HWND box = firstBoxOf(s.pi.dwProcessId);
+  ASSERT_TRUE(box) << "the copy says that the keys are taken";
+  EXPECT_EQ(boxText(box), "Ctrl+Alt+L yoki Ctrl+Alt+K boshqa dastur tomonidan band");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  s.window = windowOf(s.pi.dwProcessId, L"QorvanexNativeWindowV7");
+  EXPECT_EQ(closeProgram(s), 0u);
+  UnregisterHotKey(holder, 1);
+  DestroyWindow(holder);
 }

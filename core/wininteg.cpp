@@ -162,10 +162,17 @@ std::string regFileText(std::string_view bytes) {
 }
 
 // The string values under key, read by one reg.exe export into a file of the program's own.
+// The files of exports that an exit cut short are removed first: the caller holds the lock of the
+// integration's changes, so no other copy's export is going.
 Result<RegStrings> exportedStrings(std::string_view key) {
   const std::filesystem::path folder = toPath(userTempDir()) / "Qorvanex";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = pathString(it->path().filename());
+    std::error_code ignored;
+    if (name.starts_with("registry.reg.~") && name.ends_with(".tmp")) std::filesystem::remove(it->path(), ignored);
+  }
   const std::string file = tempNameBeside(pathString(folder / "registry.reg"));
   const Status ran = runOutcome(winIntegrationHooks().reg({"export", std::string(key), file, "/y"}));
   Result<std::string> bytes = ran ? readFile(file, size_t(16) << 20) : Result<std::string>(fail(ran.error()));
@@ -231,11 +238,25 @@ bool explorerVerbsInPlace(const RegStrings& reg, std::string_view exe) {
   return true;
 }
 
-Status refreshExplorer() {
+bool anyExplorerVerb(const RegStrings& reg) {
+  for (const auto& e : explorerEntries())
+    if (reg.contains(exportedKeyName(explorerKey(e))) || reg.contains(exportedKeyName(explorerKey(e) + "\\command")))
+      return true;
+  return false;
+}
+
+Status refreshExplorer(bool on) {
   auto exe = winIntegrationHooks().exePath();
   if (!exe) return fail(exe.error());
-  if (auto now = exportedStrings(explorerRoot); now && explorerVerbsInPlace(*now, *exe)) return {};
-  return setExplorer(true);
+  const auto now = exportedStrings(explorerRoot);
+  if (now && (on ? explorerVerbsInPlace(*now, *exe) : !anyExplorerVerb(*now))) return {};
+  return setExplorer(on);
+}
+
+Status refreshWindowsStartup(bool on) {
+  if (on) return applyWindowsStartup(true);
+  if (!runOutcome(winIntegrationHooks().reg({"query", std::string(runKey), "/v", "Dokvela"}))) return {};  // not there
+  return applyWindowsStartup(false);
 }
 
 Status openExternalURL(std::string_view address) {

@@ -62,12 +62,17 @@ Status runReg(const std::vector<std::string>& args);
 // all, reporting the first failure); then notifies the shell when writing completed or when
 // removing.
 Status setExplorer(bool enable);
-// At start-up: setExplorer(true) unless the verbs are in place already as it would write them,
-// which one reg.exe run shows ("export" of explorerRoot into a file of the program's own in the
-// temporary folder, removed after; its text is exact where "query" loses letters outside the
-// console's code page). In place: nothing is written and the shell is not told. A failed read
-// writes them.
-Status refreshExplorer();
+// At start-up, with the stored switch, so that a change an exit cut short is finished or undone:
+// setExplorer(on) unless the verbs are already as it would leave them, which one reg.exe run
+// shows ("export" of explorerRoot into a file of the program's own in the temporary folder,
+// removed after; its text is exact where "query" loses letters outside the console's code page).
+// On: every verb in place as setExplorer(true) writes it; off: no key of any verb. Then nothing
+// is written and the shell is not told. A failed read goes on to setExplorer(on). Stale files of
+// exports that an exit cut short are removed first: the caller holds the lock of the
+// integration's changes (core/shared/integration_queue.h).
+Status refreshExplorer(bool on);
+// The same for the Run entry: on, it is written; off, it is removed when "query" finds it.
+Status refreshWindowsStartup(bool on);
 inline constexpr std::string_view explorerRoot = "HKCU\\Software\\Classes\\SystemFileAssociations";
 // The string values of a reg.exe export (the file's bytes: UTF-16 with its byte-order mark, as
 // reg.exe writes it, or UTF-8): key as the export names it ("HKEY_CURRENT_USER\..."), in ASCII
@@ -76,6 +81,8 @@ using RegStrings = std::map<std::string, std::map<std::string, std::string>>;
 RegStrings parseRegExport(std::string_view fileBytes);
 // Whether every verb, its icon and its command are there as setExplorer(true) writes them for exe.
 bool explorerVerbsInPlace(const RegStrings& reg, std::string_view exe);
+// Whether the key of any verb, or of its command, is there.
+bool anyExplorerVerb(const RegStrings& reg);
 
 // Starts the default handler of a web, Telegram or telephone link: an https, http or "tel:" one
 // (linkKind, core/base/endpoints.h). "havola bo‘sh" for a blank one; any other value starts

@@ -172,12 +172,14 @@ TEST(ExplorerVerbs, AnExportReadsBackItsStringValues) {
   }
 }
 
-// At start-up the verbs are written only when the registry holds something else than the
-// switch would write; one export tells.
-TEST(ExplorerVerbs, StartUpWritesTheVerbsOnlyWhenTheyDiffer) {
+// At start-up the verbs are brought to the stored switch, in either direction (a change that an
+// exit cut short is finished or undone), and only when the registry holds something else than
+// the switch would leave; one export tells. Off, only the verbs' keys that are there are removed.
+TEST(ExplorerVerbs, StartUpBringsTheVerbsToTheStoredSwitch) {
   const std::string exe = "C:\\Program Files\\Dokvela\\Dokvela.exe";
   struct Case {
     const char* what;
+    bool on;
     std::string exported;  // empty: the export fails
     size_t runs;
   };
@@ -185,29 +187,79 @@ TEST(ExplorerVerbs, StartUpWritesTheVerbsOnlyWhenTheyDiffer) {
   otherIcon.replace(otherIcon.rfind(",0"), 2, ",1");
   std::string oneMissing = verbsExport(exe);
   oneMissing.erase(oneMissing.find("[HKEY_CURRENT_USER\\Software\\Classes\\SystemFileAssociations\\.pptx"));
+  const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+  // A verb with its label and without its command: the write an exit cut short.
+  const std::string halfWritten = header + "[HKEY_CURRENT_USER\\Software\\Classes\\SystemFileAssociations\\.docx\\shell\\DVLatin]\r\n@=\"Dokvela - Lotinga o‘girish\"\r\n\r\n";
+  const std::string others = header + "[HKEY_CURRENT_USER\\Software\\Classes\\SystemFileAssociations\\.docx\\shell\\Print]\r\n@=\"Chop etish\"\r\n\r\n";
   const Case cases[] = {
-      {"all in place", verbsExport(exe), 1},
-      {"another program's path", verbsExport("D:\\Eski\\Dokvela.exe"), 1 + 48},
-      {"one value differs", otherIcon, 1 + 48},
-      {"some verbs missing", oneMissing, 1 + 48},
-      {"the export fails", "", 1 + 48},
+      {"on, all in place", true, verbsExport(exe), 1},
+      {"on, another program's path", true, verbsExport("D:\\Eski\\Dokvela.exe"), 1 + 48},
+      {"on, one value differs", true, otherIcon, 1 + 48},
+      {"on, some verbs missing", true, oneMissing, 1 + 48},
+      {"on, a verb half written", true, halfWritten, 1 + 48},
+      {"on, the export fails", true, "", 1 + 48},
+      {"off, no verb there", false, others, 1},
+      {"off, every verb there", false, verbsExport(exe), 1 + 16 + 16},
+      {"off, a verb half written", false, halfWritten, 1 + 16 + 1},
+      {"off, the export fails", false, "", 1 + 16},
   };
+  const std::filesystem::path folder = toPath(userTempDir()) / "Qorvanex";
   for (const Case& c : cases) {
+    // What exports that an exit cut short left; another file stays.
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(writeFile(pathString(folder / "registry.reg.~a1b2c3.tmp"), "half"));
+    ASSERT_TRUE(writeFile(pathString(folder / "registry.reg.~ffff.tmp"), ""));
+    ASSERT_TRUE(writeFile(pathString(folder / "registry.reg.keep"), "x"));
     FakeIntegration sys;
     std::string exportedTo;
     sys.answer = [&](const Args& a) {
+      if (a[0] == "query") {  // the keys of the export are there
+        const bool there = !c.exported.empty() && c.exported.find("[HKEY_CURRENT_USER" + a[1].substr(4) + "]") != std::string::npos;
+        return there ? ProcessResult{0, ""} : ProcessResult{1, "reg: Unable to find the specified registry key"};
+      }
       if (a[0] != "export") return ProcessResult{0, ""};
       exportedTo = a[2];
+      EXPECT_FALSE(std::filesystem::exists(folder / "registry.reg.~a1b2c3.tmp")) << "stale exports are removed first";
+      EXPECT_FALSE(std::filesystem::exists(folder / "registry.reg.~ffff.tmp"));
       if (c.exported.empty()) return ProcessResult{1, "reg: Unable to find the specified registry key"};
       EXPECT_TRUE(writeFile(a[2], utf16File(c.exported)));
       return ProcessResult{0, ""};
     };
-    ASSERT_TRUE(refreshExplorer()) << c.what;
+    ASSERT_TRUE(refreshExplorer(c.on)) << c.what;
     ASSERT_EQ(sys.regRuns.size(), c.runs) << c.what;
     EXPECT_EQ(sys.regRuns[0], (Args{"export", std::string(explorerRoot), exportedTo, "/y"}));
     EXPECT_EQ(sys.notifications, c.runs > 1 ? 1 : 0) << c.what;
     EXPECT_FALSE(std::filesystem::exists(toPath(exportedTo))) << "the export's file is removed";
-    if (c.runs > 1) EXPECT_EQ(sys.regRuns[1][0], "add");
+    EXPECT_TRUE(std::filesystem::exists(folder / "registry.reg.keep"));
+    if (c.runs > 1) EXPECT_EQ(sys.regRuns[1][0], c.on ? "add" : "query") << c.what;
+    for (const Args& a : sys.regRuns) EXPECT_TRUE(c.on ? a[0] != "delete" : a[0] != "add") << c.what;
+  }
+  std::filesystem::remove(folder / "registry.reg.keep");
+}
+
+// The Run entry at start-up: written while the switch is on; removed while it is off only when
+// it is there.
+TEST(WindowsStartup, StartUpBringsTheRunEntryToTheStoredSwitch) {
+  struct Case {
+    bool on, there;
+    std::vector<std::string> verbs;
+  };
+  for (const Case& c : std::vector<Case>{{true, false, {"add"}},
+                                         {true, true, {"add"}},
+                                         {false, true, {"query", "delete"}},
+                                         {false, false, {"query"}}}) {
+    FakeIntegration sys;
+    sys.answer = [&](const Args& a) {
+      return a[0] == "query" && !c.there ? ProcessResult{1, "reg: Unable to find the specified registry key"}
+                                         : ProcessResult{0, ""};
+    };
+    ASSERT_TRUE(refreshWindowsStartup(c.on));
+    std::vector<std::string> verbs;
+    for (const Args& a : sys.regRuns) {
+      verbs.push_back(a[0]);
+      EXPECT_EQ(a[1], runKey);
+    }
+    EXPECT_EQ(verbs, c.verbs) << c.on << c.there;
   }
 }
 

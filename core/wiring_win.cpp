@@ -11,6 +11,8 @@
 #include "core/shared/dialogs.h"
 #include "core/shared/dialogs_win.h"
 #include "core/shared/history.h"
+#include "core/shared/integration_queue.h"
+#include "core/shared/integration_queue_win.h"
 #include "core/shared/messages.h"
 #include "core/shared/results.h"
 #include "core/shared/settings.h"
@@ -50,6 +52,7 @@ namespace {
 // The shared helpers, the settings and the work controller.
 void wireCore() {
   settingsHooks().applyWindowsStartup = applyWindowsStartup;
+  integrationLock() = sessionIntegrationLock;
   settingsHooks().historyNotSaved = [](const Error& e) { showError(e); };
   settingsPageHooks().setExplorer = setExplorer;
   settingsPageHooks().checkPath = statPath;

@@ -6,7 +6,6 @@
 
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
-#include "core/shared/integration_queue.h"
 #include "core/shared/settings.h"
 #include "paint/pdfpage.h"
 
@@ -226,18 +225,7 @@ void flip(bool& value) {
   saveGeneralOrSay();
 }
 
-void toggleStartup() {
-  const bool want = !appSettings.LaunchAtWindowsStartup;
-  changeSwitch(startupChanging, want, [apply = settingsHooks().applyWindowsStartup, want] { return apply(want); },
-               [want](const Status& s) {
-                 if (!s) {
-                   showError(headedError(startupChangeFailed, "", s.error()));
-                   return;
-                 }
-                 appSettings.LaunchAtWindowsStartup = want;
-                 saveGeneralOrSay();
-               });
-}
+void toggleStartup() { toggleRegistrySwitch(RegistrySwitch::Startup, settingsHooks().applyWindowsStartup); }
 
 void chooseDirection(Direction d) {
   appSettings.DefaultDirection = direction = d;
@@ -246,18 +234,6 @@ void chooseDirection(Direction d) {
 }  // namespace
 
 std::string_view workingSwitchText(bool enabling) { return enabling ? switchEnablingText : switchDisablingText; }
-
-void changeSwitch(std::optional<bool>& changing, bool want, std::function<Status()> change,
-                  std::function<void(const Status&)> ended) {
-  if (changing) return;  // its runs go: the switch answers when they end
-  changing = want;
-  repaintWindow();
-  queueIntegrationChange(std::move(change), [&changing, ended = std::move(ended)](const Status& s) {
-    changing.reset();
-    repaintWindow();
-    ended(s);
-  });
-}
 
 bool generalClick(int id) {
   AppSettings& s = appSettings;

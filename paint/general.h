@@ -19,6 +19,7 @@
 #include "core/base/choices.h"
 #include "core/base/error.h"
 #include "core/shared/hover_ids.h"
+#include "core/shared/integration_switches.h"
 #include "paint/kit/colors.h"
 #include "paint/kit/kit.h"
 #include "paint/kit/kit_looks.h"
@@ -29,18 +30,11 @@ inline int settingsScrollMax = 0;  // set by the general tab's painter
 inline bool resetModalOpen = false;
 
 // --- Switches whose change runs reg.exe: the Run entry here, the Explorer verbs on "Ko‘rinish" ---
-// Their runs go off the UI thread (core/shared/integration_queue.h). While they go, from a click
-// or from start-up, this holds the value they write: the switch says it is working
-// (workingSwitchText in place of its words) and takes no click; its state changes only when the
-// runs succeed, and a failure is shown when they end.
-inline std::optional<bool> startupChanging;
+// Owned by core/shared/integration_switches.h: while their runs go (startupChanging,
+// explorerChanging), the switch shows workingSwitchText in place of its words.
 inline constexpr std::string_view switchEnablingText = "Yoqilmoqda, biroz kuting…";
 inline constexpr std::string_view switchDisablingText = "O‘chirilmoqda, biroz kuting…";
 std::string_view workingSwitchText(bool enabling);
-// A click on such a switch: nothing while `changing` is set; else it holds `want` while change
-// runs off the UI thread, the window repaints as it starts and ends, and ended gets its result.
-void changeSwitch(std::optional<bool>& changing, bool want, std::function<Status()> change,
-                  std::function<void(const Status&)> ended);
 
 // --- Hot rectangles, written on every paint of the tab ---
 inline Rect settingsAutoSaveRect, settingsOpenFolderRect, settingsRememberFolderRect, settingsStartupRect;
@@ -191,5 +185,3 @@ inline constexpr std::string_view resetCardText =
 // The width the reset card's warning wraps to on a page w wide.
 int resetCardTextWidth(int w, bool compact);
 
-inline constexpr std::string_view startupChangeFailed =
-    "Windows bilan avtomatik ishga tushirish sozlamasini o‘zgartirib bo‘lmadi.\n\n";

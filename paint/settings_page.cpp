@@ -373,18 +373,7 @@ void toggleHotkeys() {
   repaintWindow();
 }
 
-void toggleExplorer() {
-  const bool want = !proSettings.Explorer;
-  changeSwitch(explorerChanging, want, [set = settingsPageHooks().setExplorer, want] { return set(want); },
-               [want](const Status& s) {
-                 if (!s) {
-                   showError(s.error());
-                   return;
-                 }
-                 proSettings.Explorer = want;
-                 saveProOrSay(settingsNotSavedText);
-               });
-}
+void toggleExplorer() { toggleRegistrySwitch(RegistrySwitch::Explorer, settingsPageHooks().setExplorer); }
 
 void toggleAutoUpdate() {
   proSettings.AutoUpdate = !proSettings.AutoUpdate;

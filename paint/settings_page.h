@@ -26,9 +26,7 @@
 #include "text/engine/smart.h"
 
 // --- State ---
-// While the Explorer switch's reg.exe runs go, the value they write (as startupChanging of
-// paint/general.h: the switch says it is working and takes no click).
-inline std::optional<bool> explorerChanging;
+// explorerChanging (core/shared/integration_switches.h): the Explorer switch's runs go.
 inline int settingsTab = 0;        // 0..4; survives leaving the page
 inline int rulesPage = 0;          // clamped while painting
 inline int historyPage = 0;
@@ -218,8 +216,6 @@ bool sameHistoryItem(const HistoryItem& a, const HistoryItem& b);
 // --- Look, hotkeys, Explorer, updates ---
 void chooseTheme(std::string_view label);  // Theme and save; the caller applies the theme
 void toggleHotkeys();
-// Nothing while its runs go; else the switch works (explorerChanging) while setExplorer with
-// the opposite value runs off the UI thread; when it ends the switch flips and is saved, or the
-// error is shown and the switch stays.
+// toggleRegistrySwitch (core/shared/integration_switches.h) with the page's setExplorer.
 void toggleExplorer();
 void toggleAutoUpdate();

@@ -42,9 +42,12 @@ void applyHotkeys(bool on) {
   const ClipboardHooks& s = clipboardHooks();
   s.unregisterHotkey(hotkeyToLatin);
   s.unregisterHotkey(hotkeyToCyrillic);
+  if (s.releaseKeys) s.releaseKeys();
   proSettings.Hotkeys = false;
   proSettings.HotkeysWanted = on;
   if (!on) return;
+  // Another running copy has them: the stored choice stays, and the next start tries again.
+  if (s.claimKeys && !s.claimKeys()) return;
   const bool latin = s.registerHotkey(hotkeyToLatin, hotkeyModifiers, hotkeyKeyLatin);
   const bool cyrillic = s.registerHotkey(hotkeyToCyrillic, hotkeyModifiers, hotkeyKeyCyrillic);
   if (latin && cyrillic) {
@@ -53,6 +56,7 @@ void applyHotkeys(bool on) {
   }
   s.unregisterHotkey(hotkeyToLatin);
   s.unregisterHotkey(hotkeyToCyrillic);
+  if (s.releaseKeys) s.releaseKeys();
   showError(Error{std::string(hotkeysTaken)});
 }
 

@@ -6,7 +6,9 @@
 //    result back only when the clipboard's sequence number is still the one taken when it was
 //    read; one conversion at a time, a hotkey pressed meanwhile is dropped.
 //  - applyHotkeys: registers Ctrl+Alt+L and Ctrl+Alt+K; `Hotkeys` is true only while both are
-//    registered, `HotkeysWanted` keeps the user's choice for the next start.
+//    registered, `HotkeysWanted` keeps the user's choice for the next start. A copy registers
+//    them only while it holds the claim that running copies share: a copy whose keys another
+//    running copy holds says nothing (the keys are not another program's).
 // The system's side (clipboard, sequence number, sound, hotkey registration) goes through
 // `clipboardHooks()`; the conversion runs on a background task of core/base/window.h.
 // UI thread only, but for the conversion itself.
@@ -51,7 +53,8 @@ std::u16string clipboardBlockFor(std::string_view text);
 
 // --- The system's side (clipboard_win.h on Windows; tests set their own) ---
 // Set at start-up by core/wiring_win.cpp to systemClipboard(). Every member is called without
-// a check: all must be set before the clipboard or the hotkeys are used.
+// a check (but claimKeys and releaseKeys: unset, every claim succeeds): all must be set before
+// the clipboard or the hotkeys are used.
 struct ClipboardHooks {
   std::function<Result<std::string>()> read;           // the clipboard's text
   std::function<Status(std::string_view text)> write;  // replaces the clipboard's content
@@ -59,6 +62,10 @@ struct ClipboardHooks {
   std::function<void()> beep;                          // the system's information sound
   std::function<bool(int id, unsigned modifiers, unsigned key)> registerHotkey;  // false: taken
   std::function<void(int id)> unregisterHotkey;
+  // The claim on the keys that every running copy shares (a named mutex its holder owns, let go
+  // with it when the copy ends): false while another copy holds it. Taking it again is no error.
+  std::function<bool()> claimKeys;
+  std::function<void()> releaseKeys;
 };
 ClipboardHooks& clipboardHooks();
 
@@ -69,8 +76,10 @@ Status writeClipboard(std::string_view text);
 inline bool clipboardBusy = false;  // a hotkey conversion runs
 inline uint32_t clipboardSeq = 0;   // the sequence number when it read the clipboard
 
-// Unregisters both, then registers both when on; a failure unregisters both again and shows
-// hotkeysTaken. `HotkeysWanted` becomes on whatever the outcome.
+// Unregisters both and lets the claim go, then, when on, takes the claim and registers both. While
+// another copy holds the claim nothing is registered and nothing said; a failed registration
+// (another program's keys) unregisters both again, lets the claim go and shows hotkeysTaken.
+// `HotkeysWanted` becomes on whatever the outcome.
 void applyHotkeys(bool on);
 // The clipboard's text converted in direction.
 void globalTranslate(Direction direction);

@@ -162,6 +162,39 @@ TEST_F(ClipboardTest, HotkeyRegistration) {
   EXPECT_EQ(rec.boxes[0].text, hotkeysTaken);
 }
 
+// While another running copy holds the claim on the keys, a copy registers nothing and says
+// nothing; the stored choice stays on. With the claim free, keys another program holds are told
+// in the box, and the claim is let go again.
+TEST_F(ClipboardTest, AnotherCopysKeysAreNotAnotherProgramsKeys) {
+  BoxRecorder rec;
+  bool otherCopy = true, claimed = false;
+  clipboardHooks().claimKeys = [&] {
+    if (!otherCopy) claimed = true;
+    return claimed;
+  };
+  clipboardHooks().releaseKeys = [&] { claimed = false; };
+  applyHotkeys(true);
+  EXPECT_FALSE(proSettings.Hotkeys);
+  EXPECT_TRUE(proSettings.HotkeysWanted);
+  EXPECT_TRUE(registered.empty());
+  EXPECT_TRUE(rec.boxes.empty()) << rec.boxes[0].text;
+
+  otherCopy = false;
+  takenByOthers[hotkeyToLatin] = true;
+  applyHotkeys(true);
+  EXPECT_FALSE(claimed) << "a failed registration lets the claim go";
+  ASSERT_EQ(rec.boxes.size(), 1u);
+  EXPECT_EQ(rec.boxes[0].text, hotkeysTaken);
+
+  takenByOthers.clear();
+  applyHotkeys(true);
+  EXPECT_TRUE(proSettings.Hotkeys);
+  EXPECT_TRUE(claimed);
+  applyHotkeys(false);
+  EXPECT_FALSE(claimed) << "turned off, the keys are another copy's to take";
+  EXPECT_EQ(rec.boxes.size(), 1u);
+}
+
 TEST_F(ClipboardTest, AFailedRegistrationKeepsTheStoredChoice) {
   BoxRecorder rec;
   write(proPath(), R"({"hotkeys": true})");

@@ -14,6 +14,24 @@ struct OpenClipboardRead {
     CloseClipboard();
   }
 };
+// The claim on the keys: a named mutex of the session, owned by the UI thread while this copy
+// holds the keys (its end lets it go, abandoned, which the next copy takes as free).
+HANDLE keysClaim = nullptr;
+bool keysClaimed = false;
+
+bool claimKeys() {
+  if (keysClaimed) return true;
+  if (!keysClaim) keysClaim = CreateMutexW(nullptr, FALSE, L"Local\\Dokvela-hotkeys");
+  if (!keysClaim) return true;  // no claim to be had: the registration alone decides
+  const DWORD w = WaitForSingleObject(keysClaim, 0);
+  keysClaimed = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
+  return keysClaimed;
+}
+
+void releaseKeys() {
+  if (keysClaimed) ReleaseMutex(keysClaim);
+  keysClaimed = false;
+}
 }  // namespace
 
 Result<std::string> systemReadClipboard() {
@@ -62,5 +80,7 @@ ClipboardHooks systemClipboard() {
     return RegisterHotKey(hwndMain, id, modifiers, key) != 0;
   };
   s.unregisterHotkey = [](int id) { UnregisterHotKey(hwndMain, id); };
+  s.claimKeys = claimKeys;
+  s.releaseKeys = releaseKeys;
   return s;
 }

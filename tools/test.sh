@@ -29,6 +29,8 @@ build() {
 }
 
 status=0
+second_tries_file=$(mktemp)
+trap 'rm -f "$second_tries_file"' EXIT
 stage_native() {
   build native
   echo "== tests: native"
@@ -55,7 +57,28 @@ stage_windows() {
   echo "== tests: windows, under Wine"
   # Under load Wine now and then fails to start a process (reg.exe, a stand-in) at all: a program
   # that fails runs once more, and the first run's failures stay in the log.
-  ctest --test-dir build/windows -j "$waiting_jobs" --repeat until-pass:2 --output-on-failure || status=1
+  # Every program that passed only on its second try is named again at the end of the run.
+  ctest --test-dir build/windows -j "$waiting_jobs" --repeat until-pass:2 --output-on-failure 2>&1 |
+    tee build/windows/ctest.log || status=1
+  second_tries build/windows/ctest.log >>"$second_tries_file"
+}
+# The tests of a ctest log (of --repeat until-pass) that failed and then passed, each with the
+# GoogleTest cases that failed on its first try.
+second_tries() {
+  awk '
+    match($0, /Test +#[0-9]+: [^ ]+ /) {
+      split(substr($0, RSTART, RLENGTH), f, " ")
+      name = f[3]; cur = ""
+      if ($0 ~ /  Passed /) {
+        if (name in failed) print "  " name failed[name]
+      } else {
+        failed[name] = ""; cur = name
+      }
+      next
+    }
+    /^ *Start +[0-9]+: / { cur = ""; next }
+    cur != "" && /^\[  FAILED  \] .* \([0-9]+ ms\)$/ { failed[cur] = failed[cur] "\n    first try: " $0 }
+  ' "$1"
 }
 stage_fuzz() {
   # Coverage-guided fuzzing (clang, libFuzzer): every fuzz target for a few seconds.
@@ -70,6 +93,10 @@ for stage in "${stages[@]}"; do
 done
 
 [ -n "${DOKVELA_XVFB_PID:-}" ] && kill "$DOKVELA_XVFB_PID" 2>/dev/null || true
+if [ -s "$second_tries_file" ]; then
+  echo "== passed only on the second try (their first failures are in the log above):"
+  cat "$second_tries_file"
+fi
 echo "== took $SECONDS s in all"
 if [ $status -eq 0 ]; then echo "all test suites passed"; else echo "some tests FAILED"; fi
 exit $status

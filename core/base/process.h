@@ -19,14 +19,16 @@ struct ProcessRun {
   std::stop_token Stop;                  // cancellation: the program is killed
 };
 
+inline constexpr std::string_view processStartFailed = "dasturni ishga tushirib bo‘lmadi: ";
+
 struct ProcessResult {
   int ExitCode{0};
   std::string Output;  // standard output and standard error as they came, interleaved
 };
 
-// Runs the program and waits for it. Errors: the program could not be started (the system's
-// reason), the time-out passed ("... vaqti tugadi"), or cancelledError(); a non-zero exit code
-// is a result, not an error.
+// Runs the program and waits for it. Errors: the program could not be started (processStartFailed
+// followed by the system's reason), the time-out passed ("... vaqti tugadi"), or cancelledError();
+// a non-zero exit code is a result, not an error.
 Result<ProcessResult> runProcess(const ProcessRun& run);
 
 // The full path of a program in the Windows system folder (GetSystemDirectoryW), e.g.

@@ -34,7 +34,7 @@ struct Pipe {
 };
 
 std::unexpected<Error> startFailed(int err) {
-  return fail(std::string("dasturni ishga tushirib bo‘lmadi: ") + std::strerror(err));
+  return fail(std::string(processStartFailed) + std::strerror(err));
 }
 
 Result<Pipe> makePipe(int flags) {
@@ -125,7 +125,7 @@ std::string systemToolPath(std::string_view) { return ""; }
 Result<ProcessResult> runProcess(const ProcessRun& run) {
   if (run.Stop.stop_requested()) return fail(cancelledError());
   if (run.Program.empty() || run.Program.front() != '/')
-    return fail("dasturni ishga tushirib bo‘lmadi: to‘liq yo‘l kerak: " + run.Program);
+    return fail(std::string(processStartFailed) + "to‘liq yo‘l kerak: " + run.Program);
   auto out = makePipe(O_CLOEXEC);
   if (!out) return fail(out.error());
   auto wake = makePipe(O_CLOEXEC | O_NONBLOCK);
@@ -144,7 +144,7 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   if (pid < 0) return startFailed(forkErr);
   if (int childErr = execError(execErr.read); childErr != 0) {
     ::waitpid(pid, nullptr, 0);
-    return fail("dasturni ishga tushirib bo‘lmadi: " + run.Program + ": " + std::strerror(childErr));
+    return fail(std::string(processStartFailed) + run.Program + ": " + std::strerror(childErr));
   }
 
   ProcessResult result;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/base/process.h"
+#include "core/base/process_win.h"
 #include "core/base/system_error_win.h"
 #include "core/base/utf_win.h"
 
@@ -27,7 +28,8 @@ struct Handle {
 // Inheritable handles reach every child started while they are open: each run makes its
 // inheritable handles, starts its child and closes them while it holds this lock, so that one
 // run's pipe never leaks into another run's child (which would keep the pipe open, and the run
-// waiting, until that child ends).
+// waiting, until that child ends). The child is also put in its job and resumed under it, so
+// that the exit, which takes it first, never leaves a child suspended outside its job.
 std::mutex startMu;
 
 }  // namespace
@@ -44,7 +46,7 @@ std::string systemToolPath(std::string_view exeName) {
 Result<ProcessResult> runProcess(const ProcessRun& run) {
   if (run.Stop.stop_requested()) return fail(cancelledError());
   auto startError = [&](DWORD code) {
-    return fail("dasturni ishga tushirib bo‘lmadi: " + run.Program + ": " + systemErrorText(code));
+    return fail(std::string(processStartFailed) + run.Program + ": " + systemErrorText(code));
   };
   static std::atomic<unsigned> counter{0};
   std::wstring pipeName = L"\\\\.\\pipe\\dokvela-run-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -60,6 +62,7 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   std::wstring app = wideText(run.Program);
   std::wstring cmd = wideText(windowsCommandLine(run.Program, run.Args));
   PROCESS_INFORMATION pi{};
+  Handle process, thread;
   // A job object takes what the program starts down with it when it is killed.
   Handle job(CreateJobObjectW(nullptr, nullptr));
   if (job.h) {
@@ -80,11 +83,11 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
     if (!CreateProcessW(app.c_str(), cmd.data(), nullptr, nullptr, TRUE,
                         CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED, nullptr, nullptr, &si, &pi))
       return startError(GetLastError());
+    process.reset(pi.hProcess);
+    thread.reset(pi.hThread);
+    if (job.h && !AssignProcessToJobObject(job.h, process.h)) job.reset();
+    ResumeThread(thread.h);
   }  // the child's copies of the write end and NUL are the only ones left
-  Handle process(pi.hProcess);
-  Handle thread(pi.hThread);
-  if (job.h && !AssignProcessToJobObject(job.h, process.h)) job.reset();
-  ResumeThread(thread.h);
 
   Handle cancelEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   Handle readEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -148,3 +151,5 @@ Result<ProcessResult> runProcess(const ProcessRun& run) {
   result.ExitCode = static_cast<int>(code);
   return result;
 }
+
+void holdProcessStartsForExit() { startMu.lock(); }

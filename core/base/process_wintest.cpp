@@ -3,10 +3,12 @@
 // the system folder.
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,7 +16,9 @@
 #include <thread>
 
 #include "core/base/process.h"
+#include "core/base/process_win.h"
 #include "core/base/utf.h"
+#include "core/base/utf_win.h"
 #include "tests/test_env.h"
 
 using namespace std::chrono_literals;
@@ -28,6 +32,24 @@ std::string narrow(const wchar_t* s) {
 void writeTo(DWORD which, const std::string& s) {
   DWORD n = 0;
   WriteFile(GetStdHandle(which), s.data(), static_cast<DWORD>(s.size()), &n, nullptr);
+}
+
+std::string selfPath() {
+  wchar_t buf[MAX_PATH * 2];
+  DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
+  return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buf), n));
+}
+
+// Starts children from five threads (quick ones that echo, long ones that hang) and after the
+// given number of milliseconds ends the way the program does, in the middle of their starts.
+[[noreturn]] void exitWhileStarting(int ms) {
+  for (int t = 0; t < 5; ++t)
+    std::thread([t] {
+      for (;;) (void)runProcess({selfPath(), {t < 3 ? "--echo-args" : "--hang"}, 0ms});
+    }).detach();
+  Sleep(DWORD(ms));
+  holdProcessStartsForExit();
+  ExitProcess(0);
 }
 
 // Runs before gtest: as a child, answer and exit.
@@ -70,14 +92,40 @@ const bool childMode = [] {
     HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
     ExitProcess(release && WaitForSingleObject(release, 20000) == WAIT_OBJECT_0 ? 0 : 3);
   }
+  if (mode == L"--exit-while-starting" && argc > 2) exitWhileStarting(_wtoi(argv[2]));
   LocalFree(argv);
   return false;
 }();
 
-std::string selfPath() {
-  wchar_t buf[MAX_PATH * 2];
-  DWORD n = GetModuleFileNameW(nullptr, buf, static_cast<DWORD>(std::size(buf)));
-  return fromUTF16(std::u16string_view(reinterpret_cast<const char16_t*>(buf), n));
+// The processes still running whose parent was pid (those of the snapshot that can be opened).
+std::vector<DWORD> livingChildrenOf(DWORD pid) {
+  std::vector<DWORD> out;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return out;
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof e;
+  for (BOOL ok = Process32FirstW(snap, &e); ok; ok = Process32NextW(snap, &e)) {
+    if (e.th32ParentProcessID != pid) continue;
+    if (HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, e.th32ProcessID)) {
+      DWORD code = 0;
+      if (GetExitCodeProcess(p, &code) && code == STILL_ACTIVE) out.push_back(e.th32ProcessID);
+      CloseHandle(p);
+    }
+  }
+  CloseHandle(snap);
+  return out;
+}
+
+// Under load Wine now and then refuses to start a process at all ("Internal error"), which is no
+// fault of the runner's: such a start is counted apart and made again (twice at most), so that a
+// test fails only on the fault it looks for.
+std::atomic<int> refusedStarts{0};
+Result<ProcessResult> runStarting(const ProcessRun& run) {
+  for (int again = 0;; ++again) {
+    auto r = runProcess(run);
+    if (r || again == 2 || !r.error().message().starts_with(processStartFailed)) return r;
+    ++refusedStarts;
+  }
 }
 
 }  // namespace
@@ -85,7 +133,7 @@ std::string selfPath() {
 TEST(ProcessWin, ArgumentsRoundTripThroughTheCommandLine) {
   std::vector<std::string> args{"--echo-args", "plain", "with space", R"(quo"te)", R"(C:\Program Files\)",
                                 R"(a\\"b)", "%1", "", "O‘zbek fayl.docx", "& del x", "/select,", R"(C:\a,b\x.pdf)"};
-  auto r = runProcess({selfPath(), args, 30000ms});
+  auto r = runStarting({selfPath(), args, 30000ms});
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->ExitCode, 7);
   EXPECT_EQ(r->Output, R"([plain][with space][quo"te][C:\Program Files\][a\\"b][%1][][O‘zbek fayl.docx][& del x][/select,][C:\a,b\x.pdf](err))");
@@ -96,7 +144,7 @@ TEST(ProcessWin, SystemToolsByFullPath) {
   ASSERT_FALSE(reg.empty());
   EXPECT_NE(reg.find("\\reg.exe"), std::string::npos);
   EXPECT_NE(GetFileAttributesW(reinterpret_cast<const wchar_t*>(toUTF16(reg).c_str())), INVALID_FILE_ATTRIBUTES) << reg;
-  auto r = runProcess({reg, {"query", R"(HKCU\Software\Dokvela No Such Key)"}, 60000ms});
+  auto r = runStarting({reg, {"query", R"(HKCU\Software\Dokvela No Such Key)"}, 60000ms});
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_EQ(r->ExitCode, 1);
   EXPECT_NE(r->Output.find("Unable to find"), std::string::npos) << r->Output;
@@ -111,13 +159,13 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
     source.request_stop();
   });
   auto start = std::chrono::steady_clock::now();
-  auto r = runProcess({selfPath(), {"--hang"}, 0ms, source.get_token()});
+  auto r = runStarting({selfPath(), {"--hang"}, 0ms, source.get_token()});
   canceller.join();
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().is(ErrorKind::Cancelled));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // killed, not waited for
 
-  auto slow = runProcess({selfPath(), {"--hang"}, 500ms});
+  auto slow = runStarting({selfPath(), {"--hang"}, 500ms});
   ASSERT_FALSE(slow);
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
 }
@@ -127,7 +175,7 @@ TEST(ProcessWin, CancellationAndTimeOutKillTheChild) {
 TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
   TempDir dir;
   const std::string marker = dir.file("flooded to the end");
-  auto slow = runProcess({selfPath(), {"--flood", "", marker}, 1000ms});
+  auto slow = runStarting({selfPath(), {"--flood", "", marker}, 1000ms});
   ASSERT_FALSE(slow) << "the run waited for the child to end";
   EXPECT_FALSE(slow.error().is(ErrorKind::Cancelled));
   EXPECT_NE(slow.error().message().find("vaqti tugadi"), std::string::npos) << slow.error().message();
@@ -142,7 +190,7 @@ TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
     WaitForSingleObject(flooding, 30000);
     source.request_stop();
   });
-  auto r = runProcess({selfPath(), {"--flood", narrow(name.c_str()), marker}, 0ms, source.get_token()});
+  auto r = runStarting({selfPath(), {"--flood", narrow(name.c_str()), marker}, 0ms, source.get_token()});
   canceller.join();
   CloseHandle(flooding);
   ASSERT_FALSE(r) << "the run waited for the child to end";
@@ -153,8 +201,10 @@ TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
 
 // Runs started from several threads at once: no run's pipe reaches another run's child. The
 // long children wait until every quick run is over; a quick run whose pipe one of them had
-// inherited could not end before it, and that long child ends by itself with code 3.
+// inherited could not end before it, and that long child ends by itself with code 3. A start
+// that Wine refused is made again and counted apart.
 TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
+  refusedStarts = 0;
   const std::wstring name = L"dokvela-release-" + std::to_wstring(GetCurrentProcessId());
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
   ASSERT_NE(release, nullptr);
@@ -169,7 +219,7 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
       // One long child for every few quick runs, so that long ones start while quick ones do.
       while (quickDone < i * quickThreads * quickRuns / longChildren) Sleep(1);
       longRuns.emplace_back([&] {
-        auto r = runProcess({selfPath(), {"--wait-event", narrow(name.c_str())}, 0ms});
+        auto r = runStarting({selfPath(), {"--wait-event", narrow(name.c_str())}, 0ms});
         std::lock_guard lock(mu);
         longCodes.push_back(r ? r->ExitCode : -1);
       });
@@ -179,7 +229,7 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   for (int t = 0; t < quickThreads; ++t)
     quick.emplace_back([&] {
       for (int i = 0; i < quickRuns; ++i) {
-        auto r = runProcess({selfPath(), {"--echo-args", "q"}, 0ms});
+        auto r = runStarting({selfPath(), {"--echo-args", "q"}, 0ms});
         if (!r || r->Output != "[q](err)") {
           std::lock_guard lock(mu);
           quickFailures.push_back(r ? r->Output : r.error().message());
@@ -192,6 +242,8 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   starter.join();
   for (auto& t : longRuns) t.join();
   CloseHandle(release);
+  std::printf("starts that Wine refused and that were made again: %d\n", refusedStarts.load());
+  RecordProperty("refused_starts", std::to_string(refusedStarts.load()));
   EXPECT_TRUE(quickFailures.empty()) << ::testing::PrintToString(quickFailures);
   EXPECT_EQ(longCodes, std::vector<int>(longChildren, 0)) << "a quick run waited for a long child";
 }
@@ -253,4 +305,40 @@ TEST(ProcessWin, TheEndOfARunWaitsForItsCallbackOnlyUntilItReturns) {
   run.join();
   canceller.join();
   for (HANDLE h : {s->go, s->registered, s->woken, s->ended}) CloseHandle(h);
+}
+
+// The program's exit in the middle of its children's starts (decision of the exit: it first
+// waits for a start in progress): every child is then in its job, which ends it with the
+// program, and none is left suspended or running without a parent. Each round exits at another
+// moment; the children left over are counted, reported and ended.
+TEST(ProcessWin, AnExitDuringChildStartsLeavesNoChild) {
+  constexpr int rounds = 12;
+  int left = 0, exits = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const std::string ms = std::to_string(150 + 37 * round % 200);
+    std::wstring cmd = L"\"" + wideText(selfPath()) + L"\" --exit-while-starting " + wideText(ms);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(wideText(selfPath()).c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi))
+      continue;  // Wine refused this start: not the fault looked for
+    CloseHandle(pi.hThread);
+    if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0) ++exits;
+    else TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    std::vector<DWORD> children;
+    // The job's end of its children is not instant.
+    for (int i = 0; i < 40 && !(children = livingChildrenOf(pi.dwProcessId)).empty(); ++i) Sleep(50);
+    left += int(children.size());
+    for (DWORD c : children)
+      if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, c)) {
+        TerminateProcess(p, 1);
+        CloseHandle(p);
+      }
+  }
+  std::printf("children left after %d exits during their starts: %d\n", exits, left);
+  RecordProperty("children_left", std::to_string(left));
+  EXPECT_GE(exits, rounds / 2) << "too few rounds ran to show anything";
+  EXPECT_EQ(left, 0);
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/base/uitask.h"
@@ -60,4 +62,39 @@ TEST(IntegrationQueue, NoThreadRunsTheChangeAtOnce) {
   setWindowSeam(noThreads);  // the fake window's seam again
   window.runUITasks();
   EXPECT_TRUE(ended);
+}
+
+// With the lock that the copies share, each change and its end on the UI thread hold it: the
+// lock is let go only after the end has run (another copy reads the switch the end stored).
+TEST(IntegrationQueue, AChangeAndItsEndHoldTheSharedLock) {
+  FakeWindow window;
+  std::atomic<int> held{0};
+  std::vector<std::string> seen;  // under the order the lock gives
+  integrationLock() = [&]() -> std::function<void()> {
+    ++held;
+    seen.push_back("take");
+    return [&] {
+      seen.push_back("let go");
+      --held;
+    };
+  };
+  for (const char* name : {"a", "b"})
+    queueIntegrationChange([&, name] { seen.push_back(std::string("run ") + name); return Status(); },
+                           [&, name](const Status&) {
+                             seen.push_back(std::string("end ") + name + (held == 1 ? " held" : " free"));
+                           });
+  // The queue's thread, while this one is the UI thread.
+  std::atomic<bool> drained{false};
+  std::thread queueThread([&] {
+    window.runBackgroundTasks();
+    drained = true;
+  });
+  while (!drained) {
+    window.runUITasks();
+    std::this_thread::yield();
+  }
+  queueThread.join();
+  integrationLock() = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"take", "run a", "end a held", "let go", "take", "run b", "end b held",
+                                            "let go"}));
 }

@@ -336,8 +336,7 @@ Status savePro() {
 
 Status resetSettingsToDefaults() {
   // Off the UI thread, after any change of the Run entry that is still going; its error is ignored.
-  if (auto& apply = settingsHooks().applyWindowsStartup; appSettings.LaunchAtWindowsStartup && apply)
-    queueIntegrationChange([apply] { return apply(false); }, nullptr);
+  removeRunEntryForReset(settingsHooks().applyWindowsStartup, appSettings.LaunchAtWindowsStartup);
   appSettings = defaultSettings();
   copyRuntimeSettings();
   return writeSettings(false);  // every general setting, not only the ones this copy changed

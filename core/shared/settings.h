@@ -162,7 +162,7 @@ std::string brokenProPath(std::string_view path, std::string_view stamp);
 std::string takeProRescueNotice();
 // The steps of savePro for one path; the error says which step failed.
 Status writeProFile(std::string_view path, const ProSettings& p);
-// Removes the Run entry when it was on (queued: core/shared/integration_queue.h), then general
+// Removes the Run entry when it was on or changing (core/shared/integration_queue.h), then general
 // settings to defaults, runtime copies, save (every general setting, not merged); the save's
 // failure is returned. professional.json is not touched.
 Status resetSettingsToDefaults();

@@ -85,8 +85,13 @@ struct Checker {
   bool text() {
     size_t end = s.find('<', i);
     if (end == std::string_view::npos) {
-      if (!last) return !(hitEnd = true);
       end = s.size();
+      if (!last) {  // read on up to what more bytes could still make a reference or "]]>"
+        while (end > i && s.size() - end < 2 && s[end - 1] == ']') --end;
+        const size_t amp = end > i ? s.rfind('&', end - 1) : std::string_view::npos;
+        if (amp != std::string_view::npos && amp >= i && s.substr(amp, end - amp).find(';') == std::string_view::npos) end = amp;
+        if (end == i) return !(hitEnd = true);
+      }
     }
     std::string_view t = s.substr(i, end - i);
     if (open.empty()) {
