@@ -23,7 +23,9 @@ std::string historyTime() {
   return localTimeText("%Y-%m-%d %H:%M");
 }
 
-void addHistory(std::string_view path, std::string_view action) { addHistory(std::vector<std::string>{std::string(path)}, action); }
+void addHistory(std::string_view path, std::string_view action) {
+  addHistory(std::vector<std::string>{std::string(path)}, action);
+}
 
 void addHistory(const std::vector<std::string>& paths, std::string_view action) {
   const std::string at = historyTime();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <utility>
+
 #include "core/base/folder_lock.h"
 #include "core/base/fs.h"
 #include "core/base/strings.h"
@@ -64,12 +65,12 @@ void removeStaleTemps(std::string_view path) {
   const std::filesystem::path p = toPath(path);
   const std::string prefix = pathString(p.filename()) + ".", own = pathString(toPath(ownTempName(path)).filename());
   std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(p.parent_path(), ec)) {
-    const std::string name = pathString(e.path().filename());
+  for (std::filesystem::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = pathString(it->path().filename());
     if (!name.starts_with(prefix) || !name.ends_with(".tmp") || name == own) continue;
     const std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    if (std::error_code rc; e.is_regular_file(rc)) std::filesystem::remove(e.path(), rc);
+    if (std::error_code rc; it->is_regular_file(rc)) std::filesystem::remove(it->path(), rc);
   }
 }
 

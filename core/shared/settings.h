@@ -6,12 +6,14 @@
 // the wrong type leaves that field's default (rules of core/base/json_decode.h); a damaged
 // professional.json is first moved aside, and the user is told once where it went. Both files
 // are always replaced whole and atomically, so a save that is interrupted leaves the old file
-// (and at most a stale temporary file of this process beside it).
+// (and at most a stale temporary file of that process beside it, which the next copy that
+// takes the folder's lock removes).
 //
 // Every start is a process of its own, and two running copies share the files: each save takes
 // the settings folder's lock (core/base/folder_lock.h), reads the file again, applies what this
 // copy changed since it last read or wrote it (mergePro, mergeSettings), writes the result and
-// makes it this copy's state. A save that fails returns why; the caller tells the user.
+// makes it this copy's state (a field of the file that does not decode keeps this copy's value).
+// A save that fails returns why; the caller tells the user.
 // The records and the runtime copies are owned by the UI thread; proMu serialises savePro.
 #include <chrono>
 #include <functional>
