@@ -182,7 +182,9 @@ void everyKeySurvivesAMerge(std::string (*encode)(const R&), R (*decode)(std::st
   const ojson plain = ojson::parse(encode(defaults));
   const ojson rule = {{"latin", "Qarshi"}, {"cyrillic", "Қарши"}, {"category", "Joy"}};
   const ojson item = {{"path", "/d/a.docx"}, {"action", "Ochilgan"}, {"at", "2025-01-31 09:05"}};
-  for (const auto& [key, was] : plain.items()) {
+  for (const auto& kv : plain.items()) {
+    const std::string key = kv.key();
+    const ojson& was = kv.value();
     SCOPED_TRACE(key);
     std::vector<ojson> candidates;
     if (was.is_boolean()) candidates = {ojson(!was.template get<bool>())};
