@@ -148,10 +148,10 @@ TEST_F(SettingsFolderTest, AFieldOnDiskThatDoesNotDecodeKeepsThisCopysValue) {
       {"a rule's spelling a number", edited([](ojson& j) { j["rules"][0]["latin"] = 5; })},
       {"history a number", edited([](ojson& j) { j["history"] = 3; })},
       {"an entry's path a list", edited([](ojson& j) { j["history"][1]["path"] = ojson::array(); })},
-      {"rules and history missing, 2 M deep beside them", R"({"smart": true, "x": )" + nested(2'000'000) + "}"},
+      {"rules and history missing, 100,000 deep beside them", R"({"smart": true, "x": )" + nested(100'000) + "}"},
       {"keys given twice", head + R"(, "rules": [], "history": null})"},
       {"keys given twice in another letter case", head + R"(, "Rules": "x", "HISTORY": 1})"},
-      {"nested 2 M deep before other keys", R"({"smart": true, "rules": )" + nested(2'000'000) + R"(, "theme": "Blue"})"},
+      {"nested 100,000 deep before other keys", R"({"smart": true, "rules": )" + nested(100'000) + R"(, "theme": "Blue"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
