@@ -131,14 +131,14 @@ elseif(TARGET test_editor)
   add_dependencies(test_editor browser_standin)
 endif()
 
-# Another running copy's settings code (tests only, never shipped): core/'s tests start two of
-# them over one configuration folder.
+# Another running copy's settings code and text draft (tests only, never shipped): core/'s and
+# text/'s tests start them over one configuration folder.
 add_executable(settings_copy_standin tests/standins/settings_copy_standin.cpp)
 target_link_libraries(settings_copy_standin PRIVATE dokvela_platform)
 if(DOKVELA_WINDOWS)
   target_link_options(settings_copy_standin PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
-foreach(t wintest_core test_core)
+foreach(t wintest_core test_core wintest_text test_text)
   if(TARGET ${t})
     add_dependencies(${t} settings_copy_standin)
   endif()

@@ -63,6 +63,7 @@ size_t addToList(std::vector<std::string>& list, const std::vector<std::string>&
   std::unordered_set<std::string> seen;
   for (const auto& p : list) seen.insert(lowerPath(p));
   size_t added = 0;
+  std::vector<std::string> opened;
   for (const auto& path : paths) {
     if (kind == ListKind::Images && list.size() >= maxImageFiles) break;
     if (!accepts(kind, path)) continue;
@@ -75,10 +76,11 @@ size_t addToList(std::vector<std::string>& list, const std::vector<std::string>&
       continue;
     }
     list.push_back(path);
-    addHistory(path, "Ochilgan");
+    opened.push_back(path);
     seen.insert(std::move(lower));
     ++added;
   }
+  addHistory(opened, "Ochilgan");  // one save for the whole drop
   return added;
 }
 

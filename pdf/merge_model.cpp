@@ -96,6 +96,7 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
 
   size_t firstNewFile = mergeFiles.size();
   std::vector<mergePDFPage> block;
+  std::vector<std::string> opened;
   for (const auto& path : paths) {
     int64_t size = 0;
     if (!isSupportedPDF(path) || checkFile(path, size) != FileCheck::File) continue;
@@ -110,13 +111,14 @@ void addMergePDFFiles(const std::vector<std::string>& paths) {
     }
     mergePDFFile file{path, pathBaseName(path), ++key, *pages};
     mergeFiles.push_back(file);
-    addHistory(path, "Ochilgan");
+    opened.push_back(path);
     queuePDFPreview(path, file.PageCount > INT32_MAX ? INT32_MAX : int(file.PageCount));
     for (int64_t p = 1; p <= file.PageCount; ++p) {
       block.push_back({file.Key, file.Path, file.Name, p});
     }
   }
 
+  addHistory(opened, "Ochilgan");  // one save for the whole drop
   if (!block.empty()) {
     at = std::min(at, mergePages.size());
     mergePages.insert(mergePages.begin() + at, block.begin(), block.end());

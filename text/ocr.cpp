@@ -68,8 +68,8 @@ void selectOCR(const std::vector<std::string>& paths) {
   for (const auto& p : paths) {
     if (lowerExtension(p) != ".pdf") continue;
     ocrFiles.push_back(p);
-    addHistory(p, "OCR uchun ochildi");
   }
+  addHistory(ocrFiles, "OCR uchun ochildi");  // one save for the whole drop
   ocrText.clear();
   ocrProgress = 0;
   setOutput("");

@@ -1,5 +1,6 @@
 #include "text/stores.h"
 
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +8,7 @@
 #include "core/base/json_decode.h"
 #include "core/base/protect.h"
 #include "core/shared/settings.h"
+#include "pdf/preview_key.h"
 
 EnhancedSettings enhancedSettings;
 
@@ -29,7 +31,8 @@ std::string enhancedPath(std::string_view name) {
   return pathString(toPath(settingsPath()).parent_path() / toPath(name));
 }
 
-Status atomicLocal(std::string_view path, std::string_view bytes) {
+namespace {
+Status makeFolderOf(std::string_view path) {
   auto folder = toPath(path).parent_path();
   if (!folder.empty()) {
     std::error_code ec;
@@ -37,6 +40,12 @@ Status atomicLocal(std::string_view path, std::string_view bytes) {
     if (ec) return fail("papkani yaratib bo‘lmadi: " + pathString(folder) + ": " + ec.message());
     if (made) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
   }
+  return {};
+}
+}  // namespace
+
+Status atomicLocal(std::string_view path, std::string_view bytes) {
+  if (Status made = makeFolderOf(path); !made) return made;
   return writeFileAtomic(path, bytes);
 }
 
@@ -81,7 +90,21 @@ std::string encodeDraft(const TextDraft& d) {
   return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-Status writeDraft(std::string_view path, const TextDraft& d) { return atomicLocal(path, encodeDraft(d)); }
+int64_t unixNanosNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+Result<bool> writeDraft(std::string_view path, const TextDraft& d, std::optional<int64_t> changedAt) {
+  if (Status made = makeFolderOf(path); !made) return fail(made.error());
+  auto held = lockSettingsFile(path);
+  if (!held) return fail(held.error());
+  if (changedAt) {
+    const std::optional<FileStamp> file = fileStamp(path);  // the system's own file time, not whole seconds
+    if (file && file->modifiedUnixNanos > *changedAt && file->modifiedUnixNanos <= unixNanosNow()) return false;
+  }
+  if (Status st = atomicLocal(path, encodeDraft(d)); !st) return fail(st.error());
+  return true;
+}
 
 std::optional<TextDraft> readDraft(std::string_view path) {
   auto text = readFile(path, 64 << 20);

@@ -5,6 +5,7 @@
 //  - text-draft.json: the text workspace's last draft (`TextDraft`), compact JSON.
 // Both are written atomically (atomicLocal). Reading never reports anything: a missing,
 // empty, foreign or undecodable file leaves the defaults.
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -50,7 +51,12 @@ Status writeEnhanced(std::string_view path, const EnhancedSettings& s, const Pro
 EnhancedSettings readEnhanced(std::string_view path, EnhancedSettings defaults, const ProtectFn& protect);
 
 std::string encodeDraft(const TextDraft& d);
-Status writeDraft(std::string_view path, const TextDraft& d);
+// Now, in nanoseconds since the Unix epoch, as file times are compared (pdf/preview_key.h).
+int64_t unixNanosNow();
+// Writes the draft at path under the settings folder's lock (lockSettingsFile), shared with the
+// other running copies. With changedAt, the time this copy last changed its draft, a file that
+// another copy wrote after it (and not in the future) is newer and stays: false, nothing written.
+Result<bool> writeDraft(std::string_view path, const TextDraft& d, std::optional<int64_t> changedAt = std::nullopt);
 // The draft at path; none when it cannot be read, does not decode or its Text is empty.
 std::optional<TextDraft> readDraft(std::string_view path);
 // Takes the draft's direction and mode over the workspace's only when they are valid: the

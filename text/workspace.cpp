@@ -1,6 +1,7 @@
 #include "text/workspace.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "core/shared/dialogs.h"
@@ -49,7 +50,20 @@ size_t shownCharacterCount(std::u16string_view text) {
 
 bool blankText(std::string_view text) { return trimSpace(text).empty(); }
 
+namespace {
+// What this copy last read from or wrote to text-draft.json (none before it read it), and when it
+// last changed its draft: another running copy's draft is never overwritten by one that did not
+// change it, nor by an older change.
+std::optional<TextDraft> draftSynced;
+std::optional<int64_t> draftChangedAt;
+
+bool sameDraft(const TextDraft& a, const TextDraft& b) {
+  return a.Text == b.Text && a.Mode == b.Mode && a.Direction == b.Direction;
+}
+}  // namespace
+
 void armDraftTimer() {
+  draftChangedAt = unixNanosNow();  // every change comes here
   if (draftTimerArmed) return;
   setWindowTimer(timerDraftSave, draftSaveMs);
   draftTimerArmed = true;
@@ -176,18 +190,26 @@ void saveDraft() {
   const TextHooks& h = textHooks();
   if (!h.inputText || (h.controlsExist && !h.controlsExist())) return;  // no input control yet
   const TextDraft d = currentDraft(rfc3339Local(std::time(nullptr)));
-  if (Status st = writeDraft(enhancedPath(draftFileName), d); !st) {
-    textStatus = std::string(textStatusDraftFailed) + st.error().message();
+  if (draftSynced && sameDraft(*draftSynced, d)) return;  // unchanged here since read or written
+  auto written = writeDraft(enhancedPath(draftFileName), d, draftChangedAt);
+  if (!written) {
+    textStatus = std::string(textStatusDraftFailed) + written.error().message();
     repaintWindow();
+  } else if (*written) {
+    draftSynced = d;
   }
 }
 
 void restoreDraft() {
   std::optional<TextDraft> d = readDraft(enhancedPath(draftFileName));
-  if (!d) return;
-  restoringDraft = true;
-  textHooks().setInput(d->Text);
-  restoringDraft = false;
-  applyDraftChoices(*d, textMode, textDirection);
-  textStatus = textStatusDraftRestored;
+  if (d) {
+    restoringDraft = true;
+    textHooks().setInput(d->Text);
+    restoringDraft = false;
+    applyDraftChoices(*d, textMode, textDirection);
+    textStatus = textStatusDraftRestored;
+  }
+  // What the workspace holds now is what this copy read: only a change of it is saved.
+  if (textHooks().inputText) draftSynced = currentDraft("");
+  draftChangedAt.reset();
 }

@@ -46,8 +46,6 @@ void scheduleText();
 void beginText();
 // The work controller's shutdown step: cancels a running conversion, drops its result.
 void stopText();
-// Arms the draft-save timer unless it is armed already.
-void armDraftTimer();
 
 // The page's click actions.
 void chooseTextDirection(Direction dir);          // a direction card
@@ -58,9 +56,15 @@ void copyText();                                  // "Nusxalash"
 // The draft: the workspace's side of text-draft.json.
 // The draft to save now: the input's text, the mode, the direction and the time `at`.
 TextDraft currentDraft(std::string at);
-// Writes text-draft.json (enhancedPath); a failure shows "Qoralama saqlanmadi: " and the error
-// in the status line. The timer's end clears draftTimerArmed first (the window procedure).
+// Writes text-draft.json (enhancedPath), only when this copy changed its draft since it read or
+// last wrote it, and never over a file another running copy wrote after that change (writeDraft);
+// a failure shows "Qoralama saqlanmadi: " and the error in the status line. The timer's end
+// clears draftTimerArmed first (the window procedure).
 void saveDraft();
 // Start-up: puts the saved draft (when there is one with text) into the input without
-// scheduling a conversion, takes its valid direction and mode and says so in the status.
+// scheduling a conversion, takes its valid direction and mode and says so in the status. What
+// the workspace then holds is what this copy read.
 void restoreDraft();
+// Arms the draft-save timer unless it is armed already; every change of the draft comes here,
+// which notes its time.
+void armDraftTimer();

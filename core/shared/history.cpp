@@ -24,11 +24,21 @@ std::string historyTime() {
 }
 
 void addHistory(std::string_view path, std::string_view action) {
-  if (path.empty()) return;
-  std::error_code ec;
-  auto abs = std::filesystem::absolute(toPath(path), ec);
-  std::string full = ec ? std::string(path) : pathString(abs);
-  proSettings.History = withHistoryEntry(proSettings.History, {full, std::string(action), historyTime()});
+  addHistory(std::vector<std::string>{std::string(path)}, action);
+}
+
+void addHistory(const std::vector<std::string>& paths, std::string_view action) {
+  const std::string at = historyTime();
+  bool recorded = false;
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    std::error_code ec;
+    auto abs = std::filesystem::absolute(toPath(path), ec);
+    std::string full = ec ? path : pathString(abs);
+    proSettings.History = withHistoryEntry(proSettings.History, {full, std::string(action), at});
+    recorded = true;
+  }
+  if (!recorded) return;
   proSettings.HistoryRecorded = true;
   // Said once until a save succeeds again: a list of files opened together gives one box.
   static bool told = false;

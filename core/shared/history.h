@@ -22,3 +22,6 @@ std::string historyTime();
 // saqlanmadi: " and why), once until a save succeeds again. An empty path records nothing and
 // writes nothing.
 void addHistory(std::string_view path, std::string_view action);
+// Records each path in turn (the last one first in the list) with one save: a drop of many files
+// writes professional.json once.
+void addHistory(const std::vector<std::string>& paths, std::string_view action);

@@ -123,3 +123,16 @@ TEST_F(SettingsFolderTest, AnEntryThatCannotBeSavedIsToldOnceUntilASaveSucceeds)
   addHistory("/e.pdf", "Ochilgan");
   EXPECT_EQ(told.size(), 2u) << "told again after a save that succeeded";
 }
+
+// A drop of several files: each recorded in turn, the last one first, and saved together.
+TEST_F(SettingsFolderTest, FilesDroppedTogetherAreRecordedInTurn) {
+  addHistory(std::vector<std::string>{"", ""}, "Ochilgan");
+  EXPECT_FALSE(std::filesystem::exists(toPath(proPath())));
+  addHistory(std::vector<std::string>{"/d/a.pdf"}, "Ochilgan");
+  addHistory(std::vector<std::string>{"/d/b.pdf", "", "/d/c.pdf"}, "Ochilgan");
+  ASSERT_EQ(proSettings.History.size(), 3u);
+  EXPECT_EQ(proSettings.History[0].Path, "/d/c.pdf");
+  EXPECT_EQ(proSettings.History[1].Path, "/d/b.pdf");
+  EXPECT_EQ(proSettings.History[2].Path, "/d/a.pdf");
+  EXPECT_EQ(describe(decodePro(read(proPath())).History), describe(proSettings.History));
+}

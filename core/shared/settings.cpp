@@ -1,18 +1,15 @@
 #include "core/shared/settings.h"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <utility>
-#include <nlohmann/json.hpp>
 
 #include "core/base/folder_lock.h"
 #include "core/base/fs.h"
 #include "core/base/strings.h"
-#include "core/base/json_decode.h"
 #include "core/base/path.h"
 #include "core/shared/integration_queue.h"
-
-using ojson = nlohmann::ordered_json;
 
 AppSettings appSettings;
 ProSettings proSettings;
@@ -45,31 +42,6 @@ AppSettings defaultSettings() { return AppSettings{}; }
 
 namespace {
 
-// The choice stored under key when its code is one of the field's; else the field keeps its
-// value (the default), as with a missing key or a value of another type.
-template <class E>
-void decodeChoice(const ojson& j, const char* key, E& field) {
-  std::string stored;
-  decodeField(j, key, stored);
-  field = parseChoice<E>(stored).value_or(field);
-}
-
-std::string dump(const ojson& j) {
-  // Invalid UTF-8 in a text (a path, say) becomes U+FFFD rather than failing the whole save.
-  return j.dump(2, ' ', false, ojson::error_handler_t::replace);
-}
-
-ojson parseSettingsObject(std::string_view bytes) {
-  auto j = ojson::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return ojson::object();
-  return j;
-}
-
-bool isJSONObject(std::string_view bytes) {
-  auto j = ojson::parse(bytes.begin(), bytes.end(), nullptr, false);
-  return !j.is_discarded() && j.is_object();
-}
-
 // professional.json could not be read or parsed and is not yet moved aside (under proMu).
 bool proBroken = false;
 // What to tell the user about it, once.
@@ -84,9 +56,22 @@ struct Synced {
 std::optional<Synced<ProSettings>> proSynced;        // under proMu
 std::optional<Synced<AppSettings>> settingsSynced;  // UI thread
 
-// The lock of the folder that holds path, shared with the other running copies.
-Result<FolderLock> lockFolderOf(std::string_view path) {
-  return FolderLock::acquire(pathString(toPath(path).parent_path()), settingsLockWait);
+// A wait for the folder lock ended without it; until the lock is taken again, no save waits.
+std::atomic<bool> lockWaitedInVain{false};
+
+// "<name>.<digits>.tmp" beside path, of another process: writeFileAtomic's temporary file of a
+// copy that ended inside its save (under the folder lock no other copy is writing one).
+void removeStaleTemps(std::string_view path) {
+  const std::filesystem::path p = toPath(path);
+  const std::string prefix = pathString(p.filename()) + ".", own = pathString(toPath(ownTempName(path)).filename());
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(p.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = pathString(it->path().filename());
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp") || name == own) continue;
+    const std::string_view digits = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    if (std::error_code rc; it->is_regular_file(rc)) std::filesystem::remove(it->path(), rc);
+  }
 }
 
 // The file as it is now: nothing when there is none; an error when it is there but cannot be read.
@@ -119,98 +104,19 @@ bool rescueBrokenPro(const std::string& path) {
 
 }  // namespace
 
-static void decodeRecordJSON(const ojson& v, Exception& e) {
-  decodeField(v, "latin", e.Latin);
-  decodeField(v, "cyrillic", e.Cyrillic);
-  decodeField(v, "category", e.Category);
+std::chrono::milliseconds settingsLockWaitNow() {
+  return lockWaitedInVain ? std::chrono::milliseconds(0) : settingsLockWait;
 }
 
-static void decodeRecordJSON(const ojson& v, HistoryItem& h) {
-  decodeField(v, "path", h.Path);
-  decodeField(v, "action", h.Action);
-  decodeField(v, "at", h.At);
-}
-
-void validateSettings(AppSettings& s) { s.AddTelegramSuffix = true; }
-
-AppSettings decodeSettings(std::string_view bytes) {
-  AppSettings s = defaultSettings();
-  ojson j = parseSettingsObject(bytes);
-  decodeChoice(j, "default_direction", s.DefaultDirection);
-  decodeField(j, "auto_save", s.AutoSave);
-  decodeField(j, "open_folder_after_save", s.OpenFolderAfterSave);
-  decodeField(j, "remember_last_folder", s.RememberLastFolder);
-  decodeField(j, "add_telegram_suffix", s.AddTelegramSuffix);
-  decodeField(j, "launch_at_windows_startup", s.LaunchAtWindowsStartup);
-  decodeChoice(j, "default_pdf_tool", s.DefaultPDFTool);
-  if (s.DefaultPDFTool == PDFTool::OCR) s.DefaultPDFTool = defaultSettings().DefaultPDFTool;  // never a start-up tool
-  decodeChoice(j, "image_pdf_mode", s.ImagePDFMode);
-  decodeChoice(j, "office_pdf_mode", s.OfficePDFMode);
-  decodeChoice(j, "compression_level", s.CompressionLevel);
-  decodeChoice(j, "pdf_convert_target", s.PDFConvertTarget);
-  decodeField(j, "last_folder", s.LastFolder);
-  validateSettings(s);
-  return s;
-}
-
-std::string encodeSettings(const AppSettings& s) {
-  ojson j = ojson::object();
-  j["default_direction"] = codeOf(s.DefaultDirection);
-  j["auto_save"] = s.AutoSave;
-  j["open_folder_after_save"] = s.OpenFolderAfterSave;
-  j["remember_last_folder"] = s.RememberLastFolder;
-  j["add_telegram_suffix"] = s.AddTelegramSuffix;
-  j["launch_at_windows_startup"] = s.LaunchAtWindowsStartup;
-  j["default_pdf_tool"] = codeOf(s.DefaultPDFTool);
-  j["image_pdf_mode"] = codeOf(s.ImagePDFMode);
-  j["office_pdf_mode"] = codeOf(s.OfficePDFMode);
-  j["compression_level"] = codeOf(s.CompressionLevel);
-  j["pdf_convert_target"] = codeOf(s.PDFConvertTarget);
-  j["last_folder"] = s.LastFolder;
-  return dump(j);
-}
-
-ProSettings decodePro(std::string_view bytes, size_t* droppedRules) {
-  ProSettings p;  // a fresh rule list every time
-  ojson j = parseSettingsObject(bytes);
-  decodeField(j, "smart", p.Smart);
-  decodeField(j, "protect_links", p.ProtectLinks);
-  decodeField(j, "protect_caps", p.ProtectCaps);
-  decodeField(j, "rules", p.Rules);
-  const size_t dropped = std::erase_if(p.Rules, [](const Exception& e) { return !exceptionFits(e); });
-  if (droppedRules) *droppedRules = dropped;
-  decodeField(j, "theme", p.Theme);
-  decodeField(j, "hotkeys", p.Hotkeys);
-  p.HotkeysWanted = p.Hotkeys;
-  decodeField(j, "explorer", p.Explorer);
-  decodeField(j, "auto_update", p.AutoUpdate);
-  decodeField(j, "update_url", p.UpdateURL);
-  if (const ojson* h = findJSONKey(j, "history"); h && h->is_array() && decodeJSON(*h, p.History))
-    p.HistoryRecorded = true;
-  return p;
-}
-
-std::string encodePro(const ProSettings& p) {
-  ojson j = ojson::object();
-  j["smart"] = p.Smart;
-  j["protect_links"] = p.ProtectLinks;
-  j["protect_caps"] = p.ProtectCaps;
-  ojson rules = ojson::array();
-  for (const auto& r : p.Rules) rules.push_back(ojson{{"latin", r.Latin}, {"cyrillic", r.Cyrillic}, {"category", r.Category}});
-  j["rules"] = std::move(rules);
-  j["theme"] = p.Theme;
-  j["hotkeys"] = p.Hotkeys || p.HotkeysWanted;
-  j["explorer"] = p.Explorer;
-  j["auto_update"] = p.AutoUpdate;
-  j["update_url"] = p.UpdateURL;
-  if (p.HistoryRecorded || !p.History.empty()) {
-    ojson hist = ojson::array();
-    for (const auto& h : p.History) hist.push_back(ojson{{"path", h.Path}, {"action", h.Action}, {"at", h.At}});
-    j["history"] = std::move(hist);
-  } else {
-    j["history"] = nullptr;
+Result<FolderLock> lockSettingsFile(std::string_view path) {
+  auto held = FolderLock::acquire(pathString(toPath(path).parent_path()), settingsLockWaitNow());
+  if (!held) {
+    if (held.error().message() == folderLockBusy) lockWaitedInVain = true;
+    return held;
   }
-  return dump(j);
+  lockWaitedInVain = false;
+  removeStaleTemps(path);
+  return held;
 }
 
 std::string settingsFolderFor(std::string_view configDir, std::string_view tempDir) {
@@ -238,7 +144,7 @@ void copyRuntimeSettings() {
 
 void loadSettings() {
   const std::string path = settingsPath();
-  auto held = lockFolderOf(path);  // no read in the middle of another copy's save; loading never reports
+  auto held = lockSettingsFile(path);  // no read in the middle of another copy's save; loading never reports
   auto bytes = readFile(path);
   appSettings = decodeSettings(bytes ? std::string_view(*bytes) : std::string_view{});
   copyRuntimeSettings();
@@ -251,13 +157,13 @@ namespace {
 // over the file as it is now; else appSettings whole.
 Status writeSettings(bool merge) {
   const std::string path = settingsPath();
-  auto held = lockFolderOf(path);
+  auto held = lockSettingsFile(path);
   if (!held) return fail(held.error());
   AppSettings record = appSettings;
   if (merge && settingsSynced && settingsSynced->path == path) {
     auto now = currentBytes(path);
     if (!now) return fail(now.error());
-    if (*now && isJSONObject(**now)) record = mergeSettings(settingsSynced->record, appSettings, decodeSettings(**now));
+    if (*now) record = mergeSettingsFile(settingsSynced->record, appSettings, **now);
   }
   if (auto w = writeFileAtomic(path, encodeSettings(record), 0644); !w) return w;
   appSettings = record;
@@ -286,14 +192,14 @@ std::string brokenProPath(std::string_view path, std::string_view stamp) {
 void loadPro() {
   std::lock_guard lock(proMu);
   const std::string path = proPath();
-  auto held = lockFolderOf(path);  // no read in the middle of another copy's save; loading never reports
+  auto held = lockSettingsFile(path);  // no read in the middle of another copy's save; loading never reports
   auto bytes = readFile(path);
   size_t dropped = 0;
   proSettings = decodePro(bytes ? std::string_view(*bytes) : std::string_view{}, &dropped);
   proSettings.UpdateURL = updateAddressSetting;
   std::error_code ec;
   const bool exists = std::filesystem::symlink_status(toPath(path), ec).type() != std::filesystem::file_type::not_found;
-  proBroken = exists && (!bytes || !isJSONObject(*bytes));
+  proBroken = exists && (!bytes || !isStoredObject(*bytes));
   if (proBroken) {
     rescueBrokenPro(path);
   } else if (dropped > 0) {
@@ -317,7 +223,7 @@ Status writeProFile(std::string_view path, const ProSettings& p) {
 Status savePro() {
   std::lock_guard lock(proMu);
   const std::string path = proPath();
-  auto held = lockFolderOf(path);
+  auto held = lockSettingsFile(path);
   if (!held) return fail(held.error());
   // Never over a file that could not be read.
   if (proBroken && !rescueBrokenPro(path)) return fail("o‘qib bo‘lmagan fayl ustidan yozilmaydi: " + path);
@@ -325,7 +231,7 @@ Status savePro() {
   if (proSynced && proSynced->path == path) {
     auto now = currentBytes(path);
     if (!now) return fail(now.error());
-    if (*now && isJSONObject(**now)) record = mergePro(proSynced->record, proSettings, decodePro(**now));
+    if (*now) record = mergeProFile(proSynced->record, proSettings, **now);
   }
   if (auto w = writeProFile(path, record); !w) return w;
   record.Hotkeys = proSettings.Hotkeys;  // the keys this copy holds

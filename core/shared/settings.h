@@ -6,12 +6,14 @@
 // the wrong type leaves that field's default (rules of core/base/json_decode.h); a damaged
 // professional.json is first moved aside, and the user is told once where it went. Both files
 // are always replaced whole and atomically, so a save that is interrupted leaves the old file
-// (and at most a stale temporary file of this process beside it).
+// (and at most a stale temporary file of that process beside it, which the next copy that
+// takes the folder's lock removes).
 //
 // Every start is a process of its own, and two running copies share the files: each save takes
 // the settings folder's lock (core/base/folder_lock.h), reads the file again, applies what this
 // copy changed since it last read or wrote it (mergePro, mergeSettings), writes the result and
-// makes it this copy's state. A save that fails returns why; the caller tells the user.
+// makes it this copy's state (a field of the file that does not decode keeps this copy's value).
+// A save that fails returns why; the caller tells the user.
 // The records and the runtime copies are owned by the UI thread; proMu serialises savePro.
 #include <chrono>
 #include <functional>
@@ -22,6 +24,7 @@
 
 #include "core/base/choices.h"
 #include "core/base/error.h"
+#include "core/base/folder_lock.h"
 #include "text/engine/exception.h"  // one rule, stored as "latin", "cyrillic", "category"
 
 // One entry of the history of opened and saved files (core/shared/history.h keeps the list).
@@ -68,7 +71,7 @@ struct ProSettings {
 
 AppSettings defaultSettings();
 
-// --- Records and their files (pure) ---
+// --- Records and their files (pure; core/shared/settings_fields.cpp describes each field once) ---
 // AddTelegramSuffix becomes true (the choices were checked when their codes were read).
 void validateSettings(AppSettings& s);
 // Decodes settings.json's bytes over the defaults and validates; malformed bytes give defaults,
@@ -79,6 +82,8 @@ std::string encodeSettings(const AppSettings& s);  // two-space indent, keys in 
 // a rule with a spelling longer than exceptionMaxLength is left out (and counted in droppedRules).
 ProSettings decodePro(std::string_view bytes, size_t* droppedRules = nullptr);
 std::string encodePro(const ProSettings& p);
+// The bytes are a JSON object (what a settings file must be).
+bool isStoredObject(std::string_view bytes);
 
 // --- Two copies (pure) ---
 // The file as it is now (disk) with what this copy changed since base (the state it last read
@@ -90,6 +95,12 @@ std::string encodePro(const ProSettings& p);
 // The stored hotkey switch is `Hotkeys || HotkeysWanted`; UpdateURL is always this copy's.
 ProSettings mergePro(const ProSettings& base, const ProSettings& mine, ProSettings disk);
 AppSettings mergeSettings(const AppSettings& base, const AppSettings& mine, AppSettings disk);
+// The same with the file's bytes as disk. A field of the file that does not decode as its type
+// (missing, of another type, a list with elements or members of another type, a key given twice,
+// a value nested deeper than any stored one) keeps this copy's value: a damaged file never
+// replaces the user's rules or history. A file that is not a JSON object gives mine whole.
+ProSettings mergeProFile(const ProSettings& base, const ProSettings& mine, std::string_view file);
+AppSettings mergeSettingsFile(const AppSettings& base, const AppSettings& mine, std::string_view file);
 std::vector<Exception> mergeRules(const std::vector<Exception>& base, const std::vector<Exception>& mine,
                                   std::vector<Exception> disk);
 std::vector<HistoryItem> mergeHistory(const std::vector<HistoryItem>& base, const std::vector<HistoryItem>& mine,
@@ -136,6 +147,14 @@ inline constexpr std::string_view dictionaryNotSavedText = "Lug‘at saqlanmadi:
 inline constexpr std::string_view historyNotSavedText = "Tarix saqlanmadi: ";
 // How long a save waits for another copy to let go of the settings folder.
 inline constexpr std::chrono::milliseconds settingsLockWait{5000};
+// The settings folder's lock (core/base/folder_lock.h) for a read and a write of path, a file
+// in it. It waits up to settingsLockWait; once a wait has ended without the lock, the next ones
+// only try, until the lock is taken again, so that a copy stuck in its save holds this window
+// once and not at every save. Once held, the temporary files "<path>.<process id>.tmp" that a
+// copy ended inside its save left beside path are removed.
+Result<FolderLock> lockSettingsFile(std::string_view path);
+// How long the next lockSettingsFile waits.
+std::chrono::milliseconds settingsLockWaitNow();
 
 void loadSettings();  // appSettings and the runtime copies from settings.json
 // appSettings, merged with settings.json as it is now (see above), into settings.json through a

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -129,4 +130,44 @@ TEST_F(TwoCopies, SavingAtTheSameTimeLosesNothing) {
   }
   for (const auto& e : std::filesystem::directory_iterator(toPath(folder())))
     EXPECT_FALSE(e.path().extension() == ".tmp") << pathString(e.path());
+}
+
+// Another process holds the settings folder's lock all along (a copy stuck in its save): the
+// first save waits its full time and fails, the next ones fail without waiting, and once the
+// lock is free again the next save waits as before and carries every entry recorded meanwhile.
+TEST_F(TwoCopies, AfterOneSaveWaitedInVainTheNextOnesDoNotWait) {
+  loadSettings();
+  loadPro();
+  const std::string ready = dir_.file("ready-hold"), go = dir_.file("go-hold");
+  Result<ProcessResult> held;
+  std::thread holder([&] { held = runOtherCopy({"hold", "-", "0", ready, go}); });
+  bool holding = false;
+  for (int i = 0; i < 60000 && !holding; ++i) {
+    holding = std::filesystem::exists(toPath(ready));
+    if (!holding) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(holding);
+  std::vector<std::string> told;
+  settingsHooks().historyNotSaved = [&](const Error& e) { told.push_back(e.message()); };
+  EXPECT_EQ(settingsLockWaitNow(), settingsLockWait);
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 4; ++i) {
+    addHistory(dir_.file("kutilgan" + std::to_string(i) + ".docx"), "Ochilgan");
+    EXPECT_EQ(settingsLockWaitNow(), 0ms) << i;
+  }
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("4 history entries with the lock held elsewhere: %.1f s\n", took);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find(folderLockBusy), std::string::npos) << told[0];
+  EXPECT_EQ(proSettings.History.size(), 4u);
+
+  EXPECT_TRUE(writeFile(go, "go"));
+  holder.join();
+  ASSERT_TRUE(held) << held.error().message();
+  EXPECT_EQ(held->ExitCode, 0) << held->Output;
+  addHistory(dir_.file("oxirgi.docx"), "Ochilgan");
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(settingsLockWaitNow(), settingsLockWait);
+  EXPECT_EQ(proOnDisk().History.size(), 5u);
+  settingsHooks().historyNotSaved = nullptr;
 }

@@ -24,15 +24,6 @@ bool sameList(const std::vector<T>& a, const std::vector<T>& b) {
   return true;
 }
 
-// Each field this copy changed takes this copy's value; any other keeps the file's.
-template <class R, class... V>
-void takeChanged(R& disk, const R& base, const R& mine, V R::*... fields) {
-  auto take = [&](auto R::*field) {
-    if (!(mine.*field == base.*field)) disk.*field = mine.*field;
-  };
-  (take(fields), ...);
-}
-
 // What this copy did to a list since base, as entries, counted as a multiset: `added` marks the
 // entries of mine that base did not hold, `removed` counts the entries of base that mine lost.
 template <class T>
@@ -109,26 +100,5 @@ std::vector<HistoryItem> mergeHistory(const std::vector<HistoryItem>& base, cons
   // first, within the limit.
   for (size_t i = mine.size(); i-- > 0;)
     if (change.added[i]) disk = withHistoryEntry(disk, mine[i]);
-  return disk;
-}
-
-ProSettings mergePro(const ProSettings& base, const ProSettings& mine, ProSettings disk) {
-  takeChanged(disk, base, mine, &ProSettings::Smart, &ProSettings::ProtectLinks, &ProSettings::ProtectCaps,
-              &ProSettings::Theme, &ProSettings::Explorer, &ProSettings::AutoUpdate, &ProSettings::HistoryRecorded);
-  // The stored switch: what the user chose, whether or not this copy holds the keys.
-  const bool baseKeys = base.Hotkeys || base.HotkeysWanted, mineKeys = mine.Hotkeys || mine.HotkeysWanted;
-  if (mineKeys != baseKeys) disk.Hotkeys = disk.HotkeysWanted = mineKeys;
-  disk.UpdateURL = mine.UpdateURL;  // the build's address, whatever the file holds
-  disk.Rules = mergeRules(base.Rules, mine.Rules, std::move(disk.Rules));
-  disk.History = mergeHistory(base.History, mine.History, std::move(disk.History));
-  return disk;
-}
-
-AppSettings mergeSettings(const AppSettings& base, const AppSettings& mine, AppSettings disk) {
-  takeChanged(disk, base, mine, &AppSettings::DefaultDirection, &AppSettings::AutoSave,
-              &AppSettings::OpenFolderAfterSave, &AppSettings::RememberLastFolder, &AppSettings::AddTelegramSuffix,
-              &AppSettings::LaunchAtWindowsStartup, &AppSettings::DefaultPDFTool, &AppSettings::ImagePDFMode,
-              &AppSettings::OfficePDFMode, &AppSettings::CompressionLevel, &AppSettings::PDFConvertTarget,
-              &AppSettings::LastFolder);
   return disk;
 }

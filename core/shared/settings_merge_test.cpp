@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/shared/history.h"
 #include "core/shared/settings.h"
+#include "core/shared/settings_test_env.h"
 
 namespace {
 // Rules named by their Latin spelling; the Cyrillic one and the category follow from it.
@@ -107,4 +111,120 @@ TEST(MergeSettings, AFieldThisCopyChangedTakesItsValueEveryOtherTheFiles) {
   EXPECT_TRUE(s.AutoSave);
   EXPECT_EQ(s.DefaultDirection, Direction::CyrToLat);
   EXPECT_EQ(s.LastFolder, "C:\\Boshqa");
+}
+
+namespace {
+// The user's own rule and three history entries, as this copy saved them.
+ProSettings usersOwn() {
+  ProSettings p;
+  p.Rules.push_back({"Qarshi", "Қарши", "Tashkilot / joy"});
+  p.History = {entry("/d/a.docx"), entry("/d/b.docx"), entry("/d/c.docx")};
+  p.HistoryRecorded = true;
+  return p;
+}
+std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+}  // namespace
+
+// Whatever damaged the file since this copy wrote it (a hand edit, a sync tool, another
+// version), a field of it that does not decode as its type keeps this copy's value: the next
+// save (here a history entry's) neither drops the user's rule nor their history.
+TEST_F(SettingsFolderTest, AFieldOnDiskThatDoesNotDecodeKeepsThisCopysValue) {
+  using ojson = nlohmann::ordered_json;
+  const auto edited = [](auto edit) {
+    ojson j = ojson::parse(encodePro(usersOwn()));
+    edit(j);
+    return j.dump(2);
+  };
+  const std::string sound = encodePro(usersOwn());
+  const std::string head = sound.substr(0, sound.rfind('}'));
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"rules a text", edited([](ojson& j) { j["rules"] = "Qarshi"; })},
+      {"rules an object", edited([](ojson& j) { j["rules"] = ojson{{"latin", "Qarshi"}, {"cyrillic", "Қарши"}}; })},
+      {"rules missing", edited([](ojson& j) { j.erase("rules"); })},
+      {"a rule not an object", edited([](ojson& j) { j["rules"] = ojson::array({1}); })},
+      {"a rule's spelling a number", edited([](ojson& j) { j["rules"][0]["latin"] = 5; })},
+      {"history a number", edited([](ojson& j) { j["history"] = 3; })},
+      {"an entry's path a list", edited([](ojson& j) { j["history"][1]["path"] = ojson::array(); })},
+      {"rules and history missing, 100,000 deep beside them", R"({"smart": true, "x": )" + nested(100'000) + "}"},
+      {"keys given twice", head + R"(, "rules": [], "history": null})"},
+      {"keys given twice in another letter case", head + R"(, "Rules": "x", "HISTORY": 1})"},
+      {"nested 100,000 deep before other keys", R"({"smart": true, "rules": )" + nested(100'000) + R"(, "theme": "Blue"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proSettings = usersOwn();
+    ASSERT_TRUE(savePro());
+    write(proPath(), c.file);
+    addHistory("/d/yangi.docx", "Ochilgan");
+    const ProSettings disk = decodePro(read(proPath()));
+    for (const ProSettings* p : {&disk, static_cast<const ProSettings*>(&proSettings)}) {
+      EXPECT_EQ(names(p->Rules), names(usersOwn().Rules)) << (p == &disk ? "on disk" : "in memory");
+      EXPECT_EQ(p->History.size(), 4u) << (p == &disk ? "on disk" : "in memory");
+    }
+  }
+}
+
+namespace {
+using ojson = nlohmann::ordered_json;
+
+// Walks every key that encode writes for the record's defaults. For each it finds another value
+// that decodes as itself (one that decode keeps, re-encoded), then checks that the value
+// survives a merge both ways: changed here over the file, and changed in the file under a copy
+// that did not change it; and that a value of another type in the file keeps this copy's.
+template <class R>
+void everyKeySurvivesAMerge(std::string (*encode)(const R&), R (*decode)(std::string_view),
+                            R (*mergeFile)(const R&, const R&, std::string_view),
+                            const std::set<std::string>& alwaysThisCopys, const std::set<std::string>& fixed) {
+  const R defaults = decode("");
+  const ojson plain = ojson::parse(encode(defaults));
+  const ojson rule = {{"latin", "Qarshi"}, {"cyrillic", "Қарши"}, {"category", "Joy"}};
+  const ojson item = {{"path", "/d/a.docx"}, {"action", "Ochilgan"}, {"at", "2025-01-31 09:05"}};
+  for (const auto& kv : plain.items()) {
+    const std::string key = kv.key();
+    const ojson& was = kv.value();
+    SCOPED_TRACE(key);
+    std::vector<ojson> candidates;
+    if (was.is_boolean()) candidates = {ojson(!was.template get<bool>())};
+    else if (was.is_string()) candidates = {"cyrtolat", "office", "separate", "low", "word"};
+    else candidates = {ojson::array({rule}), ojson::array({item})};
+    std::optional<R> changed;
+    ojson value;
+    for (const ojson& c : candidates) {
+      ojson file = plain;
+      file[key] = c;
+      R r = decode(file.dump());
+      if (ojson v = ojson::parse(encode(r))[key]; v != was) {
+        changed = r;
+        value = v;
+        break;
+      }
+    }
+    if (fixed.contains(key)) {
+      EXPECT_FALSE(changed) << "written always the same";
+      continue;
+    }
+    ASSERT_TRUE(changed) << "no other value decodes";
+    const auto merged = [&](const R& base, const R& mine, const ojson& file) {
+      return ojson::parse(encode(mergeFile(base, mine, file.dump())))[key];
+    };
+    EXPECT_EQ(merged(defaults, *changed, plain), value) << "changed here";
+    ojson there = ojson::parse(encode(*changed));
+    if (!alwaysThisCopys.contains(key)) EXPECT_EQ(merged(defaults, defaults, there), value) << "changed there";
+    ojson damaged = plain;
+    damaged[key] = ojson{{"x", ojson::object()}};
+    EXPECT_EQ(merged(defaults, *changed, damaged), value) << "another type there";
+    damaged.erase(key);
+    EXPECT_EQ(merged(defaults, *changed, damaged), value) << "missing there";
+  }
+}
+
+ProSettings decodeProBytes(std::string_view b) { return decodePro(b); }
+}  // namespace
+
+TEST(MergeSettings, EveryKeyTheEncoderWritesSurvivesAMergeBothWays) {
+  everyKeySurvivesAMerge<ProSettings>(encodePro, decodeProBytes, mergeProFile, {"update_url"}, {});
+  everyKeySurvivesAMerge<AppSettings>(encodeSettings, decodeSettings, mergeSettingsFile, {}, {"add_telegram_suffix"});
 }

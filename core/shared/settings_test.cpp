@@ -310,20 +310,23 @@ TEST_F(SettingsFolderTest, SaveInterruptedHalfWayLeavesTheOldFile) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
 
   EXPECT_EQ(read(proPath()), before);  // the old file is whole
+  // The half-written temporary file is the killed process's own, and the next copy that takes
+  // the folder's lock removes it; none of it is read.
+  const std::string stale = proPath() + "." + std::to_string(pid) + ".tmp";
+  EXPECT_TRUE(std::filesystem::exists(toPath(stale)));
+  EXPECT_LE(read(stale).size(), before.size() + 100);
   ProSettings kept = proSettings;
   loadPro();
   EXPECT_TRUE(proSettings.History.empty());
   EXPECT_EQ(proSettings.Rules.size(), 7u);
+  EXPECT_FALSE(std::filesystem::exists(toPath(stale)));
 
-  // The half-written temporary file is the killed process's own: this process's next save
-  // neither takes it nor needs it.
-  const std::string stale = proPath() + "." + std::to_string(pid) + ".tmp";
-  ASSERT_TRUE(std::filesystem::exists(toPath(stale)));
   proSettings = kept;
+  write(stale, "{\"smart\": fal");  // left again by a copy killed meanwhile
   ASSERT_TRUE(savePro());
   EXPECT_EQ(read(proPath()), encodePro(kept));
+  EXPECT_FALSE(std::filesystem::exists(toPath(stale)));
   EXPECT_FALSE(std::filesystem::exists(toPath(ownTempName(proPath()))));
-  EXPECT_LE(read(stale).size(), before.size() + 100);
 }
 
 TEST_F(SettingsFolderTest, SettingsSaveInterruptedHalfWayLeavesTheOldFile) {

@@ -8,17 +8,24 @@
 //     history  records "<name><i>.docx" as opened
 //     switch   flips "Lug‘atsiz qisqartmalarni saqlash" (ProtectCaps)
 //     general  flips the automatic saving of results (settings.json)
+//     hold     takes the settings folder's lock and keeps it until the go file appears (a copy
+//              stuck in its save)
+//     draft    its text workspace restores text-draft.json; count 0: it types <name> at once,
+//              1: after the go file, with "-" never; then it closes (saves its draft)
 //   With the two files: once loaded it writes the first and waits for the second, so that
 //   two copies start saving together.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "core/base/fs.h"
 #include "core/shared/history.h"
+#include "core/base/folder_lock.h"
 #include "core/shared/settings.h"
+#include "text/workspace.h"
 
 namespace {
 bool waitForFile(const std::string& path) {
@@ -32,18 +39,41 @@ bool waitForFile(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 6) {
-    std::fprintf(stderr, "usage: settings_copy_standin rule|history|switch|general NAME COUNT [READY GO]\n");
+    std::fprintf(stderr, "usage: settings_copy_standin rule|history|switch|general|hold|draft NAME COUNT [READY GO]\n");
     return 2;
   }
   const std::string what = argv[1], name = argv[2];
   const int count = std::stoi(argv[3]);
   loadSettings();
   loadPro();
+  std::optional<FolderLock> held;
+  if (what == "hold") {
+    auto lock = FolderLock::acquire(pathString(toPath(settingsPath()).parent_path()), std::chrono::seconds(20));
+    if (!lock) return 4;
+    held.emplace(std::move(*lock));
+  }
+  std::string input;
+  if (what == "draft") {
+    textHooks().inputText = [&] { return input; };
+    textHooks().setInput = [&](std::string_view t) { input = windowLineEnds(t); };
+    restoreDraft();
+  }
+  const auto type = [&] {
+    textHooks().setInput(name);
+    scheduleText();
+  };
+  if (what == "draft" && name != "-" && count == 0) type();
   if (argc == 6) {
     if (!writeFile(argv[4], "ready") || !waitForFile(argv[5])) {
       std::fprintf(stderr, "no go\n");
       return 3;
     }
+  }
+  if (what == "hold") return 0;
+  if (what == "draft") {
+    if (name != "-" && count == 1) type();
+    saveDraft();  // the close
+    return textStatus.starts_with(textStatusDraftFailed) ? 1 : 0;
   }
   std::string failed;
   settingsHooks().historyNotSaved = [&](const Error& e) { failed = e.message(); };
