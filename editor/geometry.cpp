@@ -13,7 +13,6 @@
 
 #include "core/base/byte_regex.h"
 #include "core/base/fs.h"
-#include "pdf/preview_key.h"
 
 namespace {
 

@@ -24,7 +24,6 @@
 #include "core/base/json_decode.h"
 #include "core/base/strings.h"
 #include "editor/browser.h"
-#include "pdf/preview_key.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

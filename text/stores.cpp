@@ -8,7 +8,6 @@
 #include "core/base/json_decode.h"
 #include "core/base/protect.h"
 #include "core/shared/settings.h"
-#include "pdf/preview_key.h"
 
 EnhancedSettings enhancedSettings;
 

@@ -51,7 +51,7 @@ Status writeEnhanced(std::string_view path, const EnhancedSettings& s, const Pro
 EnhancedSettings readEnhanced(std::string_view path, EnhancedSettings defaults, const ProtectFn& protect);
 
 std::string encodeDraft(const TextDraft& d);
-// Now, in nanoseconds since the Unix epoch, as file times are compared (pdf/preview_key.h).
+// Now, in nanoseconds since the Unix epoch, as file times are compared (fileStamp).
 int64_t unixNanosNow();
 // Writes the draft at path under the settings folder's lock (lockSettingsFile), shared with the
 // other running copies. With changedAt, the time this copy last changed its draft, a file that

@@ -1,7 +1,9 @@
 #pragma once
 // Files by UTF-8 path, the same on both builds, and the OS seams that portable logic needs
 // (folders, write-through replace). The seams have a Windows and a POSIX implementation.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,3 +41,11 @@ Status replaceFile(std::string_view from, std::string_view to, bool writeThrough
 // (any reparse point on Windows), at the top or inside, is removed itself and what it points to
 // is left alone. A missing path is no error; on an error the rest is still removed.
 Status removeTree(std::string_view path);
+
+struct FileStamp {
+  int64_t size{0};
+  int64_t modifiedUnixNanos{0};
+};
+// The file's size and modification time, to the system's own precision; none when it cannot be
+// examined or is a folder.
+std::optional<FileStamp> fileStamp(std::string_view path);

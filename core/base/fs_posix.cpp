@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/base/fs.h"
 
@@ -105,4 +108,17 @@ Status replaceFileAtomic(std::string_view path, std::string_view bytes, unsigned
     // Only a name that is taken is tried again; O_EXCL never touches the file that has it.
     if (r || !taken || attempt == 20) return r;
   }
+}
+
+// The file clock here keeps the nanoseconds of the file system's time stamp.
+std::optional<FileStamp> fileStamp(std::string_view path) {
+  std::error_code ec;
+  const std::filesystem::path p = toPath(path);
+  const uintmax_t size = std::filesystem::file_size(p, ec);
+  if (ec) return std::nullopt;
+  const auto written = std::filesystem::last_write_time(p, ec);
+  if (ec) return std::nullopt;
+  const auto sys = std::chrono::file_clock::to_sys(written);
+  return FileStamp{static_cast<int64_t>(size),
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(sys.time_since_epoch()).count()};
 }
