@@ -92,9 +92,7 @@ int viewCount() { return int(mergeView == "pages" ? mergePages.size() : mergeFil
 }  // namespace
 
 void switchMergeView(bool pages) {
-  const std::string view = pages ? "pages" : "files";
-  if (view != mergeView) mergeScroll = 0;
-  mergeView = view;
+  mergeView = pages ? "pages" : "files";
   mergeCardRects.clear();
   repaintWindow();
 }
