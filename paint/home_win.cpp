@@ -104,9 +104,9 @@ void drawFileZone(HDC hdc) {
     drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
   }
   drawText(hdc, lines[1], tx, ty + h0 + 2, tw, 18, fontBody, rgb(108, 130, 162), textLeftEllipsis);
-  // The third line (the accepted types and the size limit, or the path) also in the compact
-  // layout wherever the zone has room for it under the first two.
-  if (!c || ty + h0 + 26 + 18 <= z.Y + z.H - 4)
+  // The third line (the accepted types and the size limit, or the path) in the normal layout
+  // only.
+  if (!c)
     drawText(hdc, lines[2], tx, ty + h0 + 26, tw, 18, fontSmall, rgb(108, 130, 162), textLeftEllipsis);
 
   const ButtonLook cb = chooseButtonLook(accent(), hot);

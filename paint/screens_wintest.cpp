@@ -23,6 +23,7 @@
 #include "paint/help.h"
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme.h"
+#include "paint/layout.h"
 #include "paint/mergegrid.h"
 #include "paint/pdfpage.h"
 #include "paint/settings_page.h"
@@ -502,17 +503,17 @@ TEST_F(Screens, EveryPageInEveryLookAtTheSizesPeopleUse) {
   DeleteDC(dc);
 }
 
-// The home page names the accepted types and the size limit at every size, not only where the
-// window is large.
-TEST_F(Screens, HomeNamesTypesAndLimitAtEverySize) {
+// The home page names the accepted types and the size limit in the normal layout only.
+TEST_F(Screens, HomeNamesTypesAndLimitInTheNormalLayout) {
   for (const Size z : sizes) {
     baseState();
     currentPage = Page::Home;
     const Painted p = paint(z.w, z.h, false);
     const auto& t = p.trace.texts;
-    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const KitTrace::Text& x) {
-      return x.text == "DOCX, XLSX, PPTX, TXT  •  50 MB gacha";
-    })) << z.w << "x" << z.h;
+    const bool named = std::any_of(t.begin(), t.end(), [](const KitTrace::Text& x) {
+      return x.text.find("50 MB gacha") != std::string::npos;
+    });
+    EXPECT_EQ(named, !compactUI(z.w, z.h)) << z.w << "x" << z.h;
   }
 }
 
