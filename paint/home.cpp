@@ -69,6 +69,12 @@ FormatTileLayout formatTileLayout(const Rect& t, bool compact, int titleW) {
   return l;
 }
 
+SelectedFileCardParts selectedFileCardParts(const Rect& c) {
+  const Rect badge{c.X + c.W - 112, c.Y + 14, 90, 30};
+  const int textX = c.X + 66, textW = std::max(0, badge.X - 12 - textX);
+  return {{c.X + 17, c.Y + 13, 34, 34}, {textX, c.Y + 10, textW, 22}, {textX, c.Y + 32, textW, 18}, badge};
+}
+
 int homeZoneTextWidth(const Rect& z, const Rect& ch, bool c) { return std::max(80, ch.X - z.X - (c ? 92 : 108)); }
 
 HomePanelLayout homePanelLayout(int x, int y, int w, int h, bool c) {

@@ -142,6 +142,20 @@ TEST(HomeLayout, DropZoneWordsBesideItsButtons) {
   }
 }
 
+// The file card's name and path end left of its extension badge, at every card width.
+TEST(HomeLayout, SelectedFileCardTextsEndBeforeTheBadge) {
+  for (const int w : {300, 472, 564, 900}) {
+    const Rect card{14, 454, w, 56};
+    const SelectedFileCardParts p = selectedFileCardParts(card);
+    EXPECT_EQ(p.badge, (Rect{14 + w - 112, 468, 90, 30})) << w;
+    for (const Rect& t : {p.name, p.path}) {
+      EXPECT_FALSE(overlap(t, p.badge)) << w;
+      EXPECT_GE(t.W, 100) << w;
+      EXPECT_TRUE(inside(card, t)) << w;
+    }
+  }
+}
+
 TEST(HomeLayout, PanelAndTimeline) {
   HomePanelLayout p = homePanelLayout(0, 0, 380, 500, false);
   EXPECT_EQ(p.timeline, (Rect{20, 82, 340, 230}));

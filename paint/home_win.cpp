@@ -120,12 +120,14 @@ void drawFileZone(HDC hdc) {
 void drawSelectedFileCard(HDC hdc, int x, int y, int w, int h) {
   const std::string e = lowerExtension(selectedFile);
   const Color a = formatAccent(e);
+  const SelectedFileCardParts p = selectedFileCardParts({x, y, w, h});
   drawRounded(hdc, x, y, w, h, 16, rgb(247, 250, 255), rgb(220, 230, 242), 1);
-  if (HICON icon = iconForExt(e)) drawIcon(hdc, x + 17, y + 13, icon, 34);
-  drawText(hdc, pathBaseName(selectedFile), x + 66, y + 10, w - 160, 22, fontLabel, rgb(33, 60, 105), textLeftEllipsis);
-  drawText(hdc, selectedFile, x + 66, y + 32, w - 160, 18, fontSmall, rgb(112, 131, 160), textLeftEllipsis);
-  drawRounded(hdc, x + w - 112, y + 14, 90, 30, 10, colorWhite, a, 1);
-  drawText(hdc, badgeText(selectedFile), x + w - 112, y + 14, 90, 30, fontBody, a, textCentre);
+  if (HICON icon = iconForExt(e)) drawIcon(hdc, p.icon.X, p.icon.Y, icon, p.icon.W);
+  drawText(hdc, pathBaseName(selectedFile), p.name.X, p.name.Y, p.name.W, p.name.H, fontLabel, rgb(33, 60, 105),
+           textLeftEllipsis);
+  drawText(hdc, selectedFile, p.path.X, p.path.Y, p.path.W, p.path.H, fontSmall, rgb(112, 131, 160), textLeftEllipsis);
+  drawRounded(hdc, p.badge.X, p.badge.Y, p.badge.W, p.badge.H, 10, colorWhite, a, 1);
+  drawText(hdc, badgeText(selectedFile), p.badge.X, p.badge.Y, p.badge.W, p.badge.H, fontBody, a, textCentre);
 }
 
 void drawProcessPanel(HDC hdc, int x, int y, int w, int h) {

@@ -204,6 +204,11 @@ std::vector<Screen> screens() {
                  currentPage = Page::Home;
                  selectedFile = "C:\\Hujjatlar\\Yillik hisobot 2025.docx";
                }});
+  v.push_back({"home-file-long", [] {
+                 currentPage = Page::Home;
+                 selectedFile = "C:\\Users\\Foydalanuvchi\\Documents\\Hisobotlar\\2025-yil\\Choraklik "
+                                "hisobotlar va rejalar\\Yillik moliyaviy hisobot va byudjet rejasi 2025.docx";
+               }});
   for (const PDFTool tool : {PDFTool::Images, PDFTool::Office, PDFTool::Merge, PDFTool::Compress, PDFTool::Convert,
                              PDFTool::Edit, PDFTool::OCR})
     v.push_back({"pdf-" + std::string(codeOf(tool)), pdf(tool)});
@@ -422,9 +427,13 @@ Figures figuresOf(HDC dc, const Painted& shown, const Painted& under, bool roomy
     inks[i] = seen;
     const std::string q = "text \"" + t.text + "\" " + str(t.box);
     if (!ink.fits && !(shortened(t) && (!roomy || userContent(t.text)))) f.faults.push_back(q + ": " + ink.why);
-    for (const auto& s : under.trace.shapes)
+    for (const auto& s : under.trace.shapes) {
       if (s.kind == KitTrace::ShapeKind::Circle && overlap(s.r, seen) && !inside(s.r, seen) && !covered(under.trace, s))
         f.faults.push_back(q + " runs into a circle at " + str(s.r));
+      // A shape drawn later over part of the text (a badge on a card) hides its end.
+      if (s.kind != KitTrace::ShapeKind::Circle && s.order > t.order && overlap(s.r, seen) && !inside(s.r, seen))
+        f.faults.push_back(q + " runs under a shape at " + str(s.r));
+    }
     // A text lies in a control or beside it, never partly over one.
     for (const Target& c : ts)
       if (overlap(c.r, seen) && !inside(c.r, seen))
