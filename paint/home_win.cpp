@@ -99,7 +99,7 @@ void drawFileZone(HDC hdc) {
   int h0 = 22;
   if (textLineWidth(hdc, lines[0], fontLabel) > tw) {
     h0 = std::min(2 * wrappedTextHeight(hdc, "A", tw, fontLabel), wrappedTextHeight(hdc, lines[0], tw, fontLabel));
-    drawText(hdc, lines[0], tx, ty, tw, h0, fontLabel, rgb(26, 54, 108), textWrap | DT_END_ELLIPSIS);
+    drawText(hdc, lines[0], tx, ty, tw, h0, fontLabel, rgb(26, 54, 108), textWrapFit);
   } else {
     drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
   }
