@@ -153,7 +153,7 @@ ButtonLook fileZoneLook(bool hot) {
 ButtonLook chooseButtonLook(Color accent, bool hot) { return {hot ? darkenColor(accent, 0.18) : accent, colorWhite}; }
 
 ButtonLook clearButtonLook(bool hasFile, bool hover) {
-  if (!hasFile) return {rgb(235, 180, 180), rgb(255, 245, 245)};
+  if (!hasFile) return {clearDisabledFill, clearDisabledLabel};
   return {hover ? rgb(188, 34, 34) : rgb(224, 65, 65), colorWhite};
 }
 
