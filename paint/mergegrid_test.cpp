@@ -79,6 +79,21 @@ TEST(MergeGrid, HeaderButtonsApartAtEverySize) {
   EXPECT_EQ(wide.add, (Rect{wide.clear.X - 10 - 142, 122, 142, 40}));
 }
 
+// A pager button acts only where it would move the offset: on the first cards "← Oldingi"
+// cannot, on the last card "Keyingi →" cannot (before it, it moves to the last card).
+TEST(MergeGrid, PagerButtonsActOnlyWhereTheyMove) {
+  struct Case {
+    int count, scroll;
+    bool back, forward;
+  } cases[] = {{3, 0, false, true}, {1, 0, false, false}, {20, 0, false, true}, {20, 12, true, true},
+               {20, 19, true, false}, {20, 40, true, false}};
+  for (const Case& c : cases) {
+    const MergeGridLayout l = mergeGridLayout({100, 50, 662, 694, false, true, true, c.count, c.scroll});
+    EXPECT_EQ(l.backActs, c.back) << c.count << " " << c.scroll;
+    EXPECT_EQ(l.forwardActs, c.forward) << c.count << " " << c.scroll;
+  }
+}
+
 TEST(MergeGrid, EmptyViewHasNoCardsAndNoPager) {
   const MergeGridLayout l = mergeGridLayout(pagesInput(0, 12));
   EXPECT_TRUE(l.cards.empty());

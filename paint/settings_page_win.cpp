@@ -29,12 +29,12 @@ void check(HDC hdc, const Rect& r, std::string_view text, bool on, std::function
 }
 
 // "← Oldingi" and "Keyingi →" around the label; the next button keeps the last page of this
-// paint.
+// paint. One that cannot turn the page is drawn disabled and takes no click.
 void pager(HDC hdc, const Rect& prev, const Rect& text, const Rect& next, std::string_view words, int& page,
            int last) {
-  button(hdc, prev, "← Oldingi", [&page] { previousPage(page); });
+  proButton(hdc, prev.X, prev.Y, prev.W, prev.H, "← Oldingi", [&page] { previousPage(page); }, page > 0);
   label(hdc, words, text);
-  button(hdc, next, "Keyingi →", [&page, last] { nextPage(page, last); });
+  proButton(hdc, next.X, next.Y, next.W, next.H, "Keyingi →", [&page, last] { nextPage(page, last); }, page < last);
 }
 }  // namespace
 

@@ -48,8 +48,9 @@ void proLabel(HDC hdc, std::string_view text, int x, int y, int w, int h) {
   drawText(hdc, text, x, y, w, h, fontLabel, RGB(30, 60, 110), textLeftEllipsis);
 }
 
-void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action) {
-  actionButton(hdc, x, y, w, h, label, "", RGB(37, 99, 235), false, true, std::move(action));
+void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action,
+               bool enabled) {
+  actionButton(hdc, x, y, w, h, label, "", RGB(37, 99, 235), false, enabled, std::move(action));
 }
 
 void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action) {
@@ -89,6 +90,12 @@ void drawToggle(HDC hdc, int x, int y, int w, int h, bool on) { drawToggleAccent
 void drawFlatButton(HDC hdc, int x, int y, int w, int h, bool hover, Color fill, Color border, Color textColour,
                     std::string_view label) {
   WidgetLook look = flatButtonLook(hover, fill, border, textColour);
+  drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
+  drawText(hdc, label, x, y, w, h, fontButton, look.text, textCentre);
+}
+
+void drawDisabledFlatButton(HDC hdc, int x, int y, int w, int h, std::string_view label) {
+  const WidgetLook look = actionButtonLook(0, false, false, false);
   drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
   drawText(hdc, label, x, y, w, h, fontButton, look.text, textCentre);
 }
