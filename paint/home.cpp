@@ -75,6 +75,12 @@ SelectedFileCardParts selectedFileCardParts(const Rect& c) {
   return {{c.X + 17, c.Y + 13, 34, 34}, {textX, c.Y + 10, textW, 22}, {textX, c.Y + 32, textW, 18}, badge};
 }
 
+HomeStatusWords homeStatusWords() {
+  const std::string& about = refusedFile.empty() ? selectedFile : refusedFile;
+  if (about.empty()) return {"Hozircha fayl tanlanmagan", "Chap tomondan fayl tanlang va tarjima tugmasini bosing."};
+  return {pathBaseName(about), homeStatus};
+}
+
 int homeZoneTextWidth(const Rect& z, const Rect& ch, bool c) { return std::max(80, ch.X - z.X - (c ? 92 : 108)); }
 
 HomePanelLayout homePanelLayout(int x, int y, int w, int h, bool c) {

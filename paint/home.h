@@ -81,6 +81,13 @@ struct TimelineLayout {
 };
 TimelineLayout timelineLayout(int x, int y, int w, int h, int progress);
 
+// The status box's title and text: the chosen file's name and the status line, or the name of
+// a file just refused with the refusal; without either, the invitation to choose one.
+struct HomeStatusWords {
+  std::string title, text;
+};
+HomeStatusWords homeStatusWords();
+
 // --- Looks ---
 struct TileLook {
   Color fill, border, title;

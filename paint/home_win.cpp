@@ -137,9 +137,7 @@ void drawProcessPanel(HDC hdc, int x, int y, int w, int h) {
   drawProcessTimeline(hdc, p.timeline.X, p.timeline.Y, p.timeline.W, p.timeline.H);
   const Rect& b = p.statusBox;
   drawRounded(hdc, b.X, b.Y, b.W, b.H, 14, rgb(247, 250, 255), rgb(222, 231, 243), 1);
-  const bool hasFile = !selectedFile.empty();
-  const std::string title = hasFile ? pathBaseName(selectedFile) : "Hozircha fayl tanlanmagan";
-  const std::string text = hasFile ? homeStatus : "Chap tomondan fayl tanlang va tarjima tugmasini bosing.";
+  const auto [title, text] = homeStatusWords();
   drawText(hdc, title, p.statusTitle.X, p.statusTitle.Y, p.statusTitle.W, p.statusTitle.H, fontLabel, rgb(28, 57, 112),
            textLeftEllipsis);
   drawText(hdc, text, p.statusText.X, p.statusText.Y, p.statusText.W, p.statusText.H, fontSmall,
