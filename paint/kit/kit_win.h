@@ -84,7 +84,10 @@ void drawColorTab(HDC hdc, int x, int y, int w, int h, std::string_view label, b
 void proLabel(HDC hdc, std::string_view text, int x, int y, int w, int h);
 void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action,
                bool enabled = true);
-void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action);
+// A switch row; one that cannot act now (enabled false) is drawn off, its words dimmed, and
+// takes no click.
+void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action,
+              bool enabled = true);
 void drawSettingCard(HDC hdc, int x, int y, int w, int h, bool hover, bool on, std::string_view title,
                      std::string_view subtitle);
 void drawToggle(HDC hdc, int x, int y, int w, int h, bool on);
