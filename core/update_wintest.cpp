@@ -202,9 +202,10 @@ Picture onScreen(HWND w, const Rect& r) {
 }
 
 // A build without an update address (the default: no endpoints.json sets one) says on the
-// update tab that updates are not set up, and its check button says so again instead of doing
-// nothing. The tab before and after the click is written to the screenshots.
-TEST_F(UpdateProgram, WithoutAnAddressTheCheckButtonSaysUpdatesAreNotSetUp) {
+// update tab that updates are not set up, and offers no check: the button is disabled, a click
+// on it changes nothing, no box, no download. The tab before and after the click is written to
+// the screenshots.
+TEST_F(UpdateProgram, WithoutAnAddressTheTabOffersNoCheck) {
   ASSERT_TRUE(writeFile(root.file("config\\Qorvanex\\endpoints.json"), "{}"));
   ASSERT_TRUE(writeFile(target, original));
   Process program;
@@ -228,7 +229,7 @@ TEST_F(UpdateProgram, WithoutAnAddressTheCheckButtonSaysUpdatesAreNotSetUp) {
 
   clickAt(window, tab.check);
   EXPECT_TRUE(writeScreenshot("update-tab-no-address-checked", onScreen(window, whole)));
-  EXPECT_NE(onScreen(window, tab.status).rgba, before.rgba) << "the check button changed nothing on the tab";
+  EXPECT_EQ(onScreen(window, tab.status).rgba, before.rgba) << "a disabled check button changed the tab";
   EXPECT_FALSE(boxOf(program.pi.dwProcessId));
   EXPECT_TRUE(downloads().empty());
   PostMessageW(window, WM_CLOSE, 0, 0);

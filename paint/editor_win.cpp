@@ -174,13 +174,15 @@ void drawPage(HDC hdc, const EditorViewLayout& l) {
                rgb(102, 126, 163), textCentre);
   }
 
-  editorPrevPageRect = l.prev;
-  editorNextPageRect = l.next;
+  // On the first or the last page its pager button cannot act: drawn disabled, no hover or click.
+  const bool back = editorPage > 1, forward = editorPage < editorPageCount;
+  editorPrevPageRect = back ? l.prev : Rect{};
+  editorNextPageRect = forward ? l.next : Rect{};
   const Color fill = colorWhite, border = rgb(205, 218, 238), text = rgb(60, 87, 130);
-  drawFlatButton(hdc, l.prev.X, l.prev.Y, l.prev.W, l.prev.H, hoverID == hoverEditorPrevPage, fill, border, text,
-                 "← Oldingi");
-  drawFlatButton(hdc, l.next.X, l.next.Y, l.next.W, l.next.H, hoverID == hoverEditorNextPage, fill, border, text,
-                 "Keyingi →");
+  for (const auto& [r, acts, id, label] : {std::tuple{l.prev, back, hoverEditorPrevPage, "← Oldingi"},
+                                           std::tuple{l.next, forward, hoverEditorNextPage, "Keyingi →"}})
+    if (acts) drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id, fill, border, text, label);
+    else drawDisabledFlatButton(hdc, r.X, r.Y, r.W, r.H, label);
   const Rect& g = l.pager;
   drawText(hdc, editorPagerLabel(editorPage, editorPageCount, editorOps.size()), g.X, g.Y, g.W, g.H, fontSmall,
            rgb(80, 106, 148), textCentreEllipsis);

@@ -69,6 +69,18 @@ FormatTileLayout formatTileLayout(const Rect& t, bool compact, int titleW) {
   return l;
 }
 
+SelectedFileCardParts selectedFileCardParts(const Rect& c) {
+  const Rect badge{c.X + c.W - 112, c.Y + 14, 90, 30};
+  const int textX = c.X + 66, textW = std::max(0, badge.X - 12 - textX);
+  return {{c.X + 17, c.Y + 13, 34, 34}, {textX, c.Y + 10, textW, 22}, {textX, c.Y + 32, textW, 18}, badge};
+}
+
+HomeStatusWords homeStatusWords() {
+  const std::string& about = refusedFile.empty() ? selectedFile : refusedFile;
+  if (about.empty()) return {"Hozircha fayl tanlanmagan", "Chap tomondan fayl tanlang va tarjima tugmasini bosing."};
+  return {pathBaseName(about), homeStatus};
+}
+
 int homeZoneTextWidth(const Rect& z, const Rect& ch, bool c) { return std::max(80, ch.X - z.X - (c ? 92 : 108)); }
 
 HomePanelLayout homePanelLayout(int x, int y, int w, int h, bool c) {
@@ -147,7 +159,7 @@ ButtonLook fileZoneLook(bool hot) {
 ButtonLook chooseButtonLook(Color accent, bool hot) { return {hot ? darkenColor(accent, 0.18) : accent, colorWhite}; }
 
 ButtonLook clearButtonLook(bool hasFile, bool hover) {
-  if (!hasFile) return {rgb(235, 180, 180), rgb(255, 245, 245)};
+  if (!hasFile) return {clearDisabledFill, clearDisabledLabel};
   return {hover ? rgb(188, 34, 34) : rgb(224, 65, 65), colorWhite};
 }
 

@@ -47,6 +47,12 @@ HomeLeftLayout homeLeftLayout(int x, int y, int w, int h, bool compact, bool has
 // The width of the drop zone's words (they start 78, normal 94, right of the zone).
 int homeZoneTextWidth(const Rect& zone, const Rect& choose, bool compact);
 
+// The selected file card's parts: the base name and the path end left of the extension badge.
+struct SelectedFileCardParts {
+  Rect icon, name, path, badge;
+};
+SelectedFileCardParts selectedFileCardParts(const Rect& card);
+
 // Where a format tile's icon, title and subtitle go. Beside the icon while the widest title
 // (titleW, as measured) fits there; else stacked and centred, the icon above the two texts.
 struct FormatTileLayout {
@@ -74,6 +80,13 @@ struct TimelineLayout {
   std::array<Rect, 3> steps{};
 };
 TimelineLayout timelineLayout(int x, int y, int w, int h, int progress);
+
+// The status box's title and text: the chosen file's name and the status line, or the name of
+// a file just refused with the refusal; without either, the invitation to choose one.
+struct HomeStatusWords {
+  std::string title, text;
+};
+HomeStatusWords homeStatusWords();
 
 // --- Looks ---
 struct TileLook {

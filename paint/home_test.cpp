@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <iterator>
+
+#include "core/base/fs.h"
 #include "core/base/path.h"
 #include "core/shared/dialogs.h"
 #include "core/shared/settings.h"
@@ -139,6 +144,20 @@ TEST(HomeLayout, DropZoneWordsBesideItsButtons) {
     EXPECT_FALSE(overlap(l.choose, l.clear)) << c.w;
     const int textRight = l.zone.X + (g.compact ? 78 : 94) + homeZoneTextWidth(l.zone, l.choose, g.compact);
     EXPECT_LE(textRight, l.choose.X) << c.w;
+  }
+}
+
+// The file card's name and path end left of its extension badge, at every card width.
+TEST(HomeLayout, SelectedFileCardTextsEndBeforeTheBadge) {
+  for (const int w : {300, 472, 564, 900}) {
+    const Rect card{14, 454, w, 56};
+    const SelectedFileCardParts p = selectedFileCardParts(card);
+    EXPECT_EQ(p.badge, (Rect{14 + w - 112, 468, 90, 30})) << w;
+    for (const Rect& t : {p.name, p.path}) {
+      EXPECT_FALSE(overlap(t, p.badge)) << w;
+      EXPECT_GE(t.W, 100) << w;
+      EXPECT_TRUE(inside(card, t)) << w;
+    }
   }
 }
 
@@ -301,6 +320,35 @@ TEST_F(HomeClicks, ChooseClearDirectionAndConvert) {
   EXPECT_EQ(filters.size(), 2u);
   EXPECT_TRUE(selectedFile.empty());
   EXPECT_FALSE(homeClickAt(2, 2));
+}
+
+// After an empty bosh.txt, a file over 50 MB is refused: bosh.txt stays chosen, and the status
+// box names the refused file beside the refusal, never bosh.txt; the next status speaks of
+// bosh.txt again. Without a chosen file the refusal is named as well.
+TEST_F(HomeClicks, ARefusedFileIsNamedApartFromTheChosenOne) {
+  ScopedDialogSeam s(seam());
+  const std::string small = files.file("bosh.txt"), big = files.file("katta.txt");
+  ASSERT_TRUE(writeFile(small, ""));
+  ASSERT_TRUE(writeFile(big, ""));
+  std::filesystem::resize_file(toPath(big), documentSizeLimit + 1);
+  struct Step {
+    std::function<void()> act;
+    std::string selected, title, text;
+  } steps[] = {
+      {[&] { validateAndSetFile(small); }, small, "bosh.txt", "Fayl tayyor. Endi “Tarjima qilish” tugmasini bosing."},
+      {[&] { validateAndSetFile(big); }, small, "katta.txt", "Fayl hajmi 50 MB dan katta."},
+      {[&] { validateAndSetFile(files.file("rasm.png")); }, small, "rasm.png", "Bu fayl turi hozircha qo‘llab-quvvatlanmaydi."},
+      {[&] { click(homeDirCyrToLatRect); }, small, "bosh.txt", "Yo‘nalish tanlandi: Kirillchadan Lotinchaga."},
+      {[&] { clearSelectedFile(); }, "", "Hozircha fayl tanlanmagan", "Chap tomondan fayl tanlang va tarjima tugmasini bosing."},
+      {[&] { validateAndSetFile(big); }, "", "katta.txt", "Fayl hajmi 50 MB dan katta."},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].act();
+    EXPECT_EQ(selectedFile, steps[i].selected) << i;
+    const HomeStatusWords w = homeStatusWords();
+    EXPECT_EQ(w.title, steps[i].title) << i;
+    EXPECT_EQ(w.text, steps[i].text) << i;
+  }
 }
 
 }  // namespace

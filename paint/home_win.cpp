@@ -99,14 +99,14 @@ void drawFileZone(HDC hdc) {
   int h0 = 22;
   if (textLineWidth(hdc, lines[0], fontLabel) > tw) {
     h0 = std::min(2 * wrappedTextHeight(hdc, "A", tw, fontLabel), wrappedTextHeight(hdc, lines[0], tw, fontLabel));
-    drawText(hdc, lines[0], tx, ty, tw, h0, fontLabel, rgb(26, 54, 108), textWrap | DT_END_ELLIPSIS);
+    drawText(hdc, lines[0], tx, ty, tw, h0, fontLabel, rgb(26, 54, 108), textWrapFit);
   } else {
     drawText(hdc, lines[0], tx, ty, tw, 22, fontLabel, rgb(26, 54, 108), textLeftEllipsis);
   }
   drawText(hdc, lines[1], tx, ty + h0 + 2, tw, 18, fontBody, rgb(108, 130, 162), textLeftEllipsis);
-  // The third line (the accepted types and the size limit, or the path) also in the compact
-  // layout wherever the zone has room for it under the first two.
-  if (!c || ty + h0 + 26 + 18 <= z.Y + z.H - 4)
+  // The third line (the accepted types and the size limit, or the path) in the normal layout
+  // only.
+  if (!c)
     drawText(hdc, lines[2], tx, ty + h0 + 26, tw, 18, fontSmall, rgb(108, 130, 162), textLeftEllipsis);
 
   const ButtonLook cb = chooseButtonLook(accent(), hot);
@@ -120,12 +120,14 @@ void drawFileZone(HDC hdc) {
 void drawSelectedFileCard(HDC hdc, int x, int y, int w, int h) {
   const std::string e = lowerExtension(selectedFile);
   const Color a = formatAccent(e);
+  const SelectedFileCardParts p = selectedFileCardParts({x, y, w, h});
   drawRounded(hdc, x, y, w, h, 16, rgb(247, 250, 255), rgb(220, 230, 242), 1);
-  if (HICON icon = iconForExt(e)) drawIcon(hdc, x + 17, y + 13, icon, 34);
-  drawText(hdc, pathBaseName(selectedFile), x + 66, y + 10, w - 160, 22, fontLabel, rgb(33, 60, 105), textLeftEllipsis);
-  drawText(hdc, selectedFile, x + 66, y + 32, w - 160, 18, fontSmall, rgb(112, 131, 160), textLeftEllipsis);
-  drawRounded(hdc, x + w - 112, y + 14, 90, 30, 10, colorWhite, a, 1);
-  drawText(hdc, badgeText(selectedFile), x + w - 112, y + 14, 90, 30, fontBody, a, textCentre);
+  if (HICON icon = iconForExt(e)) drawIcon(hdc, p.icon.X, p.icon.Y, icon, p.icon.W);
+  drawText(hdc, pathBaseName(selectedFile), p.name.X, p.name.Y, p.name.W, p.name.H, fontLabel, rgb(33, 60, 105),
+           textLeftEllipsis);
+  drawText(hdc, selectedFile, p.path.X, p.path.Y, p.path.W, p.path.H, fontSmall, rgb(112, 131, 160), textLeftEllipsis);
+  drawRounded(hdc, p.badge.X, p.badge.Y, p.badge.W, p.badge.H, 10, colorWhite, a, 1);
+  drawText(hdc, badgeText(selectedFile), p.badge.X, p.badge.Y, p.badge.W, p.badge.H, fontBody, a, textCentre);
 }
 
 void drawProcessPanel(HDC hdc, int x, int y, int w, int h) {
@@ -135,9 +137,7 @@ void drawProcessPanel(HDC hdc, int x, int y, int w, int h) {
   drawProcessTimeline(hdc, p.timeline.X, p.timeline.Y, p.timeline.W, p.timeline.H);
   const Rect& b = p.statusBox;
   drawRounded(hdc, b.X, b.Y, b.W, b.H, 14, rgb(247, 250, 255), rgb(222, 231, 243), 1);
-  const bool hasFile = !selectedFile.empty();
-  const std::string title = hasFile ? pathBaseName(selectedFile) : "Hozircha fayl tanlanmagan";
-  const std::string text = hasFile ? homeStatus : "Chap tomondan fayl tanlang va tarjima tugmasini bosing.";
+  const auto [title, text] = homeStatusWords();
   drawText(hdc, title, p.statusTitle.X, p.statusTitle.Y, p.statusTitle.W, p.statusTitle.H, fontLabel, rgb(28, 57, 112),
            textLeftEllipsis);
   drawText(hdc, text, p.statusText.X, p.statusText.Y, p.statusText.W, p.statusText.H, fontSmall,

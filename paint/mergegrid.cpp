@@ -37,6 +37,8 @@ MergeGridLayout mergeGridLayout(const MergeGridInput& in) {
   l.pagerBack = {g + 14, pagerY, 96, 34};
   l.pagerForward = {in.x + in.w - f - 110, pagerY, 96, 34};
   l.rangeText = {g + 116, pagerY, inner - 232, 34};
+  l.backActs = mergeScrollBack(s) != s;
+  l.forwardActs = mergeScrollForward(s, in.count) != s;
   return l;
 }
 
@@ -92,9 +94,7 @@ int viewCount() { return int(mergeView == "pages" ? mergePages.size() : mergeFil
 }  // namespace
 
 void switchMergeView(bool pages) {
-  const std::string view = pages ? "pages" : "files";
-  if (view != mergeView) mergeScroll = 0;
-  mergeView = view;
+  mergeView = pages ? "pages" : "files";
   mergeCardRects.clear();
   repaintWindow();
 }

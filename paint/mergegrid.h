@@ -26,6 +26,7 @@ struct MergeGridLayout {
   int last{0};              // one past the last card shown
   std::vector<Rect> cards;  // entry j is card first + j
   Rect pagerBack, pagerForward, rangeText;  // zero without cards
+  bool backActs{false}, forwardActs{false};  // a click on the pager button would move the offset
 };
 
 MergeGridLayout mergeGridLayout(const MergeGridInput& in);

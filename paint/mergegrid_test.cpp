@@ -79,6 +79,21 @@ TEST(MergeGrid, HeaderButtonsApartAtEverySize) {
   EXPECT_EQ(wide.add, (Rect{wide.clear.X - 10 - 142, 122, 142, 40}));
 }
 
+// A pager button acts only where it would move the offset: on the first cards "← Oldingi"
+// cannot, on the last card "Keyingi →" cannot (before it, it moves to the last card).
+TEST(MergeGrid, PagerButtonsActOnlyWhereTheyMove) {
+  struct Case {
+    int count, scroll;
+    bool back, forward;
+  } cases[] = {{3, 0, false, true}, {1, 0, false, false}, {20, 0, false, true}, {20, 12, true, true},
+               {20, 19, true, false}, {20, 40, true, false}};
+  for (const Case& c : cases) {
+    const MergeGridLayout l = mergeGridLayout({100, 50, 662, 694, false, true, true, c.count, c.scroll});
+    EXPECT_EQ(l.backActs, c.back) << c.count << " " << c.scroll;
+    EXPECT_EQ(l.forwardActs, c.forward) << c.count << " " << c.scroll;
+  }
+}
+
 TEST(MergeGrid, EmptyViewHasNoCardsAndNoPager) {
   const MergeGridLayout l = mergeGridLayout(pagesInput(0, 12));
   EXPECT_TRUE(l.cards.empty());
@@ -183,9 +198,9 @@ TEST_F(MergeGridInputTest, PagerMovesByTwelveAndClampsAtTheEnd) {
   EXPECT_EQ(mergeScroll, 7);
 }
 
-// Paged through the pages, the files view starts at its first file, not at the clamp's last
-// one ("3-3 / 3 fayl"); a click on the view already shown keeps its page.
-TEST_F(MergeGridInputTest, AnotherViewStartsAtItsFirstCard) {
+// A view switch keeps the offset; the paint's clamp then shows the other view's last card
+// ("3-3 / 3 fayl").
+TEST_F(MergeGridInputTest, AViewSwitchKeepsTheOffset) {
   mergeFiles = {{"/t/a.pdf", "a.pdf", 1, 20}, {"/t/b.pdf", "b.pdf", 2, 1}, {"/t/c.pdf", "c.pdf", 3, 1}};
   EXPECT_TRUE(click(mergeScrollForwardRect));
   EXPECT_EQ(mergeScroll, 12);
@@ -195,9 +210,11 @@ TEST_F(MergeGridInputTest, AnotherViewStartsAtItsFirstCard) {
   EXPECT_EQ(mergeScroll, 12);
   EXPECT_TRUE(click(mergeFilesViewRect));
   EXPECT_EQ(mergeView, "files");
-  EXPECT_EQ(mergeScroll, 0);
+  EXPECT_EQ(mergeScroll, 12);
   EXPECT_TRUE(mergeCardRects.empty());
-  EXPECT_EQ(mergeGridLayout({100, 50, 662, 694, false, false, true, 3, mergeScroll}).cards.size(), 3u);
+  const MergeGridLayout l = mergeGridLayout({100, 50, 662, 694, false, false, true, 3, mergeScroll});
+  EXPECT_EQ(l.first, 2);
+  EXPECT_EQ(l.cards.size(), 1u);
   EXPECT_GE(window.repaints, 2);
 }
 

@@ -131,13 +131,17 @@ void drawMergePDFWorkspace(HDC hdc, int x, int y, int w, int h) {
     if (pagesView) drawPageCard(hdc, c, mergePages[size_t(index)], index, accent);
     else drawFileCard(hdc, c, mergeFiles[size_t(index)], index);
   }
-  mergeScrollBackRect = l.pagerBack;
-  mergeScrollForwardRect = l.pagerForward;
+  // A pager button that cannot move the offset is drawn disabled and takes no hover or click.
+  mergeScrollBackRect = l.backActs ? l.pagerBack : Rect{};
+  mergeScrollForwardRect = l.forwardActs ? l.pagerForward : Rect{};
   const Color pager = rgb(8, 145, 178);
-  for (const auto& [r, id, label] : {std::tuple{l.pagerBack, hoverMergeScrollBack, "← Oldingi"},
-                                     std::tuple{l.pagerForward, hoverMergeScrollForward, "Keyingi →"}})
-    drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id, blendColor(pager, colorWhite, 0.94),
-                   blendColor(pager, colorWhite, 0.34), rgb(62, 88, 129), label);
+  for (const auto& [r, acts, id, label] : {std::tuple{l.pagerBack, l.backActs, hoverMergeScrollBack, "← Oldingi"},
+                                           std::tuple{l.pagerForward, l.forwardActs, hoverMergeScrollForward, "Keyingi →"}})
+    if (acts)
+      drawFlatButton(hdc, r.X, r.Y, r.W, r.H, hoverID == id, blendColor(pager, colorWhite, 0.94),
+                     blendColor(pager, colorWhite, 0.34), rgb(62, 88, 129), label);
+    else
+      drawDisabledFlatButton(hdc, r.X, r.Y, r.W, r.H, label);
   const std::string range = std::to_string(l.first + 1) + "-" + std::to_string(l.last) + " / " + std::to_string(n) +
                             (pagesView ? " sahifa" : " fayl");
   drawText(hdc, range, l.rangeText.X, l.rangeText.Y, l.rangeText.W, l.rangeText.H, fontSmall, rgb(98, 119, 151),

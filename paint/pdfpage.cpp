@@ -12,6 +12,7 @@
 #include "editor/apply.h"
 #include "editor/model.h"
 #include "paint/home.h"
+#include "paint/kit/kit_looks.h"
 #include "paint/layout.h"
 #include "paint/mergegrid.h"
 #include "text/ocr.h"
@@ -20,6 +21,7 @@
 #include "pdf/jobs.h"
 #include "pdf/merge_model.h"
 #include "pdf/savers.h"
+#include "pdf/services/ilove.h"
 #include "pdf/services/pdfreply.h"
 #include "pdf/workers.h"
 
@@ -150,11 +152,19 @@ PDFTimelineLayout pdfTimelineLayout(int x, int y, int w, int h, int progress) {
 
 // --- What the panel shows ---
 
+namespace {
+PDFToolChoice toolChoice(const PDFPanelState& s) {
+  return {s.tool, s.officeMode, s.officeFiles, s.target, s.mergeOneWholeFile};
+}
+}  // namespace
+
 PDFStatusLine pdfPanelStatus(const PDFPanelState& s, const std::string& status, StatusKind kind) {
   if (s.busy || kind == StatusKind::Error || kind == StatusKind::Working) return {status, kind};
-  if (pdfToolReady({s.tool, s.officeMode, s.officeFiles, s.target})) return {status, kind};
+  if (pdfToolReady(toolChoice(s))) return {status, kind};
   // Only the join is missing: separate PDFs still work, so say which choice does.
-  if (s.tool == PDFTool::Office && pdfToolReady({s.tool, PDFMode::Separate, s.officeFiles, s.target}))
+  PDFToolChoice separate = toolChoice(s);
+  separate.officeMode = PDFMode::Separate;
+  if (s.tool == PDFTool::Office && pdfToolReady(separate))
     return {"Bitta umumiy PDF uchun birlashtirish xizmati dasturning ushbu versiyasida sozlanmagan. "
             "«Alohida PDF fayllar» rejimini tanlang.",
             StatusKind::Info};
@@ -180,6 +190,7 @@ PDFPanelState currentPDFPanelState() {
   s.officeCombined = !officeCombinedResult.empty();
   s.officeSeparate = !officeSeparateResults.empty();
   s.merged = !mergeResult.empty();
+  s.mergeOneWholeFile = mergeIsOneWholeFile(mergeFiles, mergePages);
   s.compressResults = compressResults.size();
   s.convertResults = convertResults.size();
   if (!compressResults.empty()) s.compressSummary = compressionSummary(compressResults);
@@ -322,21 +333,41 @@ std::string idleLabel(PDFAction a, const std::string& label) {
 }
 }  // namespace
 
+bool pdfActionCanRun(const PDFPanelState& s) {
+  switch (pdfMainAction(s)) {
+    case PDFAction::StartImages:
+    case PDFAction::StartOffice:
+    case PDFAction::StartMerge:
+    case PDFAction::StartCompress:
+    case PDFAction::StartConvert:
+    case PDFAction::StartEdit: return bool(pdfToolReady(toolChoice(s)));
+    default: return true;
+  }
+}
+
 PDFButtonLook pdfButtonLook(const PDFPanelState& s, bool hover, const Rect& b) {
   PDFButtonLook l;
   const Color accent = pdfProcessAccentFor(s.tool);
   const std::string label = pdfFormatLabel(s.target);
   if (s.busy) {
-    l.colour = blendColor(accent, colorWhite, 0.24);
+    l.colour = l.border = blendColor(accent, colorWhite, 0.24);
     l.label = busyLabel(s.tool, label);
     l.spinner = true;
     l.spinnerCentre = {b.X + b.W / 2 - 102, b.Y + 25};
     l.labelRect = {b.X + b.W / 2 - 78, b.Y, 210, 50};
     return l;
   }
-  l.colour = hover ? darkenColor(accent, 0.18) : accent;
   l.label = idleLabel(pdfMainAction(s), label);
   l.labelRect = b;
+  if (!pdfActionCanRun(s)) {
+    const WidgetLook off = actionButtonLook(accent, true, false, false);
+    l.colour = off.fill;
+    l.border = off.border;
+    l.text = off.text;
+    l.enabled = false;
+    return l;
+  }
+  l.colour = l.border = hover ? darkenColor(accent, 0.18) : accent;
   return l;
 }
 
@@ -430,7 +461,7 @@ std::vector<HoverTarget> pdfPageTargets() {
   if (pdfTool == PDFTool::Merge) t = mergeWorkspaceTargets();
   else if (pdfTool == PDFTool::Edit) t = editorWorkspaceTargets();
   else t = pdfWorkspaceTargets(pdfTool);
-  t.push_back({pdfActionRect, hoverPDFAction});
+  if (pdfActionCanRun(currentPDFPanelState())) t.push_back({pdfActionRect, hoverPDFAction});
   return t;
 }
 
@@ -447,7 +478,8 @@ bool pdfPageClickAt(int32_t x, int32_t y) {
       break;
     }
   }
-  if (!pdfActionRect.contains(x, y)) return false;
-  runPDFAction(pdfMainAction(currentPDFPanelState()));
+  const PDFPanelState s = currentPDFPanelState();
+  if (!pdfActionRect.contains(x, y) || !pdfActionCanRun(s)) return false;
+  runPDFAction(pdfMainAction(s));
   return true;
 }

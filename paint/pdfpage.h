@@ -122,6 +122,7 @@ struct PDFPanelState {
   bool imageCombined{false}, imageSeparate{false};    // results waiting
   bool officeCombined{false}, officeSeparate{false};
   bool merged{false};
+  bool mergeOneWholeFile{false};  // the merge order needs no service
   size_t compressResults{0}, convertResults{0};
   std::string compressSummary;  // compressionSummary of the results, when there are some
   PDFEditorPanel editor;
@@ -188,13 +189,19 @@ enum class PDFAction {
 PDFAction pdfMainAction(const PDFPanelState& s);
 
 struct PDFButtonLook {
-  Color colour{0};  // fill and border
+  Color colour{0};  // fill
+  Color border{0};
+  Color text{colorWhite};
+  bool enabled{true};  // a button whose job cannot finish in this build is drawn disabled
   std::string label;
   bool spinner{false};  // busy: the spinner and the label left of centre
   Point spinnerCentre;
   Rect labelRect;
 };
-// The label says "save" exactly when the click saves.
+// Whether the main button's click can do its work in this build: a start needs the tool's
+// services (pdfToolReady for the current choice); saving and the rest always can.
+bool pdfActionCanRun(const PDFPanelState& s);
+// The label says "save" exactly when the click saves; a button that cannot run is disabled.
 PDFButtonLook pdfButtonLook(const PDFPanelState& s, bool hover, const Rect& button);
 void runPDFAction(PDFAction a);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/base/endpoints.h"
 #include "core/base/utf.h"
 #include "core/base/work.h"
@@ -16,6 +18,7 @@
 #include "pdf/inputs.h"
 #include "pdf/jobs.h"
 #include "pdf/merge_model.h"
+#include "pdf/services/ilove.h"
 #include "tests/fake_window.h"
 
 namespace {
@@ -292,6 +295,7 @@ PDFPanelState state(PDFTool tool) {
 }
 
 TEST(PDFPageLooks, MainButtonSaysSaveExactlyWhenItSaves) {
+  setEndpointOverrides({{"ilove.token", "t"}});  // every tool can run
   struct Case {
     const char* name;
     PDFPanelState s;
@@ -347,6 +351,7 @@ TEST(PDFPageLooks, MainButtonSaysSaveExactlyWhenItSaves) {
     EXPECT_EQ(l.labelRect, b) << c.name;
   }
   EXPECT_EQ(pdfButtonLook(state(PDFTool::Merge), true, b).colour, darkenColor(pdfProcessAccentFor(PDFTool::Merge), 0.18));
+  setEndpointOverrides({});
 }
 
 TEST(PDFPageLooks, MainButtonWhileBusy) {
@@ -614,10 +619,12 @@ TEST_F(PDFPageClicks, TheMainButtonStartsOrSaves) {
   pdfTool = PDFTool::Edit;
   EXPECT_TRUE(pdfPageClickAt(910, 710));
   EXPECT_EQ(pdfStatus, "Avval tahrirlash uchun PDF faylini tanlang.");
-  // The merge tool with nothing added.
+  // The merge tool with nothing added, in a build without its services: the button cannot run
+  // and a click on it does nothing.
   pdfTool = PDFTool::Merge;
-  EXPECT_TRUE(pdfPageClickAt(910, 710));
-  EXPECT_EQ(pdfStatus, "Avval kamida bitta PDF faylini qo‘shing.");
+  pdfStatus = "oldin";
+  EXPECT_FALSE(pdfPageClickAt(910, 710));
+  EXPECT_EQ(pdfStatus, "oldin");
   // Compress results wait: they are saved through the dialog (accepted, written for real).
   pdfTool = PDFTool::Compress;
   compressResults = {item(10, 4)};
@@ -654,5 +661,51 @@ TEST(PDFPanelStatus, SaysWhatThisBuildLacksBeforeTheButton) {
   EXPECT_NE(l.text.find("«Alohida PDF fayllar»"), std::string::npos) << l.text;
   s.officeMode = PDFMode::Separate;
   EXPECT_EQ(pdfPanelStatus(s, "2 ta fayl", StatusKind::Success).text, "2 ta fayl");
+  setEndpointOverrides({});
+}
+
+// The main button and the panel's words agree: where a start cannot finish in this build the
+// panel says the service is not set up and the button is disabled, takes no hover and no click;
+// a merge of one whole file in its natural order needs no service (its result is that file), so
+// it stays live, as do the tools that run on the computer and every saver.
+TEST(PDFPanelStatus, TheButtonAgreesWithTheWords) {
+  setEndpointOverrides({{"ilove.token", ""}, {"merge_api.address", ""}, {"png2pdf.site_root", "https://png2pdf.com"},
+                        {"pdf24.site_root", "https://tools.pdf24.org"}});
+  const mergePDFFile a{"C:\\a.pdf", "a.pdf", 1, 2}, b{"C:\\b.pdf", "b.pdf", 2, 1};
+  auto page = [](const mergePDFFile& f, int64_t n) { return mergePDFPage{f.Key, f.Path, f.Name, n}; };
+  struct Case {
+    const char* name;
+    PDFTool tool;
+    ConvertTarget target;
+    std::vector<mergePDFFile> files;
+    std::vector<mergePDFPage> pages;
+    bool runs;
+  } cases[] = {
+      {"compress", PDFTool::Compress, ConvertTarget::JPG, {}, {}, false},
+      {"to JPG", PDFTool::Convert, ConvertTarget::JPG, {}, {}, false},
+      {"to Word", PDFTool::Convert, ConvertTarget::Word, {}, {}, true},
+      {"images", PDFTool::Images, ConvertTarget::JPG, {}, {}, true},
+      {"merge, nothing added", PDFTool::Merge, ConvertTarget::JPG, {}, {}, false},
+      {"merge, one whole file", PDFTool::Merge, ConvertTarget::JPG, {a}, {page(a, 1), page(a, 2)}, true},
+      {"merge, its pages turned", PDFTool::Merge, ConvertTarget::JPG, {a}, {page(a, 2), page(a, 1)}, false},
+      {"merge, a page left out", PDFTool::Merge, ConvertTarget::JPG, {a}, {page(a, 1)}, false},
+      {"merge, two files", PDFTool::Merge, ConvertTarget::JPG, {a, b}, {page(a, 1), page(a, 2), page(b, 1)}, false},
+  };
+  const Rect button{10, 500, 300, 50};
+  for (const Case& c : cases) {
+    PDFPanelState s = state(c.tool);
+    s.target = c.target;
+    s.mergeOneWholeFile = mergeIsOneWholeFile(c.files, c.pages);
+    EXPECT_EQ(pdfActionCanRun(s), c.runs) << c.name;
+    const PDFButtonLook l = pdfButtonLook(s, true, button);
+    EXPECT_EQ(l.enabled, c.runs) << c.name;
+    EXPECT_EQ(l.colour == pdfProcessAccentFor(c.tool) || l.colour == darkenColor(pdfProcessAccentFor(c.tool), 0.18),
+              c.runs)
+        << c.name;
+    EXPECT_EQ(pdfPanelStatus(s, "Tayyor.", StatusKind::Success).text == notConfiguredSentence, !c.runs) << c.name;
+    // A result waiting is saved whatever the build lacks.
+    s.merged = s.compressResults = s.convertResults = 1;
+    if (c.tool != PDFTool::Images) EXPECT_TRUE(pdfActionCanRun(s)) << c.name;
+  }
   setEndpointOverrides({});
 }

@@ -118,10 +118,10 @@ void drawPDFProcess(HDC hdc, int x, int y, int w, int h) {
 
   const Rect& a = pdfActionRect;
   const PDFButtonLook look = pdfButtonLook(s, hoverID == hoverPDFAction && !s.busy, a);
-  drawRounded(hdc, a.X, a.Y, a.W, a.H, 14, look.colour, look.colour, 1);
+  drawRounded(hdc, a.X, a.Y, a.W, a.H, 14, look.colour, look.border, 1);
   const Rect& lr = look.labelRect;
   if (look.spinner) drawSpinner(hdc, look.spinnerCentre.X, look.spinnerCentre.Y, spinnerFrame);
-  drawText(hdc, look.label, lr.X, lr.Y, lr.W, lr.H, fontButton, colorWhite, look.spinner ? textLeft : textCentre);
+  drawText(hdc, look.label, lr.X, lr.Y, lr.W, lr.H, fontButton, look.text, look.spinner ? textLeft : textCentre);
 }
 
 void drawPDFProcessTimeline(HDC hdc, int x, int y, int w, int h, HICON icon) {

@@ -310,7 +310,7 @@ WidgetLook officeTypeTileLook(Color accent) {
 }
 
 WidgetLook clearActionButtonLook(bool hover, bool enabled) {
-  if (!enabled) return {rgb(242, 200, 200), rgb(242, 200, 200), rgb(255, 247, 247), 1};
+  if (!enabled) return {clearDisabledFill, clearDisabledFill, clearDisabledLabel, 1};
   return professionalButtonLook(hover, rgb(224, 63, 63), rgb(188, 39, 39));
 }
 

@@ -106,11 +106,6 @@ int pdfWideTextW(const PDFWorkspaceLayout& l, bool compact);
 // The width a choice card's subtitle wraps to.
 int pdfChoiceSubtitleW(PDFWorkspaceKind k, const Rect& card);
 
-// Wrapped text that shows whole lines only and ends the last one shown with "..." when the text
-// is longer than its box (DT_WORDBREAK, DT_EDITCONTROL, DT_END_ELLIPSIS), so that a narrow card
-// never shows a line cut in half.
-inline constexpr unsigned textWrapFit = textWrap | 0x2000 | 0x8000;
-
 // --- The drop panel's lines ---
 enum class PDFTextFont { Label, Body, Small };
 struct PDFPanelLine {

@@ -9,6 +9,7 @@
 #include "core/shared/settings_test_env.h"
 #include "core/shared/window_state.h"
 #include "paint/home.h"
+#include "paint/kit/theme.h"
 #include "paint/layout.h"
 #include "paint/pdfpage.h"
 #include "pdf/inputs.h"
@@ -353,7 +354,7 @@ TEST(PDFWorkspaceLooks, CardsTilesAndTheClearButton) {
   EXPECT_EQ(formatChoiceLook(a, false, true).fill, blendColor(a, colorWhite, 0.95));
   EXPECT_EQ(formatChoiceLook(a, true, false).border, a);
   EXPECT_EQ(officeTypeTileLook(a).border, blendColor(a, colorWhite, 0.28));
-  EXPECT_EQ(clearActionButtonLook(true, false), (WidgetLook{rgb(242, 200, 200), rgb(242, 200, 200), rgb(255, 247, 247), 1}));
+  EXPECT_EQ(clearActionButtonLook(true, false), (WidgetLook{rgb(235, 180, 180), rgb(235, 180, 180), rgb(255, 245, 245), 1}));
   EXPECT_EQ(clearActionButtonLook(false, true).fill, rgb(224, 63, 63));
   EXPECT_EQ(clearActionButtonLook(true, true).fill, rgb(188, 39, 39));
   // The Office list shows a .PPTX file's extension in its own accent.
@@ -538,3 +539,28 @@ TEST_F(PDFWorkspaceClicks, TargetsInHoverOrder) {
 }
 
 }  // namespace
+
+// A "Tozalash" with nothing to clear reads as one that cannot act in every look: its fill apart
+// from the usable one's and its label fainter on it than the usable label, on the PDF tools as
+// on the home page.
+TEST(PDFWorkspaceLooks, ADisabledClearIsFadedInEveryLook) {
+  struct Pair {
+    const char* where;
+    WidgetLook usable, disabled;
+  };
+  const ButtonLook homeOn = clearButtonLook(true, false), homeOff = clearButtonLook(false, false);
+  const Pair pairs[] = {
+      {"pdf", clearActionButtonLook(false, true), clearActionButtonLook(false, false)},
+      {"home", {homeOn.colour, homeOn.colour, homeOn.label, 1}, {homeOff.colour, homeOff.colour, homeOff.label, 1}},
+  };
+  for (const auto& [choice, dark] : {std::pair{"Blue", false}, std::pair{"Light", false}, std::pair{"Dark", true}})
+    for (const Pair& p : pairs) {
+      const Color onFill = themeSurfaceFor(p.usable.fill, choice, dark), offFill = themeSurfaceFor(p.disabled.fill, choice, dark);
+      const Color onText = themeTextFor(p.usable.text, dark), offText = themeTextFor(p.disabled.text, dark);
+      EXPECT_GE(contrastRatio(onFill, offFill), 1.5) << p.where << " " << choice;
+      EXPECT_LT(contrastRatio(offText, offFill), 2.0) << p.where << " " << choice;
+      EXPECT_LT(contrastRatio(offText, offFill), contrastRatio(onText, onFill)) << p.where << " " << choice;
+      // A faded red, never a grey of the dark surfaces.
+      EXPECT_GE(redOf(offFill) - greenOf(offFill), 40) << p.where << " " << choice;
+    }
+}

@@ -23,6 +23,7 @@
 #include "paint/help.h"
 #include "paint/kit/kit_win.h"
 #include "paint/kit/theme.h"
+#include "paint/layout.h"
 #include "paint/mergegrid.h"
 #include "paint/pdfpage.h"
 #include "paint/settings_page.h"
@@ -202,6 +203,11 @@ std::vector<Screen> screens() {
   v.push_back({"home-file", [] {
                  currentPage = Page::Home;
                  selectedFile = "C:\\Hujjatlar\\Yillik hisobot 2025.docx";
+               }});
+  v.push_back({"home-file-long", [] {
+                 currentPage = Page::Home;
+                 selectedFile = "C:\\Users\\Foydalanuvchi\\Documents\\Hisobotlar\\2025-yil\\Choraklik "
+                                "hisobotlar va rejalar\\Yillik moliyaviy hisobot va byudjet rejasi 2025.docx";
                }});
   for (const PDFTool tool : {PDFTool::Images, PDFTool::Office, PDFTool::Merge, PDFTool::Compress, PDFTool::Convert,
                              PDFTool::Edit, PDFTool::OCR})
@@ -421,9 +427,13 @@ Figures figuresOf(HDC dc, const Painted& shown, const Painted& under, bool roomy
     inks[i] = seen;
     const std::string q = "text \"" + t.text + "\" " + str(t.box);
     if (!ink.fits && !(shortened(t) && (!roomy || userContent(t.text)))) f.faults.push_back(q + ": " + ink.why);
-    for (const auto& s : under.trace.shapes)
+    for (const auto& s : under.trace.shapes) {
       if (s.kind == KitTrace::ShapeKind::Circle && overlap(s.r, seen) && !inside(s.r, seen) && !covered(under.trace, s))
         f.faults.push_back(q + " runs into a circle at " + str(s.r));
+      // A shape drawn later over part of the text (a badge on a card) hides its end.
+      if (s.kind != KitTrace::ShapeKind::Circle && s.order > t.order && overlap(s.r, seen) && !inside(s.r, seen))
+        f.faults.push_back(q + " runs under a shape at " + str(s.r));
+    }
     // A text lies in a control or beside it, never partly over one.
     for (const Target& c : ts)
       if (overlap(c.r, seen) && !inside(c.r, seen))
@@ -502,17 +512,17 @@ TEST_F(Screens, EveryPageInEveryLookAtTheSizesPeopleUse) {
   DeleteDC(dc);
 }
 
-// The home page names the accepted types and the size limit at every size, not only where the
-// window is large.
-TEST_F(Screens, HomeNamesTypesAndLimitAtEverySize) {
+// The home page names the accepted types and the size limit in the normal layout only.
+TEST_F(Screens, HomeNamesTypesAndLimitInTheNormalLayout) {
   for (const Size z : sizes) {
     baseState();
     currentPage = Page::Home;
     const Painted p = paint(z.w, z.h, false);
     const auto& t = p.trace.texts;
-    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const KitTrace::Text& x) {
-      return x.text == "DOCX, XLSX, PPTX, TXT  •  50 MB gacha";
-    })) << z.w << "x" << z.h;
+    const bool named = std::any_of(t.begin(), t.end(), [](const KitTrace::Text& x) {
+      return x.text.find("50 MB gacha") != std::string::npos;
+    });
+    EXPECT_EQ(named, !compactUI(z.w, z.h)) << z.w << "x" << z.h;
   }
 }
 

@@ -177,8 +177,8 @@ std::string updateAddressLine(std::string_view address) {
   return std::string(address.empty() ? updateAddressMissingText : address);
 }
 
-UpdateButtons updateButtons(bool available, bool busy, std::string_view path) {
-  if (!available) return {};
+UpdateButtons updateButtons(bool available, bool hasAddress, bool busy, std::string_view path) {
+  if (!available || !hasAddress) return {};
   return {!busy, !busy && !path.empty()};
 }
 
@@ -187,6 +187,8 @@ SettingsPageHooks& settingsPageHooks() {
   return hooks;
 }
 
+bool updateAddressSet() { return !asciiTrim(proSettings.UpdateURL).empty(); }
+
 bool updateAvailable() {
   const auto& h = settingsPageHooks();
   return h.checkUpdate && h.downloadUpdate;
@@ -194,7 +196,8 @@ bool updateAvailable() {
 
 UpdateButtons currentUpdateButtons() {
   const auto& h = settingsPageHooks();
-  return updateButtons(updateAvailable(), h.updateBusy && h.updateBusy(), h.updatePath ? h.updatePath() : "");
+  return updateButtons(updateAvailable(), updateAddressSet(), h.updateBusy && h.updateBusy(),
+                       h.updatePath ? h.updatePath() : "");
 }
 
 std::string currentUpdateStatus() {

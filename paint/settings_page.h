@@ -145,8 +145,10 @@ struct UpdateButtons {
   bool operator==(const UpdateButtons&) const = default;
 };
 // Check: unless a check runs; install: no check runs and a differing download is kept. Both
-// stay off while self-update is not there (`available` false).
-UpdateButtons updateButtons(bool available, bool busy, std::string_view downloadedPath);
+// stay off while self-update is not there (`available` false) or the build has no address.
+UpdateButtons updateButtons(bool available, bool hasAddress, bool busy, std::string_view downloadedPath);
+// The build has an update address (proSettings.UpdateURL, trimmed, not empty).
+bool updateAddressSet();
 
 // What the page calls in features that live elsewhere and may not be there yet; set at
 // start-up by core/wiring_win.cpp, tests set their own. An empty member means the feature is

@@ -159,18 +159,31 @@ TEST(SettingsPageLayout, AppearanceAndUpdateTabs) {
   EXPECT_EQ(updateAddressLine(" "), "Sozlanmagan") << "a build without an address says so";
 
   struct Buttons {
-    bool available, busy;
+    bool available, address, busy;
     const char* path;
     UpdateButtons on;
   };
-  for (const Buttons& c : {Buttons{false, false, "C:\\u.exe", {}}, Buttons{true, false, "", {true, false}},
-                           Buttons{true, false, "C:\\u.exe", {true, true}}, Buttons{true, true, "C:\\u.exe", {}}}) {
-    EXPECT_EQ(updateButtons(c.available, c.busy, c.path), c.on) << c.available << c.busy << c.path;
+  for (const Buttons& c : {Buttons{false, true, false, "C:\\u.exe", {}}, Buttons{true, true, false, "", {true, false}},
+                           Buttons{true, true, false, "C:\\u.exe", {true, true}},
+                           Buttons{true, true, true, "C:\\u.exe", {}}, Buttons{true, false, false, "C:\\u.exe", {}}}) {
+    EXPECT_EQ(updateButtons(c.available, c.address, c.busy, c.path), c.on) << c.available << c.address << c.busy << c.path;
   }
   // Self-update is not there yet: both buttons are drawn disabled.
   settingsPageHooks() = {};
   EXPECT_FALSE(updateAvailable());
   EXPECT_EQ(currentUpdateButtons(), UpdateButtons{});
+  // With self-update there, a build without an address offers no check either.
+  settingsPageHooks().checkUpdate = [](bool) {};
+  settingsPageHooks().downloadUpdate = [] {};
+  const std::string address = proSettings.UpdateURL;
+  proSettings.UpdateURL = " ";
+  EXPECT_FALSE(updateAddressSet());
+  EXPECT_EQ(currentUpdateButtons(), UpdateButtons{});
+  proSettings.UpdateURL = "https://u.example/Dokvela.exe";
+  EXPECT_TRUE(updateAddressSet());
+  EXPECT_EQ(currentUpdateButtons(), (UpdateButtons{true, false}));
+  proSettings.UpdateURL = address;
+  settingsPageHooks() = {};
 }
 
 // --- Wheel ---

@@ -24,17 +24,17 @@ void button(HDC hdc, const Rect& r, std::string_view text, std::function<void()>
   proButton(hdc, r.X, r.Y, r.W, r.H, text, std::move(action));
 }
 
-void check(HDC hdc, const Rect& r, std::string_view text, bool on, std::function<void()> action) {
-  proCheck(hdc, r.X, r.Y, r.W, r.H, text, on, std::move(action));
+void check(HDC hdc, const Rect& r, std::string_view text, bool on, std::function<void()> action, bool enabled = true) {
+  proCheck(hdc, r.X, r.Y, r.W, r.H, text, on, std::move(action), enabled);
 }
 
 // "← Oldingi" and "Keyingi →" around the label; the next button keeps the last page of this
-// paint.
+// paint. One that cannot turn the page is drawn disabled and takes no click.
 void pager(HDC hdc, const Rect& prev, const Rect& text, const Rect& next, std::string_view words, int& page,
            int last) {
-  button(hdc, prev, "← Oldingi", [&page] { previousPage(page); });
+  proButton(hdc, prev.X, prev.Y, prev.W, prev.H, "← Oldingi", [&page] { previousPage(page); }, page > 0);
   label(hdc, words, text);
-  button(hdc, next, "Keyingi →", [&page, last] { nextPage(page, last); });
+  proButton(hdc, next.X, next.Y, next.W, next.H, "Keyingi →", [&page, last] { nextPage(page, last); }, page < last);
 }
 }  // namespace
 
@@ -127,11 +127,15 @@ void drawUpdateSettings(HDC hdc, int x, int y, int w, int h) {
   drawRounded(hdc, l.card.X, l.card.Y, l.card.W, l.card.H, 18, colorWhite, updateCardBorder, 1);
   drawBlockTitle(hdc, l.title.X, l.title.Y, l.title.W, l.title.H, iconMenuSettings, "Dastur yangilanishlari",
                  "Joriy versiya: v1.1");
-  check(hdc, l.autoUpdate, "Dastur ochilganda avtomatik tekshirish", proSettings.AutoUpdate, toggleAutoUpdate);
+  // Without an address nothing is checked, at start-up or by hand: the switch shows off and the
+  // buttons stay disabled, as the address and status lines say; the stored choice stays.
+  check(hdc, l.autoUpdate, "Dastur ochilganda avtomatik tekshirish", proSettings.AutoUpdate, toggleAutoUpdate,
+        updateAddressSet());
   label(hdc, "Yangilanish manzili", l.addressLabel);
   drawText(hdc, updateAddressLine(proSettings.UpdateURL), l.address.X, l.address.Y, l.address.W, l.address.H, fontBody,
            updateAddressColour, textWrap);
-  // The two buttons call into self-update; without it they stay disabled (no click target).
+  // The two buttons call into self-update; without it or an address they stay disabled (no
+  // click target).
   const UpdateButtons on = currentUpdateButtons();
   actionButton(hdc, l.check.X, l.check.Y, l.check.W, l.check.H, "Yangilanishni tekshirish", "", rgb(37, 99, 235),
                true, on.check, [] {

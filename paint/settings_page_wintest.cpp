@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "core/shared/window_state_win.h"
 #include "paint/frame_win.h"
 #include "paint/general.h"
+#include "paint/kit/kit_looks.h"
 #include "paint/kit/kit_win.h"
 #include "paint/layout.h"
 #include "paint/kit/theme.h"
@@ -138,6 +140,38 @@ TEST_F(SettingsPaint, EveryTabAndTheResetDialogInThreeLooks) {
   settingsTab = 2;
   shoot("settings-tab2-compact");
   size(1400, 900);
+}
+
+// The dictionary list's pager: a button that cannot turn the page is drawn disabled and takes no
+// click, in every look; one that can is live.
+TEST_F(SettingsPaint, APagerButtonThatCannotTurnIsDisabled) {
+  size(1400, 900);
+  settingsTab = 1;
+  auto hasAction = [](const Rect& r) {
+    return std::any_of(proActions.begin(), proActions.end(), [&](const proAction& a) { return a.r == r; });
+  };
+  struct Case {
+    size_t rules;
+    int page;
+    bool back, forward;
+  } cases[] = {{2, 0, false, false}, {40, 0, false, true}, {40, 100, true, false}};
+  for (const char* look : {"Light", "Dark", "Blue"}) {
+    applyTheme(look);
+    for (const Case& c : cases) {
+      proSettings.Rules.resize(c.rules, {"Toshkent", "Тошкент", "Tashkilot / joy"});
+      rulesPage = c.page;
+      const Rect pg = frameGeometry(clientWidth, clientHeight).page;
+      const Rect b = settingsBodyRect(pg.X, pg.Y, pg.W, pg.H);
+      const SmartTabLayout l = smartTabLayout(b.X, b.Y, b.W, b.H, c.rules, c.page);
+      const COLORREF back = shoot(std::string("settings-tab1-pager-") + std::to_string(c.rules) + "-" + look,
+                                  l.prev.X + l.prev.W / 2, l.prev.Y);
+      EXPECT_EQ(hasAction(l.prev), c.back) << look << " " << c.rules;
+      EXPECT_EQ(hasAction(l.next), c.forward) << look << " " << c.rules;
+      const Color disabled = themeSurface(actionButtonLook(0, false, false, false).border);
+      EXPECT_EQ(back == disabled, !c.back) << look << " " << c.rules;
+    }
+  }
+  applyTheme("Blue");
 }
 
 TEST_F(SettingsPaint, DictionaryDialogInThreeLooks) {

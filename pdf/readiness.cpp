@@ -24,6 +24,7 @@ Status pdfToolReady(const PDFToolChoice& c) {
         if (auto join = isSet(mergeAPIAddress()); !join) return join;
       return {};
     case PDFTool::Merge: {
+      if (c.mergeOneWholeFile) return {};
       auto ilove = iloveConfigured();
       if (ilove || folvexConfigured()) return {};
       return ilove;

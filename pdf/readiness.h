@@ -14,9 +14,10 @@ struct PDFToolChoice {
   PDFMode officeMode{PDFMode::Combined};
   size_t officeFiles{0};  // joining is needed only for two or more files in one PDF
   ConvertTarget target{ConvertTarget::JPG};
+  bool mergeOneWholeFile{false};  // the merge order needs no service (mergeIsOneWholeFile)
 };
 
 // Success for a tool whose services are set up, for the local conversions (PDF to Word,
 // PowerPoint, Excel) and for the editor and OCR, whose pages say it themselves. The merge
-// needs iLovePDF or Folvex; with neither, iLovePDF's error.
+// needs iLovePDF or Folvex, unless its order is one whole file; with neither, iLovePDF's error.
 Status pdfToolReady(const PDFToolChoice& c);

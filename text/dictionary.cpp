@@ -8,6 +8,11 @@
 
 Rect dictionaryLabelRect(int i) { return {38, 99 + 78 * i, 530, 22}; }
 Rect dictionaryFrameRect(int i) { return {34, 126 + 78 * i, 548, 40}; }
+Rect dictionaryControlRect(int i, int controlH) {
+  const Rect f = dictionaryFrameRect(i);
+  const int in = i == 2 ? 4 : 12, h = std::min(controlH, f.H - 4);
+  return {f.X + in, f.Y + (f.H - h) / 2, f.W - 2 * in, h};
+}
 
 Point dictionaryOrigin(const Rect& m) {
   return {std::max(0, m.X + (m.W - dictionaryWindowW) / 2), std::max(0, m.Y + (m.H - dictionaryWindowH) / 2)};

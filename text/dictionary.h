@@ -38,14 +38,16 @@ PromptResult promptDictionaryFields(std::string_view title, std::string_view lat
 inline constexpr int dictionaryWindowW = 636, dictionaryWindowH = 480;
 inline constexpr int idDictionaryLatin = 9100, idDictionaryCyrillic = 9101, idDictionaryCategory = 9102;
 inline constexpr int dictionarySaveCommand = 1001, dictionaryCancelCommand = 1002;
-inline constexpr Rect dictionaryLatinRect{46, 133, 524, 26};
-inline constexpr Rect dictionaryCyrillicRect{46, 211, 524, 26};
-inline constexpr Rect dictionaryCategoryRect{34, 282, 548, 180};  // with the open list
+inline constexpr int dictionaryListH = 180;  // the combo box with its open list
 inline constexpr Rect dictionaryCancelRect{184, 374, 140, 44};
 inline constexpr Rect dictionarySaveRect{338, 374, 140, 44};
-// Field label i and the white frame around edit i (i = 0, 1).
+// Field label i and the frame the dialog draws around field i (the two edits, the combo box).
 Rect dictionaryLabelRect(int i);
 Rect dictionaryFrameRect(int i);
+// Field i, controlH pixels high (an edit: one line of its font; the combo box: its closed
+// height), centred in its frame so that its text sits in the frame's middle: the edits 12 pixels
+// in from the frame's sides, the combo box 4 (its own border is cut off, the frame shows instead).
+Rect dictionaryControlRect(int i, int controlH);
 
 // Where the dialog goes: centred over the main window, never left of or above the screen.
 Point dictionaryOrigin(const Rect& mainWindow);

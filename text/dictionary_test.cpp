@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/shared/dialogs.h"
 #include "text/engine/exception.h"
 
@@ -82,11 +84,16 @@ TEST(Dictionary, LayoutAndPlacement) {
   EXPECT_EQ(dictionaryLabelRect(0), (Rect{38, 99, 530, 22}));
   EXPECT_EQ(dictionaryLabelRect(2), (Rect{38, 255, 530, 22}));
   EXPECT_EQ(dictionaryFrameRect(1), (Rect{34, 204, 548, 40}));
-  // The edits lie inside their frames.
-  for (int i = 0; i < 2; ++i) {
-    const Rect f = dictionaryFrameRect(i), e = i == 0 ? dictionaryLatinRect : dictionaryCyrillicRect;
-    EXPECT_TRUE(f.contains(e.X, e.Y) && f.contains(e.X + e.W - 1, e.Y + e.H - 1)) << i;
-  }
+  // The fields lie inside their frames, their middles at the frames' middles; a control taller
+  // than its frame keeps two pixels of it.
+  for (int i = 0; i < 3; ++i)
+    for (const int h : {18, 22, 27, 60}) {
+      const Rect f = dictionaryFrameRect(i), e = dictionaryControlRect(i, h);
+      EXPECT_TRUE(f.contains(e.X, e.Y) && f.contains(e.X + e.W - 1, e.Y + e.H - 1)) << i << " " << h;
+      EXPECT_LE(std::abs((e.Y + e.H / 2) - (f.Y + f.H / 2)), 1) << i << " " << h;
+      EXPECT_EQ(e.H, std::min(h, f.H - 4)) << i << " " << h;
+    }
+  EXPECT_EQ(dictionaryControlRect(0, 20), (Rect{46, 136, 524, 20}));
   EXPECT_EQ(dictionaryOrigin({0, 0, 1920, 1080}), (Point{642, 300}));
   EXPECT_EQ(dictionaryOrigin({-8, -8, 400, 300}), (Point{0, 0}));
 }

@@ -58,6 +58,48 @@ void drawButton(HDC hdc, const Rect& r, bool hot, Color fill, Color hotFill, Col
   drawText(hdc, label, r.X, r.Y, r.W, r.H, fontLabel, text, textCentre);
 }
 
+// The height of one line of the fields' font.
+int fieldLineHeight(HWND dialog) {
+  HDC dc = GetDC(dialog);
+  HGDIOBJ old = SelectObject(dc, fontLabel ? HGDIOBJ(fontLabel) : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  return int(tm.tmHeight);
+}
+
+// The combo box draws a sunken border in the system's colours whatever the look: it paints into
+// the same paint as the colour of the card over that border, so that the frame the dialog draws
+// shows instead.
+WNDPROC comboProc = nullptr;
+LRESULT CALLBACK framedComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_PAINT) return CallWindowProcW(comboProc, hwnd, msg, wp, lp);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  CallWindowProcW(comboProc, hwnd, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  const int e = GetSystemMetrics(SM_CXEDGE);
+  const Color card = themeSurface(colorWhite);
+  fillRect(dc, 0, 0, rc.right, e, card);
+  fillRect(dc, 0, rc.bottom - e, rc.right, e, card);
+  fillRect(dc, 0, 0, e, rc.bottom, card);
+  fillRect(dc, rc.right - e, 0, e, rc.bottom, card);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+// The combo box centred in its frame at its closed height; the open list is a window of its
+// own and keeps its full size.
+void placeCombo(HWND combo) {
+  RECT wr{};
+  GetWindowRect(combo, &wr);
+  const Rect r = dictionaryControlRect(2, int(wr.bottom - wr.top));
+  MoveWindow(combo, r.X, r.Y, r.W, dictionaryListH, FALSE);
+  comboProc = WNDPROC(SetWindowLongPtrW(combo, GWLP_WNDPROC, LONG_PTR(framedComboProc)));
+}
+
 void paintDictionary(HDC hdc, const RECT& client) {
   // The whole client area: with its frame the window's client is wider than the 620 × 460 of
   // the design, and a strip left unpainted would show whatever lay there before.
@@ -69,7 +111,6 @@ void paintDictionary(HDC hdc, const RECT& client) {
   for (int i = 0; i < 3; ++i) {
     const Rect l = dictionaryLabelRect(i);
     drawText(hdc, dictionaryFieldLabels[size_t(i)], l.X, l.Y, l.W, l.H, fontLabel, rgb(35, 66, 117), textLeft);
-    if (i == 2) continue;
     const Rect f = dictionaryFrameRect(i);
     drawRounded(hdc, f.X, f.Y, f.W, f.H, 9, colorWhite, rgb(165, 191, 232), 1);
   }
@@ -179,11 +220,15 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
   hwndPrompt = dialog;
 
   auto value = [&](size_t i) { return i < request.values.size() ? request.values[i] : std::string(); };
-  hwndDictionaryFields[0] = makeControl(L"EDIT", value(0), ES_AUTOHSCROLL, dictionaryLatinRect, idDictionaryLatin,
-                                        instance);
-  hwndDictionaryFields[1] = makeControl(L"EDIT", value(1), ES_AUTOHSCROLL, dictionaryCyrillicRect,
+  // Each edit one line of its font high, centred in the frame the dialog draws, so that its text
+  // sits in the frame's middle rather than at its top.
+  const int lineH = fieldLineHeight(dialog);
+  hwndDictionaryFields[0] = makeControl(L"EDIT", value(0), ES_AUTOHSCROLL, dictionaryControlRect(0, lineH),
+                                        idDictionaryLatin, instance);
+  hwndDictionaryFields[1] = makeControl(L"EDIT", value(1), ES_AUTOHSCROLL, dictionaryControlRect(1, lineH),
                                         idDictionaryCyrillic, instance);
-  HWND combo = makeControl(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, dictionaryCategoryRect,
+  const Rect frame = dictionaryFrameRect(2);
+  HWND combo = makeControl(L"COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, {frame.X, frame.Y, frame.W, dictionaryListH},
                            idDictionaryCategory, instance);
   hwndDictionaryFields[2] = combo;
   const DictionaryCategoryList list = dictionaryCategoryList(value(2));
@@ -192,6 +237,7 @@ PromptResult runDictionaryDialog(const PromptRequest& request) {
     SendMessageW(combo, CB_ADDSTRING, 0, LPARAM(wideChars(t)));
   }
   SendMessageW(combo, CB_SETCURSEL, WPARAM(list.selected), 0);
+  placeCombo(combo);
   ShowWindow(dialog, SW_SHOW);
   SetFocus(hwndDictionaryFields[0]);
 

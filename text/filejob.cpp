@@ -21,6 +21,7 @@
 namespace {
 
 void setJobStatus(std::string text, StatusKind kind) {
+  refusedFile.clear();
   homeStatus = std::move(text);
   homeStatusKind = kind;
   repaintWindow();
@@ -92,18 +93,23 @@ bool acceptedDocumentExtension(std::string_view e) {
 
 bool validateAndSetFile(const std::string& path) {
   if (path.empty()) return false;
+  // A refused file leaves the chosen one as it is; the status line names the refused one.
+  auto refuse = [&path](std::string text) {
+    setJobStatus(std::move(text), StatusKind::Error);
+    refusedFile = path;
+  };
   if (!acceptedDocumentExtension(lowerExtension(path))) {
-    setJobStatus("Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.", StatusKind::Error);
+    refuse("Bu fayl turi hozircha qo‘llab-quvvatlanmaydi.");
     messageBox(dialogCaption, "DOCX, XLSX, PPTX yoki TXT faylini tanlang.", mbIconInformation);
     return false;
   }
   auto size = sourceFileSize(path);
   if (!size) {
-    setJobStatus("Faylni o‘qib bo‘lmadi.", StatusKind::Error);
+    refuse("Faylni o‘qib bo‘lmadi.");
     return false;
   }
   if (*size > documentSizeLimit) {
-    setJobStatus("Fayl hajmi 50 MB dan katta.", StatusKind::Error);
+    refuse("Fayl hajmi 50 MB dan katta.");
     messageBox(dialogCaption, "Fayl hajmi 50 MB dan katta. Kichikroq fayl tanlang.", mbIconInformation);
     return false;
   }

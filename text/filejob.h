@@ -18,6 +18,9 @@ inline constexpr uint64_t documentSizeLimit = 52'428'800;  // "50 MB"
 // The page's document state (the direction is `direction` of core/shared/settings.h; the busy flag,
 // progress and status line are in core/shared/window_state.h).
 inline std::string selectedFile;
+// The file a refusal in the status line speaks of, when it is not selectedFile (which stays
+// chosen); empty once the status line speaks of selectedFile again.
+inline std::string refusedFile;
 inline std::string readyResult;      // the converted file waiting to be saved; empty = none
 inline std::string readyResultName;  // its suggested name
 inline bool resultReady = false;

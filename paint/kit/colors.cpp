@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 Color blendColor(Color a, Color b, double t) {
   auto mix = [t](int ca, int cb) { return int(double(cb) * t + double(ca) * (1 - t)) & 0xFF; };
@@ -25,6 +26,15 @@ double relativeLuminance(Color c) {
 double contrastRatio(Color a, Color b) {
   const double la = relativeLuminance(a), lb = relativeLuminance(b);
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int channelDistance(Color a, Color b) {
+  return std::max({std::abs(redOf(a) - redOf(b)), std::abs(greenOf(a) - greenOf(b)), std::abs(blueOf(a) - blueOf(b))});
+}
+
+double leastControlContrast(double blue) {
+  const double nineTenths = std::min(controlContrastLeast, 0.9 * blue);
+  return blue < faintestEdge ? nineTenths : std::max(faintestEdge, nineTenths);
 }
 
 Color statusColor(StatusKind kind) {

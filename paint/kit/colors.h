@@ -30,6 +30,21 @@ Color darkenColor(Color c, double t);
 // lighter to the darker: 1 for equal colours up to 21 for black on white.
 double relativeLuminance(Color c);
 double contrastRatio(Color a, Color b);
+// The least contrasts of WCAG 2.1 AA: a text on its surface, and the edge or fill that shows a
+// control or its state against what lies around it.
+inline constexpr double textContrastLeast = 4.5;
+inline constexpr double controlContrastLeast = 3.0;
+// The faintest edge the blue look draws around a control (a switch card on the page): seen.
+inline constexpr double faintestEdge = 1.2;
+// A saturated colour on a neutral ground (a violet button on the dark card) stands out by its
+// hue, which the luminance ratio does not see: a quarter of a channel's range apart.
+inline constexpr int hueApart = 64;
+int channelDistance(Color a, Color b);
+// How clear the Light and Dark looks draw a control whose edge or fill stands out at `blue` in
+// the blue look: the WCAG figure, or where the blue colours give less, nine tenths of theirs;
+// never fainter than the faintest edge, unless the blue look's is fainter still (a control that
+// its words show).
+double leastControlContrast(double blue);
 // Error, success and working have their colours; normal and info the neutral grey-blue.
 Color statusColor(StatusKind kind);
 // ".docx", ".pptx", ".xlsx" (compared exactly: lower case, with the dot); else slate.

@@ -48,6 +48,10 @@ inline constexpr unsigned textRight = 0x826;
 inline constexpr unsigned textRightTop = 0x822;
 inline constexpr unsigned textWrap = 0x810;
 inline constexpr unsigned textWrapCentre = 0x811;
+// Wrapped text that shows whole lines only and ends the last one shown with "..." when the text
+// is longer than its box (DT_WORDBREAK, DT_EDITCONTROL, DT_END_ELLIPSIS), so that a narrow card
+// never shows a line cut in half.
+inline constexpr unsigned textWrapFit = textWrap | 0x2000 | 0x8000;
 inline constexpr unsigned textMeasure = 0xC10;
 inline constexpr unsigned textGlyph = 0x25;
 

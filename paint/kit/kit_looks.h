@@ -22,6 +22,10 @@ WidgetLook actionButtonLook(Color accent, bool primary, bool enabled, bool hot);
 Rect actionButtonGlyphRect(int x, int y, int w, int h);
 Rect actionButtonLabelRect(int x, int y, int w, int h, bool withGlyph);
 
+// A red "Tozalash" that has nothing to clear: a faded red with a paler label in every look (the
+// dark look keeps a red whose green channel is this low).
+inline constexpr Color clearDisabledFill = rgb(235, 180, 180), clearDisabledLabel = rgb(255, 245, 245);
+
 // `drawColorTab`.
 WidgetLook colorTabLook(Color accent, bool selected, bool hot);
 

@@ -209,7 +209,7 @@ TEST(Kit, GradientBands) {
 
 // In every look the states of a widget that differ look different, and a control's fill or edge
 // stands out from the card under it as the whole-page checks under Wine ask (paint/screens_wintest.cpp):
-// the WCAG figure, or where the blue colours give less, nine tenths of theirs, at most the
+// the WCAG figure, or where the blue colours give less, nine tenths of theirs, never under the
 // faintest edge the blue look draws around a control (1.2:1); or its hue apart.
 namespace {
 struct Look {
@@ -230,6 +230,10 @@ bool apart(const WidgetLook& a, const WidgetLook& b) {
 // The luminance ratio, or 21 for a colour whose hue stands apart.
 double standsOut(Color c, Color ground) { return channelDistance(c, ground) >= hueApart ? 21 : contrastRatio(c, ground); }
 double standsOut(const WidgetLook& w, Color ground) { return std::max(standsOut(w.fill, ground), standsOut(w.border, ground)); }
+// A switch shows by its track, or by the white knob (never themed) where that lies on the card.
+double switchShown(Color track, Color ground) {
+  return std::max(standsOut(track, ground), std::min(standsOut(colorWhite, ground), standsOut(colorWhite, track)));
+}
 constexpr Color widgetAccents[] = {rgb(37, 99, 235), rgb(13, 148, 136), rgb(124, 58, 237),
                                    rgb(79, 70, 229), rgb(220, 38, 38),  rgb(42, 113, 223)};
 }  // namespace
@@ -261,11 +265,8 @@ TEST(KitLooks, StatesApartInEveryLook) {
       for (const bool on : {true, false}) {
         const Color track = on ? onTrack : offTrack;
         const Color blueTrack = toggleLook(0, 0, 46, 24, on, a).track;
-        // The track, or the white knob (never themed) where it lies on the card.
-        auto shown = [](Color track, Color ground) {
-          return std::max(standsOut(track, ground), std::min(standsOut(colorWhite, ground), standsOut(colorWhite, track)));
-        };
-        EXPECT_GE(shown(track, card), leastControl(shown(blueTrack, colorWhite))) << l.choice << " switch " << std::hex << a << on;
+        EXPECT_GE(switchShown(track, card), leastControl(switchShown(blueTrack, colorWhite)))
+            << l.choice << " switch " << std::hex << a << on;
       }
     }
     EXPECT_TRUE(apart(themed(settingCardLook(true), l), themed(settingCardLook(false), l))) << l.choice;
@@ -279,4 +280,25 @@ TEST(KitLooks, StatesApartInEveryLook) {
       EXPECT_TRUE(apart(sel, hot) && apart(sel, normal) && apart(hot, normal)) << l.choice << " " << title;
     }
   }
+}
+
+// The looks' check finds a control that reads in the blue look and fades in another, though it
+// stays above the faintest edge: the light look of an earlier build flattened every pale colour,
+// the off switch's track with it (white on near-white); and a button's edge made faint.
+TEST(KitLooks, TheLooksCheckFindsAFadedControl) {
+  auto flattened = [](Color c) {
+    return redOf(c) > 180 && greenOf(c) > 180 && blueOf(c) > 200 ? rgb(248, 249, 251) : c;
+  };
+  const Color offTrack = toggleLook(0, 0, 46, 24, false).track;
+  const double blueSwitch = switchShown(offTrack, colorWhite);
+  EXPECT_LT(switchShown(flattened(offTrack), flattened(colorWhite)), leastControl(blueSwitch));
+  const Color lightCard = themeSurfaceFor(colorWhite, "Light", false);
+  EXPECT_GE(switchShown(themeSurfaceFor(offTrack, "Light", false), lightCard), leastControl(blueSwitch));
+
+  const WidgetLook blue = actionButtonLook(rgb(37, 99, 235), false, true, false);
+  WidgetLook faded = blue;
+  faded.border = rgb(221, 231, 250);  // 1.24:1 on white where the blue look's edge stands apart by its hue
+  EXPECT_GT(contrastRatio(faded.border, colorWhite), faintestEdge);
+  EXPECT_LT(standsOut(faded, colorWhite), leastControl(standsOut(blue, colorWhite)));
+  EXPECT_GE(standsOut(themed(blue, widgetLooks[1]), lightCard), leastControl(standsOut(blue, colorWhite)));
 }

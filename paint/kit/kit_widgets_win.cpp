@@ -48,16 +48,21 @@ void proLabel(HDC hdc, std::string_view text, int x, int y, int w, int h) {
   drawText(hdc, text, x, y, w, h, fontLabel, RGB(30, 60, 110), textLeftEllipsis);
 }
 
-void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action) {
-  actionButton(hdc, x, y, w, h, label, "", RGB(37, 99, 235), false, true, std::move(action));
+void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action,
+               bool enabled) {
+  actionButton(hdc, x, y, w, h, label, "", RGB(37, 99, 235), false, enabled, std::move(action));
 }
 
-void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action) {
+void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action,
+              bool enabled) {
+  on = on && enabled;
   drawRounded(hdc, x, y, w, h, 12, RGB(255, 255, 255), RGB(214, 226, 242), 1);
-  drawText(hdc, label, x + 16, y + 8, w - 160, h - 12, fontBody, RGB(31, 59, 111), textWrap);
-  drawText(hdc, on ? "Yoqilgan" : "O‘chiq", x + w - 137, y, 66, h, fontBody, RGB(85, 108, 144), textRight);
+  drawText(hdc, label, x + 16, y + 8, w - 160, h - 12, fontBody, enabled ? RGB(31, 59, 111) : disabledTextColor,
+           textWrap);
+  drawText(hdc, on ? "Yoqilgan" : "O‘chiq", x + w - 137, y, 66, h, fontBody,
+           enabled ? RGB(85, 108, 144) : disabledTextColor, textRight);
   drawToggleAccent(hdc, x + w - 61, y + (h - 24) / 2, 46, 24, on, RGB(37, 99, 235));
-  addProAction({x, y, w, h}, std::move(action));
+  if (enabled) addProAction({x, y, w, h}, std::move(action));
 }
 
 void drawSettingCard(HDC hdc, int x, int y, int w, int h, bool hover, bool on, std::string_view title,
@@ -89,6 +94,12 @@ void drawToggle(HDC hdc, int x, int y, int w, int h, bool on) { drawToggleAccent
 void drawFlatButton(HDC hdc, int x, int y, int w, int h, bool hover, Color fill, Color border, Color textColour,
                     std::string_view label) {
   WidgetLook look = flatButtonLook(hover, fill, border, textColour);
+  drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
+  drawText(hdc, label, x, y, w, h, fontButton, look.text, textCentre);
+}
+
+void drawDisabledFlatButton(HDC hdc, int x, int y, int w, int h, std::string_view label) {
+  const WidgetLook look = actionButtonLook(0, false, false, false);
   drawRounded(hdc, x, y, w, h, 14, look.fill, look.border, 1);
   drawText(hdc, label, x, y, w, h, fontButton, look.text, textCentre);
 }

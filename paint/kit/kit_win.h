@@ -82,8 +82,12 @@ void actionButton(HDC hdc, int x, int y, int w, int h, std::string_view label, s
 void drawActionGlyph(HDC hdc, int x, int y, int w, int h, std::string_view name, Color colour);
 void drawColorTab(HDC hdc, int x, int y, int w, int h, std::string_view label, bool selected, Color accent);
 void proLabel(HDC hdc, std::string_view text, int x, int y, int w, int h);
-void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action);
-void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action);
+void proButton(HDC hdc, int x, int y, int w, int h, std::string_view label, std::function<void()> action,
+               bool enabled = true);
+// A switch row; one that cannot act now (enabled false) is drawn off, its words dimmed, and
+// takes no click.
+void proCheck(HDC hdc, int x, int y, int w, int h, std::string_view label, bool on, std::function<void()> action,
+              bool enabled = true);
 void drawSettingCard(HDC hdc, int x, int y, int w, int h, bool hover, bool on, std::string_view title,
                      std::string_view subtitle);
 void drawToggle(HDC hdc, int x, int y, int w, int h, bool on);
@@ -94,6 +98,8 @@ void drawRadioMark(HDC hdc, int cx, int cy, int r, int dotR, bool selected, Colo
 void drawToggleAccent(HDC hdc, int x, int y, int w, int h, bool on, Color accent);
 void drawFlatButton(HDC hdc, int x, int y, int w, int h, bool hover, Color fill, Color border, Color textColour,
                     std::string_view label);
+// A flat button that cannot act now: the disabled look of `actionButton`, no hover.
+void drawDisabledFlatButton(HDC hdc, int x, int y, int w, int h, std::string_view label);
 void drawProfessionalButton(HDC hdc, int x, int y, int w, int h, bool hover, Color colour, Color hoverColour,
                             std::string_view label);
 // h is not used; the subtitle is left out in the tight layout (`kitLayout`).

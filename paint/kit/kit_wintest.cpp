@@ -86,8 +86,9 @@ TEST_F(KitDraw, PrimitivesFillAndBorderPerLook) {
   } probes[] = {
       {RGB(255, 255, 255), {RGB(255, 255, 255), RGB(248, 249, 251), RGB(27, 35, 50)}},
       {RGB(238, 245, 255), {RGB(238, 245, 255), RGB(248, 249, 251), RGB(27, 35, 50)}},
-      // A colour with a tone of its own (an edge) keeps it in the light look.
-      {RGB(200, 210, 220), {RGB(200, 210, 220), RGB(200, 210, 220), RGB(38, 49, 68)}},
+      // A colour with a tone of its own (an edge) keeps it in the light look; the dark look
+      // raises it as far as it needs to stand out from the card nearly as on white.
+      {RGB(200, 210, 220), {RGB(200, 210, 220), RGB(200, 210, 220), RGB(50, 61, 80)}},
       {RGB(37, 99, 235), {RGB(37, 99, 235), RGB(37, 99, 235), RGB(37, 99, 235)}},
   };
   for (const char* l : looks) {
@@ -217,7 +218,7 @@ TEST_F(KitDraw, TogglesPerLook) {
     Color track[3];
   } cases[] = {
       {true, {RGB(42, 113, 223), RGB(42, 113, 223), RGB(42, 113, 223)}},
-      {false, {RGB(204, 214, 229), RGB(204, 214, 229), RGB(38, 49, 68)}},
+      {false, {RGB(204, 214, 229), RGB(204, 214, 229), RGB(47, 58, 77)}},
   };
   for (const char* l : looks) {
     Look look(l);

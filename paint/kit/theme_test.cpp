@@ -15,7 +15,7 @@ TEST(Theme, SurfaceRule) {
       {rgb(255, 255, 255), "Dark", true, rgb(27, 35, 50)},
       {rgb(243, 243, 243), "Dark", true, rgb(27, 35, 50)},
       {rgb(242, 242, 242), "Dark", true, rgb(38, 49, 68)},  // mean 242 is not above 242
-      {rgb(200, 210, 220), "Dark", true, rgb(38, 49, 68)},
+      {rgb(214, 226, 242), "Dark", true, rgb(38, 49, 68)},  // a card's edge, clear enough raised
       {rgb(185, 230, 230), "Dark", true, rgb(185, 230, 230)},  // red not above 185
       {rgb(37, 99, 235), "Dark", true, rgb(37, 99, 235)},
       {rgb(255, 255, 255), "System", true, rgb(27, 35, 50)},
@@ -24,7 +24,6 @@ TEST(Theme, SurfaceRule) {
       {rgb(235, 235, 236), "Light", false, rgb(235, 235, 236)},  // mean 235 keeps its tone
       {rgb(200, 200, 200), "Light", false, rgb(200, 200, 200)},  // blue not above 200
       // Edges, a switch's off track and the card's shadow keep their tone in the light look.
-      {rgb(224, 232, 244), "Light", false, rgb(224, 232, 244)},
       {rgb(204, 214, 229), "Light", false, rgb(204, 214, 229)},
       {rgb(211, 223, 242), "Light", false, rgb(211, 223, 242)},
       {rgb(180, 181, 201), "Light", false, rgb(180, 181, 201)},
@@ -34,6 +33,27 @@ TEST(Theme, SurfaceRule) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(themeSurfaceFor(c.in, c.choice, c.dark), c.want) << std::hex << c.in << " " << c.choice;
+  }
+}
+
+// An edge that the blue look draws on white stands out from the other looks' card as clearly
+// as a control must, by the least step: a colour that already does stays.
+TEST(Theme, EdgesStayAsClearAsOnWhite) {
+  for (const bool dark : {false, true}) {
+    const char* choice = dark ? "Dark" : "Light";
+    const Color card = themeSurfaceFor(colorWhite, choice, dark);
+    for (const Color edge : {rgb(200, 210, 220), rgb(224, 232, 244), rgb(196, 213, 239), rgb(186, 221, 242),
+                             rgb(210, 188, 248), rgb(195, 192, 246)}) {
+      const Color c = themeSurfaceFor(edge, choice, dark);
+      const bool hue = channelDistance(edge, colorWhite) >= hueApart;
+      const double least = leastControlContrast(hue ? 21 : contrastRatio(edge, colorWhite));
+      EXPECT_TRUE((hue && channelDistance(c, card) >= hueApart) || contrastRatio(c, card) >= least)
+          << choice << std::hex << " " << edge;
+      // Not lighter (dark) or darker (light) than needed: a colour moved lands just past the figure.
+      if (c == (dark ? rgb(38, 49, 68) : edge)) continue;
+      EXPECT_TRUE(hue ? channelDistance(c, card) < hueApart + 8 : contrastRatio(c, card) < least + 0.08)
+          << choice << std::hex << " " << edge;
+    }
   }
 }
 
@@ -55,10 +75,10 @@ TEST(Theme, TextRule) {
   for (const Color accent : {rgb(37, 99, 235), rgb(124, 58, 237), rgb(79, 70, 229), rgb(160, 60, 110),
                              rgb(30, 60, 220), rgb(234, 88, 12)}) {
     const Color c = themeTextFor(accent, true);
-    EXPECT_GE(contrastRatio(c, surface), 4.5) << std::hex << accent;
+    EXPECT_GE(contrastRatio(c, surface), textContrastLeast) << std::hex << accent;
     EXPECT_NE(c, rgb(214, 226, 245)) << std::hex << accent;
     // One step less would not read: the change is the least of its steps.
-    EXPECT_LT(contrastRatio(blendColor(c, accent, 0.12), surface), 4.5) << std::hex << accent;
+    EXPECT_LT(contrastRatio(blendColor(c, accent, 0.12), surface), textContrastLeast) << std::hex << accent;
     // Towards white, the channels keep their order: the hue stays.
     auto order = [](Color x) { return std::tuple{redOf(x) >= greenOf(x), greenOf(x) >= blueOf(x), redOf(x) >= blueOf(x)}; };
     EXPECT_EQ(order(c), order(accent)) << std::hex << accent;

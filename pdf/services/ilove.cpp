@@ -252,6 +252,12 @@ Result<std::vector<mergePageRun>> mergePageRuns(const std::vector<mergePDFFile>&
   return runs;
 }
 
+bool mergeIsOneWholeFile(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages) {
+  if (files.empty() || pages.empty()) return false;
+  auto runs = mergePageRuns(files, pages);
+  return runs && runs->size() == 1 && isWholeNaturalRun(runs->front());
+}
+
 bool isWholeNaturalRun(const mergePageRun& run) {
   if (run.File.PageCount <= 0 || int64_t(run.Pages.size()) != run.File.PageCount) return false;
   for (size_t i = 0; i < run.Pages.size(); ++i)

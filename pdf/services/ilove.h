@@ -75,6 +75,9 @@ Result<std::vector<mergePageRun>> mergePageRuns(const std::vector<mergePDFFile>&
                                                 const std::vector<mergePDFPage>& pages);
 // PageCount above 0 and the run is exactly 1, 2, ..., PageCount.
 bool isWholeNaturalRun(const mergePageRun& run);
+// The merge order is one whole file in its natural order: the page merge gives that file's
+// bytes without a request, so it needs no service.
+bool mergeIsOneWholeFile(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages);
 
 // The given pages of the file, cut by a "split" task.
 Result<std::string> iloveSplitRun(const HttpClient& client, const mergePDFFile& file,
