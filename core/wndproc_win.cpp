@@ -216,8 +216,7 @@ StageResult proWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (StageResult r = enhancedWndProc(hwnd, msg, wParam, lParam); r.handled) return r;
   switch (msg) {
     case WM_DESTROY:
-      UnregisterHotKey(hwnd, hotkeyToLatin);
-      UnregisterHotKey(hwnd, hotkeyToCyrillic);
+      dropHotkeys();
       if (textCancel) textCancel();
       return passOn;
     case WM_COMMAND:

@@ -26,6 +26,7 @@ void applyEnded(const JobEnd& e) {
   repaintWindow();
   editorResult = e.result;
   editorResultName = e.resultName;
+  editorResultSaved = false;
   saveEditorPDFResult();
 }
 
@@ -87,6 +88,7 @@ void saveEditorPDFResult() {
     appSettings.LastFolder = pathFolder(path);
     saveSettings();
   }
+  editorResultSaved = true;
   setPDFStatus("Tayyor! Tahrirlangan PDF saqlandi.", StatusKind::Success);
   repaintWindow();
   if (appSettings.OpenFolderAfterSave) openInExplorer(path);

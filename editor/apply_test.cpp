@@ -166,6 +166,7 @@ TEST_F(EditorApply, ASuccessOpensTheSaveDialogAtOnceAndKeepsTheResult) {
   EXPECT_EQ(pdfStatus, "Tayyor! Tahrirlangan PDF saqlandi.");
   EXPECT_EQ(pdfStatusKind, StatusKind::Success);
   EXPECT_EQ(editorResult, mock.pdf) << "kept after saving";
+  EXPECT_TRUE(editorResultSaved) << "opening another PDF no longer speaks of losing it";
   EXPECT_EQ(editorResultName, "hisobot_tahrirlangan.pdf");
   EXPECT_TRUE(pdfEditorPanel().hasResult) << "the main button now saves";
   EXPECT_EQ(appSettings.LastFolder, out.path());

@@ -116,8 +116,8 @@ void setEditorPDF(const std::string& path) {
     return;
   }
   // The reset below drops the edits and the result: the user decides first.
-  if ((!editorOps.empty() || !editorResult.empty()) &&
-      !confirm(editorDiscardQuestion(editorOps.size(), !editorResult.empty())))
+  const bool unsavedResult = !editorResult.empty() && !editorResultSaved;
+  if ((!editorOps.empty() || unsavedResult) && !confirm(editorDiscardQuestion(editorOps.size(), unsavedResult)))
     return;
   int pages = 1;
   if (const Result<int64_t> n = estimatePDFPageCount(path); n && *n >= 1) pages = int(std::min<int64_t>(*n, INT32_MAX));

@@ -42,6 +42,7 @@ inline int editorSelectedBlock = -1;
 inline std::vector<pdfEditorOperation> editorOps;
 inline std::string editorResult;  // the edited PDF of the last apply, waiting to be saved
 inline std::string editorResultName;
+inline bool editorResultSaved = false;  // the result above has been written where the user chose
 // The current edit style.
 inline std::string editorFont = editorDefaultFont;
 inline double editorFontSize = 14;

@@ -235,6 +235,7 @@ TEST_F(Editor, OpeningAnotherPDFAsksBeforeDroppingTheEdits) {
     bool result;  // an applied result waiting to be saved
     bool yes;
     const char* question;  // empty: none asked
+    bool saved = false;    // the result has been saved already
   };
   const Case cases[] = {
       {"no edits", 0, false, false, ""},
@@ -245,6 +246,9 @@ TEST_F(Editor, OpeningAnotherPDFAsksBeforeDroppingTheEdits) {
        "Boshqa PDF ochilsa, joriy PDFdagi 2 ta o‘zgarish va tahrirlangan PDF natijasi yo‘qoladi.\n\nDavom etilsinmi?"},
       {"a result, yes", 1, true, true,
        "Boshqa PDF ochilsa, joriy PDFdagi 1 ta o‘zgarish va tahrirlangan PDF natijasi yo‘qoladi.\n\nDavom etilsinmi?"},
+      {"a saved result alone", 0, true, false, "", true},
+      {"a saved result and an edit, no", 1, true, false,
+       "Boshqa PDF ochilsa, joriy PDFdagi 1 ta o‘zgarish yo‘qoladi.\n\nDavom etilsinmi?", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,6 +263,7 @@ TEST_F(Editor, OpeningAnotherPDFAsksBeforeDroppingTheEdits) {
       editorResult = "%PDF-edited";
       editorResultName = "letter_tahrirlangan.pdf";
     }
+    editorResultSaved = c.saved;
     editorPage = 2;
     const auto opsBefore = editorOps;
     const std::string statusBefore = pdfStatus;
@@ -294,6 +299,7 @@ TEST_F(Editor, OpeningAnotherPDFAsksBeforeDroppingTheEdits) {
     }
     analyses.clear();
   }
+  editorResultSaved = false;
 }
 
 TEST_F(Editor, ManyPagesWarnThenOpen) {

@@ -183,7 +183,8 @@ Result<std::string> sejdaWaitDownload(const SejdaSession& s, const std::string& 
     if (auto url = sejdaDownloadURLFromResultPage(s, taskId); !url.empty()) return url;
     workSleep(std::chrono::duration_cast<std::chrono::milliseconds>(env.pollPause));
   }
-  return fail(printfText("Sejda natija yuklash manzili 4 daqiqada topilmadi. Oxirgi holat: %s", lastState.c_str()));
+  return fail(printfText("Sejda natija yuklash manzili 4 daqiqada topilmadi. Oxirgi holat: %s", lastState.c_str()),
+              ErrorKind::TimedOut);
 }
 
 std::string sejdaDownloadURLFromResultPage(const SejdaSession& s, const std::string& taskId) {

@@ -480,6 +480,7 @@ TEST_F(SejdaRun, TheWaitEndsAtItsDeadlineWithTheLastState) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(),
             "Sejda natija yuklash manzili 4 daqiqada topilmadi. Oxirgi holat: {\"status\":\"running\",\"limit\":\"none\"}");
+  EXPECT_TRUE(r.error().is(ErrorKind::TimedOut));  // the box says the time ran out, not that the line is down
   EXPECT_GT(mock.polls(), 1);
 }
 

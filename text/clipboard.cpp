@@ -38,11 +38,18 @@ Result<std::string> readClipboard() { return clipboardHooks().read(); }
 
 Status writeClipboard(std::string_view text) { return clipboardHooks().write(text); }
 
+void dropHotkeys() {
+  const ClipboardHooks& s = clipboardHooks();
+  if (s.unregisterHotkey) {  // unset only while a window goes away before the wiring
+    s.unregisterHotkey(hotkeyToLatin);
+    s.unregisterHotkey(hotkeyToCyrillic);
+  }
+  if (s.releaseKeys) s.releaseKeys();
+}
+
 void applyHotkeys(bool on) {
   const ClipboardHooks& s = clipboardHooks();
-  s.unregisterHotkey(hotkeyToLatin);
-  s.unregisterHotkey(hotkeyToCyrillic);
-  if (s.releaseKeys) s.releaseKeys();
+  dropHotkeys();
   proSettings.Hotkeys = false;
   proSettings.HotkeysWanted = on;
   if (!on) return;
@@ -54,9 +61,7 @@ void applyHotkeys(bool on) {
     proSettings.Hotkeys = true;
     return;
   }
-  s.unregisterHotkey(hotkeyToLatin);
-  s.unregisterHotkey(hotkeyToCyrillic);
-  if (s.releaseKeys) s.releaseKeys();
+  dropHotkeys();
   showError(Error{std::string(hotkeysTaken)});
 }
 

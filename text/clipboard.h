@@ -81,5 +81,7 @@ inline uint32_t clipboardSeq = 0;   // the sequence number when it read the clip
 // (another program's keys) unregisters both again, lets the claim go and shows hotkeysTaken.
 // `HotkeysWanted` becomes on whatever the outcome.
 void applyHotkeys(bool on);
+// Unregisters both and lets the claim go, the stored choice untouched: the window is going away.
+void dropHotkeys();
 // The clipboard's text converted in direction.
 void globalTranslate(Direction direction);

@@ -20,7 +20,7 @@ enum class ErrorKind {
   Cut,         // a reply reached its read limit
   NotConfigured,  // this build lacks the service's address, token or key
   Offline,     // the server could not be reached: no name, no connection or no answer in time
-  TimedOut,    // a child process was killed at its time-out
+  TimedOut,    // a child process was killed at its time-out, or a wait for a service ran out
   Refused,     // a service answered with an error status
   Unauthorized,  // a service refused the request's credentials (HTTP 401, 403, 407)
   TooLarge,    // a service refused the request as too large (HTTP 413)
