@@ -59,7 +59,7 @@ OCRButtonsEnabled ocrButtonsEnabled(const OCRView& v) {
       .choose = idle,
       .clear = idle && (v.files > 0 || v.result),
       .copy = v.result,
-      .start = idle && v.files > 0,
+      .start = idle && v.files > 0 && v.ready,
       .save = idle && v.result,
       .send = idle && v.result,
   };

@@ -41,6 +41,7 @@ struct OCRView {
   size_t files{0};
   bool busy{false};
   bool result{false};  // a result exists (ocrText not empty)
+  bool ready{true};    // the service is set up in this build: without it no start can finish
 };
 // "PDF tanlang yoki shu yerga tashlang" without files, else "%d ta PDF tanlandi".
 std::string ocrZoneText(size_t files);

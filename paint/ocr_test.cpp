@@ -58,6 +58,7 @@ TEST(OCRView, WordsAndButtonsFollowTheState) {
   } cases[] = {
       {{0, false, false}, "Kutilmoqda", "Kutilmoqda", "Kutilmoqda", {true, false, false, false, false, false}},
       {{2, false, false}, "2 ta fayl", "Kutilmoqda", "Kutilmoqda", {true, true, false, true, false, false}},
+      {{2, false, false, false}, "2 ta fayl", "Kutilmoqda", "Kutilmoqda", {true, true, false, false, false, false}},
       {{2, true, false}, "2 ta fayl", "Ishlanmoqda...", "Kutilmoqda", {false, false, false, false, false, false}},
       {{2, false, true}, "2 ta fayl", "Kutilmoqda", "Tayyor", {true, true, true, true, true, true}},
       {{0, false, true}, "Kutilmoqda", "Kutilmoqda", "Tayyor", {true, true, true, false, true, true}},

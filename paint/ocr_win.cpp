@@ -5,6 +5,7 @@
 #include "paint/ocr.h"
 #include "text/ocr.h"
 #include "text/ocr_win.h"
+#include "text/services.h"
 
 namespace {
 void drawSteps(HDC hdc, const OCRLayout& l, const OCRView& v) {
@@ -26,7 +27,7 @@ void drawSteps(HDC hdc, const OCRLayout& l, const OCRView& v) {
 
 void drawOCR(HDC hdc, int x, int y, int w, int h) {
   const OCRLayout l = ocrLayout(x, y, w, h);
-  const OCRView v{ocrFiles.size(), ocrBusy, !ocrText.empty()};
+  const OCRView v{ocrFiles.size(), ocrBusy, !ocrText.empty(), bool(ocrConfigured())};
   const OCRButtonsEnabled on = ocrButtonsEnabled(v);
 
   const Rect& lc = l.left;
