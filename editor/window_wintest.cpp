@@ -251,13 +251,7 @@ TEST_F(EditorWindow, OpenDoubleClickTypeUndoZoomAndPage) {
   ASSERT_TRUE(writeFile(other, textPDF({{{72, 700, 18, "Boshqa hujjat"}}})));
   for (int answer : {IDNO, IDYES}) {
     std::string asked;
-    UIScript box([&](int) {
-      HWND b = FindWindowW(L"#32770", L"Dokvela");
-      if (!b) return true;
-      asked = boxText(b);
-      PostMessageW(b, WM_COMMAND, answer, 0);
-      return false;
-    });
+    UIScript box(answerBox(answer, asked));
     SendMessageW(hwndMain, WM_DROPFILES, WPARAM(dropOf({other})), 0);
     EXPECT_EQ(asked, "Boshqa PDF ochilsa, joriy PDFdagi 1 ta o‘zgarish yo‘qoladi.\n\nDavom etilsinmi?");
     EXPECT_EQ(editorPath, answer == IDNO ? pdf : other);

@@ -29,6 +29,16 @@ HGLOBAL dropOf(const std::vector<std::string>& paths) {
   return mem;
 }
 
+std::function<bool(int step)> answerBox(int answer, std::string& asked) {
+  return [answer, &asked](int) {
+    HWND box = FindWindowW(L"#32770", L"Dokvela");
+    if (!box) return true;
+    asked = boxText(box);
+    PostMessageW(box, WM_COMMAND, answer, 0);
+    return false;
+  };
+}
+
 std::string boxText(HWND box) {
   std::string found;
   EnumChildWindows(

@@ -2,6 +2,7 @@
 // What the Windows tests hand to the window or read back from its dialogs.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@ HWND windowOf(DWORD pid, std::wstring_view cls, std::string_view caption = {});
 
 // The text of a message box: the last static control of the box that holds any.
 std::string boxText(HWND box);
+
+// A UIScript's script for the program's next box (captioned "Dokvela"): keeps its text in asked
+// and presses the button answer (IDOK, IDYES, IDNO).
+std::function<bool(int step)> answerBox(int answer, std::string& asked);
 
 // A key press posted to a control, as typing it would (WM_KEYDOWN).
 void postKey(HWND to, WPARAM key);

@@ -21,14 +21,26 @@ if [ -z "${DOKVELA_WINE_SUITE:-}" ]; then
 fi
 
 export WINEPREFIX="$build/wineprefix-$DOKVELA_WINE_SUITE"
-"$DOKVELA_WINESERVER" -k 2>/dev/null
+# Ends every process of this prefix. A process that the server no longer holds (a console host
+# left behind) would keep the output pipe that ctest reads to its end, and the run would never
+# end: whatever still runs with this prefix is killed too.
+end_prefix() {
+  "$DOKVELA_WINESERVER" -k 2>/dev/null
+  local p
+  for p in $(pgrep -f '/wine|\.exe' || true); do
+    [ "$p" = $$ ] && continue
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && kill -9 "$p" 2>/dev/null
+  done
+  return 0
+}
+end_prefix
 rm -rf "$WINEPREFIX"
 cp -a "$build/wineprefix" "$WINEPREFIX"
 source "$(dirname "$0")/xvfb.sh"
 dokvela_new_display || exit 1
 "$DOKVELA_WINE" "$exe" "$@"
 status=$?
-"$DOKVELA_WINESERVER" -k 2>/dev/null
+end_prefix
 kill "$DOKVELA_XVFB_PID" 2>/dev/null
 wait "$DOKVELA_XVFB_PID" 2>/dev/null
 # A failed run's prefix stays for a look at what the tests left.

@@ -87,10 +87,12 @@ const bool childMode = [] {
     if (argc > 3) CloseHandle(CreateFileW(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ExitProcess(0);
   }
-  // Waits until the named event is set (exit code 0), or 20 s at most (exit code 3).
+  // Waits until the named event is set (exit code 0), or 60 s at most (exit code 3): far longer
+  // than all the quick runs take on a slow, busy machine (twice as many took up to 33 s under
+  // Wine), so that only a quick run held by this child's pipe makes it wait that long.
   if (mode == L"--wait-event" && argc > 2) {
     HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
-    ExitProcess(release && WaitForSingleObject(release, 20000) == WAIT_OBJECT_0 ? 0 : 3);
+    ExitProcess(release && WaitForSingleObject(release, 60000) == WAIT_OBJECT_0 ? 0 : 3);
   }
   if (mode == L"--exit-while-starting" && argc > 2) exitWhileStarting(_wtoi(argv[2]));
   LocalFree(argv);
@@ -208,7 +210,7 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   const std::wstring name = L"dokvela-release-" + std::to_wstring(GetCurrentProcessId());
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
   ASSERT_NE(release, nullptr);
-  constexpr int quickThreads = 3, quickRuns = 30, longChildren = 8;
+  constexpr int quickThreads = 3, quickRuns = 15, longChildren = 8;
   std::atomic<int> quickDone{0};
   std::mutex mu;
   std::vector<std::string> quickFailures;

@@ -24,13 +24,7 @@ TEST(DialogsWin, MessageBoxShowsItsTextWithTheFlags) {
                           },
                           real.fileDialog, real.prompt});
   std::string text;
-  UIScript script([&](int) {
-    HWND box = FindWindowW(L"#32770", L"Dokvela");
-    if (!box) return true;
-    text = boxText(box);
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
-    return false;
-  });
+  UIScript script(answerBox(IDOK, text));
   showError(Error{"Fayl topilmadi: hisobot.pdf"});
   EXPECT_EQ(text, "Fayl topilmadi: hisobot.pdf");
   ASSERT_EQ(asked.size(), 1u);
@@ -42,13 +36,7 @@ TEST(DialogsWin, ConfirmReturnsTheAnswer) {
   useSystemDialogs();
   for (int answer : {IDYES, IDNO}) {
     std::string text;
-    UIScript script([&](int) {
-      HWND box = FindWindowW(L"#32770", L"Dokvela");
-      if (!box) return true;
-      text = boxText(box);
-      PostMessageW(box, WM_COMMAND, answer, 0);
-      return false;
-    });
+    UIScript script(answerBox(answer, text));
     EXPECT_EQ(confirm("Ro‘yxat tozalansinmi?"), answer == IDYES);
     EXPECT_EQ(text, "Ro‘yxat tozalansinmi?");
   }
