@@ -79,11 +79,11 @@ ReplyScan scanReply(std::string_view text, size_t depthLimit) {
 
 }  // namespace
 
-uint64_t maxReplyJSONCost(size_t size) { return uint64_t(replyJSONCostFactor) * size + replyJSONCostFloor; }
+uint64_t maxReplyJSONCost(size_t size, size_t floor) { return uint64_t(replyJSONCostFactor) * size + floor; }
 
-nlohmann::json parseReplyJSON(std::string_view text) {
+nlohmann::json parseReplyJSON(std::string_view text, size_t costFloor) {
   const ReplyScan scan = scanReply(text, maxReplyJSONDepth);
-  if (scan.tooDeep || scan.cost > maxReplyJSONCost(text.size()))
+  if (scan.tooDeep || scan.cost > maxReplyJSONCost(text.size(), costFloor))
     return nlohmann::json(nlohmann::json::value_t::discarded);
   return nlohmann::json::parse(text, nullptr, false);
 }

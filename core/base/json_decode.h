@@ -37,13 +37,13 @@ std::string findString(const nlohmann::ordered_json& v, const std::vector<std::s
 // of more small values (some 30 bytes a byte once parsed) costs more: no service sends one.
 inline constexpr size_t replyJSONCostFactor = 4;
 inline constexpr size_t replyJSONCostFloor = 16u << 20;
-uint64_t maxReplyJSONCost(size_t size);
+uint64_t maxReplyJSONCost(size_t size, size_t floor = replyJSONCostFloor);
 
 // Parses a service's reply. A text that is not JSON, that nests arrays and objects deeper
 // than maxReplyJSONDepth, or whose parse would cost more memory than maxReplyJSONCost of its
 // size (counted before the parse, from its tokens), gives a discarded value (is_discarded()),
-// as a malformed one does.
-nlohmann::json parseReplyJSON(std::string_view text);
+// as a malformed one does. costFloor: the floor (tests lower it).
+nlohmann::json parseReplyJSON(std::string_view text, size_t costFloor = replyJSONCostFloor);
 
 // The value under key in obj, or nullptr when obj is not an object or has no such key.
 template <class Json>

@@ -123,28 +123,33 @@ TEST(JsonDecode, RepliesThatWouldCostFarMoreMemoryThanTheirSizeAreRefused) {
     return s + std::string(close);
   };
   constexpr size_t KiB = 1024, MiB = 1024 * KiB;
+  // Past the real floor (16 MiB) a reply of 1 MiB of small values is refused; the other cases
+  // show the same shapes against a floor lowered to a sixteenth, at a sixteenth of the sizes.
+  constexpr size_t real = replyJSONCostFloor, low = replyJSONCostFloor / 16;
   struct Case {
     const char* name;
     std::string text;
+    size_t floor;
     bool parsed;
   };
   const Case cases[] = {
-      {"empty objects, 256 KiB", repeated("[", "{},", "{}]", 256 * KiB), true},
-      {"empty objects, 1 MiB", repeated("[", "{},", "{}]", MiB), false},
-      {"empty lists, 2 MiB", repeated("[", "[],", "[]]", 2 * MiB), false},
-      {"short words, 2 MiB", repeated("[", "\"w\",", "\"w\"]", 2 * MiB), false},
-      {"zeros, 2 MiB", repeated("[", "0,", "0]", 2 * MiB), false},
-      {"many keys, 2 MiB", repeated("{\"k\":0", ",\"k\":0", "}", 2 * MiB), false},
-      {"short values, 256 KiB pretty", repeated("[\n", "  {\"so‘z\": \"xato\", \"o‘rni\": 12},\n", "  {}\n]", 256 * KiB), true},
-      {"one long text, 24 MiB", "{\"MergedPdf\":\"" + std::string(24 * MiB, 'A') + "\",\"Error\":\"\"}", true},
-      {"long words, 8 MiB", repeated("[", "\"" + std::string(100, 'x') + "\",", "\"\"]", 8 * MiB), true},
-      {"long keys, 8 MiB", repeated("{\"k0\":0", ",\"" + std::string(60, 'k') + "\":0", "}", 8 * MiB), true},
+      {"empty objects, 256 KiB", repeated("[", "{},", "{}]", 256 * KiB), real, true},
+      {"empty objects, 1 MiB", repeated("[", "{},", "{}]", MiB), real, false},
+      {"empty objects, 16 KiB", repeated("[", "{},", "{}]", 16 * KiB), low, true},
+      {"empty lists, 128 KiB", repeated("[", "[],", "[]]", 128 * KiB), low, false},
+      {"short words, 128 KiB", repeated("[", "\"w\",", "\"w\"]", 128 * KiB), low, false},
+      {"zeros, 128 KiB", repeated("[", "0,", "0]", 128 * KiB), low, false},
+      {"many keys, 128 KiB", repeated("{\"k\":0", ",\"k\":0", "}", 128 * KiB), low, false},
+      {"short values, 16 KiB pretty", repeated("[\n", "  {\"so‘z\": \"xato\", \"o‘rni\": 12},\n", "  {}\n]", 16 * KiB), low, true},
+      {"one long text, 1.5 MiB", "{\"MergedPdf\":\"" + std::string(1536 * KiB, 'A') + "\",\"Error\":\"\"}", low, true},
+      {"long words, 512 KiB", repeated("[", "\"" + std::string(100, 'x') + "\",", "\"\"]", 512 * KiB), low, true},
+      {"long keys, 512 KiB", repeated("{\"k0\":0", ",\"" + std::string(60, 'k') + "\":0", "}", 512 * KiB), low, true},
   };
   for (const auto& c : cases) {
-    auto j = parseReplyJSON(c.text);
+    auto j = parseReplyJSON(c.text, c.floor);
     EXPECT_EQ(!j.is_discarded(), c.parsed) << c.name;
     // Refused only for its cost: each is JSON.
-    EXPECT_TRUE(nlohmann::json::accept(c.text)) << c.name;
+    if (!c.parsed) EXPECT_TRUE(nlohmann::json::accept(c.text)) << c.name;
   }
 }
 
