@@ -1,7 +1,5 @@
 #include "core/shared/integration_switches.h"
 
-#include <nlohmann/json.hpp>
-
 #include <utility>
 
 #include "core/base/fs.h"
@@ -36,9 +34,7 @@ void store(RegistrySwitch s, bool value) {
 // The switch as its file holds it now; fallback when the file cannot be read as settings.
 bool storedOnDisk(RegistrySwitch s, const std::string& path, bool fallback) {
   auto bytes = readFile(path, size_t(64) << 20);
-  if (!bytes) return fallback;
-  auto j = nlohmann::json::parse(*bytes, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fallback;
+  if (!bytes || !isStoredObject(*bytes)) return fallback;
   return s == RegistrySwitch::Explorer ? decodePro(*bytes).Explorer : decodeSettings(*bytes).LaunchAtWindowsStartup;
 }
 }  // namespace
