@@ -101,7 +101,7 @@ Result<bool> writeDraft(std::string_view path, const TextDraft& d, std::optional
     const std::optional<FileStamp> file = fileStamp(path);  // the system's own file time, not whole seconds
     if (file && file->modifiedUnixNanos > *changedAt && file->modifiedUnixNanos <= unixNanosNow()) return false;
   }
-  if (Status st = atomicLocal(path, encodeDraft(d)); !st) return fail(st.error());
+  if (Status st = writeFileAtomic(path, encodeDraft(d)); !st) return fail(st.error());  // its folder is made
   return true;
 }
 
