@@ -221,20 +221,10 @@ void FormulaRenameStream::finish() {
   buf_.clear();
 }
 
-// Made once for every stream over the same tables (a workbook's parts are read one stream each),
-// when a formula first needs it.
+// Made when a formula first needs it, unless the scope brought one.
 const StructuredRefIndex* FormulaRenameStream::index() {
-  if (!index_) {
-    thread_local std::weak_ptr<const std::vector<StructuredRefTable>> of;
-    thread_local std::shared_ptr<const StructuredRefIndex> last;
-    const bool same = !of.expired() && !of.owner_before(scope_.Tables) && !scope_.Tables.owner_before(of);
-    if (!same || !last) {
-      last = std::make_shared<StructuredRefIndex>(*scope_.Tables);
-      of = scope_.Tables;
-    }
-    index_ = last;
-  }
-  return index_.get();
+  if (!scope_.Index) scope_.Index = std::make_shared<const StructuredRefIndex>(*scope_.Tables);
+  return scope_.Index.get();
 }
 
 std::optional<std::string> FormulaRenameStream::renamed(std::string_view raw, size_t implicit) {
