@@ -173,7 +173,7 @@ size_t TableRanges::at(const Cell& cell) const {
 }
 
 FormulaRenameStream::FormulaRenameStream(FormulaScope scope, XMLSink sink)
-    : scope_(std::move(scope)), ranges_(std::make_shared<TableRanges>(scope_.Ranges)), sink_(std::move(sink)) {}
+    : scope_(std::move(scope)), ranges_(scope_.Ranges), sink_(std::move(sink)) {}
 
 void FormulaRenameStream::add(std::string_view piece) {
   buf_.append(piece);
@@ -198,7 +198,7 @@ void FormulaRenameStream::add(std::string_view piece) {
       break;
     }
     size_t implicit = scope_.Part == FormulaPart::Table ? scope_.Table : std::string_view::npos;
-    if (cellFormula_) implicit = ranges_->at(cell_);
+    if (cellFormula_) implicit = ranges_.at(cell_);
     formula_.clear();
     if (std::optional<std::string> formula = renamed(std::string_view(buf_).substr(pos, end - pos), implicit)) {
       if (sink_) {

@@ -94,7 +94,7 @@ class FormulaRenameStream {
   const StructuredRefIndex* index();
 
   FormulaScope scope_;
-  std::shared_ptr<const TableRanges> ranges_;
+  TableRanges ranges_;
   XMLSink sink_;
   std::string buf_;
   XMLTagReader tags_;
