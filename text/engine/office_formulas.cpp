@@ -192,11 +192,8 @@ void FormulaRenameStream::add(std::string_view piece) {
       cellFormula_ = scope_.Part == FormulaPart::Sheet && inCell_ && tag.Local == "f";
       endFrom_ = pos;
     }
-    const size_t end = findXMLEndTag(buf_, endFrom_, formula_);
-    if (end == std::string_view::npos) {  // the rest of the formula is still to come: look on from here
-      endFrom_ = std::max(pos, buf_.size() - std::min(buf_.size(), formula_.size() + 3));
-      break;
-    }
+    const size_t end = findXMLEndTagOn(buf_, endFrom_, formula_);
+    if (end == std::string_view::npos) break;  // the rest of the formula is still to come
     size_t implicit = scope_.Part == FormulaPart::Table ? scope_.Table : std::string_view::npos;
     if (cellFormula_) implicit = ranges_.at(cell_);
     formula_.clear();

@@ -134,6 +134,12 @@ size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name) {
   return npos;
 }
 
+size_t findXMLEndTagOn(std::string_view s, size_t& from, std::string_view name) {
+  const size_t at = findXMLEndTag(s, from, name);
+  if (at == npos) from = std::max(from, s.size() - std::min(s.size(), name.size() + 3));
+  return at;
+}
+
 size_t findXMLElementEnd(std::string_view s, size_t from, std::string_view name) {
   const size_t end = findXMLEndTag(s, from, name);
   const size_t close = end == npos ? npos : s.find('>', end);
