@@ -148,11 +148,8 @@ struct BoundControlScan::State {
   bool textEnds(size_t& pos) {
     PendingText& t = *Text;
     if (t.EndTag == std::string_view::npos) {
-      t.EndTag = findXMLEndTag(Buffer, t.From, t.Name);
-      if (t.EndTag == std::string_view::npos) {
-        t.From = std::max(t.From, Buffer.size() - std::min(Buffer.size(), t.Name.size() + 3));
-        return false;
-      }
+      t.EndTag = findXMLEndTagOn(Buffer, t.From, t.Name);
+      if (t.EndTag == std::string_view::npos) return false;
       t.From = t.EndTag;
     }
     const size_t close = Buffer.find('>', t.From);

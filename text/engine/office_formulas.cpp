@@ -173,7 +173,7 @@ size_t TableRanges::at(const Cell& cell) const {
 }
 
 FormulaRenameStream::FormulaRenameStream(FormulaScope scope, XMLSink sink)
-    : scope_(std::move(scope)), ranges_(std::make_shared<TableRanges>(scope_.Ranges)), sink_(std::move(sink)) {}
+    : scope_(std::move(scope)), ranges_(scope_.Ranges), sink_(std::move(sink)) {}
 
 void FormulaRenameStream::add(std::string_view piece) {
   buf_.append(piece);
@@ -192,13 +192,10 @@ void FormulaRenameStream::add(std::string_view piece) {
       cellFormula_ = scope_.Part == FormulaPart::Sheet && inCell_ && tag.Local == "f";
       endFrom_ = pos;
     }
-    const size_t end = findXMLEndTag(buf_, endFrom_, formula_);
-    if (end == std::string_view::npos) {  // the rest of the formula is still to come: look on from here
-      endFrom_ = std::max(pos, buf_.size() - std::min(buf_.size(), formula_.size() + 3));
-      break;
-    }
+    const size_t end = findXMLEndTagOn(buf_, endFrom_, formula_);
+    if (end == std::string_view::npos) break;  // the rest of the formula is still to come
     size_t implicit = scope_.Part == FormulaPart::Table ? scope_.Table : std::string_view::npos;
-    if (cellFormula_) implicit = ranges_->at(cell_);
+    if (cellFormula_) implicit = ranges_.at(cell_);
     formula_.clear();
     if (std::optional<std::string> formula = renamed(std::string_view(buf_).substr(pos, end - pos), implicit)) {
       if (sink_) {
@@ -221,20 +218,10 @@ void FormulaRenameStream::finish() {
   buf_.clear();
 }
 
-// Made once for every stream over the same tables (a workbook's parts are read one stream each),
-// when a formula first needs it.
+// Made when a formula first needs it, unless the scope brought one.
 const StructuredRefIndex* FormulaRenameStream::index() {
-  if (!index_) {
-    thread_local std::weak_ptr<const std::vector<StructuredRefTable>> of;
-    thread_local std::shared_ptr<const StructuredRefIndex> last;
-    const bool same = !of.expired() && !of.owner_before(scope_.Tables) && !scope_.Tables.owner_before(of);
-    if (!same || !last) {
-      last = std::make_shared<StructuredRefIndex>(*scope_.Tables);
-      of = scope_.Tables;
-    }
-    index_ = last;
-  }
-  return index_.get();
+  if (!scope_.Index) scope_.Index = std::make_shared<const StructuredRefIndex>(*scope_.Tables);
+  return scope_.Index.get();
 }
 
 std::optional<std::string> FormulaRenameStream::renamed(std::string_view raw, size_t implicit) {

@@ -50,6 +50,8 @@ struct FormulaScope {
     size_t Table{0};
   };
   std::vector<Range> Ranges;  // a worksheet's tables
+  // Made of Tables once for the scopes that share them; the stream makes one when none is given.
+  std::shared_ptr<const StructuredRefIndex> Index;
 };
 
 // A worksheet's table ranges by position, found in logarithmic time: a segment tree over the
@@ -92,8 +94,7 @@ class FormulaRenameStream {
   const StructuredRefIndex* index();
 
   FormulaScope scope_;
-  std::shared_ptr<const TableRanges> ranges_;
-  std::shared_ptr<const StructuredRefIndex> index_;
+  TableRanges ranges_;
   XMLSink sink_;
   std::string buf_;
   XMLTagReader tags_;

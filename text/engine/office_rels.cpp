@@ -22,6 +22,15 @@ bool cutShort(std::string_view s, size_t at, std::string_view lit) {
   return s.size() - at < lit.size() && lit.starts_with(s.substr(at));
 }
 
+// What ends the construct that rest starts with ("<" first): empty for a tag.
+std::string_view constructClose(std::string_view rest) {
+  if (rest.starts_with("<!--")) return "-->";
+  if (rest.starts_with("<![CDATA[")) return "]]>";
+  if (rest.starts_with("<?")) return "?>";
+  if (rest.starts_with("<!")) return ">";
+  return {};
+}
+
 // Moves at to the ">" that ends a tag (one inside an attribute value does not); false when s ends
 // first, with at at its end and quote that of an attribute value still open.
 bool tagEnds(std::string_view s, size_t& at, char& quote) {
@@ -55,11 +64,9 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   for (std::string_view open : {"<!--", "<![CDATA["}) {
     if (cutShort(s, lt, open)) return false;
   }
-  std::string_view rest = s.substr(lt);
-  if (rest.starts_with("<!--")) return closedBy(s, pos, lt, "-->", tag);
-  if (rest.starts_with("<![CDATA[")) return closedBy(s, pos, lt, "]]>", tag);
-  if (rest.starts_with("<?")) return closedBy(s, pos, lt, "?>", tag);
-  if (rest.starts_with("<!")) return closedBy(s, pos, lt, ">", tag);
+  if (const std::string_view close = constructClose(s.substr(lt)); !close.empty()) {
+    return closedBy(s, pos, lt, close, tag);
+  }
   char quote = 0;
   size_t gt = lt + 1;
   if (!tagEnds(s, gt, quote)) return false;
@@ -88,21 +95,10 @@ bool XMLTagReader::next(std::string_view s, size_t& pos, XMLTag& tag) {
     quote_ = 0;
   }
   // Whether the construct has ended, looked for as nextXMLTag reads it.
-  std::string_view close;
   for (std::string_view open : {"<!--", "<![CDATA["}) {
     if (cutShort(s, lt_, open)) return false;
   }
-  const std::string_view rest = s.substr(lt_);
-  if (rest.starts_with("<!--")) {
-    close = "-->";
-  } else if (rest.starts_with("<![CDATA[")) {
-    close = "]]>";
-  } else if (rest.starts_with("<?")) {
-    close = "?>";
-  } else if (rest.starts_with("<!")) {
-    close = ">";
-  }
-  if (!close.empty()) {
+  if (const std::string_view close = constructClose(s.substr(lt_)); !close.empty()) {
     const size_t from = std::max(lt_, at_ >= close.size() ? at_ - close.size() : 0);
     if (s.find(close, from) == npos) {
       at_ = s.size();
@@ -132,6 +128,12 @@ size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name) {
     if (after < s.size() && (s[after] == '>' || xmlSpace(s[after]))) return at;
   }
   return npos;
+}
+
+size_t findXMLEndTagOn(std::string_view s, size_t& from, std::string_view name) {
+  const size_t at = findXMLEndTag(s, from, name);
+  if (at == npos) from = std::max(from, s.size() - std::min(s.size(), name.size() + 3));
+  return at;
 }
 
 size_t findXMLElementEnd(std::string_view s, size_t from, std::string_view name) {

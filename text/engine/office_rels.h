@@ -41,6 +41,9 @@ class XMLTagReader {
 
 // Where the end tag of the element named name starts, at or after from; npos when it is not in s.
 size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name);
+// findXMLEndTag over a text that grows piece by piece: when the end tag is not in s yet, from
+// moves on to where it could still start, so that the next call looks at no byte twice.
+size_t findXMLEndTagOn(std::string_view s, size_t& from, std::string_view name);
 // Just past the ">" of that end tag; npos when it is not all in s.
 size_t findXMLElementEnd(std::string_view s, size_t from, std::string_view name);
 

@@ -418,9 +418,18 @@ std::map<std::string, std::set<uint64_t>, std::less<>> keptHeaders(const std::ve
   return out;
 }
 
-// The tables as formulas name them, with the renames that are not held back.
-std::shared_ptr<const std::vector<StructuredRefTable>> refTables(const std::vector<Table>& tables,
-                                                                 const std::set<RenamedColumn>& held) {
+// The tables as formulas name them, with their index made once for every part's scope.
+struct RefTables {
+  std::shared_ptr<const std::vector<StructuredRefTable>> Tables;
+  std::shared_ptr<const StructuredRefIndex> Index;
+
+  FormulaScope scope(FormulaPart part, size_t table = std::string_view::npos) const {
+    return {Tables, part, table, {}, Index};
+  }
+};
+
+// The tables with the renames that are not held back.
+RefTables refTables(const std::vector<Table>& tables, const std::set<RenamedColumn>& held) {
   auto out = std::make_shared<std::vector<StructuredRefTable>>();
   for (size_t k = 0; k < tables.size(); ++k) {
     StructuredRefTable& r = out->emplace_back(StructuredRefTable{tables[k].Name, {}});
@@ -430,7 +439,8 @@ std::shared_ptr<const std::vector<StructuredRefTable>> refTables(const std::vect
       if (!held.contains({k, key})) r.Renamed.emplace(std::move(key), *c.New);
     }
   }
-  return out;
+  auto index = std::make_shared<const StructuredRefIndex>(*out);
+  return {std::move(out), std::move(index)};
 }
 
 bool anyRename(const std::vector<StructuredRefTable>& tables) {
@@ -440,9 +450,8 @@ bool anyRename(const std::vector<StructuredRefTable>& tables) {
   return false;
 }
 
-FormulaScope sheetScope(std::shared_ptr<const std::vector<StructuredRefTable>> refs, const std::vector<Table>& tables,
-                        std::string_view sheet) {
-  FormulaScope scope{std::move(refs)};
+FormulaScope sheetScope(const RefTables& refs, const std::vector<Table>& tables, std::string_view sheet) {
+  FormulaScope scope = refs.scope(FormulaPart::Sheet);
   for (size_t k = 0; k < tables.size(); ++k) {
     if (tables[k].Ranged && tables[k].Sheet == sheet) scope.Ranges.push_back({tables[k].First, tables[k].Last, k});
   }
@@ -451,11 +460,10 @@ FormulaScope sheetScope(std::shared_ptr<const std::vector<StructuredRefTable>> r
 
 // The table part with the names of its columns that follow their headers (but those held back)
 // and its formulas' references to renamed columns; nullopt when nothing changes.
-std::optional<std::string> renamed(const Table& t, size_t index,
-                                   const std::shared_ptr<const std::vector<StructuredRefTable>>& refs) {
+std::optional<std::string> renamed(const Table& t, size_t index, const RefTables& refs) {
   std::string out;
   size_t copied = 0;
-  const StructuredRefTable& mine = (*refs)[index];
+  const StructuredRefTable& mine = (*refs.Tables)[index];
   for (const Column& c : t.Columns) {
     if (!c.New || !mine.Renamed.contains(foldName(*c.Name))) continue;
     out.append(t.Content, copied, c.At - copied);
@@ -463,7 +471,7 @@ std::optional<std::string> renamed(const Table& t, size_t index,
     copied = c.At + c.Size;
   }
   out.append(t.Content, copied);
-  std::optional<std::string> formulas = renamedFormulas(out, FormulaScope{refs, FormulaPart::Table, index});
+  std::optional<std::string> formulas = renamedFormulas(out, refs.scope(FormulaPart::Table, index));
   if (formulas) return formulas;
   if (copied == 0) return std::nullopt;
   return out;
@@ -546,7 +554,7 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
   holdBreakingRenames(tables, held);
   auto candidates = refTables(tables, held);
   TableRenames out;
-  if (!anyRename(*candidates)) {
+  if (!anyRename(*candidates.Tables)) {
     out.Kept = keptHeaders(tables, shared, held);
     return out;
   }
@@ -554,14 +562,14 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
   // Every formula that may name a renamed column, read once before anything is renamed.
   FormulaLook look;
   for (size_t k = 0; k < tables.size(); ++k) {
-    FormulaRenameStream stream(FormulaScope{candidates, FormulaPart::Table, k}, nullptr);
+    FormulaRenameStream stream(candidates.scope(FormulaPart::Table, k), nullptr);
     stream.add(tables[k].Content);
     look.take(tables[k].Part, stream, true);
   }
   if (auto s = check(); !s) return fail(s.error());
   const std::string book = readWhole(package, workbook);
   {
-    FormulaRenameStream stream(FormulaScope{candidates, FormulaPart::Workbook}, nullptr);
+    FormulaRenameStream stream(candidates.scope(FormulaPart::Workbook), nullptr);
     stream.add(book);
     look.take(std::string(workbook), stream, true);
   }
@@ -583,19 +591,19 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
   holdBreakingRenames(tables, held);
   out.Kept = keptHeaders(tables, shared, held);
   auto refs = refTables(tables, held);
-  if (!anyRename(*refs)) return out;
+  if (!anyRename(*refs.Tables)) return out;
   for (size_t k = 0; k < tables.size(); ++k) {
     if (std::optional<std::string> content = renamed(tables[k], k, refs)) {
       out.Parts[tables[k].Part] = std::move(*content);
     }
   }
-  if (look.changes(workbook, *refs)) {
-    if (std::optional<std::string> content = renamedFormulas(book, FormulaScope{refs, FormulaPart::Workbook})) {
+  if (look.changes(workbook, *refs.Tables)) {
+    if (std::optional<std::string> content = renamedFormulas(book, refs.scope(FormulaPart::Workbook))) {
       out.Parts[std::string(workbook)] = std::move(*content);
     }
   }
   for (const auto& [part, named] : look.Named) {
-    if (part.starts_with("xl/worksheets/") && look.changes(part, *refs)) {
+    if (part.starts_with("xl/worksheets/") && look.changes(part, *refs.Tables)) {
       out.Sheets[part] = sheetScope(refs, tables, part);
     }
   }
