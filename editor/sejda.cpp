@@ -112,9 +112,7 @@ Result<std::string> sejdaUploadPDF(const SejdaSession& s, const std::string& pat
   }
   auto checked = send(s, std::move(check));
   if (!checked) return fail(wrapError("Sejda upload-check: %w", checked.error()));
-  if (checked->Status >= 400)
-    return fail(printfText("Sejda upload-check HTTP %ld: %s", checked->Status, compact(checked->Body).c_str()),
-                httpStatusKind(checked->Status));
+  if (checked->Status >= 400) return fail(httpStatusError("Sejda upload-check", *checked));
 
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
@@ -128,8 +126,7 @@ Result<std::string> sejdaUploadPDF(const SejdaSession& s, const std::string& pat
   }
   auto resp = send(s, std::move(up));
   if (!resp) return fail(wrapError("Sejda upload: %w", resp.error()));
-  if (resp->Status >= 400)
-    return fail(printfText("Sejda upload HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()), httpStatusKind(resp->Status));
+  if (resp->Status >= 400) return fail(httpStatusError("Sejda upload", *resp));
   std::string token = extractSejdaFileToken(resp->Body);
   if (token.empty())
     return fail(printfText("Sejda upload javobidan fayl identifikatori topilmadi: %s", compact(resp->Body).c_str()));
@@ -145,8 +142,7 @@ Result<SejdaTask> sejdaCreateTask(const SejdaSession& s, const std::string& body
   }
   auto resp = send(s, std::move(req));
   if (!resp) return fail(wrapError("Sejda task: %w", resp.error()));
-  if (resp->Status >= 400)
-    return fail(printfText("Sejda task HTTP %ld: %s", resp->Status, compact(resp->Body).c_str()), httpStatusKind(resp->Status));
+  if (resp->Status >= 400) return fail(httpStatusError("Sejda task", *resp));
   const auto decoded = parseReplyJSON(resp->Body);
   SejdaTask t;
   t.id = sejdaTaskIdIn(resp->Body, decoded);

@@ -18,6 +18,14 @@ Error wrapPrefixed(std::string_view name, std::string_view middle, const Error& 
   return Error{std::move(text), cause.Kind, cause.RetryAfter, std::make_shared<const Error>(cause)};
 }
 
+std::string withTechnicalDetail(std::string_view sentence, std::string_view detail) {
+  std::string text(sentence);
+  text += "\n\n";
+  text += technicalDetailLabel;
+  text += detail;
+  return text;
+}
+
 Error headedError(std::string_view heading, std::string_view middle, const Error& cause) {
   Error e = wrapPrefixed(heading, middle, cause);
   e.HeadingSize = heading.size() + middle.size();

@@ -64,4 +64,9 @@ Error wrapPrefixed(std::string_view name, std::string_view middle, const Error& 
 // wrapPrefixed whose prefix is a heading over the cause (see Error::HeadingSize).
 Error headedError(std::string_view heading, std::string_view middle, const Error& cause);
 
+// What precedes an error's own words under the sentence a user reads first.
+inline constexpr std::string_view technicalDetailLabel = "Texnik ma’lumot: ";
+// "<sentence>\n\n<technicalDetailLabel><detail>".
+std::string withTechnicalDetail(std::string_view sentence, std::string_view detail);
+
 inline Error cancelledError() { return Error{"Jarayon bekor qilindi", ErrorKind::Cancelled, {}, nullptr}; }

@@ -398,6 +398,10 @@ ErrorKind httpStatusKind(long status) {
   return ErrorKind::Refused;
 }
 
+Error httpStatusError(std::string_view what, const HttpResponse& r) {
+  return Error{std::string(what) + " HTTP " + std::to_string(r.Status) + ": " + compact(r.Body), httpStatusKind(r.Status)};
+}
+
 Status checkHttpRequest(std::string_view method, std::string_view url) {
   if (!isToken(method)) return fail("noto‘g‘ri HTTP usuli: " + std::string(method));
   if (auto p = parseUrl(url); !p) return fail(p.error());

@@ -140,6 +140,10 @@ inline bool is2xx(long status) { return status >= 200 && status <= 299; }
 // stands for: 401, 403 and 407 Unauthorized, 413 TooLarge, 429 RateLimit, any other Refused.
 ErrorKind httpStatusKind(long status);
 
+// The error of a reply that did not give what was asked: "<what> HTTP <status>: <compact body>",
+// of the status's kind (httpStatusKind).
+Error httpStatusError(std::string_view what, const HttpResponse& r);
+
 // Checks an address and a method as a request would: the address must parse and be http or
 // https with a host; the method must be an HTTP token. The error names what is wrong.
 Status checkHttpRequest(std::string_view method, std::string_view url);

@@ -102,7 +102,7 @@ Error exceptionError(std::exception_ptr e) {
     return Error{"Xotira yetmadi: kompyuterda bo‘sh xotira kam. Boshqa dasturlarni yopib, qayta urinib ko‘ring."};
   } catch (const std::exception& x) {
     // The sentence a user reads first; the library's own words after it, as a technical detail.
-    return Error{std::string(unexpectedErrorSentence) + "\n\nTexnik ma’lumot: " + x.what(), ErrorKind::Unexpected};
+    return Error{withTechnicalDetail(unexpectedErrorSentence, x.what()), ErrorKind::Unexpected};
   } catch (...) {
   }
   return Error{std::string(unexpectedErrorSentence), ErrorKind::Unexpected};

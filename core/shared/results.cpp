@@ -84,8 +84,7 @@ Error saveError(std::string_view path, const Error& e) {
   const bool made = std::filesystem::create_directory(probe, ec);
   const bool unwritable = !made && ec;
   if (made) std::filesystem::remove(probe, ec);
-  std::string text = unwritable ? folderNotWritableText(pathBaseName(path)) + "\n\n" + std::string(technicalDetailLabel) + detail
-                                : detail;
+  std::string text = unwritable ? withTechnicalDetail(folderNotWritableText(pathBaseName(path)), detail) : detail;
   return Error{std::move(text), e.Kind, e.RetryAfter, std::make_shared<const Error>(e)};
 }
 

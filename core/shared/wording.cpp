@@ -95,9 +95,7 @@ std::string errorBoxText(const Error& e) {
   std::string detail = safeSystemError(std::string_view(e.message()).substr(head));
   // Words that already begin with the sentence (an exception's, a not-set-up service's) stand alone.
   if (std::string_view(detail).starts_with(sentence)) return out + detail;
-  out += sentence;
-  if (!asciiTrim(detail).empty()) out += "\n\n" + std::string(technicalDetailLabel) + detail;
-  return out;
+  return out + (asciiTrim(detail).empty() ? std::string(sentence) : withTechnicalDetail(sentence, detail));
 }
 
 std::string safeSystemError(std::string_view text, const std::vector<std::string>& hosts) {

@@ -27,8 +27,7 @@ inline constexpr std::string_view tlsSentence = "Xavfsiz ulanish o‘rnatilmadi.
 inline constexpr std::string_view refusedSentence = "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring.";
 inline constexpr std::string_view timedOutSentence = "Amal belgilangan vaqtda tugamadi. Qayta urinib ko‘ring.";
 inline constexpr std::string_view cancelledSentence = "Jarayon bekor qilindi.";
-// What precedes an error's own words under its sentence.
-inline constexpr std::string_view technicalDetailLabel = "Texnik ma’lumot: ";
+// technicalDetailLabel (core/base/error.h): what precedes an error's own words under its sentence.
 
 // The sentence of a kind; empty for Generic, whose error's own words are the sentence.
 std::string_view kindSentence(ErrorKind kind);

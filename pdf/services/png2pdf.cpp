@@ -22,10 +22,6 @@ constexpr auto png2pdfRetryPause = 900ms;
 constexpr auto png2pdfPollPause = 850ms;
 
 
-Error httpError(const char* what, const HttpResponse& r) {
-  return Error{std::string(what) + " HTTP " + std::to_string(r.Status) + ": " + compact(r.Body), httpStatusKind(r.Status)};
-}
-
 Result<HttpRequest> request(const Png2pdfClient& c, const std::string& method, const std::string& path) {
   auto r = workRequest(method, c.siteRoot + path, std::nullopt);
   if (!r) return r;
@@ -129,7 +125,7 @@ Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string&
   r->Mime = {HttpMimePart{"file", std::move(*content), escapeQuotes(name), imageMimeForExt(ext)}};
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpError("upload", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("upload", *resp));
   return parsePNG2PDFUpload(resp->Body, sessionID);
 }
 
@@ -138,7 +134,7 @@ Status png2pdfConvert(const Png2pdfClient& c, const std::string& sessionID, cons
   if (!r) return fail(r.error());
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpError("convert", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("convert", *resp));
   return {};
 }
 
@@ -172,7 +168,7 @@ Result<png2pdfStatus> png2pdfGetStatus(const Png2pdfClient& c, const std::string
   if (!r) return fail(r.error());
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("status tekshirish tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpError("status", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("status", *resp));
   auto st = decodePNG2PDFStatus(resp->Body);
   if (st && trimSpace(st->Status).empty()) return fail("status javobida holat topilmadi: " + compact(resp->Body));
   return st;
@@ -222,7 +218,7 @@ Result<std::string> png2pdfDownloadAll(const Png2pdfClient& c, const std::string
   r->Limit = c.env.downloadLimit;
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("PDF yuklash xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpError("download", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("download", *resp));
   auto type = asciiLower(resp->header("Content-Type"));
   auto trimmed = trimSpace(resp->Body);
   bool pdfStart = trimmed.starts_with("%PDF-");
