@@ -29,7 +29,7 @@ end_prefix() {
   local p
   for p in $(pgrep -f '/wine|\.exe' || true); do
     [ "$p" = $$ ] && continue
-    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && kill -9 "$p" 2>/dev/null
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && kill -9 "$p" 2>/dev/null
   done
   return 0
 }

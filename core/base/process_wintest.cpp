@@ -330,8 +330,9 @@ TEST(ProcessWin, AnExitDuringChildStartsLeavesNoChild) {
     else TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hProcess);
     std::vector<DWORD> children;
-    // The job's end of its children is not instant.
-    for (int i = 0; i < 40 && !(children = livingChildrenOf(pi.dwProcessId)).empty(); ++i) Sleep(50);
+    // The job's end of its children is not instant, and slower under Wine beside other test
+    // programs: a child counts as left only when it still runs after 10 s.
+    for (int i = 0; i < 200 && !(children = livingChildrenOf(pi.dwProcessId)).empty(); ++i) Sleep(50);
     left += int(children.size());
     for (DWORD c : children)
       if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, c)) {
