@@ -151,7 +151,7 @@ TEST(BoundControls, ScanInPieces) {
     for (size_t at = 0; at < part.size(); at += size) scan.add(std::string_view(part).substr(at, size));
     std::vector<BoundControl> found = scan.finish();
     ASSERT_EQ(found.size(), 1u) << size;
-    EXPECT_EQ(found[0].Text, "Toshkent & yer");
+    EXPECT_EQ(found[0].Text.str(), "Toshkent & yer");
     EXPECT_EQ(found[0].StoreItem, coreID);
     EXPECT_EQ(found[0].XPath, "/ns0:coreProperties[1]/ns1:title[1]");
   }
@@ -198,7 +198,7 @@ TEST(BoundControls, TheControlsTextInEveryCut) {
       for (size_t at = 0; at < part.size(); at += size) scan.add(std::string_view(part).substr(at, size));
       std::vector<BoundControl> found = scan.finish();
       ASSERT_EQ(found.size(), 1u);
-      EXPECT_EQ(found[0].Text, c.Text);
+      EXPECT_EQ(found[0].Text.str(), c.Text);
     }
   }
   // Where a paragraph has tab stops, the bound value follows its control.
