@@ -36,17 +36,27 @@ std::optional<std::string> attributeByLocal(std::string_view tag, std::string_vi
   return std::nullopt;
 }
 
+std::string_view pieceText(const std::string* shared, std::pair<size_t, size_t> piece) {
+  return piece.first == std::string::npos ? std::string_view("\n") : std::string_view(*shared).substr(piece.first, piece.second);
+}
+
+// Calls f with the characters of each piece in order until it returns false.
+template <typename F>
+bool forEachPieceText(const std::string* shared, const std::vector<std::pair<size_t, size_t>>& pieces, F&& f) {
+  for (const auto& piece : pieces) {
+    if (!f(pieceText(shared, piece))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string BoundText::str() const {
   std::string out;
-  for (const auto& [at, size] : pieces_) {
-    if (at == std::string::npos) {
-      out += '\n';
-    } else {
-      out.append(*shared_, at, size);
-    }
-  }
+  forEachPieceText(shared_.get(), pieces_, [&](std::string_view s) {
+    out += s;
+    return true;
+  });
   return out;
 }
 
@@ -56,19 +66,10 @@ size_t BoundText::size() const {
   return n;
 }
 
-// Calls f with each run of characters in order until it returns false.
-template <typename F>
-bool forEachRun(const std::string* shared, const std::vector<std::pair<size_t, size_t>>& pieces, F&& f) {
-  for (const auto& [at, size] : pieces) {
-    if (!f(at == std::string::npos ? std::string_view("\n") : std::string_view(*shared).substr(at, size))) return false;
-  }
-  return true;
-}
-
 bool BoundText::operator==(std::string_view s) const {
   if (size() != s.size()) return false;
   size_t at = 0;
-  return forEachRun(shared_.get(), pieces_, [&](std::string_view run) {
+  return forEachPieceText(shared_.get(), pieces_, [&](std::string_view run) {
     const bool same = s.substr(at, run.size()) == run;
     at += run.size();
     return same;
@@ -80,17 +81,14 @@ bool BoundText::operator==(const BoundText& other) const {
   if (size() != other.size()) return false;
   // Runs of the other text, taken bit by bit as this text's runs need them.
   size_t piece = 0, offset = 0;
-  return forEachRun(shared_.get(), pieces_, [&](std::string_view run) {
+  return forEachPieceText(shared_.get(), pieces_, [&](std::string_view run) {
     while (!run.empty()) {
-      const auto& [at, size] = other.pieces_[piece];
-      std::string_view theirs =
-          at == std::string::npos ? std::string_view("\n") : std::string_view(*other.shared_).substr(at, size);
-      theirs.remove_prefix(offset);
+      const std::string_view theirs = pieceText(other.shared_.get(), other.pieces_[piece]).substr(offset);
       const size_t n = std::min(run.size(), theirs.size());
       if (run.substr(0, n) != theirs.substr(0, n)) return false;
       run.remove_prefix(n);
       offset += n;
-      if (offset == size) {
+      if (n == theirs.size()) {
         ++piece;
         offset = 0;
       }
