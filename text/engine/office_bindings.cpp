@@ -158,7 +158,7 @@ struct BoundControlScan::State {
 
   void stop(size_t i) {
     Open& o = Stack[i];
-    if (o.How == Taking::Fresh) Fresh.pop_back();  // it is the last of them: the top, or too long
+    if (o.How == Taking::Fresh) Fresh.pop_back();  // the top: the last of them
     if (o.How == Taking::Empty) Empty.pop_back();
     if (o.How == Taking::Along) {
       Limits.erase({o.Limit, i});
@@ -200,23 +200,24 @@ struct BoundControlScan::State {
     if (joined.empty() && Limits.empty()) return;  // nobody takes it
     if (lineBreak) *Texts += '\n';
     Texts->append(s);
+    auto tooLong = [](Open& o) {
+      o.TooLong = true;
+      o.How = Taking::No;
+      o.Pieces.clear();
+    };
     for (size_t i : joined) {
       Open& o = Stack[i];
       o.How = Taking::Along;
       if (o.Length + (Texts->size() - o.From) > longestText) {
-        o.TooLong = true;
-        o.How = Taking::No;
+        tooLong(o);
         continue;
       }
       o.Limit = longestText - o.Length + o.From;
       Limits.emplace(o.Limit, i);
     }
     while (!Limits.empty() && Limits.begin()->first < Texts->size()) {
-      Open& o = Stack[Limits.begin()->second];
+      tooLong(Stack[Limits.begin()->second]);
       Limits.erase(Limits.begin());
-      o.TooLong = true;
-      o.How = Taking::No;
-      o.Pieces.clear();
     }
   }
 
