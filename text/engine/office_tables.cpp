@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -309,15 +310,26 @@ Result<std::vector<Table>> findTables(const PackageView& package, const Checkpoi
   return tables;
 }
 
-// A header cell's text before and after the conversion, each worked out once per shared string.
+// A header cell's text before and after the conversion, each worked out once per shared string
+// and once per inline string, however many tables start on it.
 struct HeaderText {
   std::optional<std::string> Before;
   std::optional<std::optional<std::string>> After;
 };
+struct HeaderTexts {
+  std::map<uint64_t, HeaderText> Shared;
+  std::map<std::pair<std::string, Cell>, HeaderText> Inline;  // by sheet and cell
+};
+
+template <typename Key>
+std::pair<HeaderText*, bool> headerTextIn(std::map<Key, HeaderText>& texts, Key key) {
+  auto [at, fresh] = texts.try_emplace(std::move(key));
+  return {&at->second, fresh};
+}
 
 // The names that the table's columns take from their converted header cells.
 Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const std::map<uint64_t, SharedItem>& shared,
-                     std::map<uint64_t, HeaderText>& texts, Direction direction, const SmartOptions& options,
+                     HeaderTexts& texts, Direction direction, const SmartOptions& options,
                      const Checkpoint& checkpoint) {
   for (size_t i = 0; i < t.Columns.size() && t.Header; ++i) {
     if (checkpoint) {
@@ -327,18 +339,17 @@ Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const s
     auto cell = cells.find({t.First.first, t.First.second + i});
     if (!c.Name || cell == cells.end()) continue;
     std::string_view element = cell->second.Inline;
-    HeaderText own;
-    HeaderText* text = &own;
+    HeaderText* text = nullptr;
+    bool fresh = false;
     if (cell->second.Shared) {
       auto item = shared.find(*cell->second.Shared);
       if (item == shared.end()) continue;
       element = item->second.Element;
-      auto [at, fresh] = texts.try_emplace(*cell->second.Shared);
-      text = &at->second;
-      if (fresh) text->Before = cellText(element);
+      std::tie(text, fresh) = headerTextIn(texts.Shared, *cell->second.Shared);
     } else {
-      own.Before = cellText(element);
+      std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(t.Sheet, cell->first));
     }
+    if (fresh) text->Before = cellText(element);
     if (!text->Before || *text->Before != *c.Name) continue;
     if (!text->After) text->After = cellText(smartXML(element, direction, options));
     const std::optional<std::string>& after = *text->After;
@@ -544,7 +555,7 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
       shared = std::move(scan.Items);
     }
   }
-  std::map<uint64_t, HeaderText> texts;
+  HeaderTexts texts;
   for (Table& t : tables) {
     if (auto s = followHeaders(t, cells[t.Sheet], shared, texts, direction, options, checkpoint); !s) {
       return fail(s.error());
