@@ -49,11 +49,16 @@ void drainQueue(bool offUIThread) {
       queued.pop_front();
     }
     std::function<void()> release;
-    if (const IntegrationLock& take = integrationLock()) release = take();
-    // Nothing may escape: the queue would stay marked as running and take no change again.
     Status result;
+    if (const IntegrationLock& take = integrationLock()) {
+      auto held = take(offUIThread ? std::chrono::milliseconds(integrationLockWait)
+                                   : std::chrono::milliseconds(integrationLockWaitOnUIThread));
+      if (held) release = std::move(*held);
+      else result = fail(held.error());
+    }
+    // Nothing may escape: the queue would stay marked as running and take no change again.
     try {
-      if (next.change) result = next.change();
+      if (result && next.change) result = next.change();
     } catch (...) {
       result = fail("Windows sozlamasini o‘zgartirishda kutilmagan xato");
     }

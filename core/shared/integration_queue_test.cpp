@@ -70,13 +70,13 @@ TEST(IntegrationQueue, AChangeAndItsEndHoldTheSharedLock) {
   FakeWindow window;
   std::atomic<int> held{0};
   std::vector<std::string> seen;  // under the order the lock gives
-  integrationLock() = [&]() -> std::function<void()> {
+  integrationLock() = [&](std::chrono::milliseconds) -> Result<std::function<void()>> {
     ++held;
     seen.push_back("take");
-    return [&] {
+    return std::function<void()>([&] {
       seen.push_back("let go");
       --held;
-    };
+    });
   };
   for (const char* name : {"a", "b"})
     queueIntegrationChange([&, name] { seen.push_back(std::string("run ") + name); return Status(); },
@@ -97,4 +97,35 @@ TEST(IntegrationQueue, AChangeAndItsEndHoldTheSharedLock) {
   integrationLock() = nullptr;
   EXPECT_EQ(seen, (std::vector<std::string>{"take", "run a", "end a held", "let go", "take", "run b", "end b held",
                                             "let go"}));
+}
+
+// A lock that another process held for the whole wait: the change does not run, and its end
+// gets the lock's error. The queue's thread waits the long bound, the UI thread (no thread to be
+// had) the short one.
+TEST(IntegrationQueue, ALockHeldAllTheWaitEndsTheChangeWithItsError) {
+  FakeWindow window;
+  std::vector<std::chrono::milliseconds> waits;
+  integrationLock() = [&](std::chrono::milliseconds wait) -> Result<std::function<void()>> {
+    waits.push_back(wait);
+    return fail(std::string(integrationLockBusy), ErrorKind::TimedOut);
+  };
+  bool ran = false;
+  std::vector<Status> ends;
+  auto queueOne = [&] {
+    queueIntegrationChange([&] { ran = true; return Status(); }, [&](const Status& s) { ends.push_back(s); });
+  };
+  queueOne();
+  window.settle();
+  window.noThreads = true;
+  queueOne();
+  window.runUITasks();
+  integrationLock() = nullptr;
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{integrationLockWait, integrationLockWaitOnUIThread}));
+  ASSERT_EQ(ends.size(), 2u);
+  for (const Status& s : ends) {
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message(), integrationLockBusy);
+    EXPECT_TRUE(s.error().is(ErrorKind::TimedOut));
+  }
 }
