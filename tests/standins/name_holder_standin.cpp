@@ -9,8 +9,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv || argc < 4) return 2;
-  HANDLE mutex = CreateMutexW(nullptr, TRUE, argv[1]);
-  if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) return 3;  // owned only when it made it
+  // The name may be open in the test already (a copy's claim not held): it is this process's
+  // when it is free now.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, argv[1]);
+  if (!mutex) return 3;
+  const DWORD owned = WaitForSingleObject(mutex, 0);
+  if (owned != WAIT_OBJECT_0 && owned != WAIT_ABANDONED) return 3;
   HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
   HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, argv[3]);
   if (!held || !go) return 4;
