@@ -25,7 +25,9 @@ using IntegrationLock = std::function<Result<std::function<void()>>(std::chrono:
 IntegrationLock& integrationLock();
 // How long a change waits for the lock: on the queue's thread, long enough for another copy's
 // whole change of the verbs (some fifty reg.exe runs); on the UI thread, when no thread can be
-// had, no longer than a save waits for the settings folder.
+// had, no longer than a save waits for the settings folder. Once a wait has run out, the next
+// changes only try the lock, until one takes it: the other switch's change, queued behind, ends
+// at once rather than after a wait of its own.
 inline constexpr std::chrono::seconds integrationLockWait{30};
 inline constexpr std::chrono::seconds integrationLockWaitOnUIThread{5};
 // The error of a lock that another process held for the whole wait.

@@ -101,31 +101,40 @@ TEST(IntegrationQueue, AChangeAndItsEndHoldTheSharedLock) {
 
 // A lock that another process held for the whole wait: the change does not run, and its end
 // gets the lock's error. The queue's thread waits the long bound, the UI thread (no thread to be
-// had) the short one.
+// had) the short one; after a wait in vain the next change only tries, until one takes the lock.
 TEST(IntegrationQueue, ALockHeldAllTheWaitEndsTheChangeWithItsError) {
+  using std::chrono::milliseconds;
   FakeWindow window;
-  std::vector<std::chrono::milliseconds> waits;
-  integrationLock() = [&](std::chrono::milliseconds wait) -> Result<std::function<void()>> {
+  bool free = false;
+  std::vector<milliseconds> waits;
+  integrationLock() = [&](milliseconds wait) -> Result<std::function<void()>> {
     waits.push_back(wait);
+    if (free) return std::function<void()>([] {});
     return fail(std::string(integrationLockBusy), ErrorKind::TimedOut);
   };
-  bool ran = false;
+  int runs = 0;
   std::vector<Status> ends;
-  auto queueOne = [&] {
-    queueIntegrationChange([&] { ran = true; return Status(); }, [&](const Status& s) { ends.push_back(s); });
+  auto queueOne = [&](bool threads, bool lockFree) {
+    window.noThreads = !threads;
+    free = lockFree;
+    queueIntegrationChange([&] { ++runs; return Status(); }, [&](const Status& s) { ends.push_back(s); });
+    if (threads) window.runBackgroundTasks();  // the end is not waited for: no thread of the test runs it
+    window.runUITasks();
   };
-  queueOne();
-  window.settle();
-  window.noThreads = true;
-  queueOne();
-  window.runUITasks();
+  queueOne(true, false);
+  queueOne(true, false);
+  queueOne(false, true);
+  queueOne(false, false);
+  queueOne(false, true);
   integrationLock() = nullptr;
-  EXPECT_FALSE(ran);
-  EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{integrationLockWait, integrationLockWaitOnUIThread}));
-  ASSERT_EQ(ends.size(), 2u);
-  for (const Status& s : ends) {
-    ASSERT_FALSE(s);
-    EXPECT_EQ(s.error().message(), integrationLockBusy);
-    EXPECT_TRUE(s.error().is(ErrorKind::TimedOut));
+  EXPECT_EQ(waits, (std::vector<milliseconds>{integrationLockWait, milliseconds(0), milliseconds(0),
+                                              integrationLockWaitOnUIThread, milliseconds(0)}));
+  EXPECT_EQ(runs, 2);
+  ASSERT_EQ(ends.size(), 5u);
+  for (size_t i : {0, 1, 3}) {
+    ASSERT_FALSE(ends[i]) << i;
+    EXPECT_EQ(ends[i].error().message(), integrationLockBusy);
+    EXPECT_TRUE(ends[i].error().is(ErrorKind::TimedOut));
   }
+  EXPECT_TRUE(ends[2] && ends[4]);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -29,7 +30,8 @@ TEST(IntegrationLockOnWine, ANameHeldByAnotherProcessEndsInTheSwitchsBox) {
   ScopedConfigFolder config;
   HeldName holder(L"Local\\Dokvela-registry-switches");
   ASSERT_TRUE(holder.held());
-  integrationLock() = [](std::chrono::milliseconds) { return sessionIntegrationLock(loweredWait); };
+  // The queue's bound, lowered (a wait after one in vain only tries).
+  integrationLock() = [](std::chrono::milliseconds wait) { return sessionIntegrationLock(std::min(wait, loweredWait)); };
   struct Case {
     RegistrySwitch which;
     bool click, threads;
