@@ -152,6 +152,17 @@ if(DOKVELA_WINDOWS)
   if(TARGET wintest_core)
     add_dependencies(wintest_core update_marker_standin Dokvela)
   endif()
+
+  # Another process that holds a name the copies share (the registry switches', the hotkeys'):
+  # the tests of core/ and text/ start it.
+  add_executable(name_holder_standin WIN32 tests/standins/name_holder_standin.cpp)
+  target_link_libraries(name_holder_standin PRIVATE shell32)
+  target_link_options(name_holder_standin PRIVATE -municode -static -static-libgcc -static-libstdc++)
+  foreach(t wintest_core wintest_text)
+    if(TARGET ${t})
+      add_dependencies(${t} name_holder_standin)
+    endif()
+  endforeach()
 endif()
 
 if(NOT DOKVELA_WINDOWS)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -207,6 +208,85 @@ TEST(Program, TwoCopiesWithTheHotkeysAndTheExplorerSwitchBothAnswer) {
   EXPECT_EQ(closeProgram(first), 0u);
   EXPECT_TRUE(decodePro(readFile(folder + "/professional.json").value_or("")).Hotkeys) << "the stored choice stays";
   for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
+}
+
+namespace {
+// Whether a process other than this one owns the named mutex now (this one takes it for a moment
+// when it is free: a copy that tries it then tries again).
+bool ownedElsewhere(const wchar_t* name) {
+  HANDLE m = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
+  if (!m) return false;
+  const DWORD w = WaitForSingleObject(m, 0);
+  if (w == WAIT_OBJECT_0 || w == WAIT_ABANDONED) ReleaseMutex(m);
+  CloseHandle(m);
+  return w == WAIT_TIMEOUT;
+}
+
+void setClipboardText(const std::wstring& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(block);
+  for (int i = 0; i < 100 && !OpenClipboard(nullptr); ++i) Sleep(20);
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+}
+
+std::wstring clipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT))
+    if (auto* p = static_cast<const wchar_t*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  CloseClipboard();
+  return text;
+}
+
+void pressCtrlAlt(WORD key) {
+  INPUT in[6]{};
+  const WORD keys[3] = {VK_CONTROL, VK_MENU, key};
+  for (int i = 0; i < 3; ++i) {
+    in[i].type = in[5 - i].type = INPUT_KEYBOARD;
+    in[i].ki.wVk = in[5 - i].ki.wVk = keys[i];
+    in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+  }
+  SendInput(6, in, sizeof(INPUT));
+}
+}  // namespace
+
+// Two copies with the hotkeys stored on: the first holds them; once it is closed the second takes
+// them without a word, and Ctrl+Alt+K converts the clipboard in it.
+TEST(Program, TheHotkeysPassToTheCopyThatRemains) {
+  ASSERT_NE(GetFileAttributesW(dokvelaExe().c_str()), INVALID_FILE_ATTRIBUTES) << "Dokvela.exe is not built";
+  ScopedConfigFolder config;
+  const std::string folder = settingsWith(config, R"({"hotkeys": true, "auto_update": false})");
+  StartedProgram first = startUntilPainted();
+  ASSERT_TRUE(first.painted);
+  StartedProgram second = startUntilPainted();
+  ASSERT_TRUE(second.painted);
+  const wchar_t* claim = L"Local\\Dokvela-hotkeys";
+  EXPECT_TRUE(ownedElsewhere(claim)) << "the first copy holds the keys";
+  EXPECT_EQ(closeProgram(first), 0u);
+  bool taken = false;
+  for (int i = 0; i < 400 && !taken; ++i) {
+    taken = ownedElsewhere(claim);
+    if (!taken) Sleep(50);
+  }
+  EXPECT_TRUE(taken) << "the second copy takes the claim";
+  EXPECT_GE(answerTime(second.window), 0);  // its try has ended
+  EXPECT_FALSE(windowOf(second.pi.dwProcessId, L"#32770")) << boxText(windowOf(second.pi.dwProcessId, L"#32770"));
+  setClipboardText(L"kitob");
+  pressCtrlAlt('K');
+  std::wstring now;
+  for (int i = 0; i < 400 && now != L"китоб"; ++i) {
+    Sleep(50);
+    now = clipboardText();
+  }
+  EXPECT_EQ(narrowText(now), "китоб") << "Ctrl+Alt+K converts in the second copy";
+  EXPECT_EQ(closeProgram(second), 0u);
+  EXPECT_TRUE(decodePro(readFile(folder + "/professional.json").value_or("")).Hotkeys) << "the stored choice stays";
 }
 
 // Keys that another program holds (this test's own window) are told in the box, and the copy

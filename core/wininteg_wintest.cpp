@@ -28,7 +28,7 @@ namespace {
 const bool integrationLockHolder = [] {
   const std::vector<std::string> args = processArguments();
   if (args.size() < 6 || args[1] != "--hold-integration-lock") return false;
-  const std::function<void()> release = sessionIntegrationLock();
+  const std::function<void()> release = sessionIntegrationLock(std::chrono::seconds(20)).value_or(nullptr);
   if (HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, wideText(args[2]).c_str())) SetEvent(held);
   HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, wideText(args[5]).c_str());
   if (go) WaitForSingleObject(go, 20000);

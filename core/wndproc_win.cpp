@@ -224,6 +224,10 @@ StageResult proWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       scheduleText();
       return handled0;
     case WM_TIMER:
+      if (wParam == timerHotkeysClaim) {
+        retryHotkeysClaim();
+        return handled0;
+      }
       if (wParam != timerTextDebounce) return passOn;
       beginText();
       return handled0;

@@ -371,8 +371,15 @@ void chooseTheme(std::string_view label) {
 }
 
 void toggleHotkeys() {
-  applyHotkeys(!proSettings.Hotkeys);
-  saveProOrSay(settingsNotSavedText);
+  if (proSettings.HotkeysWanted) {
+    // Stored off before the keys are let go: a copy that waits for them reads the file then.
+    proSettings.Hotkeys = proSettings.HotkeysWanted = false;
+    saveProOrSay(settingsNotSavedText);
+    applyHotkeys(false);
+  } else {
+    applyHotkeys(true);
+    saveProOrSay(settingsNotSavedText);
+  }
   repaintWindow();
 }
 

@@ -217,6 +217,8 @@ bool sameHistoryItem(const HistoryItem& a, const HistoryItem& b);
 
 // --- Look, hotkeys, Explorer, updates ---
 void chooseTheme(std::string_view label);  // Theme and save; the caller applies the theme
+// The hotkey switch shows and flips the stored choice (`HotkeysWanted`), whether or not this copy
+// holds the keys (another copy may); turned off, it is stored before the keys are let go.
 void toggleHotkeys();
 // toggleRegistrySwitch (core/shared/integration_switches.h) with the page's setExplorer.
 void toggleExplorer();

@@ -595,10 +595,17 @@ TEST_F(SettingsRuleEdit, ThemeHotkeysAndAutoUpdateAreSaved) {
   toggleHotkeys();
   EXPECT_TRUE(proSettings.Hotkeys);
   EXPECT_TRUE(decodePro(savedRules()).Hotkeys);
-  takenByOthers[hotkeyToLatin] = true;
+  // Turned off, the file says so before the keys go: a copy waiting for them reads it then.
+  std::vector<bool> storedAtRelease;
+  clipboardHooks().releaseKeys = [&] { storedAtRelease.push_back(decodePro(savedRules()).Hotkeys); };
   toggleHotkeys();  // off
+  EXPECT_EQ(storedAtRelease, std::vector<bool>{false});
+  EXPECT_FALSE(proSettings.HotkeysWanted);
+  takenByOthers[hotkeyToLatin] = true;
   toggleHotkeys();  // on fails: another program holds a key
-  EXPECT_FALSE(proSettings.Hotkeys) << "the switch shows what was achieved";
+  EXPECT_FALSE(proSettings.Hotkeys) << "no key is registered";
+  EXPECT_TRUE(proSettings.HotkeysWanted) << "the switch shows the stored setting";
+  EXPECT_TRUE(decodePro(savedRules()).Hotkeys);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, hotkeysTaken);
   toggleAutoUpdate();

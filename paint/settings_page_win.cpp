@@ -110,7 +110,7 @@ void drawWindowsSettings(HDC hdc, int x, int y, int w, int) {
     });
   }
   label(hdc, "Global tugmalar", l.hotkeysLabel);
-  check(hdc, l.hotkeys, "Ctrl+Alt+L - Lotin   /   Ctrl+Alt+K - Kirill", proSettings.Hotkeys, toggleHotkeys);
+  check(hdc, l.hotkeys, "Ctrl+Alt+L - Lotin   /   Ctrl+Alt+K - Kirill", proSettings.HotkeysWanted, toggleHotkeys);
   label(hdc, "Dastur ochiq yoki kichraytirilgan paytda ishlaydi.", l.hotkeysNote);
   label(hdc, "Windows Explorer", l.explorerLabel);
   check(hdc, l.explorer,

@@ -1,5 +1,6 @@
 #include "text/clipboard.h"
 
+#include <optional>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -47,14 +48,11 @@ void dropHotkeys() {
   if (s.releaseKeys) s.releaseKeys();
 }
 
-void applyHotkeys(bool on) {
+namespace {
+// Both keys for this copy, which holds the claim; a refusal (another program's keys) lets both
+// and the claim go again and is told.
+void registerKeys() {
   const ClipboardHooks& s = clipboardHooks();
-  dropHotkeys();
-  proSettings.Hotkeys = false;
-  proSettings.HotkeysWanted = on;
-  if (!on) return;
-  // Another running copy has them: the stored choice stays, and the next start tries again.
-  if (s.claimKeys && !s.claimKeys()) return;
   const bool latin = s.registerHotkey(hotkeyToLatin, hotkeyModifiers, hotkeyKeyLatin);
   const bool cyrillic = s.registerHotkey(hotkeyToCyrillic, hotkeyModifiers, hotkeyKeyCyrillic);
   if (latin && cyrillic) {
@@ -63,6 +61,45 @@ void applyHotkeys(bool on) {
   }
   dropHotkeys();
   showError(Error{std::string(hotkeysTaken)});
+}
+
+bool holdsKeysClaim() {
+  const ClipboardHooks& s = clipboardHooks();
+  return !s.claimKeys || s.claimKeys();
+}
+}  // namespace
+
+void applyHotkeys(bool on) {
+  dropHotkeys();
+  killWindowTimer(timerHotkeysClaim);
+  proSettings.Hotkeys = false;
+  proSettings.HotkeysWanted = on;
+  if (!on) return;
+  // Another running copy has them: the stored choice stays, and this copy takes them when that
+  // copy lets them go (a copy that ends lets its claim go with it).
+  if (!holdsKeysClaim()) {
+    setWindowTimer(timerHotkeysClaim, hotkeysClaimRetryMs);
+    return;
+  }
+  registerKeys();
+}
+
+void retryHotkeysClaim() {
+  if (proSettings.Hotkeys || !proSettings.HotkeysWanted) {
+    killWindowTimer(timerHotkeysClaim);
+    return;
+  }
+  if (!holdsKeysClaim()) return;
+  killWindowTimer(timerHotkeysClaim);
+  // A copy switched off stores that before it lets the claim go.
+  const std::optional<ProSettings> stored = readProFile(proPath());
+  if (stored && !stored->Hotkeys) {
+    dropHotkeys();
+    proSettings.HotkeysWanted = false;
+  } else {
+    registerKeys();
+  }
+  repaintWindow();
 }
 
 void globalTranslate(Direction direction) {

@@ -6,9 +6,11 @@
 //    result back only when the clipboard's sequence number is still the one taken when it was
 //    read; one conversion at a time, a hotkey pressed meanwhile is dropped.
 //  - applyHotkeys: registers Ctrl+Alt+L and Ctrl+Alt+K; `Hotkeys` is true only while both are
-//    registered, `HotkeysWanted` keeps the user's choice for the next start. A copy registers
-//    them only while it holds the claim that running copies share: a copy whose keys another
-//    running copy holds says nothing (the keys are not another program's).
+//    registered, `HotkeysWanted` keeps the user's choice (the stored switch, which the settings
+//    page shows). A copy registers them only while it holds the claim that running copies
+//    share: a copy whose keys another running copy holds says nothing (the keys are not another
+//    program's) and tries the claim again on a timer, so that it takes the keys when that copy
+//    lets them go, if the stored switch is still on.
 // The system's side (clipboard, sequence number, sound, hotkey registration) goes through
 // `clipboardHooks()`; the conversion runs on a background task of core/base/window.h.
 // UI thread only, but for the conversion itself.
@@ -76,11 +78,18 @@ Status writeClipboard(std::string_view text);
 inline bool clipboardBusy = false;  // a hotkey conversion runs
 inline uint32_t clipboardSeq = 0;   // the sequence number when it read the clipboard
 
+// How often a copy whose keys another copy holds tries the claim again (timerHotkeysClaim).
+inline constexpr unsigned hotkeysClaimRetryMs = 1000;
 // Unregisters both and lets the claim go, then, when on, takes the claim and registers both. While
-// another copy holds the claim nothing is registered and nothing said; a failed registration
-// (another program's keys) unregisters both again, lets the claim go and shows hotkeysTaken.
-// `HotkeysWanted` becomes on whatever the outcome.
+// another copy holds the claim nothing is registered and nothing said, and timerHotkeysClaim
+// runs; a failed registration (another program's keys) unregisters both again, lets the claim go
+// and shows hotkeysTaken. `HotkeysWanted` becomes on whatever the outcome.
 void applyHotkeys(bool on);
+// timerHotkeysClaim: when the claim is this copy's now, the timer ends and, when professional.json
+// still stores the switch on (the copy that let go may have been switched off), both are
+// registered as applyHotkeys does; when it stores it off, the claim goes and `HotkeysWanted`
+// follows the file. While the other copy holds the claim, nothing.
+void retryHotkeysClaim();
 // Unregisters both and lets the claim go, the stored choice untouched: the window is going away.
 void dropHotkeys();
 // The clipboard's text converted in direction.

@@ -214,3 +214,39 @@ TEST_F(ClipboardTest, AFailedRegistrationKeepsTheStoredChoice) {
   loadPro();
   EXPECT_FALSE(proSettings.Hotkeys);
 }
+
+// The keys pass to the copy that remains: while another copy holds the claim, its timer tries
+// again and takes nothing; once the claim is free, it registers both when the file stores the
+// switch on, and when the copy that let go was switched off (and stored that), it leaves them
+// and its switch follows the file. No box either way.
+TEST_F(ClipboardTest, AnotherCopysKeysPassToThisCopyWhenItLetsThemGo) {
+  BoxRecorder rec;
+  for (const bool storedOn : {true, false}) {
+    SCOPED_TRACE(storedOn ? "stored on" : "stored off there");
+    bool otherCopy = true, claimed = false;
+    clipboardHooks().claimKeys = [&] {
+      if (!otherCopy) claimed = true;
+      return claimed;
+    };
+    clipboardHooks().releaseKeys = [&] { claimed = false; };
+    write(proPath(), R"({"hotkeys": true})");
+    loadPro();
+    applyHotkeys(proSettings.Hotkeys);
+    ASSERT_TRUE(window.timerRunning(timerHotkeysClaim));
+    EXPECT_EQ(timers[timerHotkeysClaim], hotkeysClaimRetryMs);
+    retryHotkeysClaim();
+    EXPECT_TRUE(registered.empty()) << "the other copy holds them still";
+    EXPECT_TRUE(window.timerRunning(timerHotkeysClaim));
+
+    if (!storedOn) write(proPath(), R"({"hotkeys": false})");
+    otherCopy = false;  // that copy ended or was switched off
+    retryHotkeysClaim();
+    EXPECT_FALSE(window.timerRunning(timerHotkeysClaim));
+    EXPECT_EQ(proSettings.Hotkeys, storedOn);
+    EXPECT_EQ(proSettings.HotkeysWanted, storedOn) << "the switch shows the stored setting";
+    EXPECT_EQ(registered.size(), storedOn ? 2u : 0u);
+    EXPECT_EQ(claimed, storedOn);
+    applyHotkeys(false);
+  }
+  EXPECT_TRUE(rec.boxes.empty()) << rec.boxes[0].text;
+}

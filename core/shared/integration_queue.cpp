@@ -18,6 +18,9 @@ struct QueuedChange {
 std::mutex queueMu;
 std::deque<QueuedChange> queued;  // under queueMu
 bool draining = false;            // a thread runs the queue (under queueMu)
+// A wait for the lock ran out and none has taken it since: the next changes only try it. Only the
+// thread that runs the queue touches it.
+bool lockWaitedInVain = false;
 
 // Set by the UI thread when a change's end has run.
 struct EndSeen {
@@ -49,11 +52,19 @@ void drainQueue(bool offUIThread) {
       queued.pop_front();
     }
     std::function<void()> release;
-    if (const IntegrationLock& take = integrationLock()) release = take();
-    // Nothing may escape: the queue would stay marked as running and take no change again.
     Status result;
+    if (const IntegrationLock& take = integrationLock()) {
+      const std::chrono::milliseconds wait = lockWaitedInVain ? std::chrono::milliseconds(0)
+                                             : offUIThread    ? std::chrono::milliseconds(integrationLockWait)
+                                                              : std::chrono::milliseconds(integrationLockWaitOnUIThread);
+      auto held = take(wait);
+      lockWaitedInVain = !held;
+      if (held) release = std::move(*held);
+      else result = fail(held.error());
+    }
+    // Nothing may escape: the queue would stay marked as running and take no change again.
     try {
-      if (next.change) result = next.change();
+      if (result && next.change) result = next.change();
     } catch (...) {
       result = fail("Windows sozlamasini o‘zgartirishda kutilmagan xato");
     }

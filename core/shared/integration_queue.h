@@ -12,14 +12,28 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/base/error.h"
 
-// Waits for the lock and returns what lets it go (on the same thread); an empty function when no
-// lock is to be had, the change then runs without it. Set at start-up (core/wiring_win.cpp) to
-// sessionIntegrationLock (integration_queue_win.h); unset: no lock.
-using IntegrationLock = std::function<std::function<void()>()>;
+// Waits up to `wait` for the lock and returns what lets it go (on the same thread); an empty
+// function when no lock is to be had, the change then runs without it. An error when another
+// process held it all that time: the change does not run, and its end gets that error (the
+// switch's failure box). Set at start-up (core/wiring_win.cpp) to sessionIntegrationLock
+// (integration_queue_win.h); unset: no lock.
+using IntegrationLock = std::function<Result<std::function<void()>>(std::chrono::milliseconds wait)>;
 IntegrationLock& integrationLock();
+// How long a change waits for the lock: on the queue's thread, long enough for another copy's
+// whole change of the verbs (some fifty reg.exe runs); on the UI thread, when no thread can be
+// had, no longer than a save waits for the settings folder. Once a wait has run out, the next
+// changes only try the lock, until one takes it: the other switch's change, queued behind, ends
+// at once rather than after a wait of its own.
+inline constexpr std::chrono::seconds integrationLockWait{30};
+inline constexpr std::chrono::seconds integrationLockWaitOnUIThread{5};
+// The error of a lock that another process held for the whole wait.
+inline constexpr std::string_view integrationLockBusy =
+    "Windows sozlamalari (Explorer menyusi, Windows bilan ishga tushirish) band: boshqa Dokvela oynasi ularni "
+    "bo‘shatmadi";
 // How long a change's lock waits for its end on the UI thread before it lets go all the same.
 inline constexpr std::chrono::seconds integrationEndWait{30};
 

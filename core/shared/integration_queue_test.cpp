@@ -70,13 +70,13 @@ TEST(IntegrationQueue, AChangeAndItsEndHoldTheSharedLock) {
   FakeWindow window;
   std::atomic<int> held{0};
   std::vector<std::string> seen;  // under the order the lock gives
-  integrationLock() = [&]() -> std::function<void()> {
+  integrationLock() = [&](std::chrono::milliseconds) -> Result<std::function<void()>> {
     ++held;
     seen.push_back("take");
-    return [&] {
+    return std::function<void()>([&] {
       seen.push_back("let go");
       --held;
-    };
+    });
   };
   for (const char* name : {"a", "b"})
     queueIntegrationChange([&, name] { seen.push_back(std::string("run ") + name); return Status(); },
@@ -97,4 +97,44 @@ TEST(IntegrationQueue, AChangeAndItsEndHoldTheSharedLock) {
   integrationLock() = nullptr;
   EXPECT_EQ(seen, (std::vector<std::string>{"take", "run a", "end a held", "let go", "take", "run b", "end b held",
                                             "let go"}));
+}
+
+// A lock that another process held for the whole wait: the change does not run, and its end
+// gets the lock's error. The queue's thread waits the long bound, the UI thread (no thread to be
+// had) the short one; after a wait in vain the next change only tries, until one takes the lock.
+TEST(IntegrationQueue, ALockHeldAllTheWaitEndsTheChangeWithItsError) {
+  using std::chrono::milliseconds;
+  FakeWindow window;
+  bool free = false;
+  std::vector<milliseconds> waits;
+  integrationLock() = [&](milliseconds wait) -> Result<std::function<void()>> {
+    waits.push_back(wait);
+    if (free) return std::function<void()>([] {});
+    return fail(std::string(integrationLockBusy), ErrorKind::TimedOut);
+  };
+  int runs = 0;
+  std::vector<Status> ends;
+  auto queueOne = [&](bool threads, bool lockFree) {
+    window.noThreads = !threads;
+    free = lockFree;
+    queueIntegrationChange([&] { ++runs; return Status(); }, [&](const Status& s) { ends.push_back(s); });
+    if (threads) window.runBackgroundTasks();  // the end is not waited for: no thread of the test runs it
+    window.runUITasks();
+  };
+  queueOne(true, false);
+  queueOne(true, false);
+  queueOne(false, true);
+  queueOne(false, false);
+  queueOne(false, true);
+  integrationLock() = nullptr;
+  EXPECT_EQ(waits, (std::vector<milliseconds>{integrationLockWait, milliseconds(0), milliseconds(0),
+                                              integrationLockWaitOnUIThread, milliseconds(0)}));
+  EXPECT_EQ(runs, 2);
+  ASSERT_EQ(ends.size(), 5u);
+  for (size_t i : {0, 1, 3}) {
+    ASSERT_FALSE(ends[i]) << i;
+    EXPECT_EQ(ends[i].error().message(), integrationLockBusy);
+    EXPECT_TRUE(ends[i].error().is(ErrorKind::TimedOut));
+  }
+  EXPECT_TRUE(ends[2] && ends[4]);
 }

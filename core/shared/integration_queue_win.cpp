@@ -2,13 +2,18 @@
 
 #include <windows.h>
 
-std::function<void()> sessionIntegrationLock() {
+#include <string>
+
+#include "core/shared/integration_queue.h"
+
+Result<std::function<void()>> sessionIntegrationLock(std::chrono::milliseconds wait) {
   HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\Dokvela-registry-switches");
-  if (!mutex) return {};
-  const DWORD w = WaitForSingleObject(mutex, INFINITE);
+  if (!mutex) return std::function<void()>{};
+  const DWORD w = WaitForSingleObject(mutex, DWORD(wait.count()));
   if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) {
     CloseHandle(mutex);
-    return {};
+    if (w == WAIT_TIMEOUT) return fail(std::string(integrationLockBusy), ErrorKind::TimedOut);
+    return std::function<void()>{};
   }
   return [mutex] {
     ReleaseMutex(mutex);

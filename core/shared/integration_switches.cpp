@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/base/fs.h"
 #include "core/base/uitask.h"
 #include "core/base/window.h"
 #include "core/shared/dialogs.h"
@@ -33,9 +32,12 @@ void store(RegistrySwitch s, bool value) {
 
 // The switch as its file holds it now; fallback when the file cannot be read as settings.
 bool storedOnDisk(RegistrySwitch s, const std::string& path, bool fallback) {
-  auto bytes = readFile(path, size_t(64) << 20);
-  if (!bytes || !isStoredObject(*bytes)) return fallback;
-  return s == RegistrySwitch::Explorer ? decodePro(*bytes).Explorer : decodeSettings(*bytes).LaunchAtWindowsStartup;
+  if (s == RegistrySwitch::Explorer) {
+    const auto pro = readProFile(path);
+    return pro ? pro->Explorer : fallback;
+  }
+  const auto app = readSettingsFile(path);
+  return app ? app->LaunchAtWindowsStartup : fallback;
 }
 }  // namespace
 

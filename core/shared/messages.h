@@ -19,6 +19,7 @@ inline constexpr uintptr_t timerTextSpinner = 1;    // 85 ms
 inline constexpr uintptr_t timerPDFSpinner = 2;     // 85 ms
 inline constexpr uintptr_t timerTextDebounce = 741; // 450 ms
 inline constexpr uintptr_t timerDraftSave = 748;    // 500 ms
+inline constexpr uintptr_t timerHotkeysClaim = 749; // 1000 ms
 inline constexpr uint32_t spinnerPeriodMs = 85;
 
 // Global hotkeys (clipboard conversion).

@@ -247,3 +247,24 @@ Status resetSettingsToDefaults() {
   copyRuntimeSettings();
   return writeSettings(false);  // every general setting, not only the ones this copy changed
 }
+
+namespace {
+// Over 64 MiB no settings file is read here: the caller keeps its own value.
+std::optional<std::string> storedBytes(const std::string& path) {
+  auto bytes = readFile(path, size_t(64) << 20);
+  if (!bytes || !isStoredObject(*bytes)) return std::nullopt;
+  return std::move(*bytes);
+}
+}  // namespace
+
+std::optional<ProSettings> readProFile(const std::string& path) {
+  auto bytes = storedBytes(path);
+  if (!bytes) return std::nullopt;
+  return decodePro(*bytes);
+}
+
+std::optional<AppSettings> readSettingsFile(const std::string& path) {
+  auto bytes = storedBytes(path);
+  if (!bytes) return std::nullopt;
+  return decodeSettings(*bytes);
+}

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -167,6 +168,10 @@ void rememberFolderOf(std::string_view path);
 // be read or parsed is moved aside first (brokenProPath), so that no save overwrites the
 // user's rules and history; until that move has succeeded savePro writes nothing and fails.
 void loadPro();
+// The file at path as it is on disk now, decoded (another copy may have changed it since this one
+// read it); none when it cannot be read or is not a JSON object. The file is not written.
+std::optional<ProSettings> readProFile(const std::string& path);
+std::optional<AppSettings> readSettingsFile(const std::string& path);
 // proSettings, merged with professional.json as it is now (see above), into the file through a
 // temporary file moved over it; the merged record becomes proSettings, except this copy's own
 // `Hotkeys` (the keys it holds). A file that exists but cannot be read fails the save; one that
