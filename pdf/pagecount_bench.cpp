@@ -30,6 +30,30 @@ void BM_EstimatePageCount(benchmark::State& state) {
 }
 BENCHMARK(BM_EstimatePageCount)->Arg(16)->Arg(250)->Unit(benchmark::kMillisecond);
 
+// A four-page PDF saved again in place `updates` times, each update writing every page object
+// and the page tree again under their old numbers, with its own cross-reference section.
+std::string updatedPDF(int updates) {
+  const int pages = 4;
+  std::string s = "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n";
+  for (int u = 0; u <= updates; ++u) {
+    s += "2 0 obj << /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R] /Count 4 >> endobj\n";
+    for (int p = 0; p < pages; ++p) {
+      s += std::to_string(3 + p) + " 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [" +
+           std::to_string(7 + u) + " 0 R] >> endobj\n";
+    }
+    s += "xref\n2 5\n0000000000 00000 n \ntrailer << /Size 7 /Root 1 0 R >>\nstartxref\n0\n%%EOF\n";
+  }
+  return s;
+}
+
+void BM_EstimatePageCountUpdated(benchmark::State& state) {
+  std::string pdf = updatedPDF(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(estimatePDFPageCountOf(pdf));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pdf.size());
+  state.counters["pages"] = static_cast<double>(estimatePDFPageCountOf(pdf).value_or(0));
+}
+BENCHMARK(BM_EstimatePageCountUpdated)->Arg(2500)->Arg(10000)->ArgName("updates")->Unit(benchmark::kMillisecond);
+
 std::string deflated(const std::string& text) {
   uLongf size = compressBound(text.size());
   std::string out(size, '\0');

@@ -10,28 +10,41 @@
 
 #include "core/base/fs.h"
 #include "tests/test_env.h"
+#include "tests/updated_pdf.h"
 
 namespace {
 
-std::string deflated(const std::string& text) {
-  uLongf size = compressBound(text.size());
-  std::string out(size, '\0');
-  compress(reinterpret_cast<Bytef*>(out.data()), &size,
-           reinterpret_cast<const Bytef*>(text.data()), text.size());
-  out.resize(size);
-  return out;
+std::string deflated(const std::string& text) { return deflatedForPDF(text); }
+
+// An object stream's content: its header of numbers and offsets, then the objects, numbered
+// from num on.
+struct StreamContent {
+  std::string data;
+  size_t first;
+};
+StreamContent streamContent(const std::vector<std::string>& objects, int num) {
+  std::string header, body;
+  for (const auto& o : objects) {
+    header += std::to_string(num++) + " " + std::to_string(body.size()) + " ";
+    body += o + " ";
+  }
+  return {header + body, header.size()};
 }
 
-// An object stream holding the given objects, as a PDF 1.5 writer lays it out.
-std::string objectStream(const std::string& filter, const std::string& data) {
-  return "5 0 obj\n<< /Type /ObjStm /N 3 /First 12 /Length " + std::to_string(data.size()) +
-         " /Filter " + filter + " >>\nstream\r\n" + data + "\nendstream\nendobj\n";
+// An object stream holding data, as a PDF 1.5 writer lays it out.
+std::string objectStream(const std::string& filter, const std::string& data, size_t first, int num = 90000) {
+  return std::to_string(num) + " 0 obj\n<< /Type /ObjStm /N 3 /First " + std::to_string(first) + " /Length " +
+         std::to_string(data.size()) + " /Filter " + filter + " >>\nstream\r\n" + data + "\nendstream\nendobj\n";
+}
+std::string objectStream(const std::string& filter, const StreamContent& content, int num = 90000) {
+  return objectStream(filter, deflated(content.data), content.first, num);
 }
 
-std::string pageObjects(int n) {
-  std::string s = "1 0 2 40 3 80 << /Type /Pages /Kids [2 0 R] /Count " + std::to_string(n) + " >>";
-  for (int i = 0; i < n; ++i) s += " << /Type /Page /Parent 1 0 R >>";
-  return s;
+// A page tree of n pages and the pages, numbered from num on.
+StreamContent pageObjects(int n, int num = 1) {
+  std::vector<std::string> objects{"<< /Type /Pages /Kids [2 0 R] /Count " + std::to_string(n) + " >>"};
+  for (int i = 0; i < n; ++i) objects.push_back("<< /Type /Page /Parent 1 0 R >>");
+  return streamContent(objects, num);
 }
 
 TEST(PageCount, Heuristic) {
@@ -55,16 +68,16 @@ TEST(PageCount, Heuristic) {
       {"count needs a space", head + "/Count12", 1},
       {"binary around matches", head + "\xE2\x80/Type /Page\xFF\xFE/Count 2\x80", 2},
       {"page tree in object stream",
-       head + objectStream("/FlateDecode", deflated(pageObjects(4))), 4},
+       head + objectStream("/FlateDecode", pageObjects(4)), 4},
       {"flate in a filter array",
-       head + objectStream("[/FlateDecode]", deflated(pageObjects(6))), 6},
+       head + objectStream("[/FlateDecode]", pageObjects(6)), 6},
       {"not flate: nothing seen",
-       head + objectStream("/LZWDecode", deflated(pageObjects(4))), 1},
+       head + objectStream("/LZWDecode", pageObjects(4)), 1},
       {"broken stream: nothing seen",
-       head + objectStream("/FlateDecode", "garbage, not zlib"), 1},
+       head + objectStream("/FlateDecode", "garbage, not zlib", 0), 1},
       {"visible and compressed pages add up",
-       head + "/Type /Page " + objectStream("/FlateDecode", deflated(pageObjects(2))) +
-           objectStream("/FlateDecode", deflated(pageObjects(3))),
+       head + "/Type /Page " + objectStream("/FlateDecode", pageObjects(2, 1), 90000) +
+           objectStream("/FlateDecode", pageObjects(3, 10), 90001),
        1 + 2 + 3},
   };
   for (const auto& c : cases) {
@@ -125,7 +138,7 @@ TEST(PageCount, NoMoreThanTheMergeListTakesFromOneFile) {
       {"one page more", head + pages(maxPDFPageCount + 1), 0},
       {"2,000,000 page lines", head + pages(2'000'000), 0},
       {"visible and compressed pages over the limit together",
-       head + pages(60000) + objectStream("/FlateDecode", deflated(pages(40000))), 0},
+       head + pages(60000) + objectStream("/FlateDecode", pageObjects(40000)), 0},
       {"a page tree count at the limit", head + "/Count 99999 " + pages(3), maxPDFPageCount},
   };
   for (const auto& c : cases) {
@@ -141,9 +154,106 @@ TEST(PageCount, NoMoreThanTheMergeListTakesFromOneFile) {
   }
 }
 
+TEST(PageCount, EachObjectNumberCountsByItsLastDefinition) {
+  const std::string head = "%PDF-1.4\n";
+  auto def = [](int num, const std::string& body, int gen = 0) {
+    return std::to_string(num) + " " + std::to_string(gen) + " obj\n" + body + "\nendobj\n";
+  };
+  const std::string page = "<< /Type /Page >>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t pages;
+  };
+  const Case cases[] = {
+      {"a page saved three times", head + def(3, page) + def(3, page) + def(3, page), 1},
+      {"distinct pages add up", head + def(3, page) + def(4, page) + def(12, page) + def(112, page), 4},
+      {"another generation is the same object", head + def(3, page) + def(4, page) + def(3, page, 1), 2},
+      {"a page no longer a page", head + def(3, page) + def(4, page) + def(5, page) + def(5, "<< /Type /Annot >>"), 2},
+      {"the page tree as it stands last",
+       head + def(2, "<< /Type /Pages /Count 5 >>") + def(2, "<< /Type /Pages /Count 3 >>"), 3},
+      {"the largest of the trees as they stand",
+       head + def(2, "<< /Count 5 >>") + def(7, "<< /Count 4 >>") + def(2, "<< /Count 3 >>"), 4},
+      {"one definition holding two matches is one page", head + def(3, page + page), 1},
+      {"matches outside any definition count each",
+       head + def(3, page) + "trailer << /Type /Page >>\n/Type /Page /Count 2 " + def(3, page), 3},
+      {"a definition with no endobj ends at the next",
+       head + "3 0 obj " + page + " 3 0 obj " + page + " 4 0 obj " + page, 2},
+      {"blanks of every kind in the header",
+       head + "3 0 obj" + page + "endobj\n3\r\n0\t\fobj" + page + "endobj3  0  obj<<>>endobj 4 0 obj" + page, 1},
+      {"no header: a word, a missing or too long number",
+       head + def(3, page) + "3 0 objx" + page + "3 obj" + page + " R 0 obj" + page + " 12345678901 0 obj" + page +
+           " 3 0 ob" + page,
+       6},
+      {"page objects of an object stream at its place, then rewritten plainly",
+       head + objectStream("/FlateDecode", pageObjects(3, 1)) + def(2, page) + def(3, page), 3},
+      {"pages of an object stream rewritten by a later one",
+       head + objectStream("/FlateDecode", pageObjects(2, 1)) + objectStream("/FlateDecode", pageObjects(3, 1)) +
+           def(9, "<< /Type /Annot >>"),
+       3},
+      {"a stream without /First: its matches count each",
+       head + "5 0 obj << /Type /ObjStm /Filter /FlateDecode >>\nstream\n" +
+           deflated(pageObjects(3, 1).data + pageObjects(3, 1).data) + "\nendstream\nendobj\n",
+       6},
+      {"an offset past the stream's end: what follows stays with the object before",
+       head + objectStream("/FlateDecode", deflated("1 0 2 99999999999 << /Type /Page >> << /Type /Page >>"), 18),
+       1},
+  };
+  for (const auto& c : cases) {
+    auto got = estimatePDFPageCountOf(c.bytes);
+    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
+    EXPECT_EQ(*got, c.pages) << c.name;
+  }
+}
+
+TEST(PageCount, SavesAgainInPlaceNeedNoMoreMemoryThanTheLimit) {
+  const std::string head = "%PDF-1.4\n";
+  auto repeated = [](int64_t n, auto&& unit) {
+    std::string s;
+    for (int64_t i = 0; i < n; ++i) s += unit(i);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t pages;  // 0: refused
+  };
+  const Case cases[] = {
+      {"one page saved 300,000 times",
+       head + repeated(300000, [](int64_t) { return std::string("7 0 obj<</Type/Page>>endobj\n"); }), 1},
+      {"300,000 page objects of their own",
+       head + repeated(300000, [](int64_t i) { return std::to_string(i) + " 0 obj<</Type/Page>>endobj\n"; }), 0},
+      {"pages past the limit, then saved as something else",
+       head + repeated(maxPDFPageCount + 1, [](int64_t i) { return std::to_string(i) + " 0 obj<</Type/Page>>endobj\n"; }) +
+           repeated(10, [](int64_t i) { return std::to_string(i) + " 0 obj<<>>endobj\n"; }),
+       0},
+      // Past that many trees the memory stays bounded: every count seen is believed.
+      {"a tree rewritten smaller among 100,000 others",
+       head + "1 0 obj<</Count 900>>endobj\n" +
+           repeated(maxPDFPageCount, [](int64_t i) { return std::to_string(i + 2) + " 0 obj<</Count 2>>endobj\n"; }) +
+           "1 0 obj<</Count 3>>endobj\n",
+       900},
+      {"a tree rewritten smaller among 1,000 others",
+       head + "1 0 obj<</Count 900>>endobj\n" +
+           repeated(1000, [](int64_t i) { return std::to_string(i + 2) + " 0 obj<</Count 2>>endobj\n"; }) +
+           "1 0 obj<</Count 3>>endobj\n",
+       3},
+  };
+  for (const auto& c : cases) {
+    auto got = estimatePDFPageCountOf(c.bytes);
+    if (c.pages) {
+      ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
+      EXPECT_EQ(*got, c.pages) << c.name;
+    } else {
+      ASSERT_FALSE(got.has_value()) << c.name << ": " << *got;
+      EXPECT_EQ(got.error().message(), tooManyPDFPagesMessage) << c.name;
+    }
+  }
+}
+
 TEST(PageCount, EachObjectStreamCountsOnce) {
   const std::string head = "%PDF-1.5\n";
-  const std::string data = deflated(pageObjects(4));
+  const std::string data = deflated(pageObjects(4).data);
   struct Case {
     const char* name;
     std::string bytes;
@@ -236,6 +346,66 @@ TEST(PageCount, CommittedPDFsFromLibreOfficeAndCairo) {
     EXPECT_EQ(*got, c.pages) << c.file;
     if (qpdf) {
       EXPECT_EQ(*got, qpdfPages(path)) << c.file;
+    }
+  }
+}
+
+// Valid files saved again in place, as a viewer saves an annotation: each page counts once.
+TEST(PageCount, SavedAgainInPlace) {
+  auto onePageAnnotated = [] {
+    UpdatedPDF pdf = pdfOfPages(1);
+    return pdf.object(3, pdfPage(4)).object(4, pdfHighlight()).save();
+  };
+  auto twoPagesFirstRewritten = [] {
+    UpdatedPDF pdf = pdfOfPages(2);
+    return pdf.object(3, pdfPage(5)).object(2, pdfPageTree(2)).object(5, pdfHighlight()).save();
+  };
+  auto pageFromObjectStreamRewritten = [] {
+    UpdatedPDF pdf;
+    pdf.objectStream(5, {{1, pdfCatalog()}, {2, pdfPageTree(1)}, {3, pdfPage()}}).save();
+    return pdf.object(3, pdfPage(4)).object(4, pdfHighlight()).save();
+  };
+  auto pageAdded = [] {
+    UpdatedPDF pdf = pdfOfPages(2);
+    return pdf.object(2, pdfPageTree(3)).object(5, pdfPage()).save();
+  };
+  auto pagesRewrittenIntoAnObjectStream = [] {
+    UpdatedPDF pdf = pdfOfPages(2);
+    return pdf.objectStream(6, {{3, pdfPage(7)}, {7, pdfHighlight()}}).save();
+  };
+  auto tenSavesOfEveryPage = [] {
+    UpdatedPDF pdf = pdfOfPages(3);
+    for (int save = 0; save < 10; ++save) {
+      pdf.object(2, pdfPageTree(3));
+      for (int p = 0; p < 3; ++p) pdf.object(3 + p, pdfPage(6 + save)).object(6 + save, pdfHighlight());
+      pdf.save();
+    }
+    return pdf;
+  };
+  struct Case {
+    const char* name;
+    UpdatedPDF pdf;
+    int64_t pages;
+  };
+  const Case cases[] = {
+      {"one page", pdfOfPages(1), 1},
+      {"one page, a highlight added", onePageAnnotated(), 1},
+      {"two pages, page 1 and the page tree rewritten", twoPagesFirstRewritten(), 2},
+      {"a page in an object stream, rewritten plainly", pageFromObjectStreamRewritten(), 1},
+      {"two pages and one added", pageAdded(), 3},
+      {"a plain page rewritten into an object stream", pagesRewrittenIntoAnObjectStream(), 2},
+      {"three pages, ten saves of every page", tenSavesOfEveryPage(), 3},
+  };
+  const bool qpdf = haveQpdf();
+  TempDir dir;
+  for (const auto& c : cases) {
+    auto got = estimatePDFPageCountOf(c.pdf.bytes());
+    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
+    EXPECT_EQ(*got, c.pages) << c.name;
+    if (qpdf) {
+      const std::string path = dir.file("saved.pdf");
+      ASSERT_TRUE(writeFile(path, c.pdf.bytes()).has_value());
+      EXPECT_EQ(qpdfPages(path), c.pages) << c.name << " (qpdf, which warns of nothing)";
     }
   }
 }
