@@ -101,17 +101,21 @@ class FileBoundaries {
  public:
   explicit FileBoundaries(std::string_view s) : s_(s) {}
 
-  // The next boundary whose keyword starts before pos, if any; positions only grow.
+  // The next boundary whose keyword starts before pos, if any; positions only grow. The search
+  // reads at most readAhead bytes past pos, so a scan that stops early reads little further.
   bool nextBefore(size_t pos, Boundary& b) {
+    const size_t limit = std::min(pos, s_.size());
     for (;;) {
-      if (!known_) {
-        hit_ = s_.find("obj", from_);
-        known_ = true;
+      if (hit_ == npos && searched_ < limit) {
+        const size_t end = std::min(s_.size(), std::max(limit, searched_ + readAhead) + 2);
+        hit_ = findKeyword(searched_, end);
+        // No keyword starts before searched_ unless it is hit_.
+        searched_ = hit_ != npos ? hit_ : end == s_.size() ? end : end - 2;
       }
       if (hit_ == npos || hit_ >= pos) return false;
       const size_t h = hit_;
-      from_ = h + 3;
-      known_ = false;
+      hit_ = npos;
+      searched_ = h + 3;
       if (h + 3 < s_.size() && isWord(s_[h + 3])) continue;
       if (h >= 3 && s_.compare(h - 3, 3, "end") == 0) {
         b = {false, 0};
@@ -125,6 +129,19 @@ class FileBoundaries {
   }
 
  private:
+  // The first "obj" inside [from, end), npos for none. Found by its rare last letter: the
+  // names the patterns match have none.
+  size_t findKeyword(size_t from, size_t end) const {
+    for (size_t j = from + 2; j < end;) {
+      const void* hit = std::memchr(s_.data() + j, 'j', end - j);
+      if (!hit) break;
+      j = static_cast<size_t>(static_cast<const char*>(hit) - s_.data());
+      if (s_[j - 2] == 'o' && s_[j - 1] == 'b') return j - 2;
+      ++j;
+    }
+    return npos;
+  }
+
   // "num gen obj" ending with the "obj" at h. The bytes looked at are blanks and digits right
   // before h, never another keyword's, so each byte is looked at once.
   bool headerNumber(size_t h, uint64_t& num) const {
@@ -149,10 +166,11 @@ class FileBoundaries {
     return j < from && from - j <= maxNumberDigits;
   }
 
+  static constexpr size_t readAhead = 64 * 1024;
+
   std::string_view s_;
-  size_t from_{0};
+  size_t searched_{0};
   size_t hit_{npos};
-  bool known_{false};
 };
 
 // The definitions in an object stream's content: its header's pairs "num offset", each object
@@ -274,7 +292,11 @@ class Scanner {
     count_ = -1;
   }
 
-  bool at(size_t p, std::string_view lit) const { return s_.compare(p, lit.size(), lit) == 0; }
+  // A literal's length known at compile time lets the comparison inline: it runs at every '/'.
+  template <size_t N>
+  bool at(size_t p, const char (&lit)[N]) const {
+    return p <= s_.size() && s_.size() - p >= N - 1 && std::memcmp(s_.data() + p, lit, N - 1) == 0;
+  }
   bool boundary(size_t p) const { return p >= s_.size() || !isWord(s_[p]); }
   size_t skipSpaces(size_t p) const {
     while (p < s_.size() && pdfSpace(s_[p])) ++p;

@@ -82,6 +82,13 @@ std::string craftedPDF(int kind, size_t size) {
       return repeatedTo("1 0 obj<</Type/ObjStm/Filter/FlateDecode>>stream\n" + deflated("/Count 3 ") +
                             "\nendstream endobj\n",
                         size);
+    case 5:  // one page object saved again in place, over and over
+      return repeatedTo("7 0 obj<</Type/Page>>endobj\n", size);
+    case 6: {  // page tree counts, each of an object of its own
+      std::string s = "%PDF-1.7\n";
+      for (int64_t n = 1; s.size() < size; ++n) s += std::to_string(n) + " 0 obj<</Count 3>>endobj\n";
+      return s;
+    }
     default: {  // object streams that inflate to a great many counts
       std::string bomb = deflated(repeatedTo("/Count 5 ", 64u << 20));
       return repeatedTo("1 0 obj<</Type/ObjStm/Filter/FlateDecode>>stream\n" + bomb + "\nendstream endobj\n", size);
@@ -95,7 +102,7 @@ void BM_EstimatePageCountCrafted(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pdf.size());
 }
 BENCHMARK(BM_EstimatePageCountCrafted)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {4, 250}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {4, 250}})
     ->ArgNames({"kind", "MiB"})
     ->Unit(benchmark::kMillisecond);
 
