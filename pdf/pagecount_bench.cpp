@@ -1,5 +1,5 @@
-// Page count estimate over a large file already in memory: two scans of the raw bytes plus
-// the object streams.
+// Page count estimate over a large file already in memory: the scan of the raw bytes for the
+// patterns and the object definitions, plus the object streams.
 #include <benchmark/benchmark.h>
 
 #include <random>
