@@ -1,13 +1,16 @@
 #include "pdf/pagecount.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "core/base/byte_regex.h"
 #include "core/base/fs.h"
 #include "tests/test_env.h"
 #include "tests/updated_pdf.h"
@@ -87,37 +90,91 @@ TEST(PageCount, Heuristic) {
   }
 }
 
-// The count as the two patterns define it, for bytes without object streams.
-int64_t countByPatterns(const std::string& bytes) {
-  int64_t pages = 0, largest = 0;
-  re2::StringPiece in(bytes);
-  while (RE2::FindAndConsume(&in, pdfPagePattern())) ++pages;
+// The count as the rule defines it, for bytes without object streams, written another way:
+// every match of the two patterns and every definition keyword found by regular expressions,
+// then read in file order, each number's last definition standing.
+int64_t countByModel(const std::string& bytes) {
+  static const RE2 page(R"((/Type\s*/Page\b))", byteRegexOptions());
+  static const RE2 count(R"((/Count\s+([0-9]+)\b))", byteRegexOptions());
+  static const RE2 header(R"((?:^|[^0-9])([0-9]{1,10})\s+[0-9]{1,10}\s+(obj)\b)", byteRegexOptions());
+  static const RE2 end(R"(end(obj)\b)", byteRegexOptions());
+  enum Kind { Header, End, Page, Count };
+  struct Event {
+    size_t at;
+    Kind kind;
+    int64_t value;  // the object number, or the count
+  };
+  std::vector<Event> events;
+  auto at = [&](re2::StringPiece piece) { return size_t(piece.data() - bytes.data()); };
+  re2::StringPiece in(bytes), whole, number;
+  while (RE2::FindAndConsume(&in, page, &whole)) events.push_back({at(whole), Page, 0});
   in = re2::StringPiece(bytes);
   std::string digits;
-  while (RE2::FindAndConsume(&in, pdfCountPattern(), &digits)) {
+  while (RE2::FindAndConsume(&in, count, &whole, &digits)) {
     size_t i = digits.find_first_not_of('0');
     std::string significant = i == std::string::npos ? "0" : digits.substr(i);
     int64_t n = significant.size() <= 6 ? int64_t(std::stoll(significant)) : 100000;
-    if (n < 100000) largest = std::max(largest, n);
+    if (n < 100000) events.push_back({at(whole), Count, n});
+  }
+  in = re2::StringPiece(bytes);
+  while (RE2::FindAndConsume(&in, header, &number, &whole))
+    events.push_back({at(whole), Header, int64_t(std::stoull(std::string(number)))});
+  in = re2::StringPiece(bytes);
+  while (RE2::FindAndConsume(&in, end, &whole)) events.push_back({at(whole), End, 0});
+  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+
+  std::map<int64_t, std::pair<bool, int64_t>> last;  // number: page, largest count
+  int64_t loosePages = 0, looseCount = 0, open = -1;
+  std::pair<bool, int64_t> held{false, -1};
+  auto close = [&] {
+    if (open >= 0) last[open] = held;
+    open = -1;
+    held = {false, -1};
+  };
+  for (const Event& e : events) {
+    if (e.kind == Header || e.kind == End) {
+      close();
+      if (e.kind == Header) open = e.value;
+    } else if (e.kind == Page) {
+      open >= 0 ? void(held.first = true) : void(++loosePages);
+    } else {
+      open >= 0 ? void(held.second = std::max(held.second, e.value)) : void(looseCount = std::max(looseCount, e.value));
+    }
+  }
+  close();
+  int64_t pages = loosePages, largest = looseCount;
+  for (const auto& [num, h] : last) {
+    pages += h.first;
+    largest = std::max(largest, h.second);
   }
   return std::max<int64_t>({pages, largest, 1});
 }
 
-TEST(PageCount, FindsWhatThePatternsFind) {
-  // Pieces that make and break matches: every kind of blank, word and non-word bytes after
-  // the words and numbers, partial words, long digit runs.
-  const std::vector<std::string> pieces = {
+TEST(PageCount, FindsWhatTheModelFinds) {
+  // Pieces that make and break matches and definitions: every kind of blank, word and
+  // non-word bytes after the words and numbers, partial words, long digit runs, keywords
+  // whole and cut.
+  const std::vector<std::string> patterns = {
       "/Type", "/Page", "/Pages", "/Count", "/Cou", "/Typ", "/", " ", "\t", "\n", "\r", "\f", "\v", "0", "7",
       "00012", "99999", "100000", "1234567", "a", "Z", "_", "-", ">>", "\x80", "\xE9", "\xFF", "\0", "(", "%"};
+  const std::vector<std::string> definitions = [&] {
+    std::vector<std::string> all = patterns;
+    for (const char* piece : {"obj", "endobj", "end", "ob", "j", " 0 obj", "3 0 obj\n", "12 0 obj", "3 1 obj",
+                              " obj ", "12345678901", "endobj\n", "/Type /Page ", "/Count 3 ", "<<"})
+      all.push_back(piece);
+    return all;
+  }();
   std::mt19937 rng(26);
   const std::string head = "%PDF-1.4\n";
-  for (int n = 0; n < 20000; ++n) {
-    std::string bytes = head;
-    for (int k = std::uniform_int_distribution<int>(1, 30)(rng); k > 0; --k)
-      bytes += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(rng)];
-    auto got = estimatePDFPageCountOf(bytes);
-    ASSERT_TRUE(got.has_value()) << ::testing::PrintToString(bytes);
-    ASSERT_EQ(*got, countByPatterns(bytes)) << ::testing::PrintToString(bytes);
+  for (const std::vector<std::string>* pieces : {&patterns, &definitions}) {
+    for (int n = 0; n < 20000; ++n) {
+      std::string bytes = head;
+      for (int k = std::uniform_int_distribution<int>(1, 40)(rng); k > 0; --k)
+        bytes += (*pieces)[std::uniform_int_distribution<size_t>(0, pieces->size() - 1)(rng)];
+      auto got = estimatePDFPageCountOf(bytes);
+      ASSERT_TRUE(got.has_value()) << ::testing::PrintToString(bytes);
+      ASSERT_EQ(*got, countByModel(bytes)) << ::testing::PrintToString(bytes);
+    }
   }
 }
 
