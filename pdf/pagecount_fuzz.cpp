@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(head + z.substr(0, z.size() / 2));
   check(head + z + input);
   // The same content read as objects: its first bytes as the header of numbers and offsets.
-  check("%PDF-1.5\n4 0 obj << /Type /ObjStm /First 16 /Filter /FlateDecode >>\nstream\n" + z + "\nendstream\nendobj\n" + input);
+  check("%PDF-1.5\n4 0 obj << /Type /ObjStm /First 16 /Filter /FlateDecode >>\nstream\n" + z +
+        "\nendstream\nendobj\n" + input);
   return 0;
 }

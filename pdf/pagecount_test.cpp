@@ -50,14 +50,30 @@ StreamContent pageObjects(int n, int num = 1) {
   return streamContent(objects, num);
 }
 
+// Bytes and the count they must give; 0: refused as too many pages.
+struct CountCase {
+  const char* name;
+  std::string bytes;
+  int64_t pages;
+};
+
+void expectCounts(const std::vector<CountCase>& cases) {
+  for (const auto& c : cases) {
+    auto got = estimatePDFPageCountOf(c.bytes);
+    if (c.pages) {
+      ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
+      EXPECT_EQ(*got, c.pages) << c.name;
+    } else {
+      ASSERT_FALSE(got.has_value()) << c.name << ": " << *got;
+      EXPECT_EQ(got.error().message(), "Sahifalar soni juda ko‘p. Bitta PDF uchun 99999 tagacha sahifali fayl tanlang.")
+          << c.name;
+    }
+  }
+}
+
 TEST(PageCount, Heuristic) {
   const std::string head = "%PDF-1.4\n";
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int64_t pages;
-  };
-  const Case cases[] = {
+  expectCounts({
       {"nothing visible", head + "1 0 obj << >> endobj", 1},
       {"page objects", head + "/Type /Page /Type/Page /Type\n\t/Page", 3},
       {"page tree is no page", head + "/Type /Pages /Type /PageLabel /Type /Page>>", 1},
@@ -82,12 +98,7 @@ TEST(PageCount, Heuristic) {
        head + "/Type /Page " + objectStream("/FlateDecode", pageObjects(2, 1), 90000) +
            objectStream("/FlateDecode", pageObjects(3, 10), 90001),
        1 + 2 + 3},
-  };
-  for (const auto& c : cases) {
-    auto got = estimatePDFPageCountOf(c.bytes);
-    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
-    EXPECT_EQ(*got, c.pages) << c.name;
-  }
+  });
 }
 
 // The count as the rule defines it, for bytes without object streams, written another way:
@@ -185,30 +196,14 @@ TEST(PageCount, NoMoreThanTheMergeListTakesFromOneFile) {
     for (int64_t i = 0; i < n; ++i) s += "/Type/Page\n";
     return s;
   };
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int64_t pages;  // 0: refused
-  };
-  const Case cases[] = {
+  expectCounts({
       {"at the limit", head + pages(maxPDFPageCount), maxPDFPageCount},
       {"one page more", head + pages(maxPDFPageCount + 1), 0},
       {"2,000,000 page lines", head + pages(2'000'000), 0},
       {"visible and compressed pages over the limit together",
        head + pages(60000) + objectStream("/FlateDecode", pageObjects(40000)), 0},
       {"a page tree count at the limit", head + "/Count 99999 " + pages(3), maxPDFPageCount},
-  };
-  for (const auto& c : cases) {
-    auto got = estimatePDFPageCountOf(c.bytes);
-    if (c.pages) {
-      ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
-      EXPECT_EQ(*got, c.pages) << c.name;
-    } else {
-      ASSERT_FALSE(got.has_value()) << c.name << ": " << *got;
-      EXPECT_EQ(got.error().message(), "Sahifalar soni juda ko‘p. Bitta PDF uchun 99999 tagacha sahifali fayl tanlang.")
-          << c.name;
-    }
-  }
+  });
 }
 
 TEST(PageCount, EachObjectNumberCountsByItsLastDefinition) {
@@ -217,12 +212,7 @@ TEST(PageCount, EachObjectNumberCountsByItsLastDefinition) {
     return std::to_string(num) + " " + std::to_string(gen) + " obj\n" + body + "\nendobj\n";
   };
   const std::string page = "<< /Type /Page >>";
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int64_t pages;
-  };
-  const Case cases[] = {
+  expectCounts({
       {"a page saved three times", head + def(3, page) + def(3, page) + def(3, page), 1},
       {"distinct pages add up", head + def(3, page) + def(4, page) + def(12, page) + def(112, page), 4},
       {"another generation is the same object", head + def(3, page) + def(4, page) + def(3, page, 1), 2},
@@ -255,12 +245,7 @@ TEST(PageCount, EachObjectNumberCountsByItsLastDefinition) {
       {"an offset past the stream's end: what follows stays with the object before",
        head + objectStream("/FlateDecode", deflated("1 0 2 99999999999 << /Type /Page >> << /Type /Page >>"), 18),
        1},
-  };
-  for (const auto& c : cases) {
-    auto got = estimatePDFPageCountOf(c.bytes);
-    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
-    EXPECT_EQ(*got, c.pages) << c.name;
-  }
+  });
 }
 
 TEST(PageCount, SavesAgainInPlaceNeedNoMoreMemoryThanTheLimit) {
@@ -270,18 +255,14 @@ TEST(PageCount, SavesAgainInPlaceNeedNoMoreMemoryThanTheLimit) {
     for (int64_t i = 0; i < n; ++i) s += unit(i);
     return s;
   };
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int64_t pages;  // 0: refused
-  };
-  const Case cases[] = {
+  expectCounts({
       {"one page saved 300,000 times",
        head + repeated(300000, [](int64_t) { return std::string("7 0 obj<</Type/Page>>endobj\n"); }), 1},
       {"300,000 page objects of their own",
        head + repeated(300000, [](int64_t i) { return std::to_string(i) + " 0 obj<</Type/Page>>endobj\n"; }), 0},
       {"pages past the limit, then saved as something else",
-       head + repeated(maxPDFPageCount + 1, [](int64_t i) { return std::to_string(i) + " 0 obj<</Type/Page>>endobj\n"; }) +
+       head +
+           repeated(maxPDFPageCount + 1, [](int64_t i) { return std::to_string(i) + " 0 obj<</Type/Page>>endobj\n"; }) +
            repeated(10, [](int64_t i) { return std::to_string(i) + " 0 obj<<>>endobj\n"; }),
        0},
       // Past that many trees the memory stays bounded: every count seen is believed.
@@ -295,28 +276,13 @@ TEST(PageCount, SavesAgainInPlaceNeedNoMoreMemoryThanTheLimit) {
            repeated(1000, [](int64_t i) { return std::to_string(i + 2) + " 0 obj<</Count 2>>endobj\n"; }) +
            "1 0 obj<</Count 3>>endobj\n",
        3},
-  };
-  for (const auto& c : cases) {
-    auto got = estimatePDFPageCountOf(c.bytes);
-    if (c.pages) {
-      ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
-      EXPECT_EQ(*got, c.pages) << c.name;
-    } else {
-      ASSERT_FALSE(got.has_value()) << c.name << ": " << *got;
-      EXPECT_EQ(got.error().message(), tooManyPDFPagesMessage) << c.name;
-    }
-  }
+  });
 }
 
 TEST(PageCount, EachObjectStreamCountsOnce) {
   const std::string head = "%PDF-1.5\n";
   const std::string data = deflated(pageObjects(4).data);
-  struct Case {
-    const char* name;
-    std::string bytes;
-    int64_t pages;
-  };
-  const Case cases[] = {
+  expectCounts({
       {"named twice in its dictionary",
        head + "5 0 obj\n<< /Type /ObjStm /Type /ObjStm /Filter /FlateDecode >>\nstream\n" + data + "\nendstream\n", 4},
       {"markers with no stream after them", head + [] {
@@ -325,12 +291,7 @@ TEST(PageCount, EachObjectStreamCountsOnce) {
          return s;
        }() + "/Type /Page",
        1},
-  };
-  for (const auto& c : cases) {
-    auto got = estimatePDFPageCountOf(c.bytes);
-    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().message();
-    EXPECT_EQ(*got, c.pages) << c.name;
-  }
+  });
 }
 
 TEST(PageCount, Header) {
