@@ -60,6 +60,8 @@ class Scanner {
           }
           end = q + 5;
         } else if (at(q, "/ObjStm") && boundary(q + 7)) {
+          // The stream's objects stand after every definition before it.
+          moveTo(p, bounds, f);
           onObjStm(q + 7);
           end = q + 7;
         }

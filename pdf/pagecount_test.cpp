@@ -234,6 +234,10 @@ TEST(PageCount, EachObjectNumberCountsByItsLastDefinition) {
        6},
       {"page objects of an object stream at its place, then rewritten plainly",
        head + objectStream("/FlateDecode", pageObjects(3, 1)) + def(2, page) + def(3, page), 3},
+      {"a page tree rewritten into an object stream",
+       head + def(3, "<< /Type /Pages /Count 5 >>") +
+           objectStream("/FlateDecode", streamContent({"<< /Type /Pages /Count 2 >>"}, 3)),
+       2},
       {"pages of an object stream rewritten by a later one",
        head + objectStream("/FlateDecode", pageObjects(2, 1)) + objectStream("/FlateDecode", pageObjects(3, 1)) +
            def(9, "<< /Type /Annot >>"),
