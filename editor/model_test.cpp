@@ -20,6 +20,7 @@
 #include "tests/fake_window.h"
 #include "tests/test_env.h"
 #include "tests/text_pdf.h"
+#include "tests/updated_pdf.h"
 
 using namespace std::chrono_literals;
 
@@ -300,6 +301,16 @@ TEST_F(Editor, OpeningAnotherPDFAsksBeforeDroppingTheEdits) {
     analyses.clear();
   }
   editorResultSaved = false;
+}
+
+TEST_F(Editor, APDFSavedAgainInPlaceOffersItsOwnPages) {
+  TempDir dir;
+  const std::string path = dir.file("belgilangan.pdf");
+  UpdatedPDF highlighted = pdfOfPages(1);
+  highlighted.object(3, pdfPage(4)).object(4, pdfHighlight()).save();
+  ASSERT_TRUE(writeFile(path, highlighted.bytes()));
+  open(path);
+  EXPECT_EQ(editorPageCount, 1);
 }
 
 TEST_F(Editor, ManyPagesWarnThenOpen) {

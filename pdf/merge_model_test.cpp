@@ -6,6 +6,7 @@
 
 #include "pdf/inputs_test_env.h"
 #include "tests/test_env.h"
+#include "tests/updated_pdf.h"
 
 namespace {
 
@@ -156,6 +157,16 @@ TEST_F(MergeModel, NothingAcceptedOnlyRepaints) {
 TEST_F(MergeModel, PagesInsideObjectStreamsAreAllAdded) {
   addMergePDFFiles({sourcePath("tests/fixtures/pdf/libreoffice-12-objstm.pdf")});
   EXPECT_EQ(mergePages.size(), 12u);
+}
+
+TEST_F(MergeModel, APDFSavedAgainInPlaceAddsEachPageOnce) {
+  UpdatedPDF highlighted = pdfOfPages(1);
+  highlighted.object(3, pdfPage(4)).object(4, pdfHighlight()).save();
+  std::string h = dir.file("H.pdf");
+  ASSERT_TRUE(writeFile(h, highlighted.bytes()));
+  addMergePDFFiles({pdf("A", 1), h});
+  EXPECT_EQ(order(), "A1 H1");
+  EXPECT_EQ(mergeFiles.at(1).PageCount, 1);
 }
 
 TEST_F(MergeModel, MovesInPagesView) {

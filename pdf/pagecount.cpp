@@ -8,6 +8,7 @@
 
 #include "core/base/byte_regex.h"
 #include "core/base/fs.h"
+#include "pdf/pagecount_objects.h"
 
 namespace {
 
@@ -18,29 +19,30 @@ constexpr int64_t countLimit = 100000;
 constexpr size_t streamInflateCap = 64u << 20;
 constexpr size_t totalInflateCap = 512u << 20;
 constexpr size_t npos = std::string_view::npos;
+// As many page trees as a file may have pages.
+static_assert(PDFLastDefinitions::countEntriesCap == maxPDFPageCount);
 
 struct PageFigures {
-  int64_t PageObjects{0};
-  int64_t LargestCount{0};
-  bool tooMany() const { return PageObjects > maxPDFPageCount; }
+  // Page objects and the largest count outside any object definition, and what the objects
+  // hold as they were defined last.
+  int64_t LoosePages{0};
+  int64_t LooseCount{0};
+  PDFLastDefinitions Defined;
+  bool tooMany() const { return LoosePages + Defined.pages() > maxPDFPageCount; }
 };
 
 // The patterns are matched by hand, byte by byte as RE2 reads them (\s is [\t\n\f\r ], \b an
 // ASCII word boundary), so that every byte is looked at a bounded number of times however
 // densely the matches come.
-bool pdfSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-bool isWord(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
 class Scanner {
  public:
   explicit Scanner(std::string_view s) : s_(s) {}
 
-  // Counts into f and calls onObjStm with the end of every "/Type\s*/ObjStm\b"; stops early
+  // Counts into f, each match for the object definition it lies in (bounds tells where they
+  // start and end), and calls onObjStm with the end of every "/Type\s*/ObjStm\b"; stops early
   // once there are more page objects than any file may have.
-  template <class OnObjStm>
-  void run(PageFigures& f, OnObjStm&& onObjStm) {
+  template <class Bounds, class OnObjStm>
+  void run(PageFigures& f, Bounds& bounds, OnObjStm&& onObjStm) {
     for (size_t i = 0; i < s_.size() && !f.tooMany();) {
       const void* hit = std::memchr(s_.data() + i, '/', s_.size() - i);
       if (!hit) break;
@@ -50,9 +52,16 @@ class Scanner {
         // "/Type\s*/Page\b" or "/Type\s*/ObjStm\b"
         size_t q = skipSpaces(p + 5);
         if (at(q, "/Page") && boundary(q + 5)) {
-          ++f.PageObjects;
+          moveTo(p, bounds, f);
+          if (open_) {
+            page_ = true;
+          } else {
+            ++f.LoosePages;
+          }
           end = q + 5;
         } else if (at(q, "/ObjStm") && boundary(q + 7)) {
+          // The stream's objects stand after every definition before it.
+          moveTo(p, bounds, f);
           onObjStm(q + 7);
           end = q + 7;
         }
@@ -60,22 +69,53 @@ class Scanner {
         // "/Count\s+([0-9]+)\b"
         size_t q = skipSpaces(p + 6);
         size_t r = q;
-        while (r < s_.size() && s_[r] >= '0' && s_[r] <= '9') ++r;
+        while (r < s_.size() && pdfDigit(s_[r])) ++r;
         if (q > p + 6 && r > q && boundary(r)) {
           int64_t n = parseCount(s_.substr(q, r - q));
-          if (n < countLimit) f.LargestCount = std::max(f.LargestCount, n);
+          if (n < countLimit) {
+            moveTo(p, bounds, f);
+            if (open_) {
+              count_ = std::max(count_, n);
+            } else {
+              f.LooseCount = std::max(f.LooseCount, n);
+            }
+          }
           end = r;
         }
       }
       i = end;
     }
+    // Definitions after the last match still replace earlier ones.
+    moveTo(npos, bounds, f);
+    if (!f.tooMany()) close(f);
   }
 
  private:
-  bool at(size_t p, std::string_view lit) const { return s_.compare(p, lit.size(), lit) == 0; }
-  bool boundary(size_t p) const { return p >= s_.size() || !isWord(s_[p]); }
+  // Ends and starts definitions up to pos.
+  template <class Bounds>
+  void moveTo(size_t pos, Bounds& bounds, PageFigures& f) {
+    for (PDFBoundary b; !f.tooMany() && bounds.nextBefore(pos, b);) {
+      close(f);
+      if (b.starts) {
+        open_ = true;
+        num_ = b.num;
+      }
+    }
+  }
+  void close(PageFigures& f) {
+    if (open_) f.Defined.define(num_, page_, count_);
+    open_ = page_ = false;
+    count_ = -1;
+  }
+
+  // A literal's length known at compile time lets the comparison inline: it runs at every '/'.
+  template <size_t N>
+  bool at(size_t p, const char (&lit)[N]) const {
+    return p <= s_.size() && s_.size() - p >= N - 1 && std::memcmp(s_.data() + p, lit, N - 1) == 0;
+  }
+  bool boundary(size_t p) const { return p >= s_.size() || !pdfWordByte(s_[p]); }
   size_t skipSpaces(size_t p) const {
-    while (p < s_.size() && pdfSpace(s_[p])) ++p;
+    while (p < s_.size() && pdfSpaceByte(s_[p])) ++p;
     return p;
   }
   // "/Count" numbers of any length: those of 100000 or more are ignored.
@@ -89,11 +129,11 @@ class Scanner {
   }
 
   std::string_view s_;
+  bool open_{false};
+  uint64_t num_{0};
+  bool page_{false};
+  int64_t count_{-1};
 };
-
-void scan(std::string_view bytes, PageFigures& f) {
-  Scanner(bytes).run(f, [](size_t) {});
-}
 
 // The last occurrence of a word that starts at or before a position, for positions that
 // only grow: the text is searched once from start to end, however many questions are asked.
@@ -124,7 +164,8 @@ class LastOccurrence {
 // inflated is no stream of its own.
 class ObjectStreams {
  public:
-  explicit ObjectStreams(std::string_view bytes) : bytes_(bytes), obj_(bytes, "obj"), flate_(bytes, "/FlateDecode") {}
+  explicit ObjectStreams(std::string_view bytes)
+      : bytes_(bytes), obj_(bytes, "obj"), flate_(bytes, "/FlateDecode"), first_(bytes, "/First") {}
   ~ObjectStreams() {
     if (zReady_) inflateEnd(&z_);
   }
@@ -150,9 +191,11 @@ class ObjectStreams {
       data += 1;
     }
     if (data >= bytes_.size() || data < inflatedUpTo_) return;
+    const size_t first = firstObjectAt(objStart, kw);
     inflateAt(data, std::min(streamInflateCap, budget_));
     budget_ -= out_.size();
-    scan(out_, f);
+    PDFStreamBoundaries bounds(out_, first);
+    Scanner(out_).run(f, bounds, [](size_t) {});
   }
 
  private:
@@ -169,6 +212,20 @@ class ObjectStreams {
     keywordKnown_ = true;
     keyword_ = kw;
     return kw;
+  }
+
+  // The "/First n" of the dictionary between objStart and the keyword kw: where the stream's
+  // first object starts. npos when there is none.
+  size_t firstObjectAt(size_t objStart, size_t kw) {
+    size_t at = kw >= 6 ? first_.atOrBefore(kw - 6) : npos;
+    if (at == npos || at < objStart) return npos;
+    size_t q = at + 6, r;
+    while (q < kw && pdfSpaceByte(bytes_[q])) ++q;
+    for (r = q; r < kw && r - q < maxPDFNumberDigits && pdfDigit(bytes_[r]); ++r) {}
+    if (r == q || at + 6 == q || pdfWordByte(bytes_[r])) return npos;
+    size_t n = 0;
+    for (; q < r; ++q) n = n * 10 + size_t(bytes_[q] - '0');
+    return n;
   }
 
   // Inflates the zlib stream that starts at data and ends wherever its own end marker says,
@@ -198,7 +255,7 @@ class ObjectStreams {
   }
 
   std::string_view bytes_;
-  LastOccurrence obj_, flate_;
+  LastOccurrence obj_, flate_, first_;
   bool keywordKnown_{false};
   size_t keyword_{npos};
   size_t lastKeyword_{npos};
@@ -228,11 +285,12 @@ Result<int64_t> estimatePDFPageCountOf(std::string_view bytes) {
   }
   PageFigures f;
   ObjectStreams streams(bytes);
-  Scanner(bytes).run(f, [&](size_t end) {
+  PDFFileBoundaries bounds(bytes);
+  Scanner(bytes).run(f, bounds, [&](size_t end) {
     if (!f.tooMany()) streams.found(end, f);
   });
   if (f.tooMany()) return fail(std::string(tooManyPDFPagesMessage));
-  return std::max<int64_t>({f.PageObjects, f.LargestCount, 1});
+  return std::max<int64_t>({f.LoosePages + f.Defined.pages(), f.LooseCount, f.Defined.largestCount(), 1});
 }
 
 Result<int64_t> estimatePDFPageCount(std::string_view path) {

@@ -7,10 +7,20 @@
 // inflated content of every FlateDecode object stream ("/Type /ObjStm"), where PDFs written
 // since version 1.5 keep their page objects; a stream that does not inflate adds nothing.
 //
+// A PDF saved again in place (an annotation added, a form filled, a signature) appends each
+// changed object under its old number. A match inside an object's definition ("n g obj" up to
+// "endobj" or the next definition; in an object stream, from the object's offset on) counts
+// for that object number only, by its definition that comes last in the file, an object
+// stream's objects standing at the stream's place: a page saved ten times is one page, and a
+// page tree's count is the one it was saved with last. Matches outside any definition, and in
+// an object stream without a readable header, count each.
+//
 // The scan is linear in the file: each byte is looked at a bounded number of times and
-// inflated at most once. A file with more page objects than maxPDFPageCount is refused: no
-// page tree count that large is believed either, and every page becomes an entry of the
-// merge list.
+// inflated at most once. A file that holds more page objects than maxPDFPageCount at any point
+// of the scan is refused: no page tree count that large is believed either, and every page
+// becomes an entry of the merge list. So the object numbers remembered for their pages stay
+// within that limit; those remembered for a count only stop at as many, and past that every
+// count seen is believed.
 #include <cstdint>
 #include <string_view>
 

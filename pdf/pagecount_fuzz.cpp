@@ -1,5 +1,6 @@
 // Page count estimate over arbitrary bytes, raw and inside a deflated object stream (whole,
-// cut short, or followed by junk): it must return a count of at least 1 or the header error.
+// cut short, followed by junk, or with a header of objects): it must return a count of at
+// least 1 or the header error.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -30,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(head + z);
   check(head + z.substr(0, z.size() / 2));
   check(head + z + input);
+  // The same content read as objects: its first bytes as the header of numbers and offsets.
+  check("%PDF-1.5\n4 0 obj << /Type /ObjStm /First 16 /Filter /FlateDecode >>\nstream\n" + z +
+        "\nendstream\nendobj\n" + input);
   return 0;
 }
