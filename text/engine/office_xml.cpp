@@ -520,7 +520,8 @@ class ParagraphConverter {
         at = stop;
         if (at < r.End) {
           const size_t standIn = cursor.offset();
-          same = same && output.substr(standIn, cursor.skip(1) - standIn) == joined.substr(at, 1);
+          const std::string_view standInShare = output.substr(standIn, cursor.skip(1) - standIn);
+          same = same && standInShare == joined.substr(at, 1);
           shares_.append(escapes_[e++].Raw, 7);
           ++at;
         }
