@@ -370,12 +370,24 @@ class ParagraphConverter {
       return;
     }
     if (runs_.size() == 1 && convertOneRun(para)) return;
+    // A paragraph that holds none goes out as its runs are converted, each share once.
+    if (owners_ == 1) {
+      copied_ = 0;
+      if (!convertOwner(para, runs_.size(), nullptr, true)) {
+        sink_(para);
+        return;
+      }
+      put(para.substr(copied_));
+      flush();
+      return;
+    }
     groupByOwner();
     shares_.clear();
     bool any = false;
     for (uint32_t j = 0; j < owners_; ++j) {
-      const auto from = order_.begin() + ownerStart_[j], to = order_.begin() + ownerStart_[j + 1];
-      if (from != to) any = convertOwner(para, from, to) || any;
+      const size_t* first = order_.data() + ownerStart_[j];
+      const size_t count = ownerStart_[j + 1] - ownerStart_[j];
+      if (count) any = convertOwner(para, count, first, false) || any;
     }
     if (!any) {
       sink_(para);
@@ -476,15 +488,38 @@ class ParagraphConverter {
     return true;
   }
 
-  // Converts the runs [from, to) of order_, one paragraph's, as one text; false when none of
-  // them changes (or one does not decode: then the paragraph stays as it is).
-  bool convertOwner(std::string_view para, std::vector<size_t>::const_iterator from,
-                    std::vector<size_t>::const_iterator to) {
+  // Calls f(share, raw) for each piece of run r's output in turn: share the converted text
+  // between two escapes (raw empty), or an escape's stand-in's entry and the escape's own bytes.
+  // Moves cursor past the run's entries and e past its escapes.
+  template <class F>
+  void forEachShare(const Run& r, size_t textFrom, SmartEntryCursor& cursor, std::string_view output, size_t& e,
+                    F&& f) const {
+    const std::string_view joined = joined_;
+    for (size_t at = textFrom; at < r.End;) {
+      const size_t stop = e < escapes_.size() && escapes_[e].At < r.End ? escapes_[e].At : r.End;
+      const size_t shareFrom = cursor.offset();
+      f(output.substr(shareFrom, cursor.skip(smartPositionCount(joined.substr(at, stop - at))) - shareFrom),
+        joined.substr(at, stop - at), std::string_view());
+      at = stop;
+      if (at < r.End) {
+        const size_t standIn = cursor.offset();
+        f(output.substr(standIn, cursor.skip(1) - standIn), joined.substr(at, 1), std::string_view(escapes_[e++].Raw, 7));
+        ++at;
+      }
+    }
+  }
+
+  // Converts count runs, one paragraph's, as one text: those of order_ from first, or all of
+  // runs_ without it. Directly, each changed run goes out at once (para[0, copied_) written
+  // before it); else its share is kept in shares_ for write(). False when none of them changes
+  // (or one does not decode: then the paragraph stays as it is).
+  bool convertOwner(std::string_view para, size_t count, const size_t* first, bool directly) {
+    auto runAt = [&](size_t k) -> Run& { return runs_[first ? first[k] : k]; };
     joined_.clear();
     escapes_.clear();
     size_t positions = 0;
-    for (auto k = from; k != to; ++k) {
-      Run& r = runs_[*k];
+    for (size_t k = 0; k < count; ++k) {
+      Run& r = runAt(k);
       if (r.AfterBreak) {
         joined_ += boundary;
         ++positions;
@@ -497,42 +532,51 @@ class ParagraphConverter {
     const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
     if (chunks.size() != positions) return false;  // cannot happen for valid UTF-8; never misplace text
     SmartEntryCursor cursor(chunks);
-    const std::string_view joined = joined_, output = chunks.Text;
+    const std::string_view output = chunks.Text;
     size_t textFrom = 0, e = 0;
     bool any = false;
-    for (auto k = from; k != to; ++k) {
-      Run& r = runs_[*k];
+    for (size_t k = 0; k < count; ++k) {
+      Run& r = runAt(k);
       if (r.AfterBreak) {
         cursor.skip(1);
         ++textFrom;
       }
-      r.ShareFrom = shares_.size();
+      // First whether the run keeps its text, then (from the same entries) what it becomes.
+      SmartEntryCursor again = cursor;
+      const size_t escapesFrom = e;
       bool same = true;
-      // The text between escapes converted, each escape written back as it was.
-      for (size_t at = textFrom; at < r.End;) {
-        const size_t stop = e < escapes_.size() && escapes_[e].At < r.End ? escapes_[e].At : r.End;
-        const std::string_view text = joined.substr(at, stop - at);
-        const size_t shareFrom = cursor.offset();
-        const std::string_view share =
-            output.substr(shareFrom, cursor.skip(smartPositionCount(text)) - shareFrom);
-        same = same && share == text;
-        xmlEscapeTo(shares_, share);
-        at = stop;
-        if (at < r.End) {
-          const size_t standIn = cursor.offset();
-          const std::string_view standInShare = output.substr(standIn, cursor.skip(1) - standIn);
-          same = same && standInShare == joined.substr(at, 1);
-          shares_.append(escapes_[e++].Raw, 7);
-          ++at;
+      forEachShare(r, textFrom, cursor, output, e,
+                   [&](std::string_view share, std::string_view text, std::string_view) { same = same && share == text; });
+      if (!same) {
+        r.Changed = any = true;
+        size_t escapeAgain = escapesFrom;
+        if (directly) {
+          changed_ = true;
+          const std::string_view element = para.substr(r.At, r.Size);
+          put(para.substr(copied_, r.At + element.find('>') + 1 - copied_));
+          forEachShare(r, textFrom, again, output, escapeAgain,
+                       [&](std::string_view share, std::string_view, std::string_view raw) {
+                         if (raw.empty()) {
+                           putEscaped(share);
+                         } else {
+                           put(raw);
+                         }
+                       });
+          copied_ = r.At + element.rfind("</");
+        } else {
+          r.ShareFrom = shares_.size();
+          forEachShare(r, textFrom, again, output, escapeAgain,
+                       [&](std::string_view share, std::string_view, std::string_view raw) {
+                         if (raw.empty()) {
+                           xmlEscapeTo(shares_, share);
+                         } else {
+                           shares_.append(raw);
+                         }
+                       });
+          r.ShareEnd = shares_.size();
         }
       }
       textFrom = r.End;
-      if (same) {
-        shares_.resize(r.ShareFrom);
-      } else {
-        r.Changed = any = true;
-        r.ShareEnd = shares_.size();
-      }
     }
     return any;
   }
@@ -635,6 +679,7 @@ class ParagraphConverter {
   std::vector<Open> open_;
   uint32_t owners_{0};
   std::vector<size_t> order_, ownerStart_, ownerNext_;
+  size_t copied_{0};  // a paragraph that goes out directly: para[0, copied_) is written
   std::vector<Escape> escapes_;
   std::string joined_, shares_, out_;
 };
