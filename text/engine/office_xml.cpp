@@ -311,7 +311,7 @@ bool breakElementAt(std::string_view s, size_t lt) {
   static constexpr std::string_view names[] = {"w:tab", "w:br", "w:cr", "a:br", "w:noBreakHyphen", "w:ptab", "w:sym"};
   for (std::string_view n : names) {
     const size_t after = lt + 1 + n.size();
-    if (after >= s.size() || !holds(s, lt + 1, n)) continue;
+    if (after >= s.size() || s[lt + 1] != n[0] || !holds(s, lt + 1, n)) continue;
     const char c = s[after];
     if (c == '/' || c == '>' || xmlSpace(c)) return true;
   }
@@ -336,14 +336,15 @@ std::string_view paragraphName(std::string_view para) {
 // never joins a letter beside it into one of the engine's pairs.
 char escapeStandIn(char16_t unit) { return unit < 0x20 || unit == 0x7F || unit == ' ' ? static_cast<char>(unit) : '_'; }
 
-// One text element of a paragraph being converted.
+// One text element of a paragraph being converted, in 16 bytes: a paragraph of runs of one
+// letter each holds a run every few bytes. Offsets fit, as a paragraph of 4 GiB or more is
+// copied as it is.
 struct Run {
-  size_t At{0}, Size{0};     // the element in the paragraph
-  uint32_t Owner{0};         // its paragraph: 0 the outer one, then the held ones by their starts
-  bool AfterBreak{false};    // a boundary comes before it in its paragraph's joined text
-  bool Changed{false};
-  size_t End{0};             // where its text ends in its paragraph's joined text
-  size_t ShareFrom{0}, ShareEnd{0};  // its new character data, escaped, in the converter's shares
+  uint32_t At{0}, Size{0};       // the element in the paragraph
+  uint32_t End{0};               // where its text ends in its paragraph's joined text
+  uint32_t Owner : 30 {0};       // its paragraph: 0 the outer one, then the held ones by their starts
+  uint32_t AfterBreak : 1 {0};   // a boundary comes before it in its paragraph's joined text
+  uint32_t Changed : 1 {0};
 };
 
 // A SpreadsheetML escape in the joined text: where its stand-in is, and its bytes as written.
@@ -364,6 +365,10 @@ class ParagraphConverter {
 
   // Without `paragraph`, para is a whole part without paragraphs: one paragraph of all its runs.
   void convert(std::string_view para, bool paragraph = true) {
+    if (para.size() >= UINT32_MAX) {
+      sink_(para);
+      return;
+    }
     findRuns(para, paragraph);
     if (runs_.empty()) {
       sink_(para);
@@ -383,6 +388,7 @@ class ParagraphConverter {
     }
     groupByOwner();
     shares_.clear();
+    spans_.resize(runs_.size());
     bool any = false;
     for (uint32_t j = 0; j < owners_; ++j) {
       const size_t* first = order_.data() + ownerStart_[j];
@@ -427,7 +433,8 @@ class ParagraphConverter {
         if (mathRun(*run)) {
           top.Break = true;
         } else {
-          runs_.push_back({lt, run->size(), top.Owner, top.HasRun && top.Break});
+          runs_.push_back({static_cast<uint32_t>(lt), static_cast<uint32_t>(run->size()), 0, top.Owner,
+                           top.HasRun && top.Break});
           top.HasRun = true;
           top.Break = false;
         }
@@ -564,7 +571,7 @@ class ParagraphConverter {
                        });
           copied_ = r.At + element.rfind("</");
         } else {
-          r.ShareFrom = shares_.size();
+          spans_[&r - runs_.data()].first = shares_.size();
           forEachShare(r, textFrom, again, output, escapeAgain,
                        [&](std::string_view share, std::string_view, std::string_view raw) {
                          if (raw.empty()) {
@@ -573,7 +580,7 @@ class ParagraphConverter {
                            shares_.append(raw);
                          }
                        });
-          r.ShareEnd = shares_.size();
+          spans_[&r - runs_.data()].second = shares_.size();
         }
       }
       textFrom = r.End;
@@ -622,7 +629,8 @@ class ParagraphConverter {
       const std::string_view element = para.substr(r.At, r.Size);
       const size_t openEnd = r.At + element.find('>') + 1;
       put(para.substr(copied, openEnd - copied));
-      putText(std::string_view(shares_).substr(r.ShareFrom, r.ShareEnd - r.ShareFrom));
+      const auto [from, to] = spans_[&r - runs_.data()];
+      putText(std::string_view(shares_).substr(from, to - from));
       copied = r.At + element.rfind("</");
     }
     put(para.substr(copied));
@@ -676,6 +684,7 @@ class ParagraphConverter {
   XMLForm form_;
   bool changed_{false};
   std::vector<Run> runs_;
+  std::vector<std::pair<size_t, size_t>> spans_;  // each run's share in shares_, for write()
   std::vector<Open> open_;
   uint32_t owners_{0};
   std::vector<size_t> order_, ownerStart_, ownerNext_;

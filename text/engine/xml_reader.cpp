@@ -53,7 +53,7 @@ std::string_view xmlConstructClose(std::string_view rest) {
   return {};
 }
 
-size_t xmlConstructEnd(std::string_view s, size_t lt) {
+size_t xmlConstructEndAfterMark(std::string_view s, size_t lt) {
   if (openingCutShort(s, lt)) return npos;
   const std::string_view close = xmlConstructClose(s.substr(lt));
   if (close.empty()) return 0;

@@ -24,8 +24,12 @@ std::string_view xmlConstructClose(std::string_view rest);
 
 // For the "<" at s[lt]: 0 when it starts an element tag; past the close of the comment, CDATA
 // section, instruction or declaration it starts; npos when that close is not in s, or s ends
-// before it is known which of these starts there ("<!-").
-size_t xmlConstructEnd(std::string_view s, size_t lt);
+// before it is known which of these starts there ("<!-"). Inline: every scan asks it at every "<".
+size_t xmlConstructEndAfterMark(std::string_view s, size_t lt);
+inline size_t xmlConstructEnd(std::string_view s, size_t lt) {
+  if (lt + 1 < s.size() && s[lt + 1] != '!' && s[lt + 1] != '?') return 0;
+  return xmlConstructEndAfterMark(s, lt);
+}
 
 // A qualified name's part after its prefix ("x:c" gives "c").
 std::string_view xmlLocalName(std::string_view name);
