@@ -337,8 +337,8 @@ std::string_view paragraphName(std::string_view para) {
 char escapeStandIn(char16_t unit) { return unit < 0x20 || unit == 0x7F || unit == ' ' ? static_cast<char>(unit) : '_'; }
 
 // One text element of a paragraph being converted, in 16 bytes: a paragraph of runs of one
-// letter each holds a run every few bytes. Offsets fit, as a paragraph of 4 GiB or more is
-// copied as it is.
+// letter each holds a run every few bytes. Offsets and paragraph numbers fit, as a paragraph of
+// maxParagraph bytes or more is copied as it is.
 struct Run {
   uint32_t At{0}, Size{0};       // the element in the paragraph
   uint32_t End{0};               // where its text ends in its paragraph's joined text
@@ -346,6 +346,9 @@ struct Run {
   uint32_t AfterBreak : 1 {0};   // a boundary comes before it in its paragraph's joined text
   uint32_t Changed : 1 {0};
 };
+
+// Larger than any part a package may hold.
+constexpr size_t maxParagraph = size_t{1} << 30;
 
 // A SpreadsheetML escape in the joined text: where its stand-in is, and its bytes as written.
 struct Escape {
@@ -365,7 +368,7 @@ class ParagraphConverter {
 
   // Without `paragraph`, para is a whole part without paragraphs: one paragraph of all its runs.
   void convert(std::string_view para, bool paragraph = true) {
-    if (para.size() >= UINT32_MAX) {
+    if (para.size() >= maxParagraph) {
       sink_(para);
       return;
     }
@@ -495,8 +498,9 @@ class ParagraphConverter {
     return true;
   }
 
-  // Calls f(share, raw) for each piece of run r's output in turn: share the converted text
-  // between two escapes (raw empty), or an escape's stand-in's entry and the escape's own bytes.
+  // Calls f(share, text, raw) for each piece of run r in turn: the converted text between two
+  // escapes and that text (raw empty), or an escape's stand-in's entry, the stand-in and the
+  // escape's own bytes.
   // Moves cursor past the run's entries and e past its escapes.
   template <class F>
   void forEachShare(const Run& r, size_t textFrom, SmartEntryCursor& cursor, std::string_view output, size_t& e,

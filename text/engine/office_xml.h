@@ -19,7 +19,8 @@
 // does not. In SpreadsheetML text (XMLForm::SpreadsheetML) each escape "_xHHHH_"
 // (sml_escape.h) is the one character it stands for: not converted, a word boundary where that
 // character is one, and written back as it was. A paragraph with a text element that cannot be
-// decoded is copied unchanged. Input that is not UTF-8 XML is not refused here (see xml_check).
+// decoded is copied unchanged, and so is one of 1 GiB or more (larger than any part a package
+// may hold). Input that is not UTF-8 XML is not refused here (see xml_check).
 // A paragraph costs a few times its own size in memory, whatever its nesting, and its output
 // reaches the sink in pieces of bounded size.
 #include <cstdint>
