@@ -229,11 +229,18 @@ class PatternScan {
 };
 
 // Where the first text-run match in s may start: at a '<' that opens a text element, or at one
-// that the bytes of s cannot yet tell (more may follow); s.size() when there is none. Every
-// byte before it is copied as it is, whatever comes after.
+// that the bytes of s cannot yet tell (more may follow, a comment or the like not closed yet
+// among them); s.size() when there is none. Every byte before it is copied as it is, whatever
+// comes after.
 size_t firstTextRunStart(std::string_view s) {
   const size_t n = s.size();
   for (size_t p = s.find('<'); p != std::string_view::npos; p = s.find('<', p + 1)) {
+    const size_t skip = xmlConstructEnd(s, p);
+    if (skip == std::string_view::npos) return p;
+    if (skip) {
+      p = skip - 1;
+      continue;
+    }
     size_t k = p + 1;
     while (k < n && prefixChar(s[k])) ++k;
     if (k >= n) return p;

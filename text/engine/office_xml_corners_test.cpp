@@ -2,6 +2,8 @@
 // CDATA, SpreadsheetML escapes, and the marks Word draws between runs.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/base/fs.h"
 #include "tests/office_zip_fixture.h"
 #include "tests/test_env.h"
@@ -51,6 +53,9 @@ const CornerCase cornerCases[] = {
     {"a comment holding the paragraph's end tag", XMLForm::Office, toCyr,
      "<w:p>" + wordRun("salom") + "<!-- </w:p> <w:t>yer</w:t> -->" + wordRun(" dunyo") + "</w:p>",
      "<w:p>" + wordRun("салом") + "<!-- </w:p> <w:t>yer</w:t> -->" + wordRun(" дунё") + "</w:p>"},
+    {"a part without paragraphs: a comment's runs are no text", XMLForm::Office, toCyr,
+     "<c:chart><!-- <a:t>yer</a:t> --><c:v>1</c:v><![CDATA[<t>yer</t>]]><a:t>yer</a:t></c:chart>",
+     "<c:chart><!-- <a:t>yer</a:t> --><c:v>1</c:v><![CDATA[<t>yer</t>]]><a:t>ер</a:t></c:chart>"},
     {"an instruction and a CDATA section between runs", XMLForm::Office, toCyr,
      "<a:p><a:r><a:t>salom</a:t></a:r><?x </a:p>?><![CDATA[</a:p>]]><a:r><a:t> dunyo</a:t></a:r></a:p>",
      "<a:p><a:r><a:t>салом</a:t></a:r><?x </a:p>?><![CDATA[</a:p>]]><a:r><a:t> дунё</a:t></a:r></a:p>"},
@@ -134,6 +139,29 @@ TEST(SmartXMLCorners, WholeAndCutAtEveryByte) {
     std::vector<size_t> bytes(c.In.size());
     for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = k;
     EXPECT_EQ(streamCorner(c, bytes).Out, c.Out);
+  }
+}
+
+// Texts made of the pieces of these corners, valid UTF-8 of XML characters as a checked part is:
+// streamed in pieces cut anywhere, each converts as it does whole, in both forms.
+TEST(SmartXMLCorners, RandomTextsInPiecesAsWhole) {
+  const char* const pieces[] = {
+      "<w:p>", "</w:p>", "<w:p/>", "<a:p>", "</a:p>", "<si>", "</si>", "<w:r>", "</w:r>", "<w:t>", "</w:t>",
+      "<a:t>", "</a:t>", "<t>", "</t>", "sh", "yer", "o'g'il", " ", "\n", "_x000D_", "_x005F_", "_x00", "<!-- ",
+      " -->", "<![CDATA[", "]]>", "<?x ", "?>", "<w:tab/>", "<w:noBreakHyphen/>", "<w:softHyphen/>",
+      "<w:sym w:char=\"F0B7\"/>", "<w:txbxContent>", "</w:txbxContent>", "&amp;", "<", ">", "Ш", "ер",
+  };
+  std::mt19937 rng(61);
+  for (int n = 0; n < 3000; ++n) {
+    CornerCase c{"random", n % 2 ? XMLForm::SpreadsheetML : XMLForm::Office, n % 3 ? toCyr : toLat, "", ""};
+    for (int k = 1 + static_cast<int>(rng() % 30); k > 0; --k) c.In += pieces[rng() % std::size(pieces)];
+    SCOPED_TRACE(testing::PrintToString(c.In));
+    c.Out = smartXML(c.In, c.Direction, SmartOptions{}, c.Form);
+    std::vector<size_t> cuts;
+    for (size_t at = rng() % 4; at < c.In.size(); at += 1 + rng() % 12) cuts.push_back(at);
+    const CornerStream s = streamCorner(c, cuts);
+    ASSERT_EQ(s.Out, c.Out);
+    ASSERT_EQ(s.Changed, c.Out != c.In);
   }
 }
 
