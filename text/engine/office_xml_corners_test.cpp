@@ -152,7 +152,7 @@ TEST(SmartXMLCorners, RandomTextsInPiecesAsWhole) {
       "<w:sym w:char=\"F0B7\"/>", "<w:txbxContent>", "</w:txbxContent>", "&amp;", "<", ">", "Ш", "ер",
   };
   std::mt19937 rng(61);
-  for (int n = 0; n < 3000; ++n) {
+  for (int n = 0; n < 20000; ++n) {
     CornerCase c{"random", n % 2 ? XMLForm::SpreadsheetML : XMLForm::Office, n % 3 ? toCyr : toLat, "", ""};
     for (int k = 1 + static_cast<int>(rng() % 30); k > 0; --k) c.In += pieces[rng() % std::size(pieces)];
     SCOPED_TRACE(testing::PrintToString(c.In));
