@@ -9,7 +9,7 @@
 // counted, so that a paragraph may hold paragraphs (Word's text boxes): each held paragraph is
 // converted as its own, and the outer paragraph's own runs as one. Nothing inside comments, CDATA
 // sections, processing instructions and declarations starts or ends a paragraph or a run
-// (xml_reader.h). In a paragraph the texts of its text elements (xmlTextPattern, whose
+// (xml_reader.h). In a paragraph the texts of its text elements (office_xml_scan.h, whose
 // character data may also be CDATA) are joined and converted at once, so a word split across
 // runs converts as one word, and each run gets back its own share of the output, escaped; a run
 // whose share is its own text keeps its bytes. The runs of equations (m:t) are no text and stay
@@ -31,25 +31,8 @@
 #include <string_view>
 #include <vector>
 
-#include <re2/re2.h>
-
+#include "text/engine/office_xml_scan.h"
 #include "text/engine/smart.h"
-
-// The text elements' pattern; compiled once, shared read-only by every thread.
-const RE2& xmlTextPattern();
-
-// Every paragraph (the outermost) or text element in text, left to right and without overlap. In
-// text that is valid UTF-8 of allowed characters (every part that passed the well-formedness
-// check) both are found by a scan of the bytes, many times faster than RE2: the text elements are
-// the matches of xmlTextPattern outside comments, CDATA sections, instructions and declarations,
-// and those whose character data holds CDATA sections. In other text, the text elements go
-// through RE2 itself, whose "." and classes never match a bad byte, and no paragraph spans a
-// character that XML does not allow. A paragraph start whose end tag is not there (so not a well-formed part)
-// ends the paragraphs found.
-enum class XMLPattern { Paragraph, TextRun };
-std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text);
-// Whether an element of this qualified name is a paragraph.
-bool xmlParagraphName(std::string_view name);
 
 // Receives the converted part piece by piece, in order.
 using XMLSink = std::function<void(std::string_view)>;

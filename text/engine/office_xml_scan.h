@@ -1,16 +1,33 @@
 #pragma once
-// The two patterns of office_xml.h (paragraphs, text elements) as a scan of bytes, and the way
-// text that is not valid UTF-8 takes them; used by office_xml.cpp alone.
+// The paragraphs and text elements of an Office XML part (what office_xml.h converts), found by a
+// scan of bytes. Below the three functions, the scan itself (namespace xmlscan), which the
+// converter walks: read it only for that.
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <re2/re2.h>
 
-#include "text/engine/office_xml.h"
 #include "text/engine/xml_reader.h"
 #include "text/engine/xml_text.h"
+
+// The text elements' pattern; compiled once, shared read-only by every thread.
+const RE2& xmlTextPattern();
+
+// Every paragraph (the outermost) or text element in text, left to right and without overlap. In
+// text that is valid UTF-8 of allowed characters (every part that passed the well-formedness
+// check) both are found by a scan of the bytes, many times faster than RE2: the text elements are
+// the matches of xmlTextPattern outside comments, CDATA sections, instructions and declarations,
+// and those whose character data holds CDATA sections. In other text, the text elements go
+// through RE2 itself, whose "." and classes never match a bad byte, and no paragraph spans a
+// character that XML does not allow. A paragraph start whose end tag is not there (so not a well-formed part)
+// ends the paragraphs found.
+enum class XMLPattern { Paragraph, TextRun };
+std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text);
+// Whether an element of this qualified name is a paragraph.
+bool xmlParagraphName(std::string_view name);
 
 namespace xmlscan {
 
