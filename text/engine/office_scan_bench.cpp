@@ -207,6 +207,19 @@ const Crafted crafted[] = {
      }},
     // 250 (1,000) directory entries of 100 MB each over one stored stream, read by the look-ahead.
     {"look-ahead", ".xlsx", [](size_t k) { return overlapping(250 * k); }},
+    // 100,000 paragraphs (400,000) each held in the one before, a run in each.
+    {"nested paragraphs", ".docx",
+     [](size_t k) {
+       return makeZip(document(repeat("<w:p><w:r><w:t>yer</w:t></w:r>", 30 * 100'000 * k) + repeat("</w:p>", 6 * 100'000 * k)));
+     }},
+    // One paragraph of 16 MiB (64 MiB) of CDATA runs, a comment holding its end tag between each two.
+    {"CDATA runs", ".docx",
+     [](size_t k) {
+       return makeZip(document("<w:p>" + repeat("<w:r><w:t><![CDATA[yer ]]></w:t></w:r><!-- </w:p> -->", 16 * MiB * k / 4) + "</w:p>"));
+     }},
+    // One shared string of 4 MiB (16 MiB) of escaped line ends.
+    {"escapes", ".xlsx",
+     [](size_t k) { return makeZip(workbook("", "", 1, "<si><t>" + repeat("Salom_x000D_\n", 4 * MiB * k) + "</t></si>")); }},
     // One paragraph of 16 MiB (64 MiB) in one run.
     {"long paragraph", ".docx",
      [](size_t k) {

@@ -351,7 +351,7 @@ Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const s
     }
     if (fresh) text->Before = cellText(element);
     if (!text->Before || *text->Before != *c.Name) continue;
-    if (!text->After) text->After = cellText(smartXML(element, direction, options));
+    if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
     const std::optional<std::string>& after = *text->After;
     if (!after || *after == *text->Before) continue;
     c.New = *after;

@@ -5,311 +5,116 @@
 #include <optional>
 #include <utility>
 
+#include "text/engine/office_xml_scan.h"
+#include "text/engine/sml_escape.h"
+#include "text/engine/xml_reader.h"
 #include "text/engine/xml_text.h"
 
-const RE2& xmlTextPattern() {
-  static const RE2 re(R"((?s)<(?:[A-Za-z0-9_]+:)?t(?:\s[^>]*)?>[^<]*</(?:[A-Za-z0-9_]+:)?t>)");
-  return re;
-}
-
 namespace {
-
-// RE2's \s.
-bool reSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-bool prefixChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// True when s holds lit at p.
-bool holds(std::string_view s, size_t p, std::string_view lit) {
-  if (p > s.size() || s.size() - p < lit.size()) return false;
-  for (size_t k = 0; k < lit.size(); ++k) {
-    if (s[p + k] != lit[k]) return false;
-  }
-  return true;
-}
-
-// The first occurrence at or after a position of one of a few literals with the same first byte.
-// Queries mostly come in increasing order, and the last answer is reused while it still holds,
-// so no byte is searched twice.
-class NextLiteral {
- public:
-  NextLiteral(std::string_view text, std::initializer_list<std::string_view> literals) : text_(text) {
-    for (std::string_view lit : literals) literals_[count_++] = lit;
-  }
-
-  // Where the first occurrence starts, std::string_view::npos when there is none; size() is its length.
-  size_t at(size_t pos) {
-    if (pos < from_ || pos > found_) {
-      from_ = pos;
-      found_ = search(pos);
-    }
-    return found_;
-  }
-  size_t size() const { return size_; }
-
- private:
-  size_t search(size_t pos) {
-    for (size_t p = text_.find(literals_[0][0], pos); p != std::string_view::npos; p = text_.find(literals_[0][0], p + 1)) {
-      for (size_t k = 0; k < count_; ++k) {
-        if (holds(text_, p, literals_[k])) {
-          size_ = literals_[k].size();
-          return p;
-        }
-      }
-    }
-    return std::string_view::npos;
-  }
-
-  std::string_view text_;
-  std::string_view literals_[2];
-  size_t count_{0};
-  size_t from_{std::string_view::npos}, found_{std::string_view::npos}, size_{0};
-};
-
-// The two patterns as a scan of bytes.
-//   text run (on valid UTF-8 a match of the scan is a match of RE2): "<" [prefix ":"] "t", then
-//     '>' or \s; the start tag ends at the first '>', the character data at the first '<'
-//     ([^<]*), which must open "</" [prefix ":"] "t>". A start whose match fails is skipped and
-//     the scan goes on at the next '<', as RE2 would.
-//   paragraph: "<" [prefix ":"] "p", "si" or "is", then '>' or \s; the start tag ends at the
-//     first '>', the paragraph with the first end tag of the same qualified name after it.
-//     Comments, CDATA sections and processing instructions hold none. A start tag or a construct
-//     that is not closed in s (never so in a well-formed part) ends the matches, so that no byte
-//     is searched twice.
-// Without `last`, more bytes may follow s: a paragraph start that they could still decide stops
-// the scan, and undecided() tells where.
-class PatternScan {
- public:
-  PatternScan(XMLPattern pattern, std::string_view s, bool last = true) : pattern_(pattern), s_(s), last_(last) {}
-
-  std::optional<std::string_view> next(size_t from) {
-    for (size_t p = s_.find('<', from); p != std::string_view::npos; p = s_.find('<', p + 1)) {
-      if (pattern_ == XMLPattern::TextRun) {
-        const size_t end = textRunEnd(p);
-        if (end == std::string_view::npos) continue;
-        if (end == noMore) return std::nullopt;
-        return s_.substr(p, end - p);
-      }
-      const Found at = paragraphAt(p);
-      if (at.What == Found::Paragraph) return s_.substr(p, at.End - p);
-      if (at.What == Found::Stop) return std::nullopt;
-      if (at.What == Found::Skipped) p = at.End - 1;
-    }
-    return std::nullopt;
-  }
-
-  size_t undecided() const { return undecided_; }
-
- private:
-  static constexpr size_t noMore = std::string_view::npos - 1;  // no match at p nor at any later start (yet)
-
-  struct Found {
-    enum { Nothing, Skipped, Paragraph, Stop } What;
-    size_t End{0};  // past the paragraph or the skipped construct
-  };
-
-  // No paragraph starts at p or after it (yet).
-  Found stop(size_t p) {
-    if (!last_) undecided_ = p;
-    return {Found::Stop};
-  }
-
-  bool startTagEnds(size_t at) const { return at < s_.size() && (s_[at] == '>' || reSpace(s_[at])); }
-
-  // Past "t" or "prefix:t" at s[at] (the prefix tried first, as the greedy "?" does); std::string_view::npos if neither.
-  size_t textNameEnd(size_t at) const {
-    size_t k = at;
-    while (k < s_.size() && prefixChar(s_[k])) ++k;
-    if (k > at && k + 1 < s_.size() && s_[k] == ':' && s_[k + 1] == 't') return k + 2;
-    return at < s_.size() && s_[at] == 't' ? at + 1 : std::string_view::npos;
-  }
-
-  // Past a paragraph's qualified name at s[at]; std::string_view::npos when none is there, s.size()
-  // when s ends before it is known.
-  size_t paragraphNameEnd(size_t at) const {
-    auto word = [&](size_t k) {
-      while (k < s_.size() && prefixChar(s_[k])) ++k;
-      return k;
-    };
-    size_t local = at, end = word(at);
-    if (end < s_.size() && s_[end] == ':' && end > at) {
-      local = end + 1;
-      end = word(local);
-    }
-    if (end == s_.size()) return end;
-    const std::string_view name = s_.substr(local, end - local);
-    return name == "p" || name == "si" || name == "is" ? end : std::string_view::npos;
-  }
-
-  Found paragraphAt(size_t p) {
-    static constexpr std::pair<std::string_view, std::string_view> skipped[] = {
-        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
-    for (const auto& [open, close] : skipped) {
-      if (s_.size() - p < open.size() && open.starts_with(s_.substr(p))) return last_ ? Found{} : stop(p);
-      if (!holds(s_, p, open)) continue;
-      const size_t end = s_.find(close, p + open.size());
-      if (end == std::string_view::npos) return stop(p);
-      return {Found::Skipped, end + close.size()};
-    }
-    const size_t nameEnd = paragraphNameEnd(p + 1);
-    if (nameEnd == std::string_view::npos) return {};
-    if (nameEnd == s_.size()) return last_ ? Found{} : stop(p);
-    if (!startTagEnds(nameEnd)) return {};
-    const size_t gt = gt_.at(nameEnd);
-    if (gt == std::string_view::npos) return stop(p);
-    close_.assign("</").append(s_.substr(p + 1, nameEnd - p - 1)).append(">");
-    const size_t end = s_.find(close_, gt + 1);
-    if (end == std::string_view::npos) return stop(p);
-    return {Found::Paragraph, end + close_.size()};
-  }
-
-  // The end of a text-run match at p, std::string_view::npos when none starts there.
-  size_t textRunEnd(size_t p) {
-    size_t nameEnd = textNameEnd(p + 1);
-    if (nameEnd == std::string_view::npos || !startTagEnds(nameEnd)) return std::string_view::npos;
-    size_t gt = gt_.at(nameEnd);
-    if (gt == std::string_view::npos) return noMore;
-    size_t lt = lt_.at(gt + 1);
-    if (lt == std::string_view::npos) return noMore;
-    if (lt + 1 >= s_.size() || s_[lt + 1] != '/') return std::string_view::npos;
-    size_t closeEnd = textNameEnd(lt + 2);
-    return closeEnd < s_.size() && s_[closeEnd] == '>' ? closeEnd + 1 : std::string_view::npos;
-  }
-
-  XMLPattern pattern_;
-  std::string_view s_;
-  bool last_;
-  size_t undecided_{std::string_view::npos};
-  NextLiteral gt_{s_, {">"}}, lt_{s_, {"<"}};
-  std::string close_;
-};
-
-// Where the first text-run match in s may start: at a '<' that opens a text element, or at one
-// that the bytes of s cannot yet tell (more may follow); s.size() when there is none. Every
-// byte before it is copied as it is, whatever comes after.
-size_t firstTextRunStart(std::string_view s) {
-  const size_t n = s.size();
-  for (size_t p = s.find('<'); p != std::string_view::npos; p = s.find('<', p + 1)) {
-    size_t k = p + 1;
-    while (k < n && prefixChar(s[k])) ++k;
-    if (k >= n) return p;
-    size_t nameEnd = std::string_view::npos;  // as PatternScan::textNameEnd: "prefix:t" first, then "t"
-    if (k > p + 1 && s[k] == ':') {
-      if (k + 1 >= n) return p;
-      if (s[k + 1] == 't') nameEnd = k + 2;
-    }
-    if (nameEnd == std::string_view::npos && s[p + 1] == 't') nameEnd = p + 2;
-    if (nameEnd == std::string_view::npos) continue;
-    if (nameEnd >= n || s[nameEnd] == '>' || reSpace(s[nameEnd])) return p;
-  }
-  return n;
-}
-
-// The matches of one pattern in one text, left to right: by the scan on valid UTF-8; in other
-// text the runs by RE2, and the paragraphs by the scan of each stretch between characters that
-// XML does not allow, which no paragraph spans (`last` is for the scan of valid text).
-class Matches {
- public:
-  Matches(XMLPattern pattern, std::string_view text, bool validUTF8, bool last = true)
-      : pattern_(pattern),
-        text_(text),
-        valid_(validUTF8),
-        scan_(pattern, validUTF8 ? text : std::string_view(), last) {}
-
-  std::optional<std::string_view> next(size_t from) {
-    if (valid_) return scan_.next(from);
-    if (pattern_ == XMLPattern::Paragraph) return nextInStretches(from);
-    re2::StringPiece found;
-    if (from >= text_.size() || !xmlTextPattern().Match(re2::StringPiece(text_.data(), text_.size()), from,
-                                                        text_.size(), RE2::UNANCHORED, &found, 1)) {
-      return std::nullopt;
-    }
-    return std::string_view(found.data(), found.size());
-  }
-
-  size_t undecided() const { return valid_ ? scan_.undecided() : std::string_view::npos; }
-
- private:
-  std::optional<std::string_view> nextInStretches(size_t from) {
-    while (from < text_.size()) {
-      if (from < stretchFrom_ || from >= stretchEnd_) {
-        const size_t bad = xmlFirstBadChar(text_.substr(from));
-        if (bad == 0) {
-          ++from;
-          continue;
-        }
-        stretchFrom_ = from;
-        stretchEnd_ = bad == std::string_view::npos ? text_.size() : from + bad;
-        scan_ = PatternScan(pattern_, text_.substr(stretchFrom_, stretchEnd_ - stretchFrom_));
-      }
-      if (std::optional<std::string_view> m = scan_.next(from - stretchFrom_)) return m;
-      from = stretchEnd_;
-    }
-    return std::nullopt;
-  }
-
-  XMLPattern pattern_;
-  std::string_view text_;
-  bool valid_;
-  PatternScan scan_;
-  size_t stretchFrom_{0}, stretchEnd_{0};
-};
-
-bool validText(std::string_view text) { return xmlFirstBadChar(text) == std::string_view::npos; }
 
 // Marks a word boundary in the joined text of a paragraph; its own entry is dropped.
 constexpr char boundary = '\n';
 
-// True when the markup between two runs holds a tab or line-break element.
-bool hasBreakElement(std::string_view gap) {
-  static constexpr std::string_view names[] = {"w:tab", "w:br", "w:cr", "a:br"};
-  for (size_t at = gap.find('<'); at != std::string_view::npos; at = gap.find('<', at + 1)) {
-    for (std::string_view n : names) {
-      size_t after = at + 1 + n.size();
-      if (after >= gap.size() || !holds(gap, at + 1, n)) continue;
-      char c = gap[after];
-      if (c == '/' || c == '>' || c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
-    }
+// Whether the tag at s[lt] is an element that Word or DrawingML draws as a character of its own
+// between runs: a tab, a line break, a non-breaking hyphen, a positional tab, a symbol. A soft
+// hyphen shows nothing inside a word and is not one.
+bool breakElementAt(std::string_view s, size_t lt) {
+  static constexpr std::string_view names[] = {"w:tab", "w:br", "w:cr", "a:br", "w:noBreakHyphen", "w:ptab", "w:sym"};
+  for (std::string_view n : names) {
+    const size_t after = lt + 1 + n.size();
+    if (after >= s.size() || s[lt + 1] != n[0] || !xmlscan::holds(s, lt + 1, n)) continue;
+    const char c = s[after];
+    if (c == '/' || c == '>' || xmlSpace(c)) return true;
   }
   return false;
 }
 
 // An equation's text run (Office Math): not text, so it stays as it is.
 bool mathRun(std::string_view element) {
-  return holds(element, 1, "m:t") && element.size() > 4 && (element[4] == '>' || reSpace(element[4]));
+  return xmlscan::holds(element, 1, "m:t") && element.size() > 4 && (element[4] == '>' || xmlscan::reSpace(element[4]));
 }
 
-// Where a run's decoded text ends in the joined text, and whether a boundary comes before it.
-struct RunText {
-  size_t End : 63;
-  size_t AfterBreak : 1;
+// The qualified name of the paragraph element that para starts with.
+std::string_view paragraphName(std::string_view para) {
+  size_t end = 1;
+  while (end < para.size() && para[end] != '>' && para[end] != '/' && !xmlscan::reSpace(para[end])) ++end;
+  return para.substr(1, end - 1);
+}
+
+// The character an escape stands for in the joined text: a control character, a space or an
+// underscore as itself (none of them is converted, and each is a boundary or not as it is); any
+// other as an underscore, a word character that no rule converts, so that an escaped letter
+// never joins a letter beside it into one of the engine's pairs.
+char escapeStandIn(char16_t unit) { return unit < 0x20 || unit == 0x7F || unit == ' ' ? static_cast<char>(unit) : '_'; }
+
+// One text element of a paragraph being converted, in 16 bytes: a paragraph of runs of one
+// letter each holds a run every few bytes. Offsets and paragraph numbers fit, as a paragraph of
+// maxParagraph bytes or more is copied as it is.
+struct Run {
+  uint32_t At{0}, Size{0};       // the element in the paragraph
+  uint32_t End{0};               // where its text ends in its paragraph's joined text
+  uint32_t Owner : 30 {0};       // its paragraph: 0 the outer one, then the held ones by their starts
+  uint32_t AfterBreak : 1 {0};   // a boundary comes before it in its paragraph's joined text
+  uint32_t Changed : 1 {0};
 };
 
-// Converts the paragraphs of one part, one after another, reusing its buffers. The runs are
-// found twice (to join their texts, then to rebuild), so that a paragraph keeps one number per
-// run beside its joined text, and the output goes to the sink in pieces of bounded size.
+// Larger than any part a package may hold.
+constexpr size_t maxParagraph = size_t{1} << 30;
+
+// A SpreadsheetML escape in the joined text: where its stand-in is, and its bytes as written.
+struct Escape {
+  size_t At{0};
+  char Raw[7]{};
+};
+
+// Converts the paragraphs of one part, one after another, reusing its buffers. A paragraph may
+// hold paragraphs of its own name (Word's text boxes): each one's own runs are joined and
+// converted as one text, its held paragraphs' runs left to them, and the element is written once
+// with every changed run's share in place, in pieces of bounded size.
 class ParagraphConverter {
  public:
-  ParagraphConverter(Direction direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8)
-      : direction_(direction), options_(options), sink_(sink), validUTF8_(validUTF8) {}
+  ParagraphConverter(Direction direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8,
+                     XMLForm form)
+      : direction_(direction), options_(options), sink_(sink), validUTF8_(validUTF8), form_(form) {}
 
-  void convert(std::string_view para) {
-    if (!collectRuns(para)) {
+  // Without `paragraph`, para is a whole part without paragraphs: one paragraph of all its runs.
+  void convert(std::string_view para, bool paragraph = true) {
+    if (para.size() >= maxParagraph) {
       sink_(para);
       return;
     }
-    if (runs_.size() == 1) {
-      convertOneRun(para);
-      return;
-    }
-    const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
-    if (chunks.size() != positions_) {  // cannot happen for valid UTF-8; never misplace text
+    findRuns(para, paragraph);
+    if (runs_.empty()) {
       sink_(para);
       return;
     }
-    rebuild(para, chunks);
+    if (runs_.size() == 1 && convertOneRun(para)) return;
+    // A paragraph that holds none goes out as its runs are converted, each share once.
+    if (owners_ == 1) {
+      copied_ = 0;
+      if (!convertOwner(para, runs_.size(), nullptr, true)) {
+        sink_(para);
+        return;
+      }
+      put(para.substr(copied_));
+      flush();
+      return;
+    }
+    groupByOwner();
+    shares_.clear();
+    spans_.resize(runs_.size());
+    bool any = false;
+    for (uint32_t j = 0; j < owners_; ++j) {
+      const size_t* first = order_.data() + ownerStart_[j];
+      const size_t count = ownerStart_[j + 1] - ownerStart_[j];
+      if (count) any = convertOwner(para, count, first, false) || any;
+    }
+    if (!any) {
+      sink_(para);
+      return;
+    }
+    changed_ = true;
+    write(para);
   }
 
   bool changed() const { return changed_; }
@@ -317,57 +122,204 @@ class ParagraphConverter {
  private:
   static constexpr size_t pieceSize = 64 << 10;
 
-  // Calls f(element, offset in para, afterBreak) for each text run in order, equations' runs left
-  // out; a tab, a line break or an equation between two runs puts a boundary before the second.
-  // Stops when f returns false, and returns false then.
-  template <class F>
-  bool forEachRun(std::string_view para, F&& f) {
-    Matches found(XMLPattern::TextRun, para, validUTF8_);
-    size_t pos = 0, prevEnd = std::string_view::npos;
-    bool mathBetween = false;
-    while (std::optional<std::string_view> m = found.next(pos)) {
-      const size_t at = static_cast<size_t>(m->data() - para.data());
-      pos = at + m->size();
-      if (mathRun(*m)) {
-        mathBetween = true;
+  struct Open {
+    uint32_t Owner;
+    bool HasRun{false};  // a run of it came already
+    bool Break{false};   // a boundary since its last run
+  };
+
+  // The text runs of para in order, equations' runs left out, each with the paragraph it belongs
+  // to; a tab, a line break (breakElementAt), an equation or a held paragraph between two runs
+  // of one paragraph puts a boundary before the second. One pass over para: a paragraph nested
+  // however deep costs its bytes once.
+  void findRuns(std::string_view para, bool paragraph) {
+    runs_.clear();
+    open_.assign(1, Open{0});
+    owners_ = 1;
+    const std::string_view name = paragraph ? paragraphName(para) : std::string_view();
+    xmlscan::Matches found(XMLPattern::TextRun, para, validUTF8_);
+    auto offsetOf = [&](std::string_view m) { return static_cast<size_t>(m.data() - para.data()); };
+    std::optional<std::string_view> run = found.next(0);
+    for (size_t lt = para.find('<', paragraph ? 1 : 0); lt != std::string_view::npos; lt = para.find('<', lt + 1)) {
+      while (run && offsetOf(*run) < lt) run = found.next(offsetOf(*run) + run->size());  // inside a comment
+      if (run && offsetOf(*run) == lt) {
+        Open& top = open_.back();
+        if (mathRun(*run)) {
+          top.Break = true;
+        } else {
+          runs_.push_back({static_cast<uint32_t>(lt), static_cast<uint32_t>(run->size()), 0, top.Owner,
+                           top.HasRun && top.Break});
+          top.HasRun = true;
+          top.Break = false;
+        }
+        lt += run->size() - 1;
+        run = found.next(lt + 1);
         continue;
       }
-      const bool afterBreak = prevEnd != std::string_view::npos &&
-                              (mathBetween || hasBreakElement(para.substr(prevEnd, at - prevEnd)));
-      if (!f(*m, at, afterBreak)) return false;
-      prevEnd = pos;
-      mathBetween = false;
+      const size_t skip = xmlConstructEnd(para, lt);
+      if (skip == std::string_view::npos) return;
+      if (skip) {
+        lt = skip - 1;
+        continue;
+      }
+      const xmlscan::ParagraphTag tag =
+          name.empty() ? xmlscan::ParagraphTag{} : xmlscan::paragraphTagAt(para, lt, name);
+      if (tag.What == xmlscan::ParagraphTag::Start) {
+        open_.push_back(Open{owners_++});
+      } else if (tag.What == xmlscan::ParagraphTag::End) {
+        if (open_.size() == 1) return;  // the outer paragraph's own end
+        open_.pop_back();
+        open_.back().Break = true;
+      } else if (breakElementAt(para, lt)) {
+        open_.back().Break = true;
+      }
     }
+  }
+
+  // order_ lists the runs by paragraph, each paragraph's in order: those of paragraph j are
+  // order_[ownerStart_[j], ownerStart_[j + 1]).
+  void groupByOwner() {
+    ownerStart_.assign(owners_ + 1, 0);
+    for (const Run& r : runs_) ++ownerStart_[r.Owner + 1];
+    for (uint32_t j = 0; j < owners_; ++j) ownerStart_[j + 1] += ownerStart_[j];
+    order_.resize(runs_.size());
+    std::vector<size_t>& next = ownerNext_;
+    next.assign(ownerStart_.begin(), ownerStart_.end() - 1);
+    for (size_t k = 0; k < runs_.size(); ++k) order_[next[runs_[k].Owner]++] = k;
+  }
+
+  // Appends the decoded text of element to joined_; in SpreadsheetML each escape in it becomes
+  // its stand-in and is listed in escapes_. False when it does not decode.
+  bool decodeRun(std::string_view element) {
+    const size_t from = joined_.size();
+    if (!xmlElementTextTo(joined_, element)) return false;
+    if (form_ != XMLForm::SpreadsheetML || joined_.find("_x", from) == std::string::npos) return true;
+    size_t w = from;
+    for (size_t i = from; i < joined_.size();) {
+      if (smlEscapeAt(joined_, i)) {
+        Escape e{w};
+        joined_.copy(e.Raw, 7, i);
+        escapes_.push_back(e);
+        joined_[w++] = escapeStandIn(smlEscapeUnit(joined_, i));
+        i += 7;
+      } else {
+        joined_[w++] = joined_[i++];
+      }
+    }
+    joined_.resize(w);
     return true;
   }
 
-  // Joins the texts of the runs; false when the paragraph stays as it is (no runs, or one that
-  // does not decode).
-  bool collectRuns(std::string_view para) {
-    runs_.clear();
-    joined_.clear();
-    positions_ = 0;
-    const bool decoded = forEachRun(para, [&](std::string_view element, size_t at, bool afterBreak) {
-      if (runs_.empty()) firstRun_ = para.substr(at, element.size());
-      if (afterBreak) {
-        joined_ += boundary;
-        ++positions_;
+  // Calls f(share, text, raw) for each piece of run r in turn: the converted text between two
+  // escapes and that text (raw empty), or an escape's stand-in's entry, the stand-in and the
+  // escape's own bytes.
+  // Moves cursor past the run's entries and e past its escapes.
+  template <class F>
+  void forEachShare(const Run& r, size_t textFrom, SmartEntryCursor& cursor, std::string_view output, size_t& e,
+                    F&& f) const {
+    const std::string_view joined = joined_;
+    for (size_t at = textFrom; at < r.End;) {
+      const size_t stop = e < escapes_.size() && escapes_[e].At < r.End ? escapes_[e].At : r.End;
+      const size_t shareFrom = cursor.offset();
+      f(output.substr(shareFrom, cursor.skip(smartPositionCount(joined.substr(at, stop - at))) - shareFrom),
+        joined.substr(at, stop - at), std::string_view());
+      at = stop;
+      if (at < r.End) {
+        const size_t standIn = cursor.offset();
+        f(output.substr(standIn, cursor.skip(1) - standIn), joined.substr(at, 1),
+          std::string_view(escapes_[e++].Raw, 7));
+        ++at;
       }
-      const size_t textStart = joined_.size();
-      if (!xmlElementTextTo(joined_, element)) return false;
-      positions_ += smartPositionCount(std::string_view(joined_).substr(textStart));
-      runs_.push_back({joined_.size(), afterBreak});
-      return true;
-    });
-    return decoded && !runs_.empty();
+    }
   }
 
-  // A paragraph of one run: all of the output is its share, so that no positions are needed, and
-  // where the run's text needs no decoding, its bytes in the paragraph stand for it (a long
-  // paragraph then costs its own bytes and the output, not a copy besides).
-  void convertOneRun(std::string_view para) {
-    const size_t open = firstRun_.find('>') + 1, close = firstRun_.rfind("</");
-    const std::string_view raw = firstRun_.substr(open, close - open);
+  // Converts count runs, one paragraph's, as one text: those of order_ from first, or all of
+  // runs_ without it. Directly, each changed run goes out at once (para[0, copied_) written
+  // before it); else its share is kept in shares_ for write(). False when none of them changes
+  // (or one does not decode: then the paragraph stays as it is).
+  bool convertOwner(std::string_view para, size_t count, const size_t* first, bool directly) {
+    auto runAt = [&](size_t k) -> Run& { return runs_[first ? first[k] : k]; };
+    joined_.clear();
+    escapes_.clear();
+    size_t positions = 0;
+    for (size_t k = 0; k < count; ++k) {
+      Run& r = runAt(k);
+      if (r.AfterBreak) {
+        joined_ += boundary;
+        ++positions;
+      }
+      const size_t textStart = joined_.size();
+      if (!decodeRun(para.substr(r.At, r.Size))) return false;
+      positions += smartPositionCount(std::string_view(joined_).substr(textStart));
+      r.End = joined_.size();
+    }
+    const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
+    if (chunks.size() != positions) return false;  // cannot happen for valid UTF-8; never misplace text
+    SmartEntryCursor cursor(chunks);
+    const std::string_view output = chunks.Text;
+    size_t textFrom = 0, e = 0;
+    bool any = false;
+    for (size_t k = 0; k < count; ++k) {
+      Run& r = runAt(k);
+      if (r.AfterBreak) {
+        cursor.skip(1);
+        ++textFrom;
+      }
+      // First whether the run keeps its text, then (from the same entries) what it becomes.
+      SmartEntryCursor again = cursor;
+      const size_t escapesFrom = e;
+      bool same = true;
+      forEachShare(r, textFrom, cursor, output, e, [&](std::string_view share, std::string_view text, std::string_view) {
+        same = same && share == text;
+      });
+      if (!same) {
+        r.Changed = any = true;
+        size_t escapeAgain = escapesFrom;
+        if (directly) {
+          changed_ = true;
+          const std::string_view element = para.substr(r.At, r.Size);
+          put(para.substr(copied_, r.At + element.find('>') + 1 - copied_));
+          forEachShare(r, textFrom, again, output, escapeAgain,
+                       [&](std::string_view share, std::string_view, std::string_view raw) {
+                         if (raw.empty()) {
+                           putEscaped(share);
+                         } else {
+                           put(raw);
+                         }
+                       });
+          copied_ = r.At + element.rfind("</");
+        } else {
+          spans_[&r - runs_.data()].first = shares_.size();
+          forEachShare(r, textFrom, again, output, escapeAgain,
+                       [&](std::string_view share, std::string_view, std::string_view raw) {
+                         if (raw.empty()) {
+                           xmlEscapeTo(shares_, share);
+                         } else {
+                           shares_.append(raw);
+                         }
+                       });
+          spans_[&r - runs_.data()].second = shares_.size();
+        }
+      }
+      textFrom = r.End;
+    }
+    return any;
+  }
+
+  // A paragraph of one run (and no held paragraph, no escape): all of the output is its share,
+  // so that no positions are needed, and where the run's text needs no decoding, its bytes in the
+  // paragraph stand for it (a long paragraph then costs its own bytes and the output, not a copy
+  // besides). False when the general way must take it.
+  bool convertOneRun(std::string_view para) {
+    const std::string_view run = para.substr(runs_[0].At, runs_[0].Size);
+    joined_.clear();
+    if (!xmlElementTextTo(joined_, run)) {
+      sink_(para);
+      return true;
+    }
+    if (form_ == XMLForm::SpreadsheetML && joined_.find("_x") != std::string::npos) return false;
+    const size_t open = run.find('>') + 1, close = run.rfind("</");
+    const std::string_view raw = run.substr(open, close - open);
     std::string_view text = joined_;
     if (raw == text) {
       text = raw;
@@ -376,43 +328,32 @@ class ParagraphConverter {
     const std::string output = smartText(text, direction_, options_);
     if (output == text) {
       sink_(para);
-      return;
+      return true;
     }
     changed_ = true;
-    const size_t at = static_cast<size_t>(firstRun_.data() - para.data());
-    put(para.substr(0, at + open));
+    put(para.substr(0, runs_[0].At + open));
     putEscaped(output);
-    put(para.substr(at + close));
+    put(para.substr(runs_[0].At + close));
     flush();
+    return true;
   }
 
-  // A run whose share of the output is its own text stays byte for byte as it was, with the
-  // markup around it; any other gets its start tag, its share escaped and its end tag. Nothing of
-  // the paragraph reaches the sink before its first changed run, so changed() holds for it.
-  void rebuild(std::string_view para, const SmartCompactChunks& chunks) {
-    SmartEntryCursor cursor(chunks);
-    const std::string_view joined = joined_, output = chunks.Text;
-    size_t copied = 0, textFrom = 0, k = 0;  // para[copied, ...) is not written yet
-    forEachRun(para, [&](std::string_view element, size_t at, bool) {
-      const RunText r = runs_[k++];
-      if (r.AfterBreak) {
-        cursor.skip(1);
-        ++textFrom;
-      }
-      const std::string_view text = joined.substr(textFrom, r.End - textFrom);
-      textFrom = r.End;
-      const size_t shareFrom = cursor.offset();
-      const std::string_view share = output.substr(shareFrom, cursor.skip(smartPositionCount(text)) - shareFrom);
-      if (share == text) return true;
-      changed_ = true;
-      const size_t openEnd = at + element.find('>') + 1;
+  // A changed run gets its start tag, its share and its end tag; every other byte of the
+  // paragraph stays as it was.
+  void write(std::string_view para) {
+    size_t copied = 0;  // para[copied, ...) is not written yet
+    for (const Run& r : runs_) {
+      if (!r.Changed) continue;
+      const std::string_view element = para.substr(r.At, r.Size);
+      const size_t openEnd = r.At + element.find('>') + 1;
       put(para.substr(copied, openEnd - copied));
-      putEscaped(share);
-      copied = at + element.rfind("</");
-      return true;
-    });
+      const auto [from, to] = spans_[&r - runs_.data()];
+      putText(std::string_view(shares_).substr(from, to - from));
+      copied = r.At + element.rfind("</");
+    }
     put(para.substr(copied));
     flush();
+    if (shares_.capacity() > 4 * pieceSize) std::string().swap(shares_);
   }
 
   void put(std::string_view bytes) {
@@ -425,15 +366,27 @@ class ParagraphConverter {
     if (out_.size() >= pieceSize) flush();
   }
 
-  // Escaped a piece at a time, cut between code points (the engine's output is valid UTF-8).
-  void putEscaped(std::string_view text) {
+  // Valid UTF-8 a piece at a time, cut between code points.
+  template <class F>
+  static void inPieces(std::string_view text, F&& f) {
     for (size_t i = 0; i < text.size();) {
       size_t n = std::min(pieceSize, text.size() - i);
       while (i + n < text.size() && n > 1 && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) --n;
-      xmlEscapeTo(out_, text.substr(i, n));
+      f(text.substr(i, n));
       i += n;
-      if (out_.size() >= pieceSize) flush();
     }
+  }
+
+  void putText(std::string_view text) {
+    inPieces(text, [&](std::string_view piece) { put(piece); });
+  }
+
+  // The engine's output is valid UTF-8.
+  void putEscaped(std::string_view text) {
+    inPieces(text, [&](std::string_view piece) {
+      xmlEscapeTo(out_, piece);
+      if (out_.size() >= pieceSize) flush();
+    });
   }
 
   void flush() {
@@ -446,11 +399,16 @@ class ParagraphConverter {
   const SmartOptions& options_;
   const XMLSink& sink_;
   bool validUTF8_;
+  XMLForm form_;
   bool changed_{false};
-  std::vector<RunText> runs_;
-  std::string_view firstRun_;
-  size_t positions_{0};
-  std::string joined_, out_;
+  std::vector<Run> runs_;
+  std::vector<std::pair<size_t, size_t>> spans_;  // each run's share in shares_, for write()
+  std::vector<Open> open_;
+  uint32_t owners_{0};
+  std::vector<size_t> order_, ownerStart_, ownerNext_;
+  size_t copied_{0};  // a paragraph that goes out directly: para[0, copied_) is written
+  std::vector<Escape> escapes_;
+  std::string joined_, shares_, out_;
 };
 
 // Where the conversion of a part stands, in the text it is working on.
@@ -466,7 +424,7 @@ struct Walk {
 // `last` (valid text only), a paragraph that more bytes could still decide stops the walk.
 void walkParagraphs(std::string_view text, bool validUTF8, bool last, Walk& w, ParagraphConverter& converter,
                     const XMLSink& sink) {
-  Matches paragraphs(XMLPattern::Paragraph, text, validUTF8, last);
+  xmlscan::Matches paragraphs(XMLPattern::Paragraph, text, validUTF8, last);
   while (std::optional<std::string_view> m = paragraphs.next(w.ScanFrom)) {
     size_t start = static_cast<size_t>(m->data() - text.data());
     if (start > w.Written) sink(text.substr(w.Written, start - w.Written));
@@ -488,40 +446,24 @@ void walkParagraphs(std::string_view text, bool validUTF8, bool last, Walk& w, P
 
 }  // namespace
 
-std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text) {
-  std::vector<std::string_view> out;
-  Matches found(pattern, text, validText(text));
-  size_t pos = 0;
-  while (std::optional<std::string_view> m = found.next(pos)) {
-    out.push_back(*m);
-    pos = static_cast<size_t>(m->data() - text.data()) + m->size();
-  }
-  return out;
-}
-
-bool xmlParagraphName(std::string_view name) {
-  const size_t colon = name.find(':');
-  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
-  const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
-  if (colon != std::string_view::npos && (prefix.empty() || !std::all_of(prefix.begin(), prefix.end(), prefixChar))) {
-    return false;
-  }
-  return local == "p" || local == "si" || local == "is";
+XMLForm xmlFormOf(std::string_view partName) {
+  return partName == "xl/sharedStrings.xml" || partName.starts_with("xl/worksheets/") ? XMLForm::SpreadsheetML
+                                                                                      : XMLForm::Office;
 }
 
 void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& options,
-                const XMLSink& sink) {
-  const bool valid = validText(part);
-  ParagraphConverter converter(direction, options, sink, valid);
+                const XMLSink& sink, XMLForm form) {
+  const bool valid = xmlscan::validText(part);
+  ParagraphConverter converter(direction, options, sink, valid, form);
   Walk w;
   walkParagraphs(part, valid, true, w, converter, sink);
-  if (!w.Any) converter.convert(part);
+  if (!w.Any) converter.convert(part, false);
 }
 
-std::string smartXML(std::string_view part, Direction direction, const SmartOptions& options) {
+std::string smartXML(std::string_view part, Direction direction, const SmartOptions& options, XMLForm form) {
   std::string out;
   out.reserve(part.size() + part.size() / 4);
-  smartXMLTo(part, direction, options, [&](std::string_view piece) { out.append(piece); });
+  smartXMLTo(part, direction, options, [&](std::string_view piece) { out.append(piece); }, form);
   return out;
 }
 
@@ -545,7 +487,7 @@ struct SmartXMLStream::State {
     W.ScanFrom -= W.Written;
     W.Written = 0;
     if (!W.Any) {
-      const size_t plain = firstTextRunStart(std::string_view(Window).substr(0, W.ScanFrom));
+      const size_t plain = xmlscan::firstTextRunStart(std::string_view(Window).substr(0, W.ScanFrom));
       if (plain > 0) {
         Sink(std::string_view(Window).substr(0, plain));
         Window.erase(0, plain);
@@ -557,8 +499,8 @@ struct SmartXMLStream::State {
 };
 
 SmartXMLStream::SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink,
-                               std::set<uint64_t> kept)
-    : state_(new State{ParagraphConverter(direction, options, sink, true), sink, std::move(kept)}) {
+                               std::set<uint64_t> kept, XMLForm form)
+    : state_(new State{ParagraphConverter(direction, options, sink, true, form), sink, std::move(kept)}) {
   if (!state_->Kept.empty()) state_->W.Kept = &state_->Kept;
 }
 
@@ -571,7 +513,7 @@ void SmartXMLStream::add(std::string_view piece) {
 
 void SmartXMLStream::finish() {
   state_->step(true);
-  if (!state_->W.Any) state_->Converter.convert(state_->Window);
+  if (!state_->W.Any) state_->Converter.convert(state_->Window, false);
   state_->Window = std::string();
 }
 
