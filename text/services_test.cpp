@@ -99,7 +99,7 @@ TEST(ServiceText, ParseGrammar) {
       {R"({"success":true,"hasErrors":false,"correctedText":"","inputText":"  "})", "  "},
       {R"({"success":true,"hasErrors":false})", ""},
       {R"({"success":true,"correctedText":"~hammasi~__"})", ""},
-      {R"({"success":false,"message":"band","error":""})", "!Grammatika tekshiruvi bajarilmadi: band "},
+      {R"({"success":false,"message":"band","error":""})", "!Grammatika tekshiruvi bajarilmadi: band"},
       {R"({"success":"true","correctedText":"x"})", "!Grammatika xizmati JSON qaytarmadi"},
       {R"(["x"])", "!Grammatika xizmati JSON qaytarmadi"},
       {R"(not json)", "!Grammatika xizmati JSON qaytarmadi"},
@@ -187,10 +187,11 @@ TEST_F(Services, FailuresAndTheirWording) {
       {"grammar", {429, "{}", {{"Retry-After", in10min}}}, "So‘rov limiti (429)", limitSentence, 600},
       {"grammar", {429, "{}", {{"Retry-After", "Sun, 06 Nov 1994 08:49:37 GMT"}}}, "So‘rov limiti (429)", limitSentence, 60},
       {"spell", {429, "{}"}, "So‘rov limiti (429)", limitSentence, 60},
-      {"spell", {500, "{}"}, "Xizmat HTTP 500 xatosini qaytardi", statusSentence},
-      {"grammar", {503, "busy"}, "Xizmat HTTP 503 xatosini qaytardi", statusSentence},
-      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi", "Imlo xizmati JSON qaytarmadi"},
-      {"grammar", {200, "<html>"}, "Grammatika xizmati JSON qaytarmadi", "Grammatika xizmati JSON qaytarmadi"},
+      {"spell", {500, "{}"}, "Xizmat HTTP 500: {}", statusSentence},
+      {"grammar", {503, "busy"}, "Xizmat HTTP 503: busy", statusSentence},
+      {"grammar", {407, ""}, "Xizmat HTTP 407", std::string(proxyAuthSentence)},
+      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi", statusSentence},
+      {"grammar", {200, "<html>"}, "Grammatika xizmati JSON qaytarmadi", statusSentence},
   };
   auto c = client();
   for (const auto& tc : cases) {

@@ -433,7 +433,7 @@ TEST(Http, AServerThatCannotBeReachedIsOffline) {
 // What a reply's status stands for, so that a client's error for it keeps the kind to the box.
 TEST(Http, EachErrorStatusHasItsKind) {
   const std::pair<long, ErrorKind> cases[] = {
-      {401, ErrorKind::Unauthorized}, {403, ErrorKind::Unauthorized}, {407, ErrorKind::Unauthorized},
+      {401, ErrorKind::Unauthorized}, {403, ErrorKind::Unauthorized}, {407, ErrorKind::ProxyAuth},
       {413, ErrorKind::TooLarge},     {429, ErrorKind::RateLimit},    {400, ErrorKind::Refused},
       {404, ErrorKind::Refused},      {500, ErrorKind::Refused},      {503, ErrorKind::Refused},
       {302, ErrorKind::Refused},

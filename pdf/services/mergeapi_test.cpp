@@ -56,14 +56,14 @@ TEST_F(MergeAPIFixture, Replies) {
   };
   std::string notPDF = R"({"MergedPdf":"aGVsbG8gd29ybGQ="})";  // "hello world"
   for (const Case& c : {
-           Case{500, "down", 0, "birlashtirish serveri HTTP 500 qaytardi: down"},
+           Case{500, "down", 0, "birlashtirish serveri HTTP 500: down"},
            Case{200, "[1]", 0, "birlashtirish serveridan noto‘g‘ri javob: [1]"},
            Case{200, "<html>", 0, "birlashtirish serveridan noto‘g‘ri javob: <html>"},
            // A field of the wrong type: the reply does not decode as its record.
            Case{200, R"({"MergedPdf":12,"Error":""})", 0, R"(birlashtirish serveridan noto‘g‘ri javob: {"MergedPdf":12,"Error":""})"},
            Case{200, R"({"MergedPdf":"","Error":{"code":5}})", 0,
                 R"(birlashtirish serveridan noto‘g‘ri javob: {"MergedPdf":"","Error":{"code":5}})"},
-           Case{200, R"({"MergedPdf":"","Error":"limit reached"})", 0, "limit reached"},
+           Case{200, R"({"MergedPdf":"","Error":"limit reached"})", 0, "birlashtirish serveri xatosi: limit reached"},
            Case{200, R"({"mergedpdf":"  ","error":" "})", 0, "birlashtirilgan PDF ma’lumoti kelmadi"},
            Case{200, R"({"MergedPdf":"***"})", 0, "birlashtirilgan PDFni dekodlab bo‘lmadi"},
            Case{200, notPDF, 0, "birlashtirish serveri PDF o‘rniga boshqa ma’lumot qaytardi"},

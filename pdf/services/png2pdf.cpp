@@ -110,7 +110,7 @@ Result<Png2pdfIDs> parsePNG2PDFUpload(std::string_view body, const std::string& 
   const std::string rest = replaceAll(text, ids.SessionID, "");
   RE2::PartialMatch(rest, filePattern, &ids.FileID);
   if (!ids.SessionID.empty() && !ids.FileID.empty()) return ids;
-  return fail("upload javobidan sessiya/fayl ID topilmadi: " + compact(body));
+  return fail(serviceReplyError("upload javobidan sessiya/fayl ID topilmadi", body));
 }
 
 Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string& path, const std::string& sessionID) {
@@ -139,7 +139,7 @@ Status png2pdfConvert(const Png2pdfClient& c, const std::string& sessionID, cons
 }
 
 Result<png2pdfStatus> decodePNG2PDFStatus(std::string_view body) {
-  auto bad = [&] { return fail("status JSON noto‘g‘ri: " + compact(body)); };
+  auto bad = [&] { return fail(serviceReplyError("status JSON noto‘g‘ri", body)); };
   auto v = parseReplyJSON(trimSpace(body));
   if (v.is_discarded() || !(v.is_object() || v.is_null())) return bad();
   png2pdfStatus st;
@@ -170,7 +170,7 @@ Result<png2pdfStatus> png2pdfGetStatus(const Png2pdfClient& c, const std::string
   if (!resp) return fail(wrapError("status tekshirish tarmoq xatosi: %w", resp.error()));
   if (!is2xx(resp->Status)) return fail(httpStatusError("status", *resp));
   auto st = decodePNG2PDFStatus(resp->Body);
-  if (st && trimSpace(st->Status).empty()) return fail("status javobida holat topilmadi: " + compact(resp->Body));
+  if (st && trimSpace(st->Status).empty()) return fail(serviceReplyError("status javobida holat topilmadi", resp->Body));
   return st;
 }
 
@@ -180,7 +180,7 @@ Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, co
   static const std::vector<std::string> failStates = {"error", "failed", "failure", "canceled", "cancelled"};
   const auto deadline = c.env.now() + c.env.waitLimit;
   for (int poll = 0;; ++poll) {
-    if (c.env.now() > deadline) return fail("PDF tayyorlanishini kutish vaqti tugadi");
+    if (c.env.now() > deadline) return fail("PDF tayyorlanishini kutish vaqti tugadi", ErrorKind::TimedOut);
     auto st = png2pdfGetStatus(c, sessionID, fileID);
     if (!st) {
       if (poll >= 3) return fail(st.error());
@@ -196,10 +196,10 @@ Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, co
     if (std::ranges::find(doneStates, state) != doneStates.end()) {
       if (progress == 100 || !trimSpace(st->Result).empty()) return {};
     } else if (std::ranges::find(failStates, state) != failStates.end()) {
-      std::string message = !st->Error.is_null() ? "server xatosi: " + printValue(st->Error)
-                                                 : "server PDF yaratishda xatolik qaytardi";
-      if (!st->ErrorCode.is_null()) message += " (kod: " + printValue(st->ErrorCode) + ")";
-      return fail(message);
+      // The service's error is its own words: detail under the refusal's sentence, in one line.
+      std::string said = st->Error.is_null() ? std::string() : printValue(st->Error);
+      if (!st->ErrorCode.is_null()) said += " (kod: " + printValue(st->ErrorCode) + ")";
+      return fail(serviceReplyError(st->Error.is_null() ? "server PDF yaratishda xatolik qaytardi" : "server xatosi", said));
     }
     c.env.sleep(png2pdfPollPause);
   }
@@ -222,7 +222,7 @@ Result<std::string> png2pdfDownloadAll(const Png2pdfClient& c, const std::string
   auto type = asciiLower(resp->header("Content-Type"));
   auto trimmed = trimSpace(resp->Body);
   bool pdfStart = trimmed.starts_with("%PDF-");
-  auto notPDF = [&] { return fail("server PDF o‘rniga javob qaytardi: " + compact(trimmed)); };
+  auto notPDF = [&] { return fail(serviceReplyError("server PDF o‘rniga javob qaytardi", trimmed)); };
   if (!pdfStart && (type.contains("json") || type.contains("html"))) return notPDF();
   // A body cut at the limit is a broken file, and a body that is no PDF is no result.
   if (resp->Cut)

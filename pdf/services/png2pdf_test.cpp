@@ -130,7 +130,7 @@ TEST_F(Png2pdfFixture, WaitingForAConversion) {
   for (const Case& c : {
            Case{{{200, R"({"status":"failed","error":"bad image","errorCode":415})"}}, "server xatosi: bad image (kod: 415)", 1},
            Case{{{200, R"({"status":"ERROR","error":null})"}}, "server PDF yaratishda xatolik qaytardi", 1},
-           Case{{{200, R"({"status":"cancelled","errorCode":"E1"})"}}, "server PDF yaratishda xatolik qaytardi (kod: E1)", 1},
+           Case{{{200, R"({"status":"cancelled","errorCode":"E1"})"}}, "server PDF yaratishda xatolik qaytardi: (kod: E1)", 1},
            // Polls at 0, 0.85, ..., 3.4 s; past the 4 s deadline the wait ends.
            Case{{{200, R"({"status":"completed","progress":0,"result":" "})"}}, "PDF tayyorlanishini kutish vaqti tugadi", 5},
            Case{{{200, R"({"status":"ready","progress":7,"result":"x.pdf"})"}}, "", 1},
@@ -166,7 +166,7 @@ TEST_F(Png2pdfFixture, DownloadsMustBeWholePDFs) {
   for (const Case& c : {
            Case{page, "text/html; charset=utf-8", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi: " + page},
            Case{page, "application/octet-stream", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi: " + page},
-           Case{"", "application/pdf", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi: "},
+           Case{"", "application/pdf", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi"},
            Case{" %PDF-1.4 body", "application/json", png2pdfDownloadLimit, ""},
            Case{"%PDF-1.4 " + std::string(3000, 'x'), "application/pdf", 1000,
                 "PDF yuklash xatosi: javob 1000 bayt chegarasiga yetdi"},
