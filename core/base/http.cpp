@@ -188,13 +188,13 @@ Error transportError(CURLcode rc, const char* detail, long connectCode) {
       kind = ErrorKind::TLS;
       break;
     case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL:  // the addresses were checked: this is a reply of HTTP/0.9 or none
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_TOO_MANY_REDIRECTS:
       kind = ErrorKind::Refused;
       break;
     case CURLE_FAILED_INIT:
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_NOT_BUILT_IN:
     case CURLE_OUT_OF_MEMORY:
     case CURLE_BAD_FUNCTION_ARGUMENT:

@@ -3,11 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <thread>
 
+#include "core/base/strings.h"
 #include "tests/mock_http.h"
 
 using namespace std::chrono_literals;
@@ -24,6 +32,57 @@ void stall(httplib::Response& res, std::atomic<bool>& released, std::atomic<bool
     return true;
   });
 }
+
+// A loopback server below HTTP: it reads each connection's request head and then writes answer
+// (possibly nothing) and closes, as a server that drops the line or is no web server would.
+class RawServer {
+ public:
+  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      ADD_FAILURE() << "no loopback listener";
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        int c = accept(fd_, nullptr, nullptr);
+        if (c < 0) return;
+        std::string head;
+        char buf[1024];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          ssize_t n = recv(c, buf, sizeof buf, 0);
+          if (n <= 0) break;
+          head.append(buf, static_cast<size_t>(n));
+        }
+        if (!answer_.empty()) (void)send(c, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        close(c);
+      }
+    });
+  }
+  ~RawServer() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+ private:
+  std::string answer_;
+  int fd_{-1};
+  int port_{0};
+  std::thread thread_;
+};
+
+// Sets an environment variable for a scope, as a user's proxy setting would be.
+struct ScopedEnv {
+  std::string name;
+  ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) { setenv(name.c_str(), value.c_str(), 1); }
+  ~ScopedEnv() { unsetenv(name.c_str()); }
+};
 
 }  // namespace
 
@@ -428,6 +487,61 @@ TEST(Http, AServerThatCannotBeReachedIsOffline) {
   auto resp = httpSend(c, r);
   ASSERT_TRUE(resp);
   EXPECT_EQ(resp->Status, 500);
+}
+
+// Every failed transfer has a kind: a line dropped before or during the reply is the connection,
+// a proxy that asks for a login is neither the connection nor the service refusing.
+TEST(Http, EveryFailedTransferHasItsKind) {
+  HttpClient c;
+  c.Timeout = 5s;
+  struct Case {
+    const char* name;
+    std::string answer;
+    ErrorKind kind;
+  } cases[] = {
+      {"closed without a reply", "", ErrorKind::Offline},
+      {"dropped within the body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nten bytes.", ErrorKind::Offline},
+      {"no HTTP at all", "SSH-2.0-OpenSSH_9.2\r\n\r\n", ErrorKind::Refused},
+  };
+  for (const auto& k : cases) {
+    RawServer server(k.answer);
+    HttpRequest r;
+    r.URL = server.url();
+    auto resp = httpSend(c, r);
+    ASSERT_FALSE(resp) << k.name;
+    EXPECT_EQ(resp.error().Kind, k.kind) << k.name << ": " << resp.error().message();
+  }
+
+  const std::string proxyLogin =
+      "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"ofis\"\r\n"
+      "Content-Length: 0\r\n\r\n";
+  RawServer proxy(proxyLogin);
+  ScopedEnv noExceptions("no_proxy", "");
+  ScopedEnv plain("http_proxy", proxy.url());
+  ScopedEnv secure("https_proxy", proxy.url());
+  HttpRequest r;
+  r.URL = "https://dokvela-proxy-test.invalid/";  // through the proxy's tunnel, refused with 407
+  auto tunnel = httpSend(c, r);
+  ASSERT_FALSE(tunnel);
+  EXPECT_EQ(tunnel.error().Kind, ErrorKind::ProxyAuth) << tunnel.error().message();
+  r.URL = "http://dokvela-proxy-test.invalid/";  // a plain request: the proxy's reply is the reply
+  auto plainReply = httpSend(c, r);
+  ASSERT_TRUE(plainReply) << plainReply.error().message();
+  EXPECT_EQ(plainReply->Status, 407);
+  EXPECT_EQ(httpStatusError("Xizmat", *plainReply).Kind, ErrorKind::ProxyAuth);
+}
+
+// One error for a reply's status, whoever asked: with what and the reply's words, or bare.
+TEST(Http, AStatusErrorNamesTheRequestAndQuotesTheReplyInOneLine) {
+  EXPECT_EQ(httpStatusError("upload", 500, "  busy\r\nlater \n").message(), "upload HTTP 500: busy  later");
+  EXPECT_EQ(httpStatusError({}, 404, {}).message(), "HTTP 404");
+  EXPECT_EQ(httpStatusError("Tavrexa:", 503, " ").message(), "Tavrexa: HTTP 503");
+  EXPECT_EQ(httpStatusError({}, 429, {}).Kind, ErrorKind::RateLimit);
+  const std::string longBody(5000, 'x');
+  EXPECT_EQ(httpStatusError("a", 500, longBody).message(), "a HTTP 500: " + compact(longBody));
+  EXPECT_EQ(serviceReplyError("server xatosi", "bir\nikki").message(), "server xatosi: bir ikki");
+  EXPECT_EQ(serviceReplyError("server xatosi", "bir\nikki").Kind, ErrorKind::Refused);
+  EXPECT_EQ(serviceReplyError("bo‘sh", "").message(), "bo‘sh");
 }
 
 // What a reply's status stands for, so that a client's error for it keeps the kind to the box.
