@@ -165,7 +165,7 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
     last = std::move(resp->Body);
   }
   std::string tmp = extractFolvexTmpName(last);
-  if (tmp.empty()) return fail(printfText("Folvex upload javobidan tmp_filename topilmadi: %s", compact(last).c_str()));
+  if (tmp.empty()) return fail(serviceReplyError("Folvex upload javobidan tmp_filename topilmadi", last));
   return folvexUploaded{id, tmp};
 }
 
@@ -232,7 +232,7 @@ Result<std::string> folvexDownloadFromResponse(const HttpClient& client, std::st
       if (auto got = tryFolvexDownload(client, u, env); got.Found) return std::move(got.Data);
     }
   }
-  return fail(printfText("Folvex natija manzilini aniqlab bo‘lmadi. Server javobi: %s", compact(reply).c_str()));
+  return fail(serviceReplyError("Folvex natija manzilini aniqlab bo‘lmadi. Server javobi", reply));
 }
 
 Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages,

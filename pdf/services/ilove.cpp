@@ -109,11 +109,11 @@ Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& to
     auto j = parseReplyJSON(resp->Body);
     iloveTask t;
     if (!j.is_object() || !decodeReplyField(j, "server", t.Server) || !decodeReplyField(j, "task", t.Task)) {
-      last = Error{printfText("start javobi noto‘g‘ri: %s", compact(resp->Body).c_str())};
+      last = serviceReplyError("start javobi noto‘g‘ri", resp->Body);
       continue;
     }
     if (trimSpace(t.Server).empty() || trimSpace(t.Task).empty()) {
-      last = Error{printfText("server yoki task olinmadi: %s", compact(resp->Body).c_str())};
+      last = serviceReplyError("server yoki task olinmadi", resp->Body);
       continue;
     }
     if (!t.Server.starts_with("http://") && !t.Server.starts_with("https://")) t.Server = "https://" + t.Server;
@@ -149,7 +149,7 @@ Result<std::string> iloveUploadBytes(const HttpClient& client, const std::string
     if (!trimSpace(u.ServerFilename).empty()) return u.ServerFilename;
     if (auto s = findJSONValue(j, "server_filename"); !s.empty()) return s;
   }
-  return fail(printfText("server_filename topilmadi: %s", compact(resp->Body).c_str()));
+  return fail(serviceReplyError("server_filename topilmadi", resp->Body));
 }
 
 Status iloveProcessTask(const HttpClient& client, const std::string& server, const std::string& task,
@@ -188,14 +188,14 @@ Result<std::string> iloveDownloadPDF(const HttpClient& client, const std::string
     if (!pdf) return fail(wrapError("ZIP javob ochilmadi: %w", pdf.error()));
     if (!pdf->empty()) return std::move(*pdf);
   }
-  return fail(printfText("PDF o‘rniga noma’lum javob olindi: %s", compact(resp->Body).c_str()));
+  return fail(serviceReplyError("PDF o‘rniga noma’lum javob olindi", resp->Body));
 }
 
 Result<ILoveRaw> iloveDownloadRaw(const HttpClient& client, const std::string& server, const std::string& task,
                                   const ILoveEnv& env) {
   auto resp = download(client, server, task, env.downloadRawLimit);
   if (!resp) return fail(resp.error());
-  if (resp->Body.empty()) return fail("server bo‘sh natija qaytardi");
+  if (resp->Body.empty()) return fail("server bo‘sh natija qaytardi", ErrorKind::Refused);
   return ILoveRaw{std::move(resp->Body), resp->header("Content-Type")};
 }
 
