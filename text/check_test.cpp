@@ -6,6 +6,7 @@
 #include "core/base/endpoints.h"
 #include "tests/fake_window.h"
 #include "tests/mock_services.h"
+#include "tests/raw_server_posix.h"
 #include "text/page_state.h"
 #include "text/stores.h"
 
@@ -189,6 +190,18 @@ TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
   checkTabClick("grammar");
   check();
   EXPECT_EQ(checkBlockedUntil["grammar"], page.clock + std::chrono::seconds(60));
+}
+
+// A service that closes the line without a reply cannot be reached: the Part's sentence, not the
+// library's English.
+TEST_F(Checks, AnEmptyReplyIsAServiceThatCannotBeReached) {
+  RawServer closing("");
+  setEndpointOverrides({{"grammar.origin", closing.url()}, {"trusted_hosts", "127.0.0.1"}});
+  checkTabClick("grammar");
+  page.type("matn");
+  check();
+  EXPECT_EQ(page.status, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.");
+  EXPECT_FALSE(checkReady);
 }
 
 // Only a rate limit blocks the mode: a refusal whose words hold "429" is no limit.
