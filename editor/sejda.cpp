@@ -174,7 +174,7 @@ Result<std::string> sejdaWaitDownload(const SejdaSession& s, const std::string& 
         if (auto url = findJSONString(decoded, sejdaDownloadValue); !url.empty()) return url;
         auto failure = findJSONString(decoded, sejdaFailureValue);
         // The service's words: detail under the refusal's sentence, never the program's own.
-        if (!failure.empty() && containsFold(lastState, "error")) return fail(serviceReplyError("Sejda xatosi", failure));
+        if (!failure.empty() && containsFold(lastState, "error")) return fail(serviceReplyError({}, failure));
       }
     }
     if (auto url = sejdaDownloadURLFromResultPage(s, taskId); !url.empty()) return url;

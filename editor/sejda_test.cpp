@@ -354,8 +354,7 @@ TEST_F(SejdaRun, FailuresOfEachStep) {
     auto r = runSejdaPDFEdit(pdfPath, {deletion()});
     ASSERT_FALSE(r) << c.name;
     if (std::string(c.name) == "failed task")
-      EXPECT_TRUE(r.error().message() == "Sejda xatosi: error" || r.error().message() == "Sejda xatosi: Task failed")
-          << r.error().message();
+      EXPECT_TRUE(r.error().message() == "error" || r.error().message() == "Task failed") << r.error().message();
     else
       EXPECT_EQ(r.error().message().substr(0, c.want.size()), c.want) << c.name << ": " << r.error().message();
     EXPECT_EQ(fresh.failures(), std::vector<std::string>{}) << c.name;

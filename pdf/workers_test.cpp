@@ -158,7 +158,7 @@ TEST(PDFWorkers, OfficeErrors) {
       {{}, "Office fayli tanlanmagan"},
       {{"C:\\a.doc"}, "qo‘llab-quvvatlanmaydigan Office fayli: a.doc"},
       {{"C:\\ok.docx", "C:\\bad.docx"}, "bad.docx faylida xatolik: server 500"},
-      {{"C:\\ok.docx", "C:\\ok2.docx"}, "PDFlarni birlashtirishda xatolik: birlashtirish serveri xatosi: join down"},
+      {{"C:\\ok.docx", "C:\\ok2.docx"}, "PDFlarni birlashtirishda xatolik: join down"},
   };
   for (const auto& c : cases) {
     auto r = runOfficePDFConversion(c.paths, PDFMode::Combined);

@@ -108,7 +108,7 @@ TEST(ReplyWords, AServicesMessageIsDetailUnderTheKindsSentence) {
          setEndpointOverrides({});
          return got;
        },
-       box(refusedSentence, "birlashtirish serveri xatosi: " + noticeLine), true},
+       box(refusedSentence, noticeLine), true},
   };
   for (const auto& row : rows) {
     if (row.tls && !MockHttpServer::tlsAvailable()) continue;

@@ -442,7 +442,7 @@ Error httpStatusError(std::string_view what, const HttpResponse& r) { return htt
 
 Error serviceReplyError(std::string_view what, std::string_view words, ErrorKind kind) {
   std::string text(what);
-  if (std::string said = compact(words); !said.empty()) text += ": " + said;
+  if (std::string said = compact(words); !said.empty()) text += (text.empty() ? "" : ": ") + said;
   return Error{std::move(text), kind};
 }
 

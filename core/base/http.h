@@ -147,8 +147,8 @@ Error httpStatusError(std::string_view what, long status, std::string_view body)
 Error httpStatusError(std::string_view what, const HttpResponse& r);
 
 // A service that answered but not with what was asked: "<what>: <compact words>" (the reply's
-// message or error field, or the reply itself), of kind, so that a box shows the kind's sentence
-// and the service's words only as one line of detail.
+// message or error field, or the reply itself; without what, the words alone), of kind, so that
+// a box shows the kind's sentence and the service's words only as one line of detail.
 Error serviceReplyError(std::string_view what, std::string_view words, ErrorKind kind = ErrorKind::Refused);
 
 // Checks an address and a method as a request would: the address must parse and be http or

@@ -89,7 +89,7 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   if (!v.is_object() || !decodeReplyField(v, "MergedPdf", reply.MergedPdf) || !decodeReplyField(v, "Error", reply.Error))
     return fail(serviceReplyError("birlashtirish serveridan noto‘g‘ri javob", resp->Body));
   // The service's error is its own words: detail under the refusal's sentence, in one line.
-  if (!trimSpace(reply.Error).empty()) return fail(serviceReplyError("birlashtirish serveri xatosi", reply.Error));
+  if (!trimSpace(reply.Error).empty()) return fail(serviceReplyError({}, reply.Error));
   auto encoded = trimSpace(reply.MergedPdf);
   if (encoded.empty()) return fail("birlashtirilgan PDF ma’lumoti kelmadi", ErrorKind::Refused);
   auto pdf = base64Decode(encoded);

@@ -63,7 +63,7 @@ TEST_F(MergeAPIFixture, Replies) {
            Case{200, R"({"MergedPdf":12,"Error":""})", 0, R"(birlashtirish serveridan noto‘g‘ri javob: {"MergedPdf":12,"Error":""})"},
            Case{200, R"({"MergedPdf":"","Error":{"code":5}})", 0,
                 R"(birlashtirish serveridan noto‘g‘ri javob: {"MergedPdf":"","Error":{"code":5}})"},
-           Case{200, R"({"MergedPdf":"","Error":"limit reached"})", 0, "birlashtirish serveri xatosi: limit reached"},
+           Case{200, R"({"MergedPdf":"","Error":"limit reached"})", 0, "limit reached"},
            Case{200, R"({"mergedpdf":"  ","error":" "})", 0, "birlashtirilgan PDF ma’lumoti kelmadi"},
            Case{200, R"({"MergedPdf":"***"})", 0, "birlashtirilgan PDFni dekodlab bo‘lmadi"},
            Case{200, notPDF, 0, "birlashtirish serveri PDF o‘rniga boshqa ma’lumot qaytardi"},

@@ -197,9 +197,10 @@ Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, co
       if (progress == 100 || !trimSpace(st->Result).empty()) return {};
     } else if (std::ranges::find(failStates, state) != failStates.end()) {
       // The service's error is its own words: detail under the refusal's sentence, in one line.
-      std::string said = st->Error.is_null() ? std::string() : printValue(st->Error);
-      if (!st->ErrorCode.is_null()) said += " (kod: " + printValue(st->ErrorCode) + ")";
-      return fail(serviceReplyError(st->Error.is_null() ? "server PDF yaratishda xatolik qaytardi" : "server xatosi", said));
+      std::string message = !st->Error.is_null() ? serviceReplyError("server xatosi", printValue(st->Error)).Message
+                                                 : "server PDF yaratishda xatolik qaytardi";
+      if (!st->ErrorCode.is_null()) message += " (kod: " + compact(printValue(st->ErrorCode)) + ")";
+      return fail(message, ErrorKind::Refused);
     }
     c.env.sleep(png2pdfPollPause);
   }

@@ -130,7 +130,7 @@ TEST_F(Png2pdfFixture, WaitingForAConversion) {
   for (const Case& c : {
            Case{{{200, R"({"status":"failed","error":"bad image","errorCode":415})"}}, "server xatosi: bad image (kod: 415)", 1},
            Case{{{200, R"({"status":"ERROR","error":null})"}}, "server PDF yaratishda xatolik qaytardi", 1},
-           Case{{{200, R"({"status":"cancelled","errorCode":"E1"})"}}, "server PDF yaratishda xatolik qaytardi: (kod: E1)", 1},
+           Case{{{200, R"({"status":"cancelled","errorCode":"E1"})"}}, "server PDF yaratishda xatolik qaytardi (kod: E1)", 1},
            // Polls at 0, 0.85, ..., 3.4 s; past the 4 s deadline the wait ends.
            Case{{{200, R"({"status":"completed","progress":0,"result":" "})"}}, "PDF tayyorlanishini kutish vaqti tugadi", 5},
            Case{{{200, R"({"status":"ready","progress":7,"result":"x.pdf"})"}}, "", 1},
