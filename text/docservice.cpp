@@ -177,7 +177,7 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
     return fail(wrapError("tarmoq xatosi: %w", resp.error()));
   }
   if (resp->Status < 200 || resp->Status > 299)
-    return fail(httpStatusError("server", *resp));
+    return fail(httpStatusError("server HTTP %d qaytardi: %s", *resp));
   if (resp->Cut) return fail(cutResultError().error());
   return MultipartReply{std::move(resp->Body), resp->header("Content-Type"), resp->header("Content-Disposition"),
                         resp->Status};
@@ -199,7 +199,7 @@ Result<std::string> downloadResult(const std::string& address, const std::vector
   client.Redirect = serviceRedirectPolicy(ownHosts, std::string(resultLinkName));
   auto resp = httpSend(client, *req);
   if (!resp) return fail(resp.error());
-  if (resp->Status < 200 || resp->Status > 299) return fail(httpStatusError("tayyor faylni yuklashda", *resp));
+  if (resp->Status < 200 || resp->Status > 299) return fail(httpStatusError("tayyor faylni yuklashda HTTP %d", *resp));
   if (resp->Cut) return fail(cutResultError().error());
   if (resp->Body.empty()) return fail("tayyor faylni yuklashda xatolik: fayl bo‘sh", ErrorKind::Refused);
   return std::move(resp->Body);
@@ -308,7 +308,7 @@ Result<std::string> translateText(std::stop_token ctx, const std::string& text, 
   client.CAFile = testCAFile();
   auto resp = httpSend(client, req);
   if (!resp) return fail(resp.error());
-  if (resp->Status != 200) return fail(httpStatusError("Tavrexa:", resp->Status, {}));
+  if (resp->Status != 200) return fail(httpStatusError("Tavrexa: HTTP %d", *resp));
   auto j = parseReplyJSON(resp->Body);
   if (j.is_discarded()) return fail("Tavrexa javobi JSON emas", ErrorKind::Refused);
   auto r = tavrexaResult(j);

@@ -213,11 +213,11 @@ TEST_F(DocServiceMockTest, ServiceFailures) {
     std::string error;
   };
   for (const Case& c : std::vector<Case>{
-           {R::Status500, "server HTTP 500: Internal Server Error"},
-           {R::Status404, R"(server HTTP 404: {"detail":"Not Found"})"},
+           {R::Status500, "server HTTP 500 qaytardi: Internal Server Error"},
+           {R::Status404, R"(server HTTP 404 qaytardi: {"detail":"Not Found"})"},
            {R::NotJSON, "serverdan noto‘g‘ri JSON javob: {not json"},
            {R::Html, "server HTML javob qaytardi: <html><body>busy</body></html>"},
-           {R::MissingLink, "tayyor faylni yuklashda HTTP 404: not found"},
+           {R::MissingLink, "tayyor faylni yuklashda HTTP 404"},
            {R::BadLinkScheme, "tayyor fayl havolasi http yoki https emas: file:///etc/passwd"},
        }) {
     mock.reply = c.reply;

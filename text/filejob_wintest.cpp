@@ -220,7 +220,7 @@ TEST_F(HomeJourney, ServicesThroughEndpointsFile) {
   EXPECT_EQ(homeStatusKind, StatusKind::Error);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "O‘girish bajarilmadi:\n\nXizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring.\n\n"
-                      "Texnik ma’lumot: server HTTP 500: Internal Server Error");
+                      "Texnik ma’lumot: server HTTP 500 qaytardi: Internal Server Error");
   EXPECT_EQ(filesInFolder(), before);
   writeScreen("failure");
 

@@ -75,7 +75,7 @@ Result<std::string> ServiceClient::request(HttpRequest r) const {
     auto delay = parseRetryAfter(resp->header("Retry-After"), std::time(nullptr));
     return fail(serviceLimitError(delay.value_or(serviceDefaultDelay)));
   }
-  return fail(httpStatusError("Xizmat", *resp));
+  return fail(httpStatusError("Xizmat HTTP %d xatosini qaytardi", *resp));
 }
 
 Result<std::string> ServiceClient::jsonCall(std::stop_token ctx, const std::string& url, const nlohmann::json& payload,

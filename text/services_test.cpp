@@ -187,9 +187,9 @@ TEST_F(Services, FailuresAndTheirWording) {
       {"grammar", {429, "{}", {{"Retry-After", in10min}}}, "So‘rov limiti (429)", limitSentence, 600},
       {"grammar", {429, "{}", {{"Retry-After", "Sun, 06 Nov 1994 08:49:37 GMT"}}}, "So‘rov limiti (429)", limitSentence, 60},
       {"spell", {429, "{}"}, "So‘rov limiti (429)", limitSentence, 60},
-      {"spell", {500, "{}"}, "Xizmat HTTP 500: {}", statusSentence},
-      {"grammar", {503, "busy"}, "Xizmat HTTP 503: busy", statusSentence},
-      {"grammar", {407, ""}, "Xizmat HTTP 407", std::string(proxyAuthSentence)},
+      {"spell", {500, "{}"}, "Xizmat HTTP 500 xatosini qaytardi", statusSentence},
+      {"grammar", {503, "busy"}, "Xizmat HTTP 503 xatosini qaytardi", statusSentence},
+      {"grammar", {407, ""}, "Xizmat HTTP 407 xatosini qaytardi", std::string(proxyAuthSentence)},
       {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi", statusSentence},
       {"grammar", {200, "<html>"}, "Grammatika xizmati JSON qaytarmadi", statusSentence},
   };

@@ -430,15 +430,23 @@ ErrorKind httpStatusKind(long status) {
   return ErrorKind::Refused;
 }
 
-Error httpStatusError(std::string_view what, long status, std::string_view body) {
-  std::string text(what);
-  if (!text.empty()) text += ' ';
-  text += "HTTP " + std::to_string(status);
-  if (std::string words = compact(body); !words.empty()) text += ": " + words;
-  return Error{std::move(text), httpStatusKind(status)};
+Error httpStatusError(std::string_view text, long status, std::string_view body) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "%d") {
+      out += std::to_string(status);
+      ++i;
+    } else if (text.substr(i, 2) == "%s") {
+      out += compact(body);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return Error{std::move(out), httpStatusKind(status)};
 }
 
-Error httpStatusError(std::string_view what, const HttpResponse& r) { return httpStatusError(what, r.Status, r.Body); }
+Error httpStatusError(std::string_view text, const HttpResponse& r) { return httpStatusError(text, r.Status, r.Body); }
 
 Error serviceReplyError(std::string_view what, std::string_view words, ErrorKind kind) {
   std::string text(what);

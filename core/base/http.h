@@ -141,10 +141,11 @@ inline bool is2xx(long status) { return status >= 200 && status <= 299; }
 // Refused.
 ErrorKind httpStatusKind(long status);
 
-// The error of a reply that did not give what was asked: "<what> HTTP <status>: <compact body>",
-// of the status's kind (httpStatusKind); without what, "HTTP <status>"; without a body, no ": ".
-Error httpStatusError(std::string_view what, long status, std::string_view body);
-Error httpStatusError(std::string_view what, const HttpResponse& r);
+// The error of a reply that did not give what was asked, of the status's kind (httpStatusKind):
+// the client's own text, in which "%d" stands for the status and "%s" for the body as `compact`
+// gives it ("upload HTTP %d: %s", "Xizmat HTTP %d xatosini qaytardi").
+Error httpStatusError(std::string_view text, long status, std::string_view body);
+Error httpStatusError(std::string_view text, const HttpResponse& r);
 
 // A service that answered but not with what was asked: "<what>: <compact words>" (the reply's
 // message or error field, or the reply itself; without what, the words alone), of kind, so that

@@ -480,17 +480,19 @@ TEST(Http, EveryFailedTransferHasItsKind) {
   auto plainReply = httpSend(c, r);
   ASSERT_TRUE(plainReply) << plainReply.error().message();
   EXPECT_EQ(plainReply->Status, 407);
-  EXPECT_EQ(httpStatusError("Xizmat", *plainReply).Kind, ErrorKind::ProxyAuth);
+  EXPECT_EQ(httpStatusError("Xizmat HTTP %d xatosini qaytardi", *plainReply).Kind, ErrorKind::ProxyAuth);
 }
 
-// One error for a reply's status, whoever asked: with what and the reply's words, or bare.
+// One error for a reply's status, whoever asked: each client's own text, the status and the
+// reply's words in one line where the text has room for them.
 TEST(Http, AStatusErrorNamesTheRequestAndQuotesTheReplyInOneLine) {
-  EXPECT_EQ(httpStatusError("upload", 500, "  busy\r\nlater \n").message(), "upload HTTP 500: busy  later");
-  EXPECT_EQ(httpStatusError({}, 404, {}).message(), "HTTP 404");
-  EXPECT_EQ(httpStatusError("Tavrexa:", 503, " ").message(), "Tavrexa: HTTP 503");
-  EXPECT_EQ(httpStatusError({}, 429, {}).Kind, ErrorKind::RateLimit);
+  EXPECT_EQ(httpStatusError("upload HTTP %d: %s", 500, "  busy\r\nlater \n").message(), "upload HTTP 500: busy  later");
+  EXPECT_EQ(httpStatusError("HTTP %d", 404, "not found").message(), "HTTP 404");
+  EXPECT_EQ(httpStatusError("Xizmat HTTP %d xatosini qaytardi", 503, "x").message(), "Xizmat HTTP 503 xatosini qaytardi");
+  EXPECT_EQ(httpStatusError("HTTP %d", 429, {}).Kind, ErrorKind::RateLimit);
+  EXPECT_EQ(httpStatusError("a HTTP %d: %s", 500, "100%d %s").message(), "a HTTP 500: 100%d %s");
   const std::string longBody(5000, 'x');
-  EXPECT_EQ(httpStatusError("a", 500, longBody).message(), "a HTTP 500: " + compact(longBody));
+  EXPECT_EQ(httpStatusError("a HTTP %d: %s", 500, longBody).message(), "a HTTP 500: " + compact(longBody));
   EXPECT_EQ(serviceReplyError("server xatosi", "bir\nikki").message(), "server xatosi: bir ikki");
   EXPECT_EQ(serviceReplyError("server xatosi", "bir\nikki").Kind, ErrorKind::Refused);
   EXPECT_EQ(serviceReplyError("bo‘sh", "").message(), "bo‘sh");

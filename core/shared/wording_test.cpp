@@ -24,7 +24,7 @@ TEST(FriendlyServiceError, TheKindDecidesNotTheText) {
       {{"Sejda upload HTTP 413: Request Entity Too Large", ErrorKind::TooLarge}, tooLargeSentence},
       {{"So‘rov limiti (429)", ErrorKind::RateLimit}, rateLimitSentence},
       {{"Kirish rad etildi (401/403)", ErrorKind::Unauthorized}, unauthorizedSentence},
-      {httpStatusError("Xizmat", 407, "Proxy Authentication Required"), proxyAuthSentence},
+      {httpStatusError("Xizmat HTTP %d xatosini qaytardi", 407, "Proxy Authentication Required"), proxyAuthSentence},
       {{"start HTTP 500: busy", ErrorKind::Refused}, refusedSentence},
       {{"HTTP so‘rov bajarilmadi: SSL certificate problem", ErrorKind::TLS}, tlsSentence},
       {{"HTTP so‘rov bajarilmadi: Could not resolve host: limit.uz", ErrorKind::Offline}, offlineSentence},
@@ -99,8 +99,8 @@ TEST(ErrorBoxText, SentenceFirstThenTheWordsWithoutAddresses) {
        "O‘girish bajarilmadi:\n\n" + std::string(refusedSentence) +
            detail("server fayl o‘rniga javob qaytardi: Faylingiz tekshirildi.  Dasturning litsenziyasi tugagan. … "
                   "saytiga kiring.  Texnik ma’lumot: yo‘q")},
-      {"a proxy's login", httpStatusError("Xizmat", 407, "<html>\n<h1>407</h1>\n</html>"),
-       std::string(proxyAuthSentence) + detail("Xizmat HTTP 407: <html> <h1>407</h1> </html>")},
+      {"a proxy's login", httpStatusError("Xizmat HTTP %d xatosini qaytardi", 407, "<html>\n<h1>407</h1>\n</html>"),
+       std::string(proxyAuthSentence) + detail("Xizmat HTTP 407 xatosini qaytardi")},
   };
   for (const auto& c : cases) EXPECT_EQ(errorBoxText(c.error), c.box) << c.name;
 }

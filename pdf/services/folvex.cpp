@@ -161,7 +161,7 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
                  {"file", bytes->substr(from, to - from), escapeQuotes(name), "application/pdf"}};
     auto resp = httpSend(c, *req);
     if (!resp) return fail(resp.error());
-    if (!is2xx(resp->Status)) return fail(httpStatusError("upload", *resp));
+    if (!is2xx(resp->Status)) return fail(httpStatusError("upload HTTP %d: %s", *resp));
     last = std::move(resp->Body);
   }
   std::string tmp = extractFolvexTmpName(last);
@@ -278,7 +278,7 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
   setHttpHeader(req->Headers, "Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
   auto resp = httpSend(processingGuarded(client), *req);
   if (!resp) return fail(wrapError("Folvex process tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("Folvex process", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("Folvex process HTTP %d: %s", *resp));
   if (resp->Cut)
     return fail(Error{printfText("Folvex javobi %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi",
                                  env.replyLimit),

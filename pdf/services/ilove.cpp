@@ -103,7 +103,7 @@ Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& to
       continue;
     }
     if (!is2xx(resp->Status)) {
-      last = httpStatusError("start", *resp);
+      last = httpStatusError("start HTTP %d: %s", *resp);
       continue;
     }
     auto j = parseReplyJSON(resp->Body);
@@ -141,7 +141,7 @@ Result<std::string> iloveUploadBytes(const HttpClient& client, const std::string
     r.Mime.push_back({"file", bytes, escapeQuotes(fileName), "application/pdf"});
   });
   if (!resp) return fail(resp.error());
-  if (!is2xx(resp->Status)) return fail(httpStatusError("upload", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("upload HTTP %d: %s", *resp));
   auto j = parseReplyJSON(resp->Body);
   if (!j.is_discarded()) {
     iloveUploadResponse u;
@@ -159,7 +159,7 @@ Status iloveProcessTask(const HttpClient& client, const std::string& server, con
   auto resp = sendWithToken(client, "POST", url, body.dump(), env.replyLimit,
                    [](HttpRequest& r) { setHttpHeader(r.Headers, "Content-Type", "application/json"); });
   if (!resp) return fail(resp.error());
-  if (!is2xx(resp->Status)) return fail(httpStatusError("process", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("process HTTP %d: %s", *resp));
   return {};
 }
 
@@ -170,7 +170,7 @@ Result<HttpResponse> download(const HttpClient& client, const std::string& serve
   std::string url = withoutTrailingSlashes(server) + "/v1/download/" + urlEscape(task);
   auto resp = sendWithToken(client, "GET", url, std::nullopt, limit);
   if (!resp) return fail(resp.error());
-  if (!is2xx(resp->Status)) return fail(httpStatusError("download", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("download HTTP %d: %s", *resp));
   if (resp->Cut) return fail(cutDownloadError(limit));
   return resp;
 }

@@ -79,7 +79,7 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   r->Limit = env.replyLimit;
   auto resp = httpSend(client, *r);
   if (!resp) return fail(wrapError("birlashtirish serveriga ulanishda xatolik: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("birlashtirish serveri", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("birlashtirish serveri HTTP %d qaytardi: %s", *resp));
   // A reply cut at the limit holds a broken PDF at best.
   if (resp->Cut)
     return fail(Error{std::string("birlashtirilgan PDF ma’lumoti kelmadi: javob ") + std::to_string(r->Limit) + " bayt chegarasiga yetdi",

@@ -56,7 +56,7 @@ TEST_F(MergeAPIFixture, Replies) {
   };
   std::string notPDF = R"({"MergedPdf":"aGVsbG8gd29ybGQ="})";  // "hello world"
   for (const Case& c : {
-           Case{500, "down", 0, "birlashtirish serveri HTTP 500: down"},
+           Case{500, "down", 0, "birlashtirish serveri HTTP 500 qaytardi: down"},
            Case{200, "[1]", 0, "birlashtirish serveridan noto‘g‘ri javob: [1]"},
            Case{200, "<html>", 0, "birlashtirish serveridan noto‘g‘ri javob: <html>"},
            // A field of the wrong type: the reply does not decode as its record.

@@ -74,7 +74,7 @@ Result<std::string> hostURL(const Pdf24Session& s, const std::string& host, std:
 Result<HttpResponse> pdf24Send(const Pdf24Session& s, const HttpRequest& r, const std::string& step) {
   auto resp = httpSend(s.client, r);
   if (!resp) return fail(wrapError(step + " tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError(step, *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError(step + " HTTP %d: %s", *resp));
   return resp;
 }
 

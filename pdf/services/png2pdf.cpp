@@ -125,7 +125,7 @@ Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string&
   r->Mime = {HttpMimePart{"file", std::move(*content), escapeQuotes(name), imageMimeForExt(ext)}};
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("upload", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("upload HTTP %d: %s", *resp));
   return parsePNG2PDFUpload(resp->Body, sessionID);
 }
 
@@ -134,7 +134,7 @@ Status png2pdfConvert(const Png2pdfClient& c, const std::string& sessionID, cons
   if (!r) return fail(r.error());
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("convert", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("convert HTTP %d: %s", *resp));
   return {};
 }
 
@@ -168,7 +168,7 @@ Result<png2pdfStatus> png2pdfGetStatus(const Png2pdfClient& c, const std::string
   if (!r) return fail(r.error());
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("status tekshirish tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("status", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("status HTTP %d: %s", *resp));
   auto st = decodePNG2PDFStatus(resp->Body);
   if (st && trimSpace(st->Status).empty()) return fail(serviceReplyError("status javobida holat topilmadi", resp->Body));
   return st;
@@ -219,7 +219,7 @@ Result<std::string> png2pdfDownloadAll(const Png2pdfClient& c, const std::string
   r->Limit = c.env.downloadLimit;
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("PDF yuklash xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("download", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("download HTTP %d: %s", *resp));
   auto type = asciiLower(resp->header("Content-Type"));
   auto trimmed = trimSpace(resp->Body);
   bool pdfStart = trimmed.starts_with("%PDF-");
