@@ -14,8 +14,6 @@
 
 namespace {
 
-Error httpStatusError(long status) { return Error{"HTTP " + std::to_string(status), httpStatusKind(status)}; }
-
 // The download's folder and file while the body streams in; the folder is made at the first byte
 // of a 200 reply and removed on every failure.
 struct Download {
@@ -66,7 +64,7 @@ Result<std::string> fetchSignature(const HttpClient& client, const UpdateSource&
   r.Limit = crypto_sign_BYTES + 1;
   auto resp = httpSend(client, r);
   if (!resp) return fail(wrapError("Yangilanish imzosini yuklab bo‘lmadi: %w", resp.error()));
-  if (resp->Status != 200) return fail(wrapError("Yangilanish imzosini yuklab bo‘lmadi: %w", httpStatusError(resp->Status)));
+  if (resp->Status != 200) return fail(wrapError("Yangilanish imzosini yuklab bo‘lmadi: %w", httpStatusError("HTTP %d", *resp)));
   return std::move(resp->Body);
 }
 
@@ -102,7 +100,7 @@ Result<UpdateDownload> fetchDirectProgram(const UpdateSource& source) {
   r.BrowserHeaders = false;
   r.Limit = static_cast<size_t>(source.MaxBytes + 1);
   r.BodySink = [&dl](long status, std::string_view piece) -> Status {
-    if (status != 200) return fail(httpStatusError(status));  // nothing of it is kept
+    if (status != 200) return fail(httpStatusError("HTTP %d", status, {}));  // nothing of it is kept
     return dl.write(piece);
   };
   auto resp = httpSend(client, r);
@@ -112,7 +110,7 @@ Result<UpdateDownload> fetchDirectProgram(const UpdateSource& source) {
   }
   if (resp->Status != 200) {
     dl.discard();
-    return fail(httpStatusError(resp->Status));
+    return fail(httpStatusError("HTTP %d", *resp));
   }
   if (dl.out.is_open()) {
     dl.out.close();

@@ -79,7 +79,7 @@ Result<SejdaSession> newSejdaClient() {
   auto resp = send(s, plainRequest(s.site + "/ru/pdf-editor", sessionLimit));
   if (!resp) return fail(wrapError("Sejda serveriga ulanishda xatolik: %w", resp.error()));
   if (resp->Status < 200 || resp->Status > 399)
-    return fail(printfText("Sejda editor HTTP %ld", resp->Status), httpStatusKind(resp->Status));
+    return fail(httpStatusError("Sejda editor HTTP %d", resp->Status, {}));
 
   const HttpCookieJar& jar = *s.client.Cookies;
   s.serverId = "18";
@@ -112,7 +112,7 @@ Result<std::string> sejdaUploadPDF(const SejdaSession& s, const std::string& pat
   }
   auto checked = send(s, std::move(check));
   if (!checked) return fail(wrapError("Sejda upload-check: %w", checked.error()));
-  if (checked->Status >= 400) return fail(httpStatusError("Sejda upload-check", *checked));
+  if (checked->Status >= 400) return fail(httpStatusError("Sejda upload-check HTTP %d: %s", *checked));
 
   auto bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
@@ -126,10 +126,10 @@ Result<std::string> sejdaUploadPDF(const SejdaSession& s, const std::string& pat
   }
   auto resp = send(s, std::move(up));
   if (!resp) return fail(wrapError("Sejda upload: %w", resp.error()));
-  if (resp->Status >= 400) return fail(httpStatusError("Sejda upload", *resp));
+  if (resp->Status >= 400) return fail(httpStatusError("Sejda upload HTTP %d: %s", *resp));
   std::string token = extractSejdaFileToken(resp->Body);
   if (token.empty())
-    return fail(printfText("Sejda upload javobidan fayl identifikatori topilmadi: %s", compact(resp->Body).c_str()));
+    return fail(serviceReplyError("Sejda upload javobidan fayl identifikatori topilmadi", resp->Body));
   return token;
 }
 
@@ -142,11 +142,11 @@ Result<SejdaTask> sejdaCreateTask(const SejdaSession& s, const std::string& body
   }
   auto resp = send(s, std::move(req));
   if (!resp) return fail(wrapError("Sejda task: %w", resp.error()));
-  if (resp->Status >= 400) return fail(httpStatusError("Sejda task", *resp));
+  if (resp->Status >= 400) return fail(httpStatusError("Sejda task HTTP %d: %s", *resp));
   const auto decoded = parseReplyJSON(resp->Body);
   SejdaTask t;
   t.id = sejdaTaskIdIn(resp->Body, decoded);
-  if (t.id.empty()) return fail(printfText("Sejda task ID topilmadi: %s", compact(resp->Body).c_str()));
+  if (t.id.empty()) return fail(serviceReplyError("Sejda task ID topilmadi", resp->Body));
   t.downloadHint = findJSONString(decoded, [](std::string_view v) { return containsFold(v, "download"); });
   return t;
 }
@@ -173,7 +173,8 @@ Result<std::string> sejdaWaitDownload(const SejdaSession& s, const std::string& 
       if (!decoded.is_discarded()) {
         if (auto url = findJSONString(decoded, sejdaDownloadValue); !url.empty()) return url;
         auto failure = findJSONString(decoded, sejdaFailureValue);
-        if (!failure.empty() && containsFold(lastState, "error")) return fail(failure);
+        // The service's words: detail under the refusal's sentence, never the program's own.
+        if (!failure.empty() && containsFold(lastState, "error")) return fail(serviceReplyError({}, failure));
       }
     }
     if (auto url = sejdaDownloadURLFromResultPage(s, taskId); !url.empty()) return url;

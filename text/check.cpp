@@ -40,7 +40,7 @@ void finishCheck(uint64_t gen, const std::string& mode, const std::string& key, 
   checkBusy = false;
   if (!r) {
     status(friendlyServiceError(r.error()));
-    if (r.error().message().find("429") != std::string::npos)
+    if (r.error().is(ErrorKind::RateLimit))
       checkBlockedUntil[mode] = checkNow() + std::min(serviceRetryDelay(r.error()), checkBlockLimit);
     call(checkHooks().setOutput, std::string());
   } else {

@@ -6,6 +6,7 @@
 #include "core/base/endpoints.h"
 #include "tests/fake_window.h"
 #include "tests/mock_services.h"
+#include "tests/raw_server_posix.h"
 #include "text/page_state.h"
 #include "text/stores.h"
 
@@ -161,7 +162,7 @@ TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
   page.type("boshqa matn");
   mock.reply("spell", {429, "{}", {{"Retry-After", "30"}}});
   check();
-  EXPECT_EQ(page.status, "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring.");
+  EXPECT_EQ(page.status, "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.");
   EXPECT_TRUE(page.output.empty());
   EXPECT_FALSE(checkReady);
   EXPECT_EQ(checkBlockedUntil["spell"], page.clock + std::chrono::seconds(30));
@@ -189,6 +190,32 @@ TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
   checkTabClick("grammar");
   check();
   EXPECT_EQ(checkBlockedUntil["grammar"], page.clock + std::chrono::seconds(60));
+}
+
+// A service that closes the line without a reply cannot be reached: the Part's sentence, not the
+// library's English.
+TEST_F(Checks, AnEmptyReplyIsAServiceThatCannotBeReached) {
+  RawServer closing("");
+  setEndpointOverrides({{"grammar.origin", closing.url()}, {"trusted_hosts", "127.0.0.1"}});
+  checkTabClick("grammar");
+  page.type("matn");
+  check();
+  EXPECT_EQ(page.status, "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.");
+  EXPECT_FALSE(checkReady);
+}
+
+// Only a rate limit blocks the mode: a refusal whose words hold "429" is no limit.
+TEST_F(Checks, AFailureThatSaysFourTwoNineIsNoLimit) {
+  checkTabClick("grammar");
+  page.type("uzun matn");
+  mock.reply("grammar", {200, R"({"success":false,"message":"Matn 4290 belgidan uzun","error":"429"})"});
+  check();
+  EXPECT_EQ(page.status, "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring.");
+  EXPECT_FALSE(checkBlockedUntil.contains("grammar"));
+  mock.reply("grammar", {200, R"({"success":true,"correctedText":"qisqa"})"});
+  check();
+  EXPECT_EQ(page.status, doneStatus);
+  EXPECT_EQ(page.output, "qisqa");
 }
 
 // A check that cannot start (or throws) ends with its reason, and the button works again.
@@ -239,15 +266,15 @@ TEST_F(Checks, FailureWording) {
     MockReply reply;
     std::string status;
   } cases[] = {
-      {"spell", {401, "{}"}, "Xizmat so‘rovga ruxsat bermadi. Keyinroq qayta urinib ko‘ring."},
-      {"grammar", {403, "{}"}, "Xizmat so‘rovga ruxsat bermadi. Keyinroq qayta urinib ko‘ring."},
+      {"spell", {401, "{}"}, "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring."},
+      {"grammar", {403, "{}"}, "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring."},
       {"spell", {500, "{}"}, "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring."},
       {"grammar", {502, "bad gateway"}, "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring."},
-      // A reply that cannot be read: the client's own words; the connection worked, so it is not blamed.
-      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi"},
-      {"grammar", {200, "{"}, "Grammatika xizmati JSON qaytarmadi"},
+      // A reply that cannot be read: the service failed; the connection worked, so it is not blamed.
+      {"spell", {200, "<html>"}, "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring."},
+      {"grammar", {200, "{"}, "Xizmat so‘rovni bajarmadi. Keyinroq qayta urinib ko‘ring."},
       {"grammar", {429, "{}", {{"Retry-After", "Wed, 21 Oct 2099 07:28:00 GMT"}}},
-       "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring."},
+       "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring."},
   };
   int n = 0;
   for (const auto& c : cases) {

@@ -69,12 +69,6 @@ std::string hostRoot(const std::string& url) {
   return p.Scheme + "://" + p.Host + (p.PortWritten ? ":" + p.Port : "");
 }
 
-std::string statusError(const char* format, long status) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, format, static_cast<int>(status));
-  return buf;
-}
-
 // Names the result link in the host rule's errors (serviceAddressOK).
 constexpr std::string_view resultLinkName = "Tayyor fayl";
 
@@ -104,7 +98,7 @@ bool isZipPackage(const std::string& bytes) {
 // sent in its place) is the service's failure, never a file to save.
 Result<std::string> officeResult(Result<std::string> bytes, const DocFileType& t) {
   if (!bytes || t.Ext == ".txt" || isZipPackage(*bytes)) return bytes;
-  return fail("server fayl o‘rniga javob qaytardi: " + compact(*bytes));
+  return fail(serviceReplyError("server fayl o‘rniga javob qaytardi", *bytes));
 }
 
 }  // namespace
@@ -183,7 +177,7 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
     return fail(wrapError("tarmoq xatosi: %w", resp.error()));
   }
   if (resp->Status < 200 || resp->Status > 299)
-    return fail(statusError("server HTTP %d qaytardi: ", resp->Status) + compact(resp->Body), httpStatusKind(resp->Status));
+    return fail(httpStatusError("server HTTP %d qaytardi: %s", *resp));
   if (resp->Cut) return fail(cutResultError().error());
   return MultipartReply{std::move(resp->Body), resp->header("Content-Type"), resp->header("Content-Disposition"),
                         resp->Status};
@@ -191,7 +185,7 @@ Result<MultipartReply> multipartRequest(const std::string& uploadURL, const std:
 
 Result<std::string> downloadResult(const std::string& address, const std::vector<std::string>& ownHosts) {
   if (!fetchableAddress(address))
-    return fail("tayyor fayl havolasi http yoki https emas: " + compact(address));
+    return fail(serviceReplyError("tayyor fayl havolasi http yoki https emas", address));
   if (auto ok = serviceAddressOK(address, ownHosts, resultLinkName); !ok) return fail(ok.error());
   auto req = workRequest("GET", address, std::nullopt);
   if (!req) return fail(req.error());
@@ -205,15 +199,15 @@ Result<std::string> downloadResult(const std::string& address, const std::vector
   client.Redirect = serviceRedirectPolicy(ownHosts, std::string(resultLinkName));
   auto resp = httpSend(client, *req);
   if (!resp) return fail(resp.error());
-  if (resp->Status < 200 || resp->Status > 299) return fail(statusError("tayyor faylni yuklashda HTTP %d", resp->Status), httpStatusKind(resp->Status));
+  if (resp->Status < 200 || resp->Status > 299) return fail(httpStatusError("tayyor faylni yuklashda HTTP %d", *resp));
   if (resp->Cut) return fail(cutResultError().error());
-  if (resp->Body.empty()) return fail("tayyor faylni yuklashda xatolik: fayl bo‘sh");
+  if (resp->Body.empty()) return fail("tayyor faylni yuklashda xatolik: fayl bo‘sh", ErrorKind::Refused);
   return std::move(resp->Body);
 }
 
 Result<std::string> parseAPIResponse(std::string_view body, std::string_view contentType,
                                      std::string_view /*contentDisposition*/, long /*status*/, std::string_view base) {
-  if (body.empty()) return fail("server bo‘sh javob qaytardi");
+  if (body.empty()) return fail("server bo‘sh javob qaytardi", ErrorKind::Refused);
   const std::string t = asciiLower(contentType);
   const std::string_view b = trimSpace(body);
   auto has = [&](std::string_view needle) { return t.find(needle) != std::string::npos; };
@@ -222,7 +216,7 @@ Result<std::string> parseAPIResponse(std::string_view body, std::string_view con
     return std::string(body);
   if (has("json") || startsWith(b, "{") || startsWith(b, "[")) {
     auto j = parseReplyJSON(b);
-    if (j.is_discarded()) return fail("serverdan noto‘g‘ri JSON javob: " + compact(b));
+    if (j.is_discarded()) return fail(serviceReplyError("serverdan noto‘g‘ri JSON javob", b));
     std::string link = findString(j, {"download_url", "downloadUrl", "file_url", "fileUrl", "url", "link", "download",
                                       "result_url", "resultUrl"});
     if (!link.empty()) return downloadResult(resolveURL(base, link), serviceOwnHosts(base));
@@ -230,10 +224,11 @@ Result<std::string> parseAPIResponse(std::string_view body, std::string_view con
     if (!data.empty())
       if (auto bytes = decodeBase64(trimSpace(data)); bytes && !bytes->empty()) return *bytes;
     std::string message = findString(j, {"message", "detail", "error", "errors"});
-    return fail("server fayl o‘rniga javob qaytardi: " + (message.empty() ? compact(b) : message));
+    // The service's message is its own words: detail under the refusal's sentence, in one line.
+    return fail(serviceReplyError("server fayl o‘rniga javob qaytardi", message.empty() ? b : std::string_view(message)));
   }
   if (!has("text/html") && asciiLower(b).find("<html") == std::string::npos) return std::string(body);
-  return fail("server HTML javob qaytardi: " + compact(b));
+  return fail(serviceReplyError("server HTML javob qaytardi", b));
 }
 
 Result<std::string> convertDocument(const std::string& path, Direction direction) {
@@ -313,10 +308,10 @@ Result<std::string> translateText(std::stop_token ctx, const std::string& text, 
   client.CAFile = testCAFile();
   auto resp = httpSend(client, req);
   if (!resp) return fail(resp.error());
-  if (resp->Status != 200) return fail(statusError("Tavrexa: HTTP %d", resp->Status), httpStatusKind(resp->Status));
+  if (resp->Status != 200) return fail(httpStatusError("Tavrexa: HTTP %d", *resp));
   auto j = parseReplyJSON(resp->Body);
-  if (j.is_discarded()) return fail("Tavrexa javobi JSON emas");
+  if (j.is_discarded()) return fail("Tavrexa javobi JSON emas", ErrorKind::Refused);
   auto r = tavrexaResult(j);
-  if (!r) return fail("Tavrexa javobida natija topilmadi");
+  if (!r) return fail("Tavrexa javobida natija topilmadi", ErrorKind::Refused);
   return *r;
 }

@@ -226,8 +226,12 @@ TEST_F(FileJobTest, BadInputFailsWithTheConversionMessage) {
   struct Case {
     const char* name;
     std::string content;
+    std::string box;  // the sentence first, the ZIP reader's words only as detail
   };
-  for (const Case& c : {Case{"fake.docx", "bu zip emas"}, Case{"empty.txt", ""}, Case{"empty.xlsx", ""}}) {
+  const std::string heading = "O‘girish bajarilmadi:\n\n";
+  for (const Case& c : {Case{"fake.docx", "bu zip emas", heading + "Fayl DOCX emas yoki buzilgan.\n\nTexnik ma’lumot: Not a zip archive"},
+                        Case{"empty.txt", "", heading + "o‘girilgan fayl bo‘sh: faylda matn yo‘q"},
+                        Case{"empty.xlsx", "", heading + "Fayl XLSX emas yoki buzilgan.\n\nTexnik ma’lumot: Not a zip archive"}}) {
     std::string p = files.file(c.name);
     ASSERT_TRUE(writeFile(p, c.content));
     ASSERT_TRUE(validateAndSetFile(p));
@@ -240,8 +244,7 @@ TEST_F(FileJobTest, BadInputFailsWithTheConversionMessage) {
     EXPECT_EQ(textStep, 0);
     EXPECT_EQ(textProgress, 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("O‘girish bajarilmadi:\n\n", 0), 0u) << boxes[0];
-    EXPECT_GT(boxes[0].size(), std::string("O‘girish bajarilmadi:\n\n").size());
+    EXPECT_EQ(boxes[0], c.box) << c.name;
     EXPECT_EQ(selectedFile, p) << "the file stays selected";
   }
   // Only the three sources are in the folder: nothing was written.

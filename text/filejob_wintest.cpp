@@ -250,7 +250,7 @@ TEST_F(HomeJourney, BadInput) {
   ASSERT_TRUE(writeFile(fake, "bu oddiy matn, zip emas"));
   convertFromExplorer(fake);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("O‘girish bajarilmadi:\n\n", 0), 0u) << boxes[0];
+  EXPECT_EQ(boxes[0], "O‘girish bajarilmadi:\n\nFayl DOCX emas yoki buzilgan.\n\nTexnik ma’lumot: Not a zip archive");
   EXPECT_EQ(homeStatus, "Tarjima vaqtida xatolik yuz berdi.");
 
   const std::string gone = source("yoqolgan.docx");

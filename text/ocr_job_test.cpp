@@ -14,7 +14,7 @@ namespace {
 
 const std::string cairoPDF = sourcePath("tests/fixtures/pdf/cairo-2.pdf");
 const std::string officePDF = sourcePath("tests/fixtures/pdf/libreoffice-1.pdf");
-const std::string checkLimitSentence = "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring.";
+const std::string checkLimitSentence = "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
 
 MockReply text(std::string t) { return MockReply{200, nlohmann::json{{"text", t}}.dump(), {}, {}}; }
 

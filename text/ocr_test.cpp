@@ -116,7 +116,7 @@ TEST_F(OCRTool, AFailedSessionShowsItsWordingAndEndsTheJob) {
   settle();
   EXPECT_FALSE(ocrBusy);
   EXPECT_EQ(ocrProgress, 5);
-  EXPECT_EQ(ocrStatus, "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring.");
+  EXPECT_EQ(ocrStatus, "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.");
   EXPECT_EQ(ocrText, "");
   EXPECT_EQ(mock.count("ocr"), 0u);
   std::lock_guard lock(workMu);

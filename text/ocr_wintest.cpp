@@ -304,7 +304,7 @@ TEST_F(OCRWindow, DropsFailuresAndClosingTheWindow) {
   click(l.start);
   ASSERT_TRUE(pumpUntil([] { return !ocrBusy; }));
   EXPECT_EQ(ocrStatus, "0 / 2 fayldan matn olindi. 2 ta fayl bajarilmadi. "
-                       "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring.");
+                       "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.");
   EXPECT_EQ(ocrText, "");
   EXPECT_TRUE(boxes.empty()) << "the job shows no message box";
 

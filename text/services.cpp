@@ -16,10 +16,10 @@ namespace {
 // A redirect keeps within http and https (the HTTP layer) and never drops from https to
 // plain http, which would carry a token in the clear; at most 10 hops.
 Status serviceRedirect(const HttpRedirect& step) {
-  if (step.Count > 10) return fail("HTTP so‘rov 10 martadan ortiq qayta yo‘naltirildi");
-  if (urlParts(step.To).Host.empty()) return fail("noto‘g‘ri manzil: " + step.To);
+  if (step.Count > 10) return fail("HTTP so‘rov 10 martadan ortiq qayta yo‘naltirildi", ErrorKind::Refused);
+  if (urlParts(step.To).Host.empty()) return fail("noto‘g‘ri manzil: " + step.To, ErrorKind::Refused);
   if (urlParts(step.From).Scheme == "https" && configuredAddressFault(step.To) != AddressFault::None)
-    return fail("Xavfsiz manzildan oddiy http manzilga yo‘naltirish rad etildi");
+    return fail("Xavfsiz manzildan oddiy http manzilga yo‘naltirish rad etildi", ErrorKind::Refused);
   return {};
 }
 
@@ -66,7 +66,7 @@ Result<std::string> ServiceClient::request(HttpRequest r) const {
   r.Limit = ReplyLimit + 1;
   auto resp = httpSend(HTTP, r);
   if (!resp) return fail(wrapError("Xizmatga ulanish imkonsiz: %w", resp.error()));
-  if (resp->Body.size() > ReplyLimit) return fail("Xizmat javobi juda katta");
+  if (resp->Body.size() > ReplyLimit) return fail("Xizmat javobi juda katta", ErrorKind::Cut);
   long status = resp->Status;
   if (is2xx(status)) return std::move(resp->Body);
   if (status == 401 || status == 403)
@@ -75,7 +75,7 @@ Result<std::string> ServiceClient::request(HttpRequest r) const {
     auto delay = parseRetryAfter(resp->header("Retry-After"), std::time(nullptr));
     return fail(serviceLimitError(delay.value_or(serviceDefaultDelay)));
   }
-  return fail("Xizmat HTTP " + std::to_string(status) + " xatosini qaytardi", httpStatusKind(status));
+  return fail(httpStatusError("Xizmat HTTP %d xatosini qaytardi", *resp));
 }
 
 Result<std::string> ServiceClient::jsonCall(std::stop_token ctx, const std::string& url, const nlohmann::json& payload,
@@ -126,11 +126,12 @@ Result<std::string> ServiceClient::Spell(std::stop_token ctx, const std::string&
 
 Result<std::string> parseSpell(std::string_view body) {
   auto v = parseReplyJSON(body);
-  if (v.is_discarded()) return fail("Imlo xizmati JSON qaytarmadi");
+  if (v.is_discarded()) return fail("Imlo xizmati JSON qaytarmadi", ErrorKind::Refused);
   if (const auto* ok = findJSONKey(v, "success"); ok && ok->is_boolean() && !ok->get<bool>())
-    return fail("Imlo xizmati tekshiruvni rad etdi");
+    return fail("Imlo xizmati tekshiruvni rad etdi", ErrorKind::Refused);
   auto text = extractServiceText(v);
-  if (!text || trimSpace(*text).empty()) return fail("Imlo javobining shakli qo‘llab-quvvatlanmadi; asl matn saqlandi");
+  if (!text || trimSpace(*text).empty())
+    return fail("Imlo javobining shakli qo‘llab-quvvatlanmadi; asl matn saqlandi", ErrorKind::Refused);
   return *text;
 }
 
@@ -159,11 +160,12 @@ Result<std::string> parseGrammar(std::string_view body) {
                   decodeReplyField(v, "hasErrors", g.HasErrors) && decodeReplyField(v, "correctedText", g.Corrected) &&
                   decodeReplyField(v, "inputText", g.Input) && decodeReplyField(v, "message", g.Message) &&
                   decodeReplyField(v, "error", g.Error);
-  if (!ok) return fail("Grammatika xizmati JSON qaytarmadi");
-  if (!g.Success) return fail("Grammatika tekshiruvi bajarilmadi: " + g.Message + " " + g.Error);
+  if (!ok) return fail("Grammatika xizmati JSON qaytarmadi", ErrorKind::Refused);
+  // The service's own words are detail under the refusal's sentence, never the program's.
+  if (!g.Success) return fail(serviceReplyError("Grammatika tekshiruvi bajarilmadi", g.Message + " " + g.Error));
   std::string corrected = g.Corrected;
   if (corrected.empty()) {
-    if (g.HasErrors) return fail("Javobda tuzatilgan matn yo‘q");
+    if (g.HasErrors) return fail("Javobda tuzatilgan matn yo‘q", ErrorKind::Refused);
     corrected = g.Input;
   }
   // A result that leaves nothing is kept: applying it refuses to empty the user's text.

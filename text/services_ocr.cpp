@@ -193,19 +193,19 @@ Result<std::string> ServiceClient::OCR(std::stop_token ctx, const std::string& p
   if (!body) return fail(body.error());
 
   auto v = parseReplyJSON(*body);
-  if (v.is_discarded()) return fail("OCR xizmati JSON qaytarmadi");
+  if (v.is_discarded()) return fail("OCR xizmati JSON qaytarmadi", ErrorKind::Refused);
   auto text = extractServiceText(v);
-  if (!text) return fail("OCR javobida matn topilmadi");
+  if (!text) return fail("OCR javobida matn topilmadi", ErrorKind::Refused);
   return *text;
 }
 
 Result<OCRSessionTokens> parseOCRSession(std::string_view body, bool refreshed) {
   auto v = parseReplyJSON(body);
-  if (v.is_discarded() || !v.is_object()) return fail("OCR avtorizatsiya javobi noto‘g‘ri");
+  if (v.is_discarded() || !v.is_object()) return fail("OCR avtorizatsiya javobi noto‘g‘ri", ErrorKind::Refused);
   OCRSessionTokens t;
   decodeField(v, refreshed ? "id_token" : "idToken", t.IDToken);
   decodeField(v, refreshed ? "refresh_token" : "refreshToken", t.RefreshToken);
-  if (t.IDToken.empty() || t.RefreshToken.empty()) return fail("OCR sessiyasi yaratilmadi");
+  if (t.IDToken.empty() || t.RefreshToken.empty()) return fail("OCR sessiyasi yaratilmadi", ErrorKind::Refused);
   return t;
 }
 

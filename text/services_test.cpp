@@ -99,7 +99,7 @@ TEST(ServiceText, ParseGrammar) {
       {R"({"success":true,"hasErrors":false,"correctedText":"","inputText":"  "})", "  "},
       {R"({"success":true,"hasErrors":false})", ""},
       {R"({"success":true,"correctedText":"~hammasi~__"})", ""},
-      {R"({"success":false,"message":"band","error":""})", "!Grammatika tekshiruvi bajarilmadi: band "},
+      {R"({"success":false,"message":"band","error":""})", "!Grammatika tekshiruvi bajarilmadi: band"},
       {R"({"success":"true","correctedText":"x"})", "!Grammatika xizmati JSON qaytarmadi"},
       {R"(["x"])", "!Grammatika xizmati JSON qaytarmadi"},
       {R"(not json)", "!Grammatika xizmati JSON qaytarmadi"},
@@ -189,8 +189,9 @@ TEST_F(Services, FailuresAndTheirWording) {
       {"spell", {429, "{}"}, "So‘rov limiti (429)", limitSentence, 60},
       {"spell", {500, "{}"}, "Xizmat HTTP 500 xatosini qaytardi", statusSentence},
       {"grammar", {503, "busy"}, "Xizmat HTTP 503 xatosini qaytardi", statusSentence},
-      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi", "Imlo xizmati JSON qaytarmadi"},
-      {"grammar", {200, "<html>"}, "Grammatika xizmati JSON qaytarmadi", "Grammatika xizmati JSON qaytarmadi"},
+      {"grammar", {407, ""}, "Xizmat HTTP 407 xatosini qaytardi", std::string(proxyAuthSentence)},
+      {"spell", {200, "<html>"}, "Imlo xizmati JSON qaytarmadi", statusSentence},
+      {"grammar", {200, "<html>"}, "Grammatika xizmati JSON qaytarmadi", statusSentence},
   };
   auto c = client();
   for (const auto& tc : cases) {

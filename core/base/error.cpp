@@ -31,3 +31,9 @@ Error headedError(std::string_view heading, std::string_view middle, const Error
   e.HeadingSize = heading.size() + middle.size();
   return e;
 }
+
+Error detailedError(std::string_view sentence, const Error& cause) {
+  Error e = wrapPrefixed(sentence, ": ", cause);
+  e.SentenceSize = sentence.size();
+  return e;
+}

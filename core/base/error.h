@@ -21,8 +21,9 @@ enum class ErrorKind {
   NotConfigured,  // this build lacks the service's address, token or key
   Offline,     // the server could not be reached: no name, no connection or no answer in time
   TimedOut,    // a child process was killed at its time-out, or a wait for a service ran out
-  Refused,     // a service answered with an error status
-  Unauthorized,  // a service refused the request's credentials (HTTP 401, 403, 407)
+  Refused,     // a service answered with an error status, refused in its reply, or sent what is no answer
+  Unauthorized,  // a service refused the request's credentials (HTTP 401, 403)
+  ProxyAuth,   // a proxy on the way asks for a login (HTTP 407)
   TooLarge,    // a service refused the request as too large (HTTP 413)
   TLS,         // no secure connection: the certificate or the TLS handshake failed
   Unexpected,  // an exception that no code expected (exceptionError)
@@ -36,6 +37,10 @@ struct Error {
   // The first HeadingSize bytes of Message are a heading over the cause (headedError): a box
   // shows the heading, then the sentence of the kind, then the cause's words as detail.
   size_t HeadingSize{0};
+  // For a kind without a sentence: the first SentenceSize bytes of Message are the program's own
+  // sentence, the rest (after ": ") the words of what it wraps, a library's or a service's
+  // (detailedError); a box shows the sentence, then those words as detail.
+  size_t SentenceSize{0};
 
   const std::string& message() const { return Message; }
   // The innermost error of the chain (itself when it wraps nothing).
@@ -63,6 +68,11 @@ Error wrapPrefixed(std::string_view name, std::string_view middle, const Error& 
 
 // wrapPrefixed whose prefix is a heading over the cause (see Error::HeadingSize).
 Error headedError(std::string_view heading, std::string_view middle, const Error& cause);
+
+// "<sentence>: <cause's message>", keeping the cause; a box shows the sentence and the cause's
+// words as technical detail (Error::SentenceSize), e.g. detailedError("Fayl DOCX emas yoki
+// buzilgan", zipError).
+Error detailedError(std::string_view sentence, const Error& cause);
 
 // What precedes an error's own words under the sentence a user reads first.
 inline constexpr std::string_view technicalDetailLabel = "Texnik ma’lumot: ";

@@ -168,17 +168,44 @@ struct Hop {
   bool withBody{true};  // false after a redirect that turns the request into a GET
 };
 
-Error transportError(CURLcode rc, const char* detail) {
+// Every failed transfer has a kind: the certificate or handshake (TLS), a proxy that wants a
+// login, a server that answers with what is no HTTP (Refused), the program's own request that
+// could not be made (Unexpected); anything else (no name, no connection, no answer in time, a
+// connection dropped or closed without a reply) the user mends by checking the connection.
+Error transportError(CURLcode rc, const char* detail, long connectCode) {
   std::string text = detail && *detail ? detail : curl_easy_strerror(rc);
   if (rc == CURLE_OPERATION_TIMEDOUT) return Error{"HTTP so‘rov vaqti tugadi: " + text, ErrorKind::Offline};
-  // What the user can mend by checking the connection, whichever service it was.
-  bool unreachable = rc == CURLE_COULDNT_RESOLVE_HOST || rc == CURLE_COULDNT_RESOLVE_PROXY || rc == CURLE_COULDNT_CONNECT;
-  bool insecure = rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CONNECT_ERROR ||
-                  rc == CURLE_SSL_CERTPROBLEM || rc == CURLE_SSL_CIPHER || rc == CURLE_SSL_CACERT_BADFILE ||
-                  rc == CURLE_SSL_ISSUER_ERROR || rc == CURLE_SSL_PINNEDPUBKEYNOTMATCH ||
-                  rc == CURLE_SSL_INVALIDCERTSTATUS;
-  return Error{"HTTP so‘rov bajarilmadi: " + text,
-               unreachable ? ErrorKind::Offline : insecure ? ErrorKind::TLS : ErrorKind::Generic};
+  ErrorKind kind = ErrorKind::Offline;
+  switch (rc) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      kind = ErrorKind::TLS;
+      break;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL:  // the addresses were checked: this is a reply of HTTP/0.9 or none
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_TOO_MANY_REDIRECTS:
+      kind = ErrorKind::Refused;
+      break;
+    case CURLE_FAILED_INIT:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_UNKNOWN_OPTION:
+      kind = ErrorKind::Unexpected;
+      break;
+    default:
+      break;
+  }
+  if (connectCode == 407) kind = ErrorKind::ProxyAuth;  // the proxy's answer to the tunnel request
+  return Error{"HTTP so‘rov bajarilmadi: " + text, kind};
 }
 
 // One request without redirects, driven through the multi interface so that a cancellation
@@ -277,7 +304,11 @@ Result<HttpResponse> sendOnce(const HttpClient& c, const HttpRequest& r, const H
   if (stream.err) return fail(*stream.err);
   if (sink.sinkErr) return fail(*sink.sinkErr);
   if (rc == CURLE_WRITE_ERROR && sink.cut) rc = CURLE_OK;
-  if (rc != CURLE_OK) return fail(transportError(rc, errbuf));
+  if (rc != CURLE_OK) {
+    long connectCode = 0;
+    curl_easy_getinfo(e.h, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+    return fail(transportError(rc, errbuf, connectCode));
+  }
 
   HttpResponse resp;
   curl_easy_getinfo(e.h, CURLINFO_RESPONSE_CODE, &resp.Status);
@@ -392,14 +423,35 @@ void setHttpHeader(HttpHeaders& headers, std::string_view name, std::string valu
 }
 
 ErrorKind httpStatusKind(long status) {
-  if (status == 401 || status == 403 || status == 407) return ErrorKind::Unauthorized;
+  if (status == 401 || status == 403) return ErrorKind::Unauthorized;
+  if (status == 407) return ErrorKind::ProxyAuth;
   if (status == 413) return ErrorKind::TooLarge;
   if (status == 429) return ErrorKind::RateLimit;
   return ErrorKind::Refused;
 }
 
-Error httpStatusError(std::string_view what, const HttpResponse& r) {
-  return Error{std::string(what) + " HTTP " + std::to_string(r.Status) + ": " + compact(r.Body), httpStatusKind(r.Status)};
+Error httpStatusError(std::string_view text, long status, std::string_view body) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "%d") {
+      out += std::to_string(status);
+      ++i;
+    } else if (text.substr(i, 2) == "%s") {
+      out += compact(body);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return Error{std::move(out), httpStatusKind(status)};
+}
+
+Error httpStatusError(std::string_view text, const HttpResponse& r) { return httpStatusError(text, r.Status, r.Body); }
+
+Error serviceReplyError(std::string_view what, std::string_view words, ErrorKind kind) {
+  std::string text(what);
+  if (std::string said = compact(words); !said.empty()) text += (text.empty() ? "" : ": ") + said;
+  return Error{std::move(text), kind};
 }
 
 Status checkHttpRequest(std::string_view method, std::string_view url) {

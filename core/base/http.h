@@ -137,12 +137,20 @@ struct HttpResponse {
 inline bool is2xx(long status) { return status >= 200 && status <= 299; }
 
 // The kind of the failure that a reply of this status (one that did not give what was asked)
-// stands for: 401, 403 and 407 Unauthorized, 413 TooLarge, 429 RateLimit, any other Refused.
+// stands for: 401 and 403 Unauthorized, 407 ProxyAuth, 413 TooLarge, 429 RateLimit, any other
+// Refused.
 ErrorKind httpStatusKind(long status);
 
-// The error of a reply that did not give what was asked: "<what> HTTP <status>: <compact body>",
-// of the status's kind (httpStatusKind).
-Error httpStatusError(std::string_view what, const HttpResponse& r);
+// The error of a reply that did not give what was asked, of the status's kind (httpStatusKind):
+// the client's own text, in which "%d" stands for the status and "%s" for the body as `compact`
+// gives it ("upload HTTP %d: %s", "Xizmat HTTP %d xatosini qaytardi").
+Error httpStatusError(std::string_view text, long status, std::string_view body);
+Error httpStatusError(std::string_view text, const HttpResponse& r);
+
+// A service that answered but not with what was asked: "<what>: <compact words>" (the reply's
+// message or error field, or the reply itself; without what, the words alone), of kind, so that
+// a box shows the kind's sentence and the service's words only as one line of detail.
+Error serviceReplyError(std::string_view what, std::string_view words, ErrorKind kind = ErrorKind::Refused);
 
 // Checks an address and a method as a request would: the address must parse and be http or
 // https with a host; the method must be an HTTP token. The error names what is wrong.

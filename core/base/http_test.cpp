@@ -5,10 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <thread>
 
+#include "core/base/strings.h"
 #include "tests/mock_http.h"
+#include "tests/raw_server_posix.h"
 
 using namespace std::chrono_literals;
 
@@ -24,6 +28,13 @@ void stall(httplib::Response& res, std::atomic<bool>& released, std::atomic<bool
     return true;
   });
 }
+
+// Sets an environment variable for a scope, as a user's proxy setting would be.
+struct ScopedEnv {
+  std::string name;
+  ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) { setenv(name.c_str(), value.c_str(), 1); }
+  ~ScopedEnv() { unsetenv(name.c_str()); }
+};
 
 }  // namespace
 
@@ -430,10 +441,67 @@ TEST(Http, AServerThatCannotBeReachedIsOffline) {
   EXPECT_EQ(resp->Status, 500);
 }
 
+// Every failed transfer has a kind: a line dropped before or during the reply is the connection,
+// a proxy that asks for a login is neither the connection nor the service refusing.
+TEST(Http, EveryFailedTransferHasItsKind) {
+  HttpClient c;
+  c.Timeout = 5s;
+  struct Case {
+    const char* name;
+    std::string answer;
+    ErrorKind kind;
+  } cases[] = {
+      {"closed without a reply", "", ErrorKind::Offline},
+      {"dropped within the body", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nten bytes.", ErrorKind::Offline},
+      {"no HTTP at all", "SSH-2.0-OpenSSH_9.2\r\n\r\n", ErrorKind::Refused},
+  };
+  for (const auto& k : cases) {
+    RawServer server(k.answer);
+    HttpRequest r;
+    r.URL = server.url();
+    auto resp = httpSend(c, r);
+    ASSERT_FALSE(resp) << k.name;
+    EXPECT_EQ(resp.error().Kind, k.kind) << k.name << ": " << resp.error().message();
+  }
+
+  const std::string proxyLogin =
+      "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"ofis\"\r\n"
+      "Content-Length: 0\r\n\r\n";
+  RawServer proxy(proxyLogin);
+  ScopedEnv noExceptions("no_proxy", "");
+  ScopedEnv plain("http_proxy", proxy.url());
+  ScopedEnv secure("https_proxy", proxy.url());
+  HttpRequest r;
+  r.URL = "https://dokvela-proxy-test.invalid/";  // through the proxy's tunnel, refused with 407
+  auto tunnel = httpSend(c, r);
+  ASSERT_FALSE(tunnel);
+  EXPECT_EQ(tunnel.error().Kind, ErrorKind::ProxyAuth) << tunnel.error().message();
+  r.URL = "http://dokvela-proxy-test.invalid/";  // a plain request: the proxy's reply is the reply
+  auto plainReply = httpSend(c, r);
+  ASSERT_TRUE(plainReply) << plainReply.error().message();
+  EXPECT_EQ(plainReply->Status, 407);
+  EXPECT_EQ(httpStatusError("Xizmat HTTP %d xatosini qaytardi", *plainReply).Kind, ErrorKind::ProxyAuth);
+}
+
+// One error for a reply's status, whoever asked: each client's own text, the status and the
+// reply's words in one line where the text has room for them.
+TEST(Http, AStatusErrorNamesTheRequestAndQuotesTheReplyInOneLine) {
+  EXPECT_EQ(httpStatusError("upload HTTP %d: %s", 500, "  busy\r\nlater \n").message(), "upload HTTP 500: busy  later");
+  EXPECT_EQ(httpStatusError("HTTP %d", 404, "not found").message(), "HTTP 404");
+  EXPECT_EQ(httpStatusError("Xizmat HTTP %d xatosini qaytardi", 503, "x").message(), "Xizmat HTTP 503 xatosini qaytardi");
+  EXPECT_EQ(httpStatusError("HTTP %d", 429, {}).Kind, ErrorKind::RateLimit);
+  EXPECT_EQ(httpStatusError("a HTTP %d: %s", 500, "100%d %s").message(), "a HTTP 500: 100%d %s");
+  const std::string longBody(5000, 'x');
+  EXPECT_EQ(httpStatusError("a HTTP %d: %s", 500, longBody).message(), "a HTTP 500: " + compact(longBody));
+  EXPECT_EQ(serviceReplyError("server xatosi", "bir\nikki").message(), "server xatosi: bir ikki");
+  EXPECT_EQ(serviceReplyError("server xatosi", "bir\nikki").Kind, ErrorKind::Refused);
+  EXPECT_EQ(serviceReplyError("bo‘sh", "").message(), "bo‘sh");
+}
+
 // What a reply's status stands for, so that a client's error for it keeps the kind to the box.
 TEST(Http, EachErrorStatusHasItsKind) {
   const std::pair<long, ErrorKind> cases[] = {
-      {401, ErrorKind::Unauthorized}, {403, ErrorKind::Unauthorized}, {407, ErrorKind::Unauthorized},
+      {401, ErrorKind::Unauthorized}, {403, ErrorKind::Unauthorized}, {407, ErrorKind::ProxyAuth},
       {413, ErrorKind::TooLarge},     {429, ErrorKind::RateLimit},    {400, ErrorKind::Refused},
       {404, ErrorKind::Refused},      {500, ErrorKind::Refused},      {503, ErrorKind::Refused},
       {302, ErrorKind::Refused},

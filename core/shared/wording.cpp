@@ -70,6 +70,7 @@ std::string_view kindSentence(ErrorKind kind) {
     case ErrorKind::Offline: return offlineSentence;
     case ErrorKind::RateLimit: return rateLimitSentence;
     case ErrorKind::Unauthorized: return unauthorizedSentence;
+    case ErrorKind::ProxyAuth: return proxyAuthSentence;
     case ErrorKind::TooLarge: return tooLargeSentence;
     case ErrorKind::Cut: return cutSentence;
     case ErrorKind::TLS: return tlsSentence;
@@ -89,9 +90,21 @@ std::string friendlyServiceError(const Error& err) {
 
 std::string errorBoxText(const Error& e) {
   std::string_view sentence = kindSentence(failureCause(e));
-  if (sentence.empty()) return safeSystemError(e.message());
   const size_t head = std::min(e.HeadingSize, e.message().size());
   std::string out = e.message().substr(0, head);
+  if (sentence.empty()) {
+    const Error& body = head > 0 && e.Cause ? *e.Cause : e;
+    if (body.SentenceSize == 0 || body.SentenceSize > body.message().size() ||
+        std::string_view(e.message()).substr(head) != body.message())
+      return safeSystemError(e.message());
+    // The program's sentence first; a library's or a service's words only as detail.
+    std::string own = body.message().substr(0, body.SentenceSize);
+    if (!own.ends_with('.')) own += '.';
+    std::string_view words = std::string_view(body.message()).substr(body.SentenceSize);
+    if (words.starts_with(":")) words.remove_prefix(1);
+    words = trimSpace(words);
+    return safeSystemError(out + (words.empty() ? own : withTechnicalDetail(own, words)));
+  }
   std::string detail = safeSystemError(std::string_view(e.message()).substr(head));
   // Words that already begin with the sentence (an exception's, a not-set-up service's) stand alone.
   if (std::string_view(detail).starts_with(sentence)) return out + detail;

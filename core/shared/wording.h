@@ -19,8 +19,11 @@
 inline constexpr std::string_view notConfiguredSentence = "Bu xizmat dasturning ushbu versiyasida sozlanmagan.";
 // A server that could not be reached (ErrorKind::Offline).
 inline constexpr std::string_view offlineSentence = "Amal bajarilmadi. Internet ulanishini tekshirib, qayta urinib ko‘ring.";
-inline constexpr std::string_view rateLimitSentence = "So‘rovlar limiti tugagan. Keyinroq qayta urinib ko‘ring.";
-inline constexpr std::string_view unauthorizedSentence = "Xizmat so‘rovga ruxsat bermadi. Keyinroq qayta urinib ko‘ring.";
+inline constexpr std::string_view rateLimitSentence = "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.";
+inline constexpr std::string_view unauthorizedSentence = "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring.";
+// Not the service refusing: a proxy between the program and it wants a login (ErrorKind::ProxyAuth).
+inline constexpr std::string_view proxyAuthSentence =
+    "Proksi server kirish uchun login va parol so‘ramoqda. Proksi sozlamalarini tekshirib, qayta urinib ko‘ring.";
 inline constexpr std::string_view tooLargeSentence = "Fayl xizmat uchun juda katta. Kichikroq fayl bilan urinib ko‘ring.";
 inline constexpr std::string_view cutSentence = "Xizmat qaytargan natija ruxsat etilgan hajmdan katta, uni yuklab bo‘lmadi.";
 inline constexpr std::string_view tlsSentence = "Xavfsiz ulanish o‘rnatilmadi. Keyinroq qayta urinib ko‘ring.";
@@ -43,8 +46,9 @@ std::string friendlyServiceError(const std::expected<T, Error>& r) {
 
 // The text of an error box for e. A kind with a sentence: the heading (Error::HeadingSize), the
 // sentence, then technicalDetailLabel and the words under the heading, shown by safeSystemError
-// (left out when they are that sentence already, as a not-set-up error's are). A Generic error:
-// safeSystemError of its message.
+// (left out when they are that sentence already, as a not-set-up error's are). A Generic error
+// under the heading with a sentence of its own (detailedError): that sentence, then the words it
+// wraps as detail. Any other Generic error: safeSystemError of its message.
 std::string errorBoxText(const Error& e);
 
 // text with every "http://" or "https://" address, every IPv4 address, every host name of hosts

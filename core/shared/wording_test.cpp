@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/endpoints.h"
+#include "core/base/http.h"
 #include "core/base/work.h"
 
 namespace {
@@ -23,6 +24,7 @@ TEST(FriendlyServiceError, TheKindDecidesNotTheText) {
       {{"Sejda upload HTTP 413: Request Entity Too Large", ErrorKind::TooLarge}, tooLargeSentence},
       {{"So‘rov limiti (429)", ErrorKind::RateLimit}, rateLimitSentence},
       {{"Kirish rad etildi (401/403)", ErrorKind::Unauthorized}, unauthorizedSentence},
+      {httpStatusError("Xizmat HTTP %d xatosini qaytardi", 407, "Proxy Authentication Required"), proxyAuthSentence},
       {{"start HTTP 500: busy", ErrorKind::Refused}, refusedSentence},
       {{"HTTP so‘rov bajarilmadi: SSL certificate problem", ErrorKind::TLS}, tlsSentence},
       {{"HTTP so‘rov bajarilmadi: Could not resolve host: limit.uz", ErrorKind::Offline}, offlineSentence},
@@ -40,6 +42,9 @@ TEST(FriendlyServiceError, TheKindDecidesNotTheText) {
        tooLargeSentence},
   };
   for (const auto& c : cases) EXPECT_EQ(friendlyServiceError(c.error), c.sentence) << c.error.message();
+  // The limit and the refusal read as the wording table gives them, letter for letter.
+  EXPECT_EQ(rateLimitSentence, "Tekshirish limiti tugagan. Keyinroq qayta urinib ko‘ring.");
+  EXPECT_EQ(unauthorizedSentence, "Tekshiruv vaqtincha mavjud emas. Keyinroq urinib ko‘ring.");
 
   Result<int> ok = 5;
   EXPECT_EQ(friendlyServiceError(ok), "");
@@ -58,6 +63,12 @@ TEST(ErrorBoxText, SentenceFirstThenTheWordsWithoutAddresses) {
   const Error notSetUp{"iLovePDF xizmati sozlanmagan: kirish tokeni ko‘rsatilmagan", ErrorKind::NotConfigured};
   const Error saidAlready{std::string(notConfiguredSentence), ErrorKind::NotConfigured};
   const Error thrown{std::string(unexpectedErrorSentence) + detail("json.exception"), ErrorKind::Unexpected};
+  const Error notZip = detailedError("Fayl DOCX emas yoki buzilgan", Error{"Not a zip archive"});
+  // A reply's message that reads like the program's own notice, with its own "Texnik ma’lumot:".
+  const std::string notice =
+      "Faylingiz tekshirildi.\n\nDasturning litsenziyasi tugagan. https://lic.example saytiga kiring.\r\n"
+      "Texnik ma’lumot: yo‘q";
+  const Error said = serviceReplyError("server fayl o‘rniga javob qaytardi", notice);
   struct Case {
     const char* name;
     Error error;
@@ -76,6 +87,20 @@ TEST(ErrorBoxText, SentenceFirstThenTheWordsWithoutAddresses) {
       {"not set up, said already", saidAlready, std::string(notConfiguredSentence)},
       {"thrown", headedError("PDF tahrirlash bajarilmadi:\n\n", "", thrown), "PDF tahrirlash bajarilmadi:\n\n" + thrown.message()},
       {"address in words", Error{"Xato: https://api.example.com/v1 javob bermadi"}, "Xato: … javob bermadi"},
+      // The program's sentence first, a library's words as detail.
+      {"not a zip", notZip, "Fayl DOCX emas yoki buzilgan." + detail("Not a zip archive")},
+      {"not a zip under a heading", headedError("O‘girish bajarilmadi:\n\n", "", notZip),
+       "O‘girish bajarilmadi:\n\nFayl DOCX emas yoki buzilgan." + detail("Not a zip archive")},
+      {"a sentence over a kind", detailedError("Fayl yuborilmadi", Error{"Could not resolve host", ErrorKind::Offline}),
+       std::string(offlineSentence) + detail("Fayl yuborilmadi: Could not resolve host")},
+      {"a sentence over no words", detailedError("Fayl DOCX emas yoki buzilgan", Error{""}), "Fayl DOCX emas yoki buzilgan."},
+      // A service's words: under the refusal's sentence, in one line, never as the program's sentence.
+      {"a service's message", headedError("O‘girish bajarilmadi:\n\n", "", said),
+       "O‘girish bajarilmadi:\n\n" + std::string(refusedSentence) +
+           detail("server fayl o‘rniga javob qaytardi: Faylingiz tekshirildi.  Dasturning litsenziyasi tugagan. … "
+                  "saytiga kiring.  Texnik ma’lumot: yo‘q")},
+      {"a proxy's login", httpStatusError("Xizmat HTTP %d xatosini qaytardi", 407, "<html>\n<h1>407</h1>\n</html>"),
+       std::string(proxyAuthSentence) + detail("Xizmat HTTP 407 xatosini qaytardi")},
   };
   for (const auto& c : cases) EXPECT_EQ(errorBoxText(c.error), c.box) << c.name;
 }

@@ -161,11 +161,11 @@ Result<folvexUploaded> folvexUploadPDF(const HttpClient& client, const std::stri
                  {"file", bytes->substr(from, to - from), escapeQuotes(name), "application/pdf"}};
     auto resp = httpSend(c, *req);
     if (!resp) return fail(resp.error());
-    if (!is2xx(resp->Status)) return fail(httpStatusError("upload", *resp));
+    if (!is2xx(resp->Status)) return fail(httpStatusError("upload HTTP %d: %s", *resp));
     last = std::move(resp->Body);
   }
   std::string tmp = extractFolvexTmpName(last);
-  if (tmp.empty()) return fail(printfText("Folvex upload javobidan tmp_filename topilmadi: %s", compact(last).c_str()));
+  if (tmp.empty()) return fail(serviceReplyError("Folvex upload javobidan tmp_filename topilmadi", last));
   return folvexUploaded{id, tmp};
 }
 
@@ -232,7 +232,7 @@ Result<std::string> folvexDownloadFromResponse(const HttpClient& client, std::st
       if (auto got = tryFolvexDownload(client, u, env); got.Found) return std::move(got.Data);
     }
   }
-  return fail(printfText("Folvex natija manzilini aniqlab bo‘lmadi. Server javobi: %s", compact(reply).c_str()));
+  return fail(serviceReplyError("Folvex natija manzilini aniqlab bo‘lmadi. Server javobi", reply));
 }
 
 Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, const std::vector<mergePDFPage>& pages,
@@ -278,7 +278,7 @@ Result<FolvexMerged> runFolvexMerge(const std::vector<mergePDFFile>& files, cons
   setHttpHeader(req->Headers, "Content-Type", "application/x-www-form-urlencoded; charset=UTF-8");
   auto resp = httpSend(processingGuarded(client), *req);
   if (!resp) return fail(wrapError("Folvex process tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("Folvex process", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("Folvex process HTTP %d: %s", *resp));
   if (resp->Cut)
     return fail(Error{printfText("Folvex javobi %zu bayt chegarasiga yetdi: natija to‘liq yuklab olinmadi",
                                  env.replyLimit),

@@ -103,17 +103,17 @@ Result<iloveTask> iloveStartTask(const HttpClient& client, const std::string& to
       continue;
     }
     if (!is2xx(resp->Status)) {
-      last = httpStatusError("start", *resp);
+      last = httpStatusError("start HTTP %d: %s", *resp);
       continue;
     }
     auto j = parseReplyJSON(resp->Body);
     iloveTask t;
     if (!j.is_object() || !decodeReplyField(j, "server", t.Server) || !decodeReplyField(j, "task", t.Task)) {
-      last = Error{printfText("start javobi noto‘g‘ri: %s", compact(resp->Body).c_str())};
+      last = serviceReplyError("start javobi noto‘g‘ri", resp->Body);
       continue;
     }
     if (trimSpace(t.Server).empty() || trimSpace(t.Task).empty()) {
-      last = Error{printfText("server yoki task olinmadi: %s", compact(resp->Body).c_str())};
+      last = serviceReplyError("server yoki task olinmadi", resp->Body);
       continue;
     }
     if (!t.Server.starts_with("http://") && !t.Server.starts_with("https://")) t.Server = "https://" + t.Server;
@@ -141,7 +141,7 @@ Result<std::string> iloveUploadBytes(const HttpClient& client, const std::string
     r.Mime.push_back({"file", bytes, escapeQuotes(fileName), "application/pdf"});
   });
   if (!resp) return fail(resp.error());
-  if (!is2xx(resp->Status)) return fail(httpStatusError("upload", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("upload HTTP %d: %s", *resp));
   auto j = parseReplyJSON(resp->Body);
   if (!j.is_discarded()) {
     iloveUploadResponse u;
@@ -149,7 +149,7 @@ Result<std::string> iloveUploadBytes(const HttpClient& client, const std::string
     if (!trimSpace(u.ServerFilename).empty()) return u.ServerFilename;
     if (auto s = findJSONValue(j, "server_filename"); !s.empty()) return s;
   }
-  return fail(printfText("server_filename topilmadi: %s", compact(resp->Body).c_str()));
+  return fail(serviceReplyError("server_filename topilmadi", resp->Body));
 }
 
 Status iloveProcessTask(const HttpClient& client, const std::string& server, const std::string& task,
@@ -159,7 +159,7 @@ Status iloveProcessTask(const HttpClient& client, const std::string& server, con
   auto resp = sendWithToken(client, "POST", url, body.dump(), env.replyLimit,
                    [](HttpRequest& r) { setHttpHeader(r.Headers, "Content-Type", "application/json"); });
   if (!resp) return fail(resp.error());
-  if (!is2xx(resp->Status)) return fail(httpStatusError("process", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("process HTTP %d: %s", *resp));
   return {};
 }
 
@@ -170,7 +170,7 @@ Result<HttpResponse> download(const HttpClient& client, const std::string& serve
   std::string url = withoutTrailingSlashes(server) + "/v1/download/" + urlEscape(task);
   auto resp = sendWithToken(client, "GET", url, std::nullopt, limit);
   if (!resp) return fail(resp.error());
-  if (!is2xx(resp->Status)) return fail(httpStatusError("download", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("download HTTP %d: %s", *resp));
   if (resp->Cut) return fail(cutDownloadError(limit));
   return resp;
 }
@@ -188,14 +188,14 @@ Result<std::string> iloveDownloadPDF(const HttpClient& client, const std::string
     if (!pdf) return fail(wrapError("ZIP javob ochilmadi: %w", pdf.error()));
     if (!pdf->empty()) return std::move(*pdf);
   }
-  return fail(printfText("PDF o‘rniga noma’lum javob olindi: %s", compact(resp->Body).c_str()));
+  return fail(serviceReplyError("PDF o‘rniga noma’lum javob olindi", resp->Body));
 }
 
 Result<ILoveRaw> iloveDownloadRaw(const HttpClient& client, const std::string& server, const std::string& task,
                                   const ILoveEnv& env) {
   auto resp = download(client, server, task, env.downloadRawLimit);
   if (!resp) return fail(resp.error());
-  if (resp->Body.empty()) return fail("server bo‘sh natija qaytardi");
+  if (resp->Body.empty()) return fail("server bo‘sh natija qaytardi", ErrorKind::Refused);
   return ILoveRaw{std::move(resp->Body), resp->header("Content-Type")};
 }
 

@@ -79,9 +79,7 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   r->Limit = env.replyLimit;
   auto resp = httpSend(client, *r);
   if (!resp) return fail(wrapError("birlashtirish serveriga ulanishda xatolik: %w", resp.error()));
-  if (resp->Status < 200 || resp->Status > 299)
-    return fail(std::string("birlashtirish serveri HTTP ") + std::to_string(resp->Status) + " qaytardi: " + compact(resp->Body),
-                httpStatusKind(resp->Status));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("birlashtirish serveri HTTP %d qaytardi: %s", *resp));
   // A reply cut at the limit holds a broken PDF at best.
   if (resp->Cut)
     return fail(Error{std::string("birlashtirilgan PDF ma’lumoti kelmadi: javob ") + std::to_string(r->Limit) + " bayt chegarasiga yetdi",
@@ -89,12 +87,13 @@ Result<std::string> mergePDFsTachytelic(const std::vector<std::string>& pdfs, co
   auto v = parseReplyJSON(resp->Body);
   MergeReply reply;
   if (!v.is_object() || !decodeReplyField(v, "MergedPdf", reply.MergedPdf) || !decodeReplyField(v, "Error", reply.Error))
-    return fail(std::string("birlashtirish serveridan noto‘g‘ri javob: ") + compact(resp->Body));
-  if (!trimSpace(reply.Error).empty()) return fail(reply.Error);
+    return fail(serviceReplyError("birlashtirish serveridan noto‘g‘ri javob", resp->Body));
+  // The service's error is its own words: detail under the refusal's sentence, in one line.
+  if (!trimSpace(reply.Error).empty()) return fail(serviceReplyError({}, reply.Error));
   auto encoded = trimSpace(reply.MergedPdf);
-  if (encoded.empty()) return fail("birlashtirilgan PDF ma’lumoti kelmadi");
+  if (encoded.empty()) return fail("birlashtirilgan PDF ma’lumoti kelmadi", ErrorKind::Refused);
   auto pdf = base64Decode(encoded);
-  if (!pdf || pdf->empty()) return fail("birlashtirilgan PDFni dekodlab bo‘lmadi");
-  if (!looksLikePDF(*pdf, "")) return fail("birlashtirish serveri PDF o‘rniga boshqa ma’lumot qaytardi");
+  if (!pdf || pdf->empty()) return fail("birlashtirilgan PDFni dekodlab bo‘lmadi", ErrorKind::Refused);
+  if (!looksLikePDF(*pdf, "")) return fail("birlashtirish serveri PDF o‘rniga boshqa ma’lumot qaytardi", ErrorKind::Refused);
   return std::move(*pdf);
 }

@@ -74,7 +74,7 @@ Result<std::string> hostURL(const Pdf24Session& s, const std::string& host, std:
 Result<HttpResponse> pdf24Send(const Pdf24Session& s, const HttpRequest& r, const std::string& step) {
   auto resp = httpSend(s.client, r);
   if (!resp) return fail(wrapError(step + " tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError(step, *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError(step + " HTTP %d: %s", *resp));
   return resp;
 }
 
@@ -144,9 +144,9 @@ Result<pdf24FileInfo> parsePDF24UploadInfo(std::string_view body) {
     pdf24FileInfo f;
     if (decodeUploadInfo(v, f) && !f.File.empty()) return f;
   }
-  if (v.is_discarded()) return fail(std::string("PDF24 upload JSON noto‘g‘ri: ") + compact(body));
+  if (v.is_discarded()) return fail(serviceReplyError("PDF24 upload JSON noto‘g‘ri", body));
   if (auto hit = findFileObject(v)) return *hit;
-  return fail(std::string("PDF24 upload javobidan fayl ma’lumoti topilmadi: ") + compact(body));
+  return fail(serviceReplyError("PDF24 upload javobidan fayl ma’lumoti topilmadi", body));
 }
 
 Result<pdf24FileInfo> pdf24UploadOfficeFileToHost(const Pdf24Session& s, const std::string& host,
@@ -211,7 +211,7 @@ Result<std::string> pdf24StartConvertJob(const Pdf24Session& s, const std::strin
   auto resp = pdf24Send(s, *r, "convertToPdf");
   if (!resp) return fail(resp.error());
   auto id = parsePDF24JobID(resp->Body);
-  if (!id) return fail(std::string("PDF24 jobId topilmadi: ") + compact(resp->Body));
+  if (!id) return fail(serviceReplyError("PDF24 jobId topilmadi", resp->Body));
   return *id;
 }
 
@@ -257,7 +257,7 @@ Result<std::optional<std::string>> pdf24TryDownloadJobResult(const Pdf24Session&
   if (resp->Cut)
     return fail(Error{std::string("PDF24 natijasini yuklab bo‘lmadi: javob ") + std::to_string(r->Limit) + " bayt chegarasiga yetdi",
                       ErrorKind::Cut, {}, nullptr});
-  if (!pdfStart) return fail(std::string("PDF24 natijasi PDF emas: ") + compact(resp->Body));
+  if (!pdfStart) return fail(serviceReplyError("PDF24 natijasi PDF emas", resp->Body));
   return std::optional<std::string>(std::move(resp->Body));
 }
 
@@ -272,7 +272,7 @@ Result<std::string> pdf24WaitAndDownload(const Pdf24Session& s, const std::strin
     if (status) {
       auto body = asciiLower(status->Body);
       for (const char* marker : {R"("status":"error")", R"("status":"failed")", R"("state":"error")", R"("state":"failed")"})
-        if (body.contains(marker)) return fail(std::string("PDF24 konvertatsiya xatosi: ") + compact(status->Body));
+        if (body.contains(marker)) return fail(serviceReplyError("PDF24 konvertatsiya xatosi", status->Body));
       if (is2xx(status->Status))
         updatePDFWorker(std::string(name) + " PDFga aylantirilmoqda...", 2, std::min(88, 28 + k * 60 / std::max(n, 1)));
     }

@@ -110,7 +110,7 @@ Result<Png2pdfIDs> parsePNG2PDFUpload(std::string_view body, const std::string& 
   const std::string rest = replaceAll(text, ids.SessionID, "");
   RE2::PartialMatch(rest, filePattern, &ids.FileID);
   if (!ids.SessionID.empty() && !ids.FileID.empty()) return ids;
-  return fail("upload javobidan sessiya/fayl ID topilmadi: " + compact(body));
+  return fail(serviceReplyError("upload javobidan sessiya/fayl ID topilmadi", body));
 }
 
 Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string& path, const std::string& sessionID) {
@@ -125,7 +125,7 @@ Result<Png2pdfIDs> png2pdfUploadImage(const Png2pdfClient& c, const std::string&
   r->Mime = {HttpMimePart{"file", std::move(*content), escapeQuotes(name), imageMimeForExt(ext)}};
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("upload", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("upload HTTP %d: %s", *resp));
   return parsePNG2PDFUpload(resp->Body, sessionID);
 }
 
@@ -134,12 +134,12 @@ Status png2pdfConvert(const Png2pdfClient& c, const std::string& sessionID, cons
   if (!r) return fail(r.error());
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("convert", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("convert HTTP %d: %s", *resp));
   return {};
 }
 
 Result<png2pdfStatus> decodePNG2PDFStatus(std::string_view body) {
-  auto bad = [&] { return fail("status JSON noto‘g‘ri: " + compact(body)); };
+  auto bad = [&] { return fail(serviceReplyError("status JSON noto‘g‘ri", body)); };
   auto v = parseReplyJSON(trimSpace(body));
   if (v.is_discarded() || !(v.is_object() || v.is_null())) return bad();
   png2pdfStatus st;
@@ -168,9 +168,9 @@ Result<png2pdfStatus> png2pdfGetStatus(const Png2pdfClient& c, const std::string
   if (!r) return fail(r.error());
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("status tekshirish tarmoq xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("status", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("status HTTP %d: %s", *resp));
   auto st = decodePNG2PDFStatus(resp->Body);
-  if (st && trimSpace(st->Status).empty()) return fail("status javobida holat topilmadi: " + compact(resp->Body));
+  if (st && trimSpace(st->Status).empty()) return fail(serviceReplyError("status javobida holat topilmadi", resp->Body));
   return st;
 }
 
@@ -180,7 +180,7 @@ Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, co
   static const std::vector<std::string> failStates = {"error", "failed", "failure", "canceled", "cancelled"};
   const auto deadline = c.env.now() + c.env.waitLimit;
   for (int poll = 0;; ++poll) {
-    if (c.env.now() > deadline) return fail("PDF tayyorlanishini kutish vaqti tugadi");
+    if (c.env.now() > deadline) return fail("PDF tayyorlanishini kutish vaqti tugadi", ErrorKind::TimedOut);
     auto st = png2pdfGetStatus(c, sessionID, fileID);
     if (!st) {
       if (poll >= 3) return fail(st.error());
@@ -196,10 +196,11 @@ Status png2pdfWaitReady(const Png2pdfClient& c, const std::string& sessionID, co
     if (std::ranges::find(doneStates, state) != doneStates.end()) {
       if (progress == 100 || !trimSpace(st->Result).empty()) return {};
     } else if (std::ranges::find(failStates, state) != failStates.end()) {
-      std::string message = !st->Error.is_null() ? "server xatosi: " + printValue(st->Error)
+      // The service's error is its own words: detail under the refusal's sentence, in one line.
+      std::string message = !st->Error.is_null() ? serviceReplyError("server xatosi", printValue(st->Error)).Message
                                                  : "server PDF yaratishda xatolik qaytardi";
-      if (!st->ErrorCode.is_null()) message += " (kod: " + printValue(st->ErrorCode) + ")";
-      return fail(message);
+      if (!st->ErrorCode.is_null()) message += " (kod: " + compact(printValue(st->ErrorCode)) + ")";
+      return fail(message, ErrorKind::Refused);
     }
     c.env.sleep(png2pdfPollPause);
   }
@@ -218,11 +219,11 @@ Result<std::string> png2pdfDownloadAll(const Png2pdfClient& c, const std::string
   r->Limit = c.env.downloadLimit;
   auto resp = httpSend(c.http, *r);
   if (!resp) return fail(wrapError("PDF yuklash xatosi: %w", resp.error()));
-  if (!is2xx(resp->Status)) return fail(httpStatusError("download", *resp));
+  if (!is2xx(resp->Status)) return fail(httpStatusError("download HTTP %d: %s", *resp));
   auto type = asciiLower(resp->header("Content-Type"));
   auto trimmed = trimSpace(resp->Body);
   bool pdfStart = trimmed.starts_with("%PDF-");
-  auto notPDF = [&] { return fail("server PDF o‘rniga javob qaytardi: " + compact(trimmed)); };
+  auto notPDF = [&] { return fail(serviceReplyError("server PDF o‘rniga javob qaytardi", trimmed)); };
   if (!pdfStart && (type.contains("json") || type.contains("html"))) return notPDF();
   // A body cut at the limit is a broken file, and a body that is no PDF is no result.
   if (resp->Cut)

@@ -166,7 +166,7 @@ TEST_F(Png2pdfFixture, DownloadsMustBeWholePDFs) {
   for (const Case& c : {
            Case{page, "text/html; charset=utf-8", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi: " + page},
            Case{page, "application/octet-stream", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi: " + page},
-           Case{"", "application/pdf", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi: "},
+           Case{"", "application/pdf", png2pdfDownloadLimit, "server PDF o‘rniga javob qaytardi"},
            Case{" %PDF-1.4 body", "application/json", png2pdfDownloadLimit, ""},
            Case{"%PDF-1.4 " + std::string(3000, 'x'), "application/pdf", 1000,
                 "PDF yuklash xatosi: javob 1000 bayt chegarasiga yetdi"},

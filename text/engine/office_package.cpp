@@ -482,13 +482,13 @@ std::optional<std::string> PackageView::readAll(std::string_view name) const {
 Result<std::string> rewritePackage(std::string package, const PackageRewrite& how) {
   ArchiveBytes bytes{package};
   Result<ZipArchive> archive = openArchive(bytes);  // discarded unless closed
-  if (!archive) return fail(wrapPrefixed(how.Unreadable, ": ", archive.error()));
+  if (!archive) return fail(detailedError(how.Unreadable, archive.error()));
   zip_t* za = archive->get();
-  if (auto s = uniqueNames(za); !s) return fail(wrapPrefixed(how.Unreadable, ": ", s.error()));
+  if (auto s = uniqueNames(za); !s) return fail(detailedError(how.Unreadable, s.error()));
   for (const std::string& name : how.Required) {
     if (zip_name_locate(za, name.c_str(), 0) < 0) return fail("Office faylida kerakli qism yo‘q: " + name);
   }
-  if (auto s = zipEntriesApart(package, za); !s) return fail(wrapPrefixed(how.Unreadable, ": ", s.error()));
+  if (auto s = zipEntriesApart(package, za); !s) return fail(detailedError(how.Unreadable, s.error()));
   const zip_int64_t count = zip_get_num_entries(za, 0);
   // The declared sizes, summed in order, before anything is read.
   uint64_t total = 0;
@@ -541,7 +541,7 @@ Result<std::string> rewritePackage(std::string package, const PackageRewrite& ho
   if (auto closed = closeZip(*archive); !closed) {
     // Copying the entries that stay reads their local headers: one that cannot be read is damage.
     if (zip_error_code_zip(zip_get_error(archive->get())) == ZIP_ER_MEMORY) return fail(closed.error());
-    return fail(wrapPrefixed(how.Unreadable, ": ", closed.error()));
+    return fail(detailedError(how.Unreadable, closed.error()));
   }
   return std::move(bytes.Out);
 }
