@@ -1,6 +1,9 @@
 #include "core/base/json_decode.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -77,6 +80,118 @@ ReplyScan scanReply(std::string_view text, size_t depthLimit) {
   return scan;
 }
 
+// parseStoredJSON's reader of nlohmann's parse events. An object's members are appended to its
+// ordered_map as they come, without the map's search of its keys at every insert; a key given
+// again is found by a scan while the object is small, then through an index of its keys.
+class StoredReader {
+ public:
+  using ojson = nlohmann::ordered_json;
+  using number_integer_t = ojson::number_integer_t;
+  using number_unsigned_t = ojson::number_unsigned_t;
+  using number_float_t = ojson::number_float_t;
+  using string_t = ojson::string_t;
+  using binary_t = ojson::binary_t;
+
+  StoredReader(size_t maxDepth, std::set<std::string>& unsound) : maxDepth_(maxDepth), unsound_(unsound) {}
+
+  bool null() { return put(ojson(nullptr)); }
+  bool boolean(bool v) { return put(ojson(v)); }
+  bool number_integer(number_integer_t v) { return put(ojson(v)); }
+  bool number_unsigned(number_unsigned_t v) { return put(ojson(v)); }
+  bool number_float(number_float_t v, const string_t&) { return put(ojson(v)); }
+  bool string(string_t& v) { return put(ojson(std::move(v))); }
+  bool binary(binary_t& v) { return put(ojson(std::move(v))); }
+  bool start_object(size_t) { return open(ojson::object()); }
+  bool start_array(size_t) { return open(ojson::array()); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(string_t& k) {
+    if (skipped_ > 0) return true;
+    if (open_.size() == 1) {
+      topKey_ = asciiLower(k);
+      if (!topKeys_.insert(topKey_).second) unsound_.insert(topKey_);
+    }
+    open_.back().key = std::move(k);
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(size_t, const std::string&, const Exception&) {
+    return false;
+  }
+
+  ojson& root() { return root_; }
+
+ private:
+  static constexpr size_t scannedMembers = 8;  // an object's keys are indexed past this many
+
+  struct Open {
+    ojson value;
+    std::string key;                                // an object's key whose value comes next
+    std::unordered_map<std::string, size_t> index;  // an object's keys, once it has many
+  };
+
+  bool open(ojson container) {
+    if (skipped_ > 0 || open_.size() > maxDepth_) {
+      if (skipped_++ == 0) unsound_.insert(topKey_);
+      return true;
+    }
+    open_.push_back({std::move(container), {}, {}});
+    return true;
+  }
+
+  bool close() {
+    if (skipped_ > 0) {
+      --skipped_;
+      return true;
+    }
+    ojson done = std::move(open_.back().value);
+    open_.pop_back();
+    return put(std::move(done));
+  }
+
+  bool put(ojson v) {
+    if (skipped_ > 0) return true;
+    if (open_.empty()) {
+      root_ = std::move(v);
+      return true;
+    }
+    Open& o = open_.back();
+    if (o.value.is_array()) {
+      o.value.get_ref<ojson::array_t&>().push_back(std::move(v));
+      return true;
+    }
+    // The map's vector: its operator[] and emplace would search the keys.
+    ojson::object_t::Container& members = o.value.get_ref<ojson::object_t&>();
+    std::optional<size_t> at;
+    if (members.size() <= scannedMembers) {
+      for (size_t k = 0; k < members.size() && !at; ++k)
+        if (members[k].first == o.key) at = k;
+    } else if (auto it = o.index.find(o.key); it != o.index.end()) {
+      at = it->second;
+    }
+    if (at) {
+      members[*at].second = std::move(v);
+      return true;
+    }
+    members.emplace_back(std::move(o.key), std::move(v));
+    if (members.size() > scannedMembers) {
+      if (o.index.empty())
+        for (size_t k = 0; k < members.size(); ++k) o.index.emplace(members[k].first, k);
+      else
+        o.index.emplace(members.back().first, members.size() - 1);
+    }
+    return true;
+  }
+
+  size_t maxDepth_;
+  std::set<std::string>& unsound_;
+  std::set<std::string> topKeys_;
+  std::string topKey_;  // the root object's key whose value is being read
+  std::vector<Open> open_;
+  size_t skipped_{0};  // how deep inside a left-out value the parse is
+  ojson root_;
+};
+
 }  // namespace
 
 uint64_t maxReplyJSONCost(size_t size, size_t floor) { return uint64_t(replyJSONCostFactor) * size + floor; }
@@ -91,4 +206,16 @@ nlohmann::json parseReplyJSON(std::string_view text, size_t costFloor) {
 std::string findString(const nlohmann::json& v, const std::vector<std::string>& names) { return findStringOf(v, names); }
 std::string findString(const nlohmann::ordered_json& v, const std::vector<std::string>& names) {
   return findStringOf(v, names);
+}
+
+StoredJSON parseStoredJSON(std::string_view text, size_t maxDepth) {
+  StoredJSON out;
+  StoredReader reader(maxDepth, out.unsound);
+  if (!nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &reader)) {
+    out.value = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+    out.unsound.clear();
+    return out;
+  }
+  out.value = std::move(reader.root());
+  return out;
 }
