@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -185,7 +186,7 @@ class StoredReader {
 
   size_t maxDepth_;
   std::set<std::string>& unsound_;
-  std::set<std::string> topKeys_;
+  std::unordered_set<std::string> topKeys_;
   std::string topKey_;  // the root object's key whose value is being read
   std::vector<Open> open_;
   size_t skipped_{0};  // how deep inside a left-out value the parse is
