@@ -1,9 +1,6 @@
 #include "core/base/json_decode.h"
 
 #include <algorithm>
-#include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -83,7 +80,8 @@ ReplyScan scanReply(std::string_view text, size_t depthLimit) {
 
 // parseStoredJSON's reader of nlohmann's parse events. An object's members are appended to its
 // ordered_map as they come, without the map's search of its keys at every insert; a key given
-// again is found by a scan while the object is small, then through an index of its keys.
+// again is found by a scan while the object is small, and in a larger one by sorting its keys
+// once, at its end. So are the root object's keys in lower case.
 class StoredReader {
  public:
   using ojson = nlohmann::ordered_json;
@@ -108,10 +106,7 @@ class StoredReader {
   bool end_array() { return close(); }
   bool key(string_t& k) {
     if (skipped_ > 0) return true;
-    if (open_.size() == 1) {
-      topKey_ = asciiLower(k);
-      if (!topKeys_.insert(topKey_).second) unsound_.insert(topKey_);
-    }
+    if (open_.size() == 1) topKeys_.push_back(asciiLower(k));
     open_.back().key = std::move(k);
     return true;
   }
@@ -120,23 +115,28 @@ class StoredReader {
     return false;
   }
 
-  ojson& root() { return root_; }
+  // The value read; the root object's keys given twice go to unsound.
+  ojson take() {
+    std::sort(topKeys_.begin(), topKeys_.end());
+    for (size_t k = 1; k < topKeys_.size(); ++k)
+      if (topKeys_[k] == topKeys_[k - 1]) unsound_.insert(topKeys_[k]);
+    return std::move(root_);
+  }
 
  private:
-  static constexpr size_t scannedMembers = 8;  // an object's keys are indexed past this many
+  static constexpr size_t scannedMembers = 8;  // a larger object's keys are sorted at its end
 
   struct Open {
     ojson value;
-    std::string key;                                // an object's key whose value comes next
-    std::unordered_map<std::string, size_t> index;  // an object's keys, once it has many
+    std::string key;  // an object's key whose value comes next
   };
 
   bool open(ojson container) {
     if (skipped_ > 0 || open_.size() > maxDepth_) {
-      if (skipped_++ == 0) unsound_.insert(topKey_);
+      if (skipped_++ == 0) unsound_.insert(topKeys_.empty() ? std::string() : topKeys_.back());
       return true;
     }
-    open_.push_back({std::move(container), {}, {}});
+    open_.push_back({std::move(container), {}});
     return true;
   }
 
@@ -147,7 +147,32 @@ class StoredReader {
     }
     ojson done = std::move(open_.back().value);
     open_.pop_back();
+    if (done.is_object() && done.size() > scannedMembers) mergeRepeatedKeys(done.get_ref<ojson::object_t&>());
     return put(std::move(done));
+  }
+
+  // A key given more than once keeps its first place and takes its last value.
+  static void mergeRepeatedKeys(ojson::object_t& members) {
+    std::vector<size_t> order(members.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto keyAt = [&](size_t k) -> const std::string& { return (members.begin() + ptrdiff_t(k))->first; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keyAt(a) < keyAt(b); });
+    std::vector<bool> dropped(members.size());
+    bool any = false;
+    for (size_t i = 0, j; i < order.size(); i = j) {
+      for (j = i + 1; j < order.size() && keyAt(order[j]) == keyAt(order[i]); ++j) dropped[order[j]] = true;
+      if (j - i == 1) continue;
+      (members.begin() + ptrdiff_t(order[i]))->second = std::move((members.begin() + ptrdiff_t(order[j - 1]))->second);
+      any = true;
+    }
+    if (!any) return;
+    ojson::object_t kept;
+    kept.reserve(members.size());
+    for (size_t k = 0; k < members.size(); ++k) {
+      auto& m = *(members.begin() + ptrdiff_t(k));
+      if (!dropped[k]) kept.Container::emplace_back(m.first, std::move(m.second));
+    }
+    members = std::move(kept);
   }
 
   bool put(ojson v) {
@@ -163,31 +188,20 @@ class StoredReader {
     }
     // The map's vector: its operator[] and emplace would search the keys.
     ojson::object_t::Container& members = o.value.get_ref<ojson::object_t&>();
-    std::optional<size_t> at;
-    if (members.size() <= scannedMembers) {
-      for (size_t k = 0; k < members.size() && !at; ++k)
-        if (members[k].first == o.key) at = k;
-    } else if (auto it = o.index.find(o.key); it != o.index.end()) {
-      at = it->second;
-    }
-    if (at) {
-      members[*at].second = std::move(v);
-      return true;
+    if (members.size() < scannedMembers) {
+      for (auto& m : members) {
+        if (m.first != o.key) continue;
+        m.second = std::move(v);
+        return true;
+      }
     }
     members.emplace_back(std::move(o.key), std::move(v));
-    if (members.size() > scannedMembers) {
-      if (o.index.empty())
-        for (size_t k = 0; k < members.size(); ++k) o.index.emplace(members[k].first, k);
-      else
-        o.index.emplace(members.back().first, members.size() - 1);
-    }
     return true;
   }
 
   size_t maxDepth_;
   std::set<std::string>& unsound_;
-  std::unordered_set<std::string> topKeys_;
-  std::string topKey_;  // the root object's key whose value is being read
+  std::vector<std::string> topKeys_;  // the root object's keys in lower case, in order until the end
   std::vector<Open> open_;
   size_t skipped_{0};  // how deep inside a left-out value the parse is
   ojson root_;
@@ -217,6 +231,6 @@ StoredJSON parseStoredJSON(std::string_view text, size_t maxDepth) {
     out.unsound.clear();
     return out;
   }
-  out.value = std::move(reader.root());
+  out.value = reader.take();
   return out;
 }
