@@ -47,8 +47,9 @@ uint64_t maxReplyJSONCost(size_t size, size_t floor = replyJSONCostFloor);
 nlohmann::json parseReplyJSON(std::string_view text, size_t costFloor = replyJSONCostFloor);
 
 // A stored file (the program's own settings, which other programs may also write) parsed as
-// nlohmann's parser parses it, into an ordered_json (keys in the text's order), in one pass that
-// takes time linear in the text's size, however many objects, keys or elements it holds:
+// nlohmann's parser parses it, into an ordered_json (keys in the text's order), in one pass whose
+// time grows with the text's size (and a sort of each large object's keys), however many
+// objects, keys or elements it holds:
 //   - a key given twice in one object keeps its first place and takes its last value;
 //   - an array or object nested deeper than maxDepth below the root is left out, with all it
 //     holds (so that no walk over the value recurses deeper than that);
