@@ -141,3 +141,30 @@ inline std::vector<ZipHeaderAt> zipHeaders(const std::string& zip) {
   }
   return out;
 }
+
+// The archive (one without a comment) with entry `to`'s directory entry made to read entry
+// `from`'s stored data: its local header's place and what the data needs to read whole (flags,
+// method, times, CRC and sizes), under its own name.
+inline std::string sharedStream(std::string zip, size_t to, size_t from) {
+  const std::vector<ZipHeaderAt> at = zipHeaders(zip);
+  zip.replace(at[to].Central + 8, 20, zip.substr(at[from].Central + 8, 20));
+  zipPutLE(zip, at[to].Central + 42, static_cast<uint32_t>(at[from].Local), 4);
+  return zip;
+}
+
+// The archive (one without a comment) with a comment that holds a copy of its central directory
+// whose local headers are said to lie where there are none, and an end record for that copy on
+// disk `disk`: a directory that libzip does not read when the disk is not 0.
+inline std::string withDirectoryInComment(const std::string& zip, uint16_t disk) {
+  const size_t end = zip.size() - 22;
+  const size_t cd = zipGetLE(zip, end + 16, 4), cdSize = zipGetLE(zip, end + 12, 4);
+  std::string copy = zip.substr(cd, cdSize);
+  for (const ZipHeaderAt& h : zipHeaders(zip)) zipPutLE(copy, h.Central - cd + 42, static_cast<uint32_t>(zip.size()), 4);
+  std::string record = zip.substr(end, 22);
+  zipPutLE(record, 4, disk, 2);
+  zipPutLE(record, 6, disk, 2);
+  zipPutLE(record, 16, static_cast<uint32_t>(zip.size()), 4);
+  std::string out = zip + copy + record;
+  zipPutLE(out, end + 20, static_cast<uint32_t>(copy.size() + record.size()), 2);
+  return out;
+}

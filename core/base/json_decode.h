@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,23 @@ uint64_t maxReplyJSONCost(size_t size, size_t floor = replyJSONCostFloor);
 // size (counted before the parse, from its tokens), gives a discarded value (is_discarded()),
 // as a malformed one does. costFloor: the floor (tests lower it).
 nlohmann::json parseReplyJSON(std::string_view text, size_t costFloor = replyJSONCostFloor);
+
+// A stored file (the program's own settings, which other programs may also write) parsed as
+// nlohmann's parser parses it, into an ordered_json (keys in the text's order), in one pass whose
+// time grows with the text's size (and a sort of each large object's keys), however many
+// objects, keys or elements it holds:
+//   - a key given twice in one object keeps its first place and takes its last value;
+//   - an array or object nested deeper than maxDepth below the root is left out, with all it
+//     holds (so that no walk over the value recurses deeper than that);
+//   - `unsound` names the root object's keys, lower-cased (as findJSONKey matches them), whose
+//     value cannot be trusted: given twice, also in another letter case, or holding a value
+//     nested too deep.
+// A text that is not JSON gives a discarded value (is_discarded()) and no keys.
+struct StoredJSON {
+  nlohmann::ordered_json value;
+  std::set<std::string> unsound;
+};
+StoredJSON parseStoredJSON(std::string_view text, size_t maxDepth);
 
 // The value under key in obj, or nullptr when obj is not an object or has no such key.
 template <class Json>

@@ -176,3 +176,45 @@ TEST(FindString, KeysIgnoreCaseNestingAndTypes) {
   auto oj = nlohmann::ordered_json::parse(R"({"Task": {"Server": "s1"}})");
   EXPECT_EQ(findString(oj, {"server"}), "s1");
 }
+
+// A stored file reads as nlohmann's ordered parse reads it, whatever it holds; a key given twice
+// and a value nested too deep are named, for the root object's keys.
+TEST(ParseStoredJSON, ReadsAsTheLibraryReadsAndNamesTheKeysNotToTrust) {
+  std::string many = "{";
+  for (int k = 0; k < 20; ++k) many += "\"k" + std::to_string(k) + "\":" + std::to_string(k) + ",";
+  many += "\"k3\":\"again\",\"k19\":null}";
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Value;  // compact; "discarded" when it does not parse
+    std::set<std::string> Unsound;
+  };
+  const Case cases[] = {
+      {"keys in the text's order", R"({"b": 1, "a": [true, null, 2.5, "x"], "c": {"z": {}, "y": []}})",
+       R"({"b":1,"a":[true,null,2.5,"x"],"c":{"z":{},"y":[]}})", {}},
+      {"a key given twice: first place, last value", R"({"a": 1, "b": 2, "a": [3]})", R"({"a":[3],"b":2})", {"a"}},
+      {"again in another letter case: both kept", R"({"Rules": 1, "RULES": 2})", R"({"Rules":1,"RULES":2})", {"rules"}},
+      {"twice inside a record: not named", R"({"r": [{"x": 1, "x": 2}]})", R"({"r":[{"x":2}]})", {}},
+      {"twice in an object of many keys", many,
+       R"({"k0":0,"k1":1,"k2":2,"k3":"again","k4":4,"k5":5,"k6":6,"k7":7,"k8":8,"k9":9,"k10":10,"k11":11,)"
+       R"("k12":12,"k13":13,"k14":14,"k15":15,"k16":16,"k17":17,"k18":18,"k19":null})",
+       {"k3", "k19"}},
+      {"eight levels below the root", R"({"a": [[[[[[[[1]]]]]]]]})", R"({"a":[[[[[[[[1]]]]]]]]})", {}},
+      {"nine: the ninth is left out", R"({"a": [[[[[[[[[1]]]]]]]], 2], "b": {"c": [[[[[[[{"d": 1}]]]]]]]}})",
+       R"({"a":[[[[[[[[]]]]]]],2],"b":{"c":[[[[[[[]]]]]]]}})", {"a", "b"}},
+      {"100,000 deep", "{\"x\": " + std::string(100'000, '[') + std::string(100'000, ']') + ", \"y\": 1}",
+       R"({"x":[[[[[[[[]]]]]]]],"y":1})", {"x"}},
+      {"not an object", "[1, {\"a\": 2}]", R"([1,{"a":2}])", {}},
+      {"cut short", R"({"a": 1, "b": [)", "discarded", {}},
+      {"something after it", R"({"a": 1} {})", "discarded", {}},
+      {"a key twice, then malformed", R"({"a": 1, "a": 2)", "discarded", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const StoredJSON got = parseStoredJSON(c.Text, 8);
+    EXPECT_EQ(got.value.is_discarded() ? "discarded" : got.value.dump(), c.Value);
+    EXPECT_EQ(got.unsound, c.Unsound);
+    if (c.Unsound.empty() && !got.value.is_discarded())
+      EXPECT_EQ(got.value, nlohmann::ordered_json::parse(c.Text));
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 #include "core/base/strings.h"
 
@@ -38,31 +39,61 @@ struct StoredRange {
   uint64_t Start, End;
 };
 
-// The entries' stored data of the central directory that the end record at eocd names, when it
-// holds the archive's entries by the names libzip has; none otherwise.
-std::optional<std::vector<StoredRange>> storedRanges(std::string_view s, size_t eocd, zip_t* za, zip_uint64_t count) {
-  uint64_t entries = getLE(s, eocd + 10, 2), offset = getLE(s, eocd + 16, 4);
-  if (eocd >= 20 && signatureAt(s, eocd - 20, "PK\x06\x07", 20)) {  // ZIP64
-    const uint64_t record = getLE(s, eocd - 20 + 8, 8);
-    if (!signatureAt(s, record, "PK\x06\x06", 56)) return std::nullopt;
-    entries = getLE(s, static_cast<size_t>(record) + 32, 8);
-    offset = getLE(s, static_cast<size_t>(record) + 48, 8);
+// Where a central directory lies, as an end record gives it.
+struct DirectoryAt {
+  uint64_t Offset, Size;
+  bool operator<(const DirectoryAt& o) const { return Offset != o.Offset ? Offset < o.Offset : Size < o.Size; }
+};
+
+// The directory of the end record at eocd, when libzip would read one there: the record and
+// its ZIP64 record (when the locator stands before it) on disk 0, the directory before the end
+// record, the comment within the archive.
+std::optional<DirectoryAt> directoryOf(std::string_view s, size_t eocd, size_t window) {
+  if (getLE(s, eocd + 20, 2) > s.size() - eocd - 22) return std::nullopt;
+  DirectoryAt d{getLE(s, eocd + 16, 4), getLE(s, eocd + 12, 4)};
+  if (eocd - window >= 20 && signatureAt(s, eocd - 20, "PK\x06\x07", 20)) {  // ZIP64
+    const size_t locator = eocd - 20;
+    const uint64_t record = getLE(s, locator + 8, 8);
+    if (record > locator || locator - record < 56 || !signatureAt(s, record, "PK\x06\x06", 56)) return std::nullopt;
+    const size_t r = static_cast<size_t>(record);
+    uint64_t disks = getLE(s, locator + 4, 2), disk = getLE(s, locator + 6, 2);
+    if (disks == 0xFFFF) disks = getLE(s, r + 16, 4);
+    if (disk == 0xFFFF) disk = getLE(s, r + 20, 4);
+    if (disks != 0 || disk != 0 || getLE(s, r + 24, 8) != getLE(s, r + 32, 8)) return std::nullopt;
+    d = {getLE(s, r + 48, 8), getLE(s, r + 40, 8)};
+  } else if (getLE(s, eocd + 4, 4) != 0 || getLE(s, eocd + 8, 2) != getLE(s, eocd + 10, 2)) {
+    return std::nullopt;
   }
-  if (entries != count) return std::nullopt;
-  std::vector<StoredRange> out;
-  uint64_t at = offset;
-  for (zip_uint64_t k = 0; k < count; ++k) {
-    if (!signatureAt(s, at, "PK\x01\x02", 46)) return std::nullopt;
+  if (d.Offset > eocd || d.Size > eocd - d.Offset) return std::nullopt;
+  return d;
+}
+
+// What checking one directory found.
+enum class Directory { Other, Apart, Refused };
+
+// Checks the directory at d when it names the archive's entries as libzip has them, in order,
+// and fills its whole size: each entry's local header must be where the directory says, and no
+// two entries' stored data (local header, name, extra field, compressed data) may overlap.
+// walked counts the directory entries read.
+Directory checkDirectory(std::string_view s, DirectoryAt d, zip_t* za, zip_uint64_t count, uint64_t& walked) {
+  struct Stored {
+    uint64_t Local, Compressed;
+  };
+  std::vector<Stored> entries;
+  uint64_t at = d.Offset;
+  const uint64_t end = d.Offset + d.Size;
+  for (zip_uint64_t k = 0; k < count; ++k, ++walked) {
+    if (end - at < 46 || !signatureAt(s, at, "PK\x01\x02", 46)) return Directory::Other;
     const size_t c = static_cast<size_t>(at);
     const uint64_t nameSize = getLE(s, c + 28, 2), extraSize = getLE(s, c + 30, 2), commentSize = getLE(s, c + 32, 2);
-    if (s.size() - c - 46 < nameSize + extraSize + commentSize) return std::nullopt;
+    if (end - at - 46 < nameSize + extraSize + commentSize) return Directory::Other;
     const char* name = zip_get_name(za, k, ZIP_FL_ENC_RAW);
-    if (!name || s.substr(c + 46, static_cast<size_t>(nameSize)) != name) return std::nullopt;
+    if (!name || s.substr(c + 46, static_cast<size_t>(nameSize)) != name) return Directory::Other;
     uint64_t compressed = getLE(s, c + 20, 4), size = getLE(s, c + 24, 4), local = getLE(s, c + 42, 4);
     // The ZIP64 field holds, in order, those of the three that do not fit.
-    for (size_t e = c + 46 + static_cast<size_t>(nameSize), end = e + static_cast<size_t>(extraSize); e + 4 <= end;) {
+    for (size_t e = c + 46 + static_cast<size_t>(nameSize), fields = e + static_cast<size_t>(extraSize); e + 4 <= fields;) {
       const uint64_t id = getLE(s, e, 2), len = getLE(s, e + 2, 2);
-      if (e + 4 + len > end) break;
+      if (e + 4 + len > fields) break;
       if (id == 1) {
         size_t f = e + 4;
         for (uint64_t* v : {&size, &compressed, &local}) {
@@ -73,14 +104,22 @@ std::optional<std::vector<StoredRange>> storedRanges(std::string_view s, size_t 
       }
       e += 4 + static_cast<size_t>(len);
     }
-    if (signatureAt(s, local, "PK\x03\x04", 30)) {
-      const size_t l = static_cast<size_t>(local);
-      const uint64_t start = local, header = 30 + getLE(s, l + 26, 2) + getLE(s, l + 28, 2);
-      out.push_back({start, std::min<uint64_t>(s.size(), start + header + std::min<uint64_t>(compressed, s.size()))});
-    }
+    entries.push_back({local, compressed});
     at += 46 + nameSize + extraSize + commentSize;
   }
-  return out;
+  if (at != end) return Directory::Other;
+  // The directory names what libzip reads: from here on a fault is the archive's.
+  std::vector<StoredRange> ranges;
+  for (const Stored& e : entries) {
+    if (!signatureAt(s, e.Local, "PK\x03\x04", 30)) return Directory::Refused;
+    const size_t l = static_cast<size_t>(e.Local);
+    const uint64_t header = 30 + getLE(s, l + 26, 2) + getLE(s, l + 28, 2);
+    ranges.push_back({e.Local, std::min<uint64_t>(s.size(), e.Local + header + std::min<uint64_t>(e.Compressed, s.size()))});
+  }
+  std::sort(ranges.begin(), ranges.end(), [](const StoredRange& a, const StoredRange& b) { return a.Start < b.Start; });
+  for (size_t k = 1; k < ranges.size(); ++k)
+    if (ranges[k].Start < ranges[k - 1].End) return Directory::Refused;
+  return Directory::Apart;
 }
 
 }  // namespace
@@ -88,19 +127,36 @@ std::optional<std::vector<StoredRange>> storedRanges(std::string_view s, size_t 
 Status zipEntriesApart(std::string_view bytes, zip_t* za) {
   const zip_int64_t count = zip_get_num_entries(za, 0);
   if (count <= 0) return {};
-  // The end record: the last one whose directory holds the archive's entries.
-  const size_t earliest = bytes.size() > 22 + 65535 ? bytes.size() - 22 - 65535 : 0;
-  for (size_t e = bytes.size() >= 22 ? bytes.size() - 22 + 1 : 0; e-- > earliest;) {
+  // libzip looks for end records in the archive's last 65,577 bytes, from the front (past the
+  // room for a ZIP64 locator when there are that many), and takes the first whose directory
+  // reads, or a later one that its consistency check finds to span more of the archive. Rather
+  // than repeat that check, every directory it could take (one, in any archive but a crafted
+  // one) is checked. Only a crafted archive makes many directories name the entries: past a
+  // few, it is refused rather than read again and again.
+  constexpr size_t tail = 65535 + 22 + 20;
+  const size_t window = bytes.size() - std::min(bytes.size(), tail);
+  const size_t first = window + (bytes.size() >= tail ? 20 : 0);
+  const uint64_t mostWalked = 2 * static_cast<uint64_t>(count) + 64;
+  uint64_t walked = 0;
+  std::set<DirectoryAt> seen;
+  bool found = false;
+  for (size_t e = first; e + 22 <= bytes.size(); ++e) {
     if (bytes.substr(e, 4) != "PK\x05\x06") continue;
-    std::optional<std::vector<StoredRange>> ranges = storedRanges(bytes, e, za, static_cast<zip_uint64_t>(count));
-    if (!ranges) continue;
-    std::sort(ranges->begin(), ranges->end(), [](const StoredRange& a, const StoredRange& b) { return a.Start < b.Start; });
-    for (size_t k = 1; k < ranges->size(); ++k) {
-      if ((*ranges)[k].Start < (*ranges)[k - 1].End) return fail(zipError(ZIP_ER_INCONS));
+    const std::optional<DirectoryAt> d = directoryOf(bytes, e, window);
+    if (!d || !seen.insert(*d).second) continue;
+    switch (checkDirectory(bytes, *d, za, static_cast<zip_uint64_t>(count), walked)) {
+      case Directory::Refused:
+        return fail(zipError(ZIP_ER_INCONS));
+      case Directory::Apart:
+        found = true;
+        break;
+      case Directory::Other:
+        break;
     }
-    return {};
+    if (walked > mostWalked) return fail(zipError(ZIP_ER_INCONS));
   }
-  return fail(zipError(ZIP_ER_INCONS));
+  if (!found) return fail(zipError(ZIP_ER_INCONS));
+  return {};
 }
 
 Error zipError(int code) {

@@ -84,3 +84,47 @@ TEST(ZipEntryReader, EntryAndTotalLimits) {
     EXPECT_EQ(**c, "c");
   }
 }
+
+// The overlap check reads the directory libzip reads: an end record in the comment that libzip
+// passes over (one of another disk) hides no overlap, and an entry whose local header is not
+// where its directory says is refused.
+TEST(ZipEntriesApart, ReadsTheDirectoryLibzipReads) {
+  const std::string good = makeZip({{"a.xml", "<a>" + std::string(3000, 'q') + "</a>"}, {"b.xml", "<b/>"}, {"c.bin", "c"}});
+  const std::vector<ZipHeaderAt> at = zipHeaders(good);
+  const std::string shared = sharedStream(good, 1, 0);
+  std::string nowhere = good;  // c.bin's, into the middle of b.xml's local header
+  zipPutLE(nowhere, at[2].Central + 42, static_cast<uint32_t>(at[1].Local + 1), 4);
+  struct Case {
+    const char* Name;
+    std::string Zip;
+    bool Apart;
+  };
+  const Case cases[] = {
+      {"as written", good, true},
+      {"a directory in the comment on another disk", withDirectoryInComment(good, 1), true},
+      {"two entries over one stream", shared, false},
+      {"the same under a directory in the comment on another disk", withDirectoryInComment(shared, 1), false},
+      {"an entry without its local header", nowhere, false},
+      // Two directories that libzip could both take name the same entries: each is checked.
+      {"a directory in the comment on disk 0", withDirectoryInComment(good, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto za = openZipBytes(c.Zip);
+    ASSERT_TRUE(za) << za.error().message();
+    ASSERT_EQ(zip_get_num_entries(za->get(), 0), 3);
+    const Status apart = zipEntriesApart(c.Zip, za->get());
+    EXPECT_EQ(bool(apart), c.Apart);
+    if (!apart) {
+      EXPECT_EQ(apart.error().message(), zipError(ZIP_ER_INCONS).message());
+    }
+  }
+  // libzip reads the real directory under the one in the comment: b.xml is a.xml's stream.
+  const std::string hidden = withDirectoryInComment(shared, 1);
+  auto za = openZipBytes(hidden);
+  ASSERT_TRUE(za);
+  ZipEntryReader reader(za->get(), 1 << 20);
+  auto b = reader.read(1);
+  ASSERT_TRUE(b && *b);
+  EXPECT_EQ(b->value(), "<a>" + std::string(3000, 'q') + "</a>");
+}

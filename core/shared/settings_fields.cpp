@@ -19,7 +19,7 @@ namespace {
 
 // How deep a stored value may nest (a list of records: 3 levels under the file's object). Deeper
 // values are dropped while parsing, so that no walk over a crafted file recurses millions deep.
-constexpr int maxStoredDepth = 8;
+constexpr size_t maxStoredDepth = 8;
 
 // A settings file's top-level object, with the keys (lower-cased, as findJSONKey compares them)
 // whose value cannot be trusted: given twice, or nested deeper than any stored value.
@@ -30,24 +30,12 @@ struct StoredObject {
 };
 
 StoredObject parseStored(std::string_view bytes) {
+  StoredJSON parsed = parseStoredJSON(bytes, maxStoredDepth);
   StoredObject o;
-  std::set<std::string> seen;
-  std::string current;  // the top-level key whose value is being read
-  auto watch = [&](int depth, ojson::parse_event_t event, ojson& parsed) {
-    if (event == ojson::parse_event_t::key && depth == 1) {
-      current = asciiLower(parsed.get_ref<const std::string&>());
-      if (!seen.insert(current).second) o.unsound.insert(current);
-    } else if ((event == ojson::parse_event_t::array_start || event == ojson::parse_event_t::object_start) &&
-               depth > maxStoredDepth) {
-      o.unsound.insert(current);
-      return false;
-    }
-    return true;
-  };
-  ojson j = ojson::parse(bytes.begin(), bytes.end(), watch, false);
-  if (j.is_discarded() || !j.is_object()) return o;
-  o.j = std::move(j);
+  if (!parsed.value.is_object()) return o;
+  o.j = std::move(parsed.value);
   o.isObject = true;
+  o.unsound = std::move(parsed.unsound);
   return o;
 }
 

@@ -198,7 +198,7 @@ TEST(RewritePackage, DamagedArchivesAreErrors) {
       {"stored data changed", flipped, "Office ichki faylini o‘qib bo‘lmadi (b.bin): CRC error"},
       {"deflated data changed", inflated, "Office ichki fayl…"},
       {"another CRC in the directory", centralCRC, "Office ichki faylini o‘qib bo‘lmadi (a.xml): CRC error"},
-      {"header past the end", nowhere, "Office ichki faylini o‘qib bo‘lmadi (b.bin): …"},
+      {"header past the end", nowhere, notPackage + "Zip archive inconsistent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -410,6 +410,9 @@ TEST(RewritePackage, OverlappingEntriesAreRefused) {
   const std::vector<ZipHeaderAt> at = zipHeaders(good);
   std::string shared = good;  // b.xml's directory entry points at a.xml's data
   zipPutLE(shared, at[1].Central + 42, static_cast<uint32_t>(at[0].Local), 4);
+  // b.xml reads a.xml's stream whole; a copy of the directory in the comment, of another disk,
+  // names no overlap, and libzip reads the real one.
+  const std::string hidden = withDirectoryInComment(sharedStream(good, 1, 0), 1);
   std::string reordered = good;  // the directory lists c.bin first
   const size_t cd = at[0].Central, end = good.size() - 22;
   const std::string first = good.substr(cd, at[2].Central - cd), last = good.substr(at[2].Central, end - at[2].Central);
@@ -423,6 +426,7 @@ TEST(RewritePackage, OverlappingEntriesAreRefused) {
       {"as written", good, ""},
       {"another order", reordered, ""},
       {"two entries over one stream", shared, "Fayl Office fayli emas yoki buzilgan: Zip archive inconsistent"},
+      {"the same, a directory in the comment", hidden, "Fayl Office fayli emas yoki buzilgan: Zip archive inconsistent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
