@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -218,12 +219,14 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
   const std::optional<std::string> rels = package.readAll(relsPart);
   if (!rels) return out;
   std::vector<std::string> parts;
+  std::set<std::string, std::less<>> seen;
   std::map<std::string, std::string> sheetById;
   for (const PackageRelationship& r : parseRelationships(*rels)) {
     if (r.External) continue;
     std::string part = resolvePartTarget(workbook, r.Target);
-    if (r.Type.ends_with("/pivotCacheDefinition") && part.ends_with(".xml") &&
-        std::find(parts.begin(), parts.end(), part) == parts.end() && package.has(part)) {
+    if (r.Type.ends_with("/pivotCacheDefinition") && part.ends_with(".xml") && !seen.contains(part) &&
+        package.has(part)) {
+      seen.insert(part);
       parts.push_back(std::move(part));
     } else if (r.Type.ends_with("/worksheet")) {
       sheetById[r.Id] = std::move(part);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -521,6 +522,13 @@ struct PivotHeader {
   std::optional<uint64_t> Shared, Paragraph;
 };
 
+// The value of key in map, made when it is not there, and whether it was made.
+template <typename Map, typename Key>
+std::pair<typename Map::mapped_type*, bool> mapSlot(Map& map, const Key& key) {
+  auto [at, fresh] = map.try_emplace(key);
+  return {&at->second, fresh};
+}
+
 // The fields of the caches whose headers convert, with the names they take.
 std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, const std::vector<Table>& tables,
                                       std::map<std::string, std::map<Cell, HeaderValue>>& cells,
@@ -529,6 +537,7 @@ std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, con
   std::map<std::string, size_t> tableByName;
   for (size_t k = 0; k < tables.size(); ++k) tableByName.try_emplace(tables[k].Name, k);
   std::map<size_t, std::map<std::string, size_t>> columnsByText;  // by table, made when a cache reads it
+  std::map<std::pair<std::string, Cell>, HeaderText> inlineTexts;  // each inline header worked out once
   std::vector<PivotHeader> out;
   for (size_t p = 0; p < caches.size(); ++p) {
     const PivotCache& cache = caches[p];
@@ -557,18 +566,17 @@ std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, con
         auto cell = sheet.find({cache.First.first, cache.First.second + i});
         if (cell == sheet.end()) continue;
         std::string_view element = cell->second.Inline;
-        HeaderText own;
-        HeaderText* text = &own;
+        HeaderText* text = nullptr;
+        bool fresh = false;
         if (cell->second.Shared) {
           auto item = shared.find(*cell->second.Shared);
           if (item == shared.end()) continue;
           element = item->second.Element;
-          auto [at, fresh] = texts.try_emplace(*cell->second.Shared);
-          text = &at->second;
-          if (fresh) text->Before = cellText(element);
+          std::tie(text, fresh) = mapSlot(texts, *cell->second.Shared);
         } else {
-          own.Before = cellText(element);
+          std::tie(text, fresh) = mapSlot(inlineTexts, std::make_pair(cache.Sheet, cell->first));
         }
+        if (fresh) text->Before = cellText(element);
         if (!text->Before || !sameSpreadsheetText(*text->Before, *f.Name)) continue;
         if (!text->After) text->After = cellText(smartXML(element, direction, options));
         if (!*text->After || **text->After == *text->Before) continue;
