@@ -207,7 +207,11 @@ std::string convertedSpreadsheetText(std::string_view text, Direction direction,
 }
 
 bool sameSpreadsheetText(std::string_view a, std::string_view b) {
-  return a == b || smlUnescape(a) == smlUnescape(b);
+  if (a == b) return true;
+  // A text stands for at most its own bytes and at least a seventh of them (an escape of 7 bytes
+  // for one character): a long header is not read again for every short name held against it.
+  if (a.size() / 7 > b.size() || b.size() / 7 > a.size()) return false;
+  return smlUnescape(a) == smlUnescape(b);
 }
 
 Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std::string_view workbook,
