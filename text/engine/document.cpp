@@ -84,7 +84,7 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
       out.Same(piece.size());
     }
   };
-  SmartXMLStream converter(direction, options, sink, std::move(kept));
+  SmartXMLStream converter(direction, options, sink, std::move(kept), xmlFormOf(name));
   stream = &converter;
   std::optional<FormulaRenameStream> references;
   if (formulas) references.emplace(*formulas, [&](std::string_view piece) { converter.add(piece); });

@@ -1,43 +1,14 @@
 #pragma once
-// The few pieces of an Office package's structure that the conversion looks up: the tags of an
-// XML part one by one, an attribute of a start tag, and the relationships (_rels/*.rels) that
-// lead from one part to another.
+// The few pieces of an Office package's structure that the conversion looks up: the end tag of
+// an element, an attribute of a start tag, and the relationships (_rels/*.rels) that lead from
+// one part to another. The tags of a part one by one: xml_reader.h.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-// One tag, comment, processing instruction, CDATA section or declaration of an XML text.
-struct XMLTag {
-  std::string_view Text;   // from "<" to ">" inclusive
-  std::string_view Name;   // the qualified name ("x:c"); empty for what is not an element tag
-  std::string_view Local;  // the name after its prefix ("c")
-  bool End{false};         // "</c>"
-  bool Empty{false};       // "<c/>"
-};
-
-// A qualified name's part after its prefix ("x:c" gives "c").
-std::string_view xmlLocalName(std::string_view name);
-
-// The next tag at or after pos, which then points past it. False when no tag starts there or the
-// one that starts is not complete in s (pos then points at its "<", to read on from there once
-// more text has come).
-bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag);
-
-// nextXMLTag over a text that grows piece by piece: a tag that is not complete yet is looked at
-// again only from where the last call stopped, not from its "<". Call next with the same text
-// (more appended) and pos until it gives the tag; shift when the text loses bytes at its front.
-class XMLTagReader {
- public:
-  bool next(std::string_view s, size_t& pos, XMLTag& tag);
-  void shift(size_t n);
-
- private:
-  size_t lt_{std::string_view::npos};  // the "<" of the tag being completed
-  size_t at_{0};                       // looked at up to here
-  char quote_{0};
-};
+#include "text/engine/xml_reader.h"
 
 // Where the end tag of the element named name starts, at or after from; npos when it is not in s.
 size_t findXMLEndTag(std::string_view s, size_t from, std::string_view name);

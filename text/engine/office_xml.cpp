@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "text/engine/sml_escape.h"
+#include "text/engine/xml_reader.h"
 #include "text/engine/xml_text.h"
 
 const RE2& xmlTextPattern() {
@@ -68,16 +70,35 @@ class NextLiteral {
   size_t from_{std::string_view::npos}, found_{std::string_view::npos}, size_{0};
 };
 
+// A start or end tag of a paragraph's qualified name at s[lt]; Past is past its ">". A start tag
+// ends at its first ">", as the paragraph pattern reads it; an empty element ("<w:p/>") is none.
+struct ParagraphTag {
+  enum { None, Start, End } What{None};
+  size_t Past{0};
+};
+
+ParagraphTag paragraphTagAt(std::string_view s, size_t lt, std::string_view name) {
+  const bool end = lt + 1 < s.size() && s[lt + 1] == '/';
+  const size_t at = lt + 1 + (end ? 1 : 0), after = at + name.size();
+  if (after >= s.size() || !holds(s, at, name) || (s[after] != '>' && !reSpace(s[after]))) return {};
+  const size_t gt = s.find('>', after);
+  if (gt == std::string_view::npos || (!end && s[gt - 1] == '/')) return {};
+  return {end ? ParagraphTag::End : ParagraphTag::Start, gt + 1};
+}
+
 // The two patterns as a scan of bytes.
 //   text run (on valid UTF-8 a match of the scan is a match of RE2): "<" [prefix ":"] "t", then
 //     '>' or \s; the start tag ends at the first '>', the character data at the first '<'
 //     ([^<]*), which must open "</" [prefix ":"] "t>". A start whose match fails is skipped and
 //     the scan goes on at the next '<', as RE2 would.
+//     Runs are looked for outside comments, CDATA sections, instructions and declarations
+//     (xml_reader.h); the character data may hold CDATA sections.
 //   paragraph: "<" [prefix ":"] "p", "si" or "is", then '>' or \s; the start tag ends at the
-//     first '>', the paragraph with the first end tag of the same qualified name after it.
-//     Comments, CDATA sections and processing instructions hold none. A start tag or a construct
-//     that is not closed in s (never so in a well-formed part) ends the matches, so that no byte
-//     is searched twice.
+//     first '>' (an empty element is none), the paragraph with the end tag of the same qualified
+//     name that matches it, the starts and ends of that name between them counted. Comments,
+//     CDATA sections, instructions and declarations hold no tag. A start tag or a construct that
+//     is not closed in s (never so in a well-formed part) ends the matches, so that no byte is
+//     searched twice.
 // Without `last`, more bytes may follow s: a paragraph start that they could still decide stops
 // the scan, and undecided() tells where.
 class PatternScan {
@@ -87,6 +108,12 @@ class PatternScan {
   std::optional<std::string_view> next(size_t from) {
     for (size_t p = s_.find('<', from); p != std::string_view::npos; p = s_.find('<', p + 1)) {
       if (pattern_ == XMLPattern::TextRun) {
+        const size_t skip = xmlConstructEnd(s_, p);
+        if (skip == std::string_view::npos) return std::nullopt;
+        if (skip) {
+          p = skip - 1;
+          continue;
+        }
         const size_t end = textRunEnd(p);
         if (end == std::string_view::npos) continue;
         if (end == noMore) return std::nullopt;
@@ -144,25 +171,36 @@ class PatternScan {
   }
 
   Found paragraphAt(size_t p) {
-    static constexpr std::pair<std::string_view, std::string_view> skipped[] = {
-        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
-    for (const auto& [open, close] : skipped) {
-      if (s_.size() - p < open.size() && open.starts_with(s_.substr(p))) return last_ ? Found{} : stop(p);
-      if (!holds(s_, p, open)) continue;
-      const size_t end = s_.find(close, p + open.size());
-      if (end == std::string_view::npos) return stop(p);
-      return {Found::Skipped, end + close.size()};
-    }
+    const size_t skip = xmlConstructEnd(s_, p);
+    if (skip == std::string_view::npos) return stop(p);
+    if (skip) return {Found::Skipped, skip};
     const size_t nameEnd = paragraphNameEnd(p + 1);
     if (nameEnd == std::string_view::npos) return {};
     if (nameEnd == s_.size()) return last_ ? Found{} : stop(p);
     if (!startTagEnds(nameEnd)) return {};
     const size_t gt = gt_.at(nameEnd);
     if (gt == std::string_view::npos) return stop(p);
-    close_.assign("</").append(s_.substr(p + 1, nameEnd - p - 1)).append(">");
-    const size_t end = s_.find(close_, gt + 1);
+    if (s_[gt - 1] == '/') return {};
+    const size_t end = matchingEnd(gt + 1, s_.substr(p + 1, nameEnd - p - 1));
     if (end == std::string_view::npos) return stop(p);
-    return {Found::Paragraph, end + close_.size()};
+    return {Found::Paragraph, end};
+  }
+
+  // Past the end tag that matches a start tag of name before from; npos when it is not in s.
+  size_t matchingEnd(size_t from, std::string_view name) const {
+    size_t depth = 1;
+    for (size_t lt = s_.find('<', from); lt != std::string_view::npos; lt = s_.find('<', lt + 1)) {
+      const size_t skip = xmlConstructEnd(s_, lt);
+      if (skip == std::string_view::npos) return skip;
+      if (skip) {
+        lt = skip - 1;
+        continue;
+      }
+      const ParagraphTag tag = paragraphTagAt(s_, lt, name);
+      if (tag.What == ParagraphTag::Start) ++depth;
+      if (tag.What == ParagraphTag::End && --depth == 0) return tag.Past;
+    }
+    return std::string_view::npos;
   }
 
   // The end of a text-run match at p, std::string_view::npos when none starts there.
@@ -172,6 +210,11 @@ class PatternScan {
     size_t gt = gt_.at(nameEnd);
     if (gt == std::string_view::npos) return noMore;
     size_t lt = lt_.at(gt + 1);
+    while (lt != std::string_view::npos && holds(s_, lt, "<![CDATA[")) {
+      const size_t close = s_.find("]]>", lt + 9);
+      if (close == std::string_view::npos) return noMore;
+      lt = lt_.at(close + 3);
+    }
     if (lt == std::string_view::npos) return noMore;
     if (lt + 1 >= s_.size() || s_[lt + 1] != '/') return std::string_view::npos;
     size_t closeEnd = textNameEnd(lt + 2);
@@ -183,7 +226,6 @@ class PatternScan {
   bool last_;
   size_t undecided_{std::string_view::npos};
   NextLiteral gt_{s_, {">"}}, lt_{s_, {"<"}};
-  std::string close_;
 };
 
 // Where the first text-run match in s may start: at a '<' that opens a text element, or at one
@@ -262,16 +304,16 @@ bool validText(std::string_view text) { return xmlFirstBadChar(text) == std::str
 // Marks a word boundary in the joined text of a paragraph; its own entry is dropped.
 constexpr char boundary = '\n';
 
-// True when the markup between two runs holds a tab or line-break element.
-bool hasBreakElement(std::string_view gap) {
-  static constexpr std::string_view names[] = {"w:tab", "w:br", "w:cr", "a:br"};
-  for (size_t at = gap.find('<'); at != std::string_view::npos; at = gap.find('<', at + 1)) {
-    for (std::string_view n : names) {
-      size_t after = at + 1 + n.size();
-      if (after >= gap.size() || !holds(gap, at + 1, n)) continue;
-      char c = gap[after];
-      if (c == '/' || c == '>' || c == ' ' || c == '\t' || c == '\n' || c == '\r') return true;
-    }
+// Whether the tag at s[lt] is an element that Word or DrawingML draws as a character of its own
+// between runs: a tab, a line break, a non-breaking hyphen, a positional tab, a symbol. A soft
+// hyphen shows nothing inside a word and is not one.
+bool breakElementAt(std::string_view s, size_t lt) {
+  static constexpr std::string_view names[] = {"w:tab", "w:br", "w:cr", "a:br", "w:noBreakHyphen", "w:ptab", "w:sym"};
+  for (std::string_view n : names) {
+    const size_t after = lt + 1 + n.size();
+    if (after >= s.size() || !holds(s, lt + 1, n)) continue;
+    const char c = s[after];
+    if (c == '/' || c == '>' || xmlSpace(c)) return true;
   }
   return false;
 }
@@ -281,35 +323,66 @@ bool mathRun(std::string_view element) {
   return holds(element, 1, "m:t") && element.size() > 4 && (element[4] == '>' || reSpace(element[4]));
 }
 
-// Where a run's decoded text ends in the joined text, and whether a boundary comes before it.
-struct RunText {
-  size_t End : 63;
-  size_t AfterBreak : 1;
+// The qualified name of the paragraph element that para starts with.
+std::string_view paragraphName(std::string_view para) {
+  size_t end = 1;
+  while (end < para.size() && para[end] != '>' && para[end] != '/' && !reSpace(para[end])) ++end;
+  return para.substr(1, end - 1);
+}
+
+// The character an escape stands for in the joined text: a control character, a space or an
+// underscore as itself (none of them is converted, and each is a boundary or not as it is); any
+// other as an underscore, a word character that no rule converts, so that an escaped letter
+// never joins a letter beside it into one of the engine's pairs.
+char escapeStandIn(char16_t unit) { return unit < 0x20 || unit == 0x7F || unit == ' ' ? static_cast<char>(unit) : '_'; }
+
+// One text element of a paragraph being converted.
+struct Run {
+  size_t At{0}, Size{0};     // the element in the paragraph
+  uint32_t Owner{0};         // its paragraph: 0 the outer one, then the held ones by their starts
+  bool AfterBreak{false};    // a boundary comes before it in its paragraph's joined text
+  bool Changed{false};
+  size_t End{0};             // where its text ends in its paragraph's joined text
+  size_t ShareFrom{0}, ShareEnd{0};  // its new character data, escaped, in the converter's shares
 };
 
-// Converts the paragraphs of one part, one after another, reusing its buffers. The runs are
-// found twice (to join their texts, then to rebuild), so that a paragraph keeps one number per
-// run beside its joined text, and the output goes to the sink in pieces of bounded size.
+// A SpreadsheetML escape in the joined text: where its stand-in is, and its bytes as written.
+struct Escape {
+  size_t At{0};
+  char Raw[7]{};
+};
+
+// Converts the paragraphs of one part, one after another, reusing its buffers. A paragraph may
+// hold paragraphs of its own name (Word's text boxes): each one's own runs are joined and
+// converted as one text, its held paragraphs' runs left to them, and the element is written once
+// with every changed run's share in place, in pieces of bounded size.
 class ParagraphConverter {
  public:
-  ParagraphConverter(Direction direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8)
-      : direction_(direction), options_(options), sink_(sink), validUTF8_(validUTF8) {}
+  ParagraphConverter(Direction direction, const SmartOptions& options, const XMLSink& sink, bool validUTF8,
+                     XMLForm form)
+      : direction_(direction), options_(options), sink_(sink), validUTF8_(validUTF8), form_(form) {}
 
-  void convert(std::string_view para) {
-    if (!collectRuns(para)) {
+  // Without `paragraph`, para is a whole part without paragraphs: one paragraph of all its runs.
+  void convert(std::string_view para, bool paragraph = true) {
+    findRuns(para, paragraph);
+    if (runs_.empty()) {
       sink_(para);
       return;
     }
-    if (runs_.size() == 1) {
-      convertOneRun(para);
-      return;
+    if (runs_.size() == 1 && convertOneRun(para)) return;
+    groupByOwner();
+    shares_.clear();
+    bool any = false;
+    for (uint32_t j = 0; j < owners_; ++j) {
+      const auto from = order_.begin() + ownerStart_[j], to = order_.begin() + ownerStart_[j + 1];
+      if (from != to) any = convertOwner(para, from, to) || any;
     }
-    const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
-    if (chunks.size() != positions_) {  // cannot happen for valid UTF-8; never misplace text
+    if (!any) {
       sink_(para);
       return;
     }
-    rebuild(para, chunks);
+    changed_ = true;
+    write(para);
   }
 
   bool changed() const { return changed_; }
@@ -317,57 +390,167 @@ class ParagraphConverter {
  private:
   static constexpr size_t pieceSize = 64 << 10;
 
-  // Calls f(element, offset in para, afterBreak) for each text run in order, equations' runs left
-  // out; a tab, a line break or an equation between two runs puts a boundary before the second.
-  // Stops when f returns false, and returns false then.
-  template <class F>
-  bool forEachRun(std::string_view para, F&& f) {
+  struct Open {
+    uint32_t Owner;
+    bool HasRun{false};  // a run of it came already
+    bool Break{false};   // a boundary since its last run
+  };
+
+  // The text runs of para in order, equations' runs left out, each with the paragraph it belongs
+  // to; a tab, a line break (breakElementAt), an equation or a held paragraph between two runs
+  // of one paragraph puts a boundary before the second. One pass over para: a paragraph nested
+  // however deep costs its bytes once.
+  void findRuns(std::string_view para, bool paragraph) {
+    runs_.clear();
+    open_.assign(1, Open{0});
+    owners_ = 1;
+    const std::string_view name = paragraph ? paragraphName(para) : std::string_view();
     Matches found(XMLPattern::TextRun, para, validUTF8_);
-    size_t pos = 0, prevEnd = std::string_view::npos;
-    bool mathBetween = false;
-    while (std::optional<std::string_view> m = found.next(pos)) {
-      const size_t at = static_cast<size_t>(m->data() - para.data());
-      pos = at + m->size();
-      if (mathRun(*m)) {
-        mathBetween = true;
+    auto offsetOf = [&](std::string_view m) { return static_cast<size_t>(m.data() - para.data()); };
+    std::optional<std::string_view> run = found.next(0);
+    for (size_t lt = para.find('<', paragraph ? 1 : 0); lt != std::string_view::npos; lt = para.find('<', lt + 1)) {
+      while (run && offsetOf(*run) < lt) run = found.next(offsetOf(*run) + run->size());  // inside a comment
+      if (run && offsetOf(*run) == lt) {
+        Open& top = open_.back();
+        if (mathRun(*run)) {
+          top.Break = true;
+        } else {
+          runs_.push_back({lt, run->size(), top.Owner, top.HasRun && top.Break});
+          top.HasRun = true;
+          top.Break = false;
+        }
+        lt += run->size() - 1;
+        run = found.next(lt + 1);
         continue;
       }
-      const bool afterBreak = prevEnd != std::string_view::npos &&
-                              (mathBetween || hasBreakElement(para.substr(prevEnd, at - prevEnd)));
-      if (!f(*m, at, afterBreak)) return false;
-      prevEnd = pos;
-      mathBetween = false;
+      const size_t skip = xmlConstructEnd(para, lt);
+      if (skip == std::string_view::npos) return;
+      if (skip) {
+        lt = skip - 1;
+        continue;
+      }
+      const ParagraphTag tag = name.empty() ? ParagraphTag{} : paragraphTagAt(para, lt, name);
+      if (tag.What == ParagraphTag::Start) {
+        open_.push_back(Open{owners_++});
+      } else if (tag.What == ParagraphTag::End) {
+        if (open_.size() == 1) return;  // the outer paragraph's own end
+        open_.pop_back();
+        open_.back().Break = true;
+      } else if (breakElementAt(para, lt)) {
+        open_.back().Break = true;
+      }
     }
+  }
+
+  // order_ lists the runs by paragraph, each paragraph's in order: those of paragraph j are
+  // order_[ownerStart_[j], ownerStart_[j + 1]).
+  void groupByOwner() {
+    ownerStart_.assign(owners_ + 1, 0);
+    for (const Run& r : runs_) ++ownerStart_[r.Owner + 1];
+    for (uint32_t j = 0; j < owners_; ++j) ownerStart_[j + 1] += ownerStart_[j];
+    order_.resize(runs_.size());
+    std::vector<size_t>& next = ownerNext_;
+    next.assign(ownerStart_.begin(), ownerStart_.end() - 1);
+    for (size_t k = 0; k < runs_.size(); ++k) order_[next[runs_[k].Owner]++] = k;
+  }
+
+  // Appends the decoded text of element to joined_; in SpreadsheetML each escape in it becomes
+  // its stand-in and is listed in escapes_. False when it does not decode.
+  bool decodeRun(std::string_view element) {
+    const size_t from = joined_.size();
+    if (!xmlElementTextTo(joined_, element)) return false;
+    if (form_ != XMLForm::SpreadsheetML || joined_.find("_x", from) == std::string::npos) return true;
+    size_t w = from;
+    for (size_t i = from; i < joined_.size();) {
+      if (smlEscapeAt(joined_, i)) {
+        Escape e{w};
+        joined_.copy(e.Raw, 7, i);
+        escapes_.push_back(e);
+        joined_[w++] = escapeStandIn(smlEscapeUnit(joined_, i));
+        i += 7;
+      } else {
+        joined_[w++] = joined_[i++];
+      }
+    }
+    joined_.resize(w);
     return true;
   }
 
-  // Joins the texts of the runs; false when the paragraph stays as it is (no runs, or one that
-  // does not decode).
-  bool collectRuns(std::string_view para) {
-    runs_.clear();
+  // Converts the runs [from, to) of order_, one paragraph's, as one text; false when none of
+  // them changes (or one does not decode: then the paragraph stays as it is).
+  bool convertOwner(std::string_view para, std::vector<size_t>::const_iterator from,
+                    std::vector<size_t>::const_iterator to) {
     joined_.clear();
-    positions_ = 0;
-    const bool decoded = forEachRun(para, [&](std::string_view element, size_t at, bool afterBreak) {
-      if (runs_.empty()) firstRun_ = para.substr(at, element.size());
-      if (afterBreak) {
+    escapes_.clear();
+    size_t positions = 0;
+    for (auto k = from; k != to; ++k) {
+      Run& r = runs_[*k];
+      if (r.AfterBreak) {
         joined_ += boundary;
-        ++positions_;
+        ++positions;
       }
       const size_t textStart = joined_.size();
-      if (!xmlElementTextTo(joined_, element)) return false;
-      positions_ += smartPositionCount(std::string_view(joined_).substr(textStart));
-      runs_.push_back({joined_.size(), afterBreak});
-      return true;
-    });
-    return decoded && !runs_.empty();
+      if (!decodeRun(para.substr(r.At, r.Size))) return false;
+      positions += smartPositionCount(std::string_view(joined_).substr(textStart));
+      r.End = joined_.size();
+    }
+    const SmartCompactChunks chunks = smartCompactChunks(joined_, direction_, options_);
+    if (chunks.size() != positions) return false;  // cannot happen for valid UTF-8; never misplace text
+    SmartEntryCursor cursor(chunks);
+    const std::string_view joined = joined_, output = chunks.Text;
+    size_t textFrom = 0, e = 0;
+    bool any = false;
+    for (auto k = from; k != to; ++k) {
+      Run& r = runs_[*k];
+      if (r.AfterBreak) {
+        cursor.skip(1);
+        ++textFrom;
+      }
+      r.ShareFrom = shares_.size();
+      bool same = true;
+      // The text between escapes converted, each escape written back as it was.
+      for (size_t at = textFrom; at < r.End;) {
+        const size_t stop = e < escapes_.size() && escapes_[e].At < r.End ? escapes_[e].At : r.End;
+        const std::string_view text = joined.substr(at, stop - at);
+        const size_t shareFrom = cursor.offset();
+        const std::string_view share =
+            output.substr(shareFrom, cursor.skip(smartPositionCount(text)) - shareFrom);
+        same = same && share == text;
+        xmlEscapeTo(shares_, share);
+        at = stop;
+        if (at < r.End) {
+          const size_t standIn = cursor.offset();
+          const std::string_view standInShare = output.substr(standIn, cursor.skip(1) - standIn);
+          same = same && standInShare == joined.substr(at, 1);
+          shares_.append(escapes_[e++].Raw, 7);
+          ++at;
+        }
+      }
+      textFrom = r.End;
+      if (same) {
+        shares_.resize(r.ShareFrom);
+      } else {
+        r.Changed = any = true;
+        r.ShareEnd = shares_.size();
+      }
+    }
+    return any;
   }
 
-  // A paragraph of one run: all of the output is its share, so that no positions are needed, and
-  // where the run's text needs no decoding, its bytes in the paragraph stand for it (a long
-  // paragraph then costs its own bytes and the output, not a copy besides).
-  void convertOneRun(std::string_view para) {
-    const size_t open = firstRun_.find('>') + 1, close = firstRun_.rfind("</");
-    const std::string_view raw = firstRun_.substr(open, close - open);
+  // A paragraph of one run (and no held paragraph, no escape): all of the output is its share,
+  // so that no positions are needed, and where the run's text needs no decoding, its bytes in the
+  // paragraph stand for it (a long paragraph then costs its own bytes and the output, not a copy
+  // besides). False when the general way must take it.
+  bool convertOneRun(std::string_view para) {
+    const std::string_view run = para.substr(runs_[0].At, runs_[0].Size);
+    joined_.clear();
+    if (!xmlElementTextTo(joined_, run)) {
+      sink_(para);
+      return true;
+    }
+    if (form_ == XMLForm::SpreadsheetML && joined_.find("_x") != std::string::npos) return false;
+    const size_t open = run.find('>') + 1, close = run.rfind("</");
+    const std::string_view raw = run.substr(open, close - open);
     std::string_view text = joined_;
     if (raw == text) {
       text = raw;
@@ -376,43 +559,31 @@ class ParagraphConverter {
     const std::string output = smartText(text, direction_, options_);
     if (output == text) {
       sink_(para);
-      return;
+      return true;
     }
     changed_ = true;
-    const size_t at = static_cast<size_t>(firstRun_.data() - para.data());
-    put(para.substr(0, at + open));
+    put(para.substr(0, runs_[0].At + open));
     putEscaped(output);
-    put(para.substr(at + close));
+    put(para.substr(runs_[0].At + close));
     flush();
+    return true;
   }
 
-  // A run whose share of the output is its own text stays byte for byte as it was, with the
-  // markup around it; any other gets its start tag, its share escaped and its end tag. Nothing of
-  // the paragraph reaches the sink before its first changed run, so changed() holds for it.
-  void rebuild(std::string_view para, const SmartCompactChunks& chunks) {
-    SmartEntryCursor cursor(chunks);
-    const std::string_view joined = joined_, output = chunks.Text;
-    size_t copied = 0, textFrom = 0, k = 0;  // para[copied, ...) is not written yet
-    forEachRun(para, [&](std::string_view element, size_t at, bool) {
-      const RunText r = runs_[k++];
-      if (r.AfterBreak) {
-        cursor.skip(1);
-        ++textFrom;
-      }
-      const std::string_view text = joined.substr(textFrom, r.End - textFrom);
-      textFrom = r.End;
-      const size_t shareFrom = cursor.offset();
-      const std::string_view share = output.substr(shareFrom, cursor.skip(smartPositionCount(text)) - shareFrom);
-      if (share == text) return true;
-      changed_ = true;
-      const size_t openEnd = at + element.find('>') + 1;
+  // A changed run gets its start tag, its share and its end tag; every other byte of the
+  // paragraph stays as it was.
+  void write(std::string_view para) {
+    size_t copied = 0;  // para[copied, ...) is not written yet
+    for (const Run& r : runs_) {
+      if (!r.Changed) continue;
+      const std::string_view element = para.substr(r.At, r.Size);
+      const size_t openEnd = r.At + element.find('>') + 1;
       put(para.substr(copied, openEnd - copied));
-      putEscaped(share);
-      copied = at + element.rfind("</");
-      return true;
-    });
+      putText(std::string_view(shares_).substr(r.ShareFrom, r.ShareEnd - r.ShareFrom));
+      copied = r.At + element.rfind("</");
+    }
     put(para.substr(copied));
     flush();
+    if (shares_.capacity() > 4 * pieceSize) std::string().swap(shares_);
   }
 
   void put(std::string_view bytes) {
@@ -425,15 +596,27 @@ class ParagraphConverter {
     if (out_.size() >= pieceSize) flush();
   }
 
-  // Escaped a piece at a time, cut between code points (the engine's output is valid UTF-8).
-  void putEscaped(std::string_view text) {
+  // Valid UTF-8 a piece at a time, cut between code points.
+  template <class F>
+  static void inPieces(std::string_view text, F&& f) {
     for (size_t i = 0; i < text.size();) {
       size_t n = std::min(pieceSize, text.size() - i);
       while (i + n < text.size() && n > 1 && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) --n;
-      xmlEscapeTo(out_, text.substr(i, n));
+      f(text.substr(i, n));
       i += n;
-      if (out_.size() >= pieceSize) flush();
     }
+  }
+
+  void putText(std::string_view text) {
+    inPieces(text, [&](std::string_view piece) { put(piece); });
+  }
+
+  // The engine's output is valid UTF-8.
+  void putEscaped(std::string_view text) {
+    inPieces(text, [&](std::string_view piece) {
+      xmlEscapeTo(out_, piece);
+      if (out_.size() >= pieceSize) flush();
+    });
   }
 
   void flush() {
@@ -446,11 +629,14 @@ class ParagraphConverter {
   const SmartOptions& options_;
   const XMLSink& sink_;
   bool validUTF8_;
+  XMLForm form_;
   bool changed_{false};
-  std::vector<RunText> runs_;
-  std::string_view firstRun_;
-  size_t positions_{0};
-  std::string joined_, out_;
+  std::vector<Run> runs_;
+  std::vector<Open> open_;
+  uint32_t owners_{0};
+  std::vector<size_t> order_, ownerStart_, ownerNext_;
+  std::vector<Escape> escapes_;
+  std::string joined_, shares_, out_;
 };
 
 // Where the conversion of a part stands, in the text it is working on.
@@ -509,19 +695,24 @@ bool xmlParagraphName(std::string_view name) {
   return local == "p" || local == "si" || local == "is";
 }
 
-void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& options,
-                const XMLSink& sink) {
-  const bool valid = validText(part);
-  ParagraphConverter converter(direction, options, sink, valid);
-  Walk w;
-  walkParagraphs(part, valid, true, w, converter, sink);
-  if (!w.Any) converter.convert(part);
+XMLForm xmlFormOf(std::string_view partName) {
+  return partName == "xl/sharedStrings.xml" || partName.starts_with("xl/worksheets/") ? XMLForm::SpreadsheetML
+                                                                                      : XMLForm::Office;
 }
 
-std::string smartXML(std::string_view part, Direction direction, const SmartOptions& options) {
+void smartXMLTo(std::string_view part, Direction direction, const SmartOptions& options,
+                const XMLSink& sink, XMLForm form) {
+  const bool valid = validText(part);
+  ParagraphConverter converter(direction, options, sink, valid, form);
+  Walk w;
+  walkParagraphs(part, valid, true, w, converter, sink);
+  if (!w.Any) converter.convert(part, false);
+}
+
+std::string smartXML(std::string_view part, Direction direction, const SmartOptions& options, XMLForm form) {
   std::string out;
   out.reserve(part.size() + part.size() / 4);
-  smartXMLTo(part, direction, options, [&](std::string_view piece) { out.append(piece); });
+  smartXMLTo(part, direction, options, [&](std::string_view piece) { out.append(piece); }, form);
   return out;
 }
 
@@ -557,8 +748,8 @@ struct SmartXMLStream::State {
 };
 
 SmartXMLStream::SmartXMLStream(Direction direction, const SmartOptions& options, const XMLSink& sink,
-                               std::set<uint64_t> kept)
-    : state_(new State{ParagraphConverter(direction, options, sink, true), sink, std::move(kept)}) {
+                               std::set<uint64_t> kept, XMLForm form)
+    : state_(new State{ParagraphConverter(direction, options, sink, true, form), sink, std::move(kept)}) {
   if (!state_->Kept.empty()) state_->W.Kept = &state_->Kept;
 }
 
@@ -571,7 +762,7 @@ void SmartXMLStream::add(std::string_view piece) {
 
 void SmartXMLStream::finish() {
   state_->step(true);
-  if (!state_->W.Any) state_->Converter.convert(state_->Window);
+  if (!state_->W.Any) state_->Converter.convert(state_->Window, false);
   state_->Window = std::string();
 }
 

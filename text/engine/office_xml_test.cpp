@@ -63,9 +63,9 @@ const XMLCase xmlCases[] = {
     {"an inline string of a worksheet", C,
      "<row><c t=\"inlineStr\"><is><t>Шаҳар</t></is></c><c><v>12</v></c></row>",
      "<row><c t=\"inlineStr\"><is><t>Shahar</t></is></c><c><v>12</v></c></row>"},
-    {"a paragraph inside a paragraph: the match ends at the inner close", L,
+    {"a paragraph inside a paragraph converts as its own, the outer one's runs around it as one", L,
      "<w:p><w:r><w:t>shahar</w:t></w:r><w:p><w:r><w:t>kecha</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>",
-     "<w:p><w:r><w:t>шаҳар</w:t></w:r><w:p><w:r><w:t>кеча</w:t></w:r></w:p><w:r><w:t>yer</w:t></w:r></w:p>"},
+     "<w:p><w:r><w:t>шаҳар</w:t></w:r><w:p><w:r><w:t>кеча</w:t></w:r></w:p><w:r><w:t>ер</w:t></w:r></w:p>"},
     {"a run that does not decode leaves its paragraph unchanged", L,
      "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>yer</w:t></w:r></w:p>",
      "<w:p><w:r><w:t>shahar</w:t></w:r><w:r><w:t>a&nbsp;b</w:t></w:r></w:p><w:p><w:r><w:t>ер</w:t></w:r></w:p>"},
@@ -135,22 +135,48 @@ std::vector<std::string_view> regexMatches(const RE2& re, std::string_view text)
   return out;
 }
 
-// The paragraphs as the rule says, found the slow way: RE2 finds the next start tag (or comment,
-// CDATA section, instruction: skipped to their end), a plain search its end tag; a start without
-// its end ends the search.
+// The paragraphs as the rule says, found the slow way: RE2 reads the text token by token
+// (comments, CDATA sections, instructions, declarations, and the start and end tags of the
+// paragraph names); a paragraph ends at the end tag of its name that brings the count of its
+// name's open starts back to none. A construct without its close, or a start without its end,
+// ends the search.
 std::vector<std::string_view> paragraphsSlowly(std::string_view text) {
-  static const RE2 re(R"((?s)<!--|<!\[CDATA\[|<\?|<((?:[A-Za-z0-9_]+:)?(?:p|si|is))(?:\s[^>]*)?>)");
+  // Groups: 1 a construct, 2 one without its close (or cut short), 3 the "/" of an end tag, 4 the
+  // name, 6 a declaration.
+  static const RE2 re(R"((?s)(<!--.*?-->|<!\[CDATA\[.*?\]\]>|<\?.*?\?>))"
+                      R"(|(<!--|<!\[CDATA\[|<\?|<!-?$|<!\[(?:C(?:D(?:A(?:T(?:A)?)?)?)?)?$))"
+                      R"(|<(/?)((?:[A-Za-z0-9_]+:)?(?:p|si|is))(\s[^>]*)?>|(<![^>]*>))");
   std::vector<std::string_view> out;
-  re2::StringPiece m[2];
-  for (size_t pos = 0; pos < text.size() &&
-                       re.Match(re2::StringPiece(text.data(), text.size()), pos, text.size(), RE2::UNANCHORED, m, 2);) {
-    const size_t start = static_cast<size_t>(m[0].data() - text.data());
-    const std::string close = m[1].empty() ? (m[0] == "<!--" ? "-->" : m[0] == "<?" ? "?>" : "]]>")
-                                           : "</" + std::string(m[1].data(), m[1].size()) + ">";
-    const size_t end = text.find(close, start + m[0].size());
-    if (end == std::string_view::npos) break;
-    pos = end + close.size();
-    if (!m[1].empty()) out.push_back(text.substr(start, pos - start));
+  re2::StringPiece m[7];
+  const re2::StringPiece all(text.data(), text.size());
+  size_t pos = 0;
+  auto sv = [&](int k) { return std::string_view(m[k].data(), m[k].size()); };
+  auto construct = [&] { return !m[1].empty() || !m[6].empty(); };
+  auto start = [&] { return !construct() && m[3].empty() && !sv(0).ends_with("/>"); };
+  auto next = [&] {
+    if (pos >= text.size() || !re.Match(all, pos, text.size(), RE2::UNANCHORED, m, 7) || !m[2].empty()) return false;
+    // Constructs are passed whole; a tag only up to its "<" (a tag ends at its first ">", and what
+    // lies before that is looked at too).
+    const size_t at = static_cast<size_t>(m[0].data() - text.data());
+    pos = construct() ? at + m[0].size() : at + 1;
+    return true;
+  };
+  while (next()) {
+    if (!start()) continue;
+    const std::string name(sv(4));
+    const size_t from = static_cast<size_t>(m[0].data() - text.data());
+    pos = from + m[0].size();
+    size_t depth = 1;
+    while (depth > 0 && next()) {
+      if (construct() || sv(4) != name) continue;
+      if (!m[3].empty()) {
+        if (--depth == 0) pos = static_cast<size_t>(m[0].data() - text.data()) + m[0].size();
+      } else if (start()) {
+        ++depth;
+      }
+    }
+    if (depth > 0) break;
+    out.push_back(text.substr(from, pos - from));
   }
   return out;
 }
@@ -183,6 +209,12 @@ const ScanCase scanCases[] = {
                                         "</:si><si/>", {}},
     {"none inside comments, CDATA sections and instructions",
      "<!-- <x:si> --><![CDATA[<si>]]><?x <is>?><si><t>yer</t></si><!--<si>-->", {"<si><t>yer</t></si>"}},
+    {"nor does a comment, CDATA section or instruction end one",
+     "<w:p><w:r><w:t>yer</w:t></w:r><!-- </w:p> --><![CDATA[</w:p>]]><?x </w:p>?><w:r><w:t>ekran</w:t></w:r></w:p>",
+     {"<w:p><w:r><w:t>yer</w:t></w:r><!-- </w:p> --><![CDATA[</w:p>]]><?x </w:p>?><w:r><w:t>ekran</w:t></w:r></w:p>"}},
+    {"held paragraphs of the same name are counted, another name is not",
+     "<w:p><w:p><w:p/><w:p ><w:t>yer</w:t></w:p ></w:p><a:p></w:p><w:p><a:p>",
+     {"<w:p><w:p><w:p/><w:p ><w:t>yer</w:t></w:p ></w:p><a:p></w:p>"}},
     {"a start without its end tag ends them", "<si><t>yer</t></si><x:si><t>ekran</t></si><si><t>yer</t></si>",
      {"<si><t>yer</t></si>"}},
 };
@@ -236,7 +268,10 @@ TEST(XMLMatches, SameAsTheRegularExpressions) {
     for (int k = 1 + static_cast<int>(rng() % 24); k > 0; --k) text += pieces[rng() % std::size(pieces)];
     SCOPED_TRACE(testing::PrintToString(text));
     ASSERT_EQ(xmlMatches(XMLPattern::Paragraph, text), paragraphsSlowly(text));
-    ASSERT_EQ(xmlMatches(XMLPattern::TextRun, text), regexMatches(xmlTextPattern(), text));
+    // Comments and the like hold no runs, and CDATA may be a run's text: see XMLMatches.TextRuns.
+    if (text.find("<!") == std::string::npos && text.find("<?") == std::string::npos) {
+      ASSERT_EQ(xmlMatches(XMLPattern::TextRun, text), regexMatches(xmlTextPattern(), text));
+    }
   }
   // Not valid UTF-8: RE2's classes skip the bad byte, and no paragraph spans it.
   const std::string bad = "<w:p><w:t>a\xFF</w:t></w:p><w:p><w:t>b</w:t></w:p>";

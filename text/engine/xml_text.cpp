@@ -151,13 +151,35 @@ std::string_view readName(std::string_view s, size_t& i) {
   return s.substr(start, i - start);
 }
 
-// Appends the character data with references resolved and line ends read as XML reads them (a
-// literal CR LF or CR is one LF; a reference to CR stays a CR); false when it is not well-formed.
+constexpr std::string_view cdataOpen = "<![CDATA[", cdataClose = "]]>";
+
+// Appends the character data with references resolved, CDATA sections taken as their text and
+// line ends read as XML reads them (a literal CR LF or CR is one LF; a reference to CR stays a
+// CR); false when it is not well-formed.
 bool readCharData(std::string_view s, std::string& out) {
   size_t plain = 0;  // s[plain, i) is still to be copied as it is
   for (size_t i = 0; i < s.size();) {
     char b = s[i];
-    if (b == '<') return false;
+    if (b == '<') {
+      if (!s.substr(i).starts_with(cdataOpen)) return false;
+      out.append(s.data() + plain, i - plain);
+      const size_t close = s.find(cdataClose, i + cdataOpen.size());
+      if (close == std::string_view::npos) return false;
+      for (i += cdataOpen.size(); i < close;) {
+        if (s[i] == '\r') {
+          out += '\n';
+          i += i + 1 < close && s[i + 1] == '\n' ? 2 : 1;
+          continue;
+        }
+        const CharAt c = charAt(s, i);
+        if (!c.Allowed) return false;
+        out.append(s.data() + i, c.Length);
+        i += c.Length;
+      }
+      i = plain = close + cdataClose.size();
+      continue;
+    }
+    if (b == ']' && s.substr(i).starts_with(cdataClose)) return false;
     if (b == '&') {
       out.append(s.data() + plain, i - plain);
       if (!xmlReadReference(s, i, &out)) return false;
@@ -176,7 +198,7 @@ bool readCharData(std::string_view s, std::string& out) {
     i += c.Length;
   }
   out.append(s.data() + plain, s.size() - plain);
-  return s.find("]]>") == std::string_view::npos;
+  return true;
 }
 
 // The character data of e, still with its references; nullopt when e is no simple element.

@@ -8,9 +8,9 @@
 //
 // xmlElementText reads "<name attributes>character data</name>": the start tag must end at its
 // first ">" (no ">" inside an attribute value), the names must match, and the character data
-// must be well-formed (no markup; the five predefined entities and numeric character references
-// of allowed code points are resolved; a literal CR LF or CR is read as LF, as XML reads line
-// ends, while a reference to CR gives CR). Anything else gives nullopt. xmlElementTextTo appends
+// must be well-formed (no markup but CDATA sections, which stand for their text; the five
+// predefined entities and numeric character references of allowed code points are resolved; a
+// literal CR LF or CR is read as LF, as XML reads line ends, while a reference to CR gives CR). Anything else gives nullopt. xmlElementTextTo appends
 // the text to out instead and returns false (out as it was) where xmlElementText gives nullopt.
 #include <optional>
 #include <string>
