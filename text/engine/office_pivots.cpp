@@ -201,7 +201,7 @@ std::string convertedSpreadsheetText(std::string_view text, Direction direction,
   std::string xml(open);
   xmlEscapeTo(xml, text);
   xml += close;
-  const std::string out = smartXML(xml, direction, options);  // its tags stay byte for byte
+  const std::string out = smartXML(xml, direction, options, XMLForm::SpreadsheetML);  // its tags stay byte for byte
   std::optional<std::string> converted = xmlElementText(std::string_view(out).substr(4, out.size() - 4 - 5));
   return converted ? std::move(*converted) : std::string(text);
 }

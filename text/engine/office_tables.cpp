@@ -344,7 +344,7 @@ Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const s
       own.Before = cellText(element);
     }
     if (!text->Before || !sameSpreadsheetText(*text->Before, *c.Name)) continue;
-    if (!text->After) text->After = cellText(smartXML(element, direction, options));
+    if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
     const std::optional<std::string>& after = *text->After;
     if (!after || *after == *text->Before) continue;
     c.New = *c.Name == *text->Before ? *after : convertedSpreadsheetText(*c.Name, direction, options);
@@ -578,7 +578,7 @@ std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, con
         }
         if (fresh) text->Before = cellText(element);
         if (!text->Before || !sameSpreadsheetText(*text->Before, *f.Name)) continue;
-        if (!text->After) text->After = cellText(smartXML(element, direction, options));
+        if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
         if (!*text->After || **text->After == *text->Before) continue;
         after = **text->After;
         h.Sheet = cache.Sheet;
