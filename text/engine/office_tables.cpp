@@ -433,15 +433,24 @@ struct RefTables {
   }
 };
 
-// The tables with the renames that are not held back.
+// A column's name with its escapes resolved, case-folded: a formula may name it so.
+std::string plainKey(const Column& c) { return foldName(smlUnescape(*c.Name)); }
+
+// The tables with the renames that are not held back. A column whose name holds an escape is
+// also found by the characters its name stands for, and then renamed so.
 RefTables refTables(const std::vector<Table>& tables, const std::set<RenamedColumn>& held) {
   auto out = std::make_shared<std::vector<StructuredRefTable>>();
   for (size_t k = 0; k < tables.size(); ++k) {
     StructuredRefTable& r = out->emplace_back(StructuredRefTable{tables[k].Name, {}});
-    for (const Column& c : tables[k].Columns) {
-      if (!c.New) continue;
-      std::string key = foldName(*c.Name);
-      if (!held.contains({k, key})) r.Renamed.emplace(std::move(key), *c.New);
+    for (bool plain : {false, true}) {  // a name as written first: it wins over one that stands for it
+      for (const Column& c : tables[k].Columns) {
+        if (!c.New || held.contains({k, foldName(*c.Name)})) continue;
+        if (!plain) {
+          r.Renamed.emplace(foldName(*c.Name), *c.New);
+        } else if (std::string key = plainKey(c); key != foldName(*c.Name)) {
+          r.Renamed.emplace(std::move(key), smlUnescape(*c.New));
+        }
+      }
     }
   }
   auto index = std::make_shared<const StructuredRefIndex>(*out);
@@ -763,6 +772,11 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
   }
 
   held.insert(look.Unsound.begin(), look.Unsound.end());
+  for (size_t k = 0; k < tables.size(); ++k) {  // a column held by the characters its name stands for
+    for (const Column& c : tables[k].Columns) {
+      if (c.New && held.contains({k, plainKey(c)})) held.insert({k, foldName(*c.Name)});
+    }
+  }
   if (auto s = finish(); !s) return fail(s.error());
   auto refs = refTables(tables, held);
   if (!anyRename(*refs.Tables)) return out;
