@@ -256,6 +256,16 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
     if (!content) continue;
     PivotCache& cache = out.emplace_back(PivotCache{std::move(part), std::move(*content)});
     readCache(cache, sheets);
+    const std::string own = relationshipsPartOf(cache.Part);
+    if (!cache.Internal || !package.has(own)) continue;
+    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+    for (const PackageRelationship& r : parseRelationships(package.readAll(own).value_or(""))) {
+      std::string records = resolvePartTarget(cache.Part, r.Target);
+      if (r.External || !r.Type.ends_with("/pivotCacheRecords") || !records.ends_with(".xml") || seen.contains(records)) continue;
+      seen.insert(records);
+      cache.Records = std::move(records);
+      break;
+    }
   }
   return out;
 }
@@ -292,6 +302,28 @@ std::optional<std::string> convertedPivotCache(const PivotCache& cache, const st
   }
   if (edits.empty()) return std::nullopt;
   return applied(content, edits);
+}
+
+Result<std::map<std::string, std::string, std::less<>>> convertedPivotRecords(const PackageView& package,
+                                                                              const std::vector<PivotCache>& caches,
+                                                                              Direction direction,
+                                                                              const SmartOptions& options,
+                                                                              const Checkpoint& checkpoint) {
+  std::map<std::string, std::string, std::less<>> out;
+  TextConverter convert(direction, options);
+  for (const PivotCache& cache : caches) {
+    if (cache.Records.empty()) continue;
+    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+    const std::optional<std::string> content = readXML(package, cache.Records);
+    if (!content) continue;
+    std::vector<ByteEdit> edits;
+    XMLTag tag;
+    for (size_t pos = 0; nextXMLTag(*content, pos, tag);) {
+      if (!tag.End && tag.Local == "s") convertAttribute(*content, tag.Text, "v", convert, edits);
+    }
+    if (!edits.empty()) out[cache.Records] = applied(*content, edits);
+  }
+  return out;
 }
 
 Result<std::map<std::string, std::string, std::less<>>> convertedPivotTables(const PackageView& package,

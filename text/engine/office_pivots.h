@@ -1,7 +1,7 @@
 #pragma once
 // The pivot caches and pivot tables of a workbook. A pivot cache definition names each column of
 // its source by the column's header (`cacheField name`) and keeps copies of the source's cells
-// (`<s v="…"/>`); a refresh matches fields to columns by name and drops a field whose column it
+// (`<s v="…"/>`, also in its records part); a refresh matches fields to columns by name and drops a field whose column it
 // no longer finds. The table code (office_tables.h) decides which fields follow their columns'
 // headers; this module reads the caches and writes them back.
 //
@@ -32,6 +32,7 @@ struct PivotField {
 struct PivotCache {
   std::string Part;
   std::string Content;
+  std::string Records;    // its records part, when its relationships name one
   bool Internal{false};   // its source is cells of this workbook (its text items copy them)
   std::string Table;      // the source table's name, case-folded; empty when it reads a range
   std::string Sheet;      // the worksheet part of a range source; empty when none is known
@@ -51,6 +52,14 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
 // nothing changes.
 std::optional<std::string> convertedPivotCache(const PivotCache& cache, const std::map<size_t, std::string>& renames,
                                                Direction direction, const SmartOptions& options);
+
+// The records parts of the caches of this workbook's cells, by name, with their text items
+// converted as cells with those texts; only those that change.
+Result<std::map<std::string, std::string, std::less<>>> convertedPivotRecords(const PackageView& package,
+                                                                              const std::vector<PivotCache>& caches,
+                                                                              Direction direction,
+                                                                              const SmartOptions& options,
+                                                                              const Checkpoint& checkpoint);
 
 // The pivot table parts (under "xl/pivotTables/") whose captions convert, by name, with them
 // converted as text: the table's header, total, value, error and empty captions, and the names of

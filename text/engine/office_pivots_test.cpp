@@ -108,6 +108,11 @@ std::vector<ZipFixtureEntry> pivotWorkbook(bool table, const std::string& formul
                                      {"Ism", {"Ali", "Vali"}},
                                      {"Исм", {"Vali", "Ali"}},
                                      {"Ikki baravar", {}, formula}};
+  // The records hold the first field's texts themselves, the others by their items' numbers.
+  std::string records;
+  for (const char* region : {"Samarqand", "Buxoro", "Samarqand"}) {
+    records += std::string("<r><s v=\"") + region + "\"/><x v=\"0\"/><x v=\"1\"/><n v=\"5\"/><x v=\"0\"/><x v=\"1\"/></r>";
+  }
   const std::string source = table ? "<worksheetSource name=\"Savdo\"/>"
                                    : "<worksheetSource ref=\"$A$1:$F$4\" sheet=\"Ma&apos;lumot\"/>";
   std::vector<ZipFixtureEntry> out = {
@@ -124,6 +129,8 @@ std::vector<ZipFixtureEntry> pivotWorkbook(bool table, const std::string& formul
       {"xl/worksheets/_rels/sheet2.xml.rels", rels({{"pivotTable", "../pivotTables/pivotTable1.xml"}})},
       {"xl/sharedStrings.xml", sharedStrings(strings)},
       {"xl/pivotCache/pivotCacheDefinition1.xml", cacheDefinition(source, fields)},
+      {"xl/pivotCache/_rels/pivotCacheDefinition1.xml.rels", rels({{"pivotCacheRecords", "pivotCacheRecords1.xml"}})},
+      {"xl/pivotCache/pivotCacheRecords1.xml", "<pivotCacheRecords " + pivotNS + " count=\"3\">" + records + "</pivotCacheRecords>"},
       {"xl/pivotTables/pivotTable1.xml", pivotTable},
   };
   if (table) {
@@ -204,6 +211,8 @@ void expectCacheFollowsSource(const std::vector<ZipFixtureRead>& entries, bool t
   const std::vector<std::string> copied = {strings[3], strings[4], strings[5], strings[6], strings[9],
                                            strings[10], strings[11], strings[12], strings[12], strings[11]};
   EXPECT_EQ(items, copied);
+  EXPECT_EQ(attributes(partOf(entries, "xl/pivotCache/pivotCacheRecords1.xml"), "s", "v"),
+            (std::vector<std::string>{strings[3], strings[4], strings[3]}));
 }
 
 TEST(PivotCaches, FieldsFollowTheirHeadersAndItemsTheirCells) {

@@ -733,6 +733,9 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
     }
     for (auto& [part, paragraphs] : pivotKept) out.Kept[part].insert(paragraphs.begin(), paragraphs.end());
     if (auto s = convertedCaches(*caches, pivots, held, shared, direction, options, checkpoint, out); !s) return s;
+    auto records = convertedPivotRecords(package, *caches, direction, options, checkpoint);
+    if (!records) return fail(records.error());
+    out.Parts.merge(*records);
     auto captions = convertedPivotTables(package, direction, options, checkpoint);
     if (!captions) return fail(captions.error());
     out.Parts.merge(*captions);
