@@ -7,6 +7,7 @@
 // one line per direction:
 //   <direction> ok|same|refused|invalid <output hash> <detail>
 // With OFFICE_CORPUS_OUT set to a folder, each output is written there as <direction>-<file name>.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -122,9 +123,11 @@ size_t strandedFields(const std::vector<Entry>& entries) {
     const std::set<std::string>* columns = nullptr;
     for (size_t pos = 0; nextXMLTag(e.Content, pos, tag);) {
       if (tag.End) continue;
-      if (tag.Local == "worksheetSource") {
+      if (tag.Local == "worksheetSource") {  // one with a relationship reads another workbook
         auto t = tables.find(foldName(xmlAttribute(tag.Text, "name").value_or("")));
-        if (t != tables.end()) columns = &t->second;
+        const auto attributes = xmlAttributes(tag.Text);
+        const bool external = std::any_of(attributes.begin(), attributes.end(), [](const auto& a) { return a.first.ends_with(":id"); });
+        if (t != tables.end() && !external) columns = &t->second;
       }
       if (tag.Local == "cacheField" && columns && !xmlAttribute(tag.Text, "formula") &&
           !columns->contains(foldName(smlUnescape(xmlAttribute(tag.Text, "name").value_or(""))))) {
