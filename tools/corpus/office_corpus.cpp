@@ -62,10 +62,11 @@ bool strictOpen(const std::string& bytes) {
   return za != nullptr;
 }
 
-// The structured references with a table's name, in the formulas of the worksheets, tables and
-// workbook, that name a column the table lacks.
-size_t danglingRefs(const std::vector<Entry>& entries) {
-  std::map<std::string, std::set<std::string>> tables;  // case-folded, as formulas name them
+// The tables' column names by the table's name, case-folded as formulas name them, each name as
+// key gives it.
+std::map<std::string, std::set<std::string>> tableColumns(const std::vector<Entry>& entries,
+                                                          std::string (*key)(std::string_view)) {
+  std::map<std::string, std::set<std::string>> tables;
   XMLTag tag;
   for (const Entry& e : entries) {
     if (!e.Name.starts_with("xl/tables/") || !e.Name.ends_with(".xml")) continue;
@@ -75,9 +76,20 @@ size_t danglingRefs(const std::vector<Entry>& entries) {
       if (tag.Local == "table" && !columns) {
         columns = &tables[foldName(xmlAttribute(tag.Text, "displayName").value_or(""))];
       }
-      if (tag.Local == "tableColumn" && columns) columns->insert(foldName(xmlAttribute(tag.Text, "name").value_or("")));
+      if (tag.Local == "tableColumn" && columns) columns->insert(key(xmlAttribute(tag.Text, "name").value_or("")));
     }
   }
+  return tables;
+}
+
+// A name as a pivot cache compares it: by the characters it stands for, without regard to case.
+std::string fieldKey(std::string_view name) { return foldName(smlUnescape(name)); }
+
+// The structured references with a table's name, in the formulas of the worksheets, tables and
+// workbook, that name a column the table lacks.
+size_t danglingRefs(const std::vector<Entry>& entries) {
+  const std::map<std::string, std::set<std::string>> tables = tableColumns(entries, foldName);
+  XMLTag tag;
   size_t dangling = 0;
   for (const Entry& e : entries) {
     const bool sheet = e.Name.starts_with("xl/worksheets/"), table = e.Name.starts_with("xl/tables/");
@@ -104,19 +116,8 @@ size_t danglingRefs(const std::vector<Entry>& entries) {
 // The fields of the pivot caches that read a table by name whose names no column of that table
 // has (compared by the characters they stand for, without regard to case): a refresh drops them.
 size_t strandedFields(const std::vector<Entry>& entries) {
-  std::map<std::string, std::set<std::string>> tables;
+  const std::map<std::string, std::set<std::string>> tables = tableColumns(entries, fieldKey);
   XMLTag tag;
-  for (const Entry& e : entries) {
-    if (!e.Name.starts_with("xl/tables/") || !e.Name.ends_with(".xml")) continue;
-    std::set<std::string>* columns = nullptr;
-    for (size_t pos = 0; nextXMLTag(e.Content, pos, tag);) {
-      if (tag.End) continue;
-      if (tag.Local == "table" && !columns) columns = &tables[foldName(xmlAttribute(tag.Text, "name").value_or(""))];
-      if (tag.Local == "tableColumn" && columns) {
-        columns->insert(foldName(smlUnescape(xmlAttribute(tag.Text, "name").value_or(""))));
-      }
-    }
-  }
   size_t stranded = 0;
   for (const Entry& e : entries) {
     if (!e.Name.starts_with("xl/pivotCache/pivotCacheDefinition") || !e.Name.ends_with(".xml")) continue;
@@ -130,7 +131,7 @@ size_t strandedFields(const std::vector<Entry>& entries) {
         if (t != tables.end() && !external) columns = &t->second;
       }
       if (tag.Local == "cacheField" && columns && !xmlAttribute(tag.Text, "formula") &&
-          !columns->contains(foldName(smlUnescape(xmlAttribute(tag.Text, "name").value_or(""))))) {
+          !columns->contains(fieldKey(xmlAttribute(tag.Text, "name").value_or("")))) {
         ++stranded;
       }
     }
