@@ -555,7 +555,7 @@ std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, con
     for (size_t i = 0; i < cache.Fields.size(); ++i) {
       const PivotField& f = cache.Fields[i];
       if (!f.Name || f.Calculated) continue;
-      PivotHeader h{p, i, convertedSpreadsheetText(*f.Name, direction, options)};
+      PivotHeader h{p, i};
       std::string after;
       if (table != tableByName.end()) {
         const size_t k = table->second;
@@ -594,6 +594,7 @@ std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, con
         h.Shared = cell->second.Shared;
         h.Paragraph = cell->second.Paragraph;
       }
+      h.New = convertedSpreadsheetText(*f.Name, direction, options);
       h.Agrees = sameSpreadsheetText(h.New, after);
       out.push_back(std::move(h));
     }
