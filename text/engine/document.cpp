@@ -117,7 +117,8 @@ Result<bool> convertPart(std::string_view name, const PartReader& in, const Part
 
 // A part that holds bound values, after every converted part: the values of the controls bound
 // to its store items follow them.
-Result<bool> followPart(const PartReader& in, const PartSink& out, const std::vector<BoundChange>& changes) {
+Result<bool> followPart(const PartReader& in, const PartSink& out, const std::vector<BoundChange>& changes,
+                        const Checkpoint& checkpoint) {
   std::string part;
   for (;;) {
     Result<std::string_view> piece = in();
@@ -126,7 +127,11 @@ Result<bool> followPart(const PartReader& in, const PartSink& out, const std::ve
     part.append(*piece);
   }
   std::optional<std::string> followed;
-  if (!changes.empty() && checkXMLWellFormed(part)) followed = followBoundControls(part, changes);
+  if (!changes.empty() && checkXMLWellFormed(part)) {
+    Result<std::optional<std::string>> f = followBoundControls(part, changes, checkpoint);
+    if (!f) return fail(f.error());
+    followed = std::move(*f);
+  }
   if (!followed) {
     out.Same(part.size());
     return false;
@@ -199,7 +204,7 @@ Result<std::string> smartFileChecked(std::string_view path, Direction direction,
           mine.push_back(c);
         }
       }
-      return followPart(in, out, mine);
+      return followPart(in, out, mine, checkpoint);
     }
     auto sheet = tables.Sheets.find(name);
     auto kept = tables.Kept.find(name);

@@ -16,9 +16,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/engine/office_package.h"
+
+// A control's text, kept as pieces of one buffer that the controls of a part share: controls one
+// inside another hold the same text without a copy each.
+class BoundText {
+ public:
+  BoundText() = default;
+  std::string str() const;
+  size_t size() const;
+  bool operator==(std::string_view s) const;
+  bool operator==(const BoundText& other) const;
+  // What tells texts apart without reading them: equal keys, equal texts.
+  using Key = std::pair<const std::string*, std::vector<std::pair<size_t, size_t>>>;
+  Key key() const { return {shared_.get(), pieces_}; }
+
+ private:
+  friend class BoundControlScan;
+  BoundText(std::shared_ptr<const std::string> shared, std::vector<std::pair<size_t, size_t>> pieces)
+      : shared_(std::move(shared)), pieces_(std::move(pieces)) {}
+  std::shared_ptr<const std::string> shared_;
+  std::vector<std::pair<size_t, size_t>> pieces_;  // offset and size; offset npos: a line break
+};
 
 struct BoundControl {
   std::string StoreItem;  // the store item's ID in upper case, "{…}"
@@ -26,7 +48,7 @@ struct BoundControl {
   std::string PrefixMappings;
   // its text elements' texts; a tab in a run as "\t" (a paragraph's tab stops are none), a break
   // in a run and between paragraphs "\n"
-  std::string Text;
+  BoundText Text;
 };
 
 // Reads a Word part piece by piece and gives the bound controls it holds, in document order
@@ -52,8 +74,11 @@ std::map<std::string, std::string> boundStoreParts(const PackageView& package);
 
 struct BoundChange {
   BoundControl Before;  // the control as it was
-  std::string After;    // its text after conversion
+  BoundText After;      // its text after conversion
 };
 
-// The bound part with the changes made that apply (see above); nullopt when none applies.
-std::optional<std::string> followBoundControls(std::string_view part, const std::vector<BoundChange>& changes);
+// The well-formed bound part with the changes made that apply (see above); nullopt when none
+// applies. The part is read once, whatever the number of changes; the checkpoint runs as it is
+// read, and its error is the only one.
+Result<std::optional<std::string>> followBoundControls(std::string_view part, const std::vector<BoundChange>& changes,
+                                                       const Checkpoint& checkpoint);

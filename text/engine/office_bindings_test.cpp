@@ -151,7 +151,7 @@ TEST(BoundControls, ScanInPieces) {
     for (size_t at = 0; at < part.size(); at += size) scan.add(std::string_view(part).substr(at, size));
     std::vector<BoundControl> found = scan.finish();
     ASSERT_EQ(found.size(), 1u) << size;
-    EXPECT_EQ(found[0].Text, "Toshkent & yer");
+    EXPECT_EQ(found[0].Text.str(), "Toshkent & yer");
     EXPECT_EQ(found[0].StoreItem, coreID);
     EXPECT_EQ(found[0].XPath, "/ns0:coreProperties[1]/ns1:title[1]");
   }
@@ -198,7 +198,7 @@ TEST(BoundControls, TheControlsTextInEveryCut) {
       for (size_t at = 0; at < part.size(); at += size) scan.add(std::string_view(part).substr(at, size));
       std::vector<BoundControl> found = scan.finish();
       ASSERT_EQ(found.size(), 1u);
-      EXPECT_EQ(found[0].Text, c.Text);
+      EXPECT_EQ(found[0].Text.str(), c.Text);
     }
   }
   // Where a paragraph has tab stops, the bound value follows its control.
@@ -208,6 +208,66 @@ TEST(BoundControls, TheControlsTextInEveryCut) {
   auto after = readZip(*out);
   ASSERT_TRUE(after);
   EXPECT_EQ(entry(*after, "docProps/core.xml"), core("Янги лойиҳа", ""));
+}
+
+std::vector<BoundControl> scanned(const std::string& part, size_t size) {
+  BoundControlScan scan;
+  for (size_t at = 0; at < part.size(); at += size) scan.add(std::string_view(part).substr(at, size));
+  return scan.finish();
+}
+
+// Controls inside one another each have their own text: a paragraph that ends before the inner
+// control is a line break of the outer one only.
+TEST(BoundControls, NestedControlsTexts) {
+  const std::string path = "/ns0:coreProperties[1]/ns1:title[1]";
+  const std::string inner = control(coreID, coreMappings, path, "<w:p>" + run("Ichki") + "</w:p><w:p>" + run("matn") + "</w:p>");
+  const std::string outer = control(coreID, coreMappings, path, "<w:p>" + run("Tashqi") + "</w:p>" + inner + "<w:p>" + run("oxiri") + "</w:p>");
+  const std::string part = "<w:document " + wordNS + "><w:body>" + outer + "</w:body></w:document>";
+  for (size_t size : {size_t{1}, size_t{29}, part.size()}) {
+    SCOPED_TRACE(size);
+    std::vector<BoundControl> found = scanned(part, size);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].Text.str(), "Ichki\nmatn");
+    EXPECT_EQ(found[1].Text.str(), "Tashqi\nIchki\nmatn\noxiri");
+  }
+}
+
+// The store part is read once for every control bound to it, and a cancel is seen while it is.
+TEST(BoundControls, TheStorePartIsReadOnceAndCancelled) {
+  std::string body, converted;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string path = "/ns0:coreProperties[1]/ns1:title[" + std::to_string(k) + "]";
+    body += "<w:p>" + control(coreID, coreMappings, path, run("Yangi loyiha")) + "</w:p>";
+    converted += "<w:p>" + control(coreID, coreMappings, path, run("Янги лойиҳа")) + "</w:p>";
+  }
+  auto document = [&](const std::string& b) { return "<w:document " + wordNS + "><w:body>" + b + "</w:body></w:document>"; };
+  std::vector<BoundControl> was = scanned(document(body), 5), became = scanned(document(converted), 7);
+  ASSERT_EQ(was.size(), 3u);
+  std::vector<BoundChange> changes;
+  for (size_t k = 0; k < was.size(); ++k) changes.push_back({was[k], became[k].Text});
+  // Three titles after 4 MiB of other properties; the second title holds another text.
+  std::string filler;
+  while (filler.size() < (4u << 20)) filler += "<dc:subject>x</dc:subject>";
+  const std::string part = "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+                           "core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">" + filler +
+                           "<dc:title>Yangi loyiha</dc:title><dc:title>Boshqa</dc:title><dc:title>Yangi loyiha</dc:title>"
+                           "</cp:coreProperties>";
+  int checks = 0;
+  auto out = followBoundControls(part, changes, [&]() -> Status {
+    ++checks;
+    return {};
+  });
+  ASSERT_TRUE(out && *out);
+  EXPECT_EQ(out->value(), part.substr(0, part.find("<dc:title>")) +
+                              "<dc:title>Янги лойиҳа</dc:title><dc:title>Boshqa</dc:title><dc:title>Янги лойиҳа</dc:title>"
+                              "</cp:coreProperties>");
+  EXPECT_GE(checks, 3);  // one at least for each MiB read
+  EXPECT_LE(checks, 5);  // and the part read once, not once per control
+  int calls = 0;
+  auto cancelled = followBoundControls(part, changes, [&]() -> Status { return ++calls == 2 ? fail(cancelledError()) : Status{}; });
+  ASSERT_FALSE(cancelled);
+  EXPECT_TRUE(cancelled.error().is(ErrorKind::Cancelled));
+  EXPECT_EQ(calls, 2);
 }
 
 // A job cancelled while it reads one long part stops there with the cancellation.

@@ -32,8 +32,13 @@ std::string relationship(const std::string& id, const std::string& type, const s
   return "<Relationship Id=\"" + id + "\" Type=\"" + type + "\" Target=\"" + target + "\"/>";
 }
 
-// A DOCX with core properties, its document body as given.
-std::vector<ZipFixtureEntry> document(const std::string& body) {
+const std::string coreNS =
+    "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+    "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+
+// A DOCX with core properties (their content as given), its document body as given.
+std::vector<ZipFixtureEntry> document(const std::string& body,
+                                      const std::string& core = "<dc:title>Yangi loyiha</dc:title>") {
   return {
       {"[Content_Types].xml", "<Types/>"},
       {"_rels/.rels",
@@ -43,19 +48,24 @@ std::vector<ZipFixtureEntry> document(const std::string& body) {
            relationship("rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
                         "docProps/core.xml") +
            "</Relationships>"},
-      {"docProps/core.xml",
-       "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>Yangi loyiha</dc:title></cp:coreProperties>"},
+      {"docProps/core.xml", "<cp:coreProperties " + coreNS + ">" + core + "</cp:coreProperties>"},
       {"word/document.xml", "<w:document " + wordNS + "><w:body>" + body + "</w:body></w:document>"},
   };
 }
 
-std::string boundControl(const std::string& alias, const std::string& tagAttribute) {
-  return "<w:p><w:sdt" + tagAttribute + "><w:sdtPr><w:alias w:val=\"" + alias +
-         "\"/><w:dataBinding w:xpath=\"/ns0:coreProperties[1]/ns1:title[1]\" w:prefixMappings=\"xmlns:ns0='http://"
-         "schemas.openxmlformats.org/package/2006/metadata/core-properties' xmlns:ns1='http://purl.org/dc/elements/"
-         "1.1/'\" w:storeItemID=\"{6C3C8BC8-F283-45AE-878A-BAB7291924A1}\"/></w:sdtPr><w:sdtContent><w:r><w:t>Yangi "
-         "loyiha</w:t></w:r></w:sdtContent></w:sdt></w:p>";
+// A bound control's start and properties, bound to the core properties at path, to its "<w:sdtContent>".
+std::string boundStart(const std::string& alias, const std::string& tagAttribute,
+                       const std::string& path = "/ns0:coreProperties[1]/ns1:title[1]") {
+  return "<w:sdt" + tagAttribute + "><w:sdtPr><w:alias w:val=\"" + alias + "\"/><w:dataBinding w:xpath=\"" + path +
+         "\" w:prefixMappings=\"xmlns:ns0='http://schemas.openxmlformats.org/package/2006/metadata/core-properties' "
+         "xmlns:ns1='http://purl.org/dc/elements/1.1/'\" w:storeItemID=\"{6C3C8BC8-F283-45AE-878A-BAB7291924A1}\"/>"
+         "</w:sdtPr><w:sdtContent>";
+}
+
+std::string boundControl(const std::string& alias, const std::string& tagAttribute,
+                         const std::string& path = "/ns0:coreProperties[1]/ns1:title[1]") {
+  return "<w:p>" + boundStart(alias, tagAttribute, path) +
+         "<w:r><w:t>Yangi loyiha</w:t></w:r></w:sdtContent></w:sdt></w:p>";
 }
 
 std::string repeat(std::string_view unit, size_t bytes) {
@@ -151,6 +161,27 @@ std::string overlapping(size_t copies) {
   return zip.substr(0, cd) + directory + end;
 }
 
+// A workbook of one table whose columns are all renamed (header "Ism<c>", shared string c), its
+// sheet's other rows as given.
+std::vector<ZipFixtureEntry> renamedColumns(size_t columns, const std::string& rows) {
+  std::string strings, header, tableColumns;
+  for (size_t c = 0; c < columns; ++c) {
+    strings += "<si><t>Ism" + std::to_string(c) + "</t></si>";
+    header += "<c t=\"s\"><v>" + std::to_string(c) + "</v></c>";
+    tableColumns += "<tableColumn id=\"" + std::to_string(c + 1) + "\" name=\"Ism" + std::to_string(c) + "\"/>";
+  }
+  std::vector<ZipFixtureEntry> entries = workbook("", "", 1, strings);
+  for (ZipFixtureEntry& e : entries) {
+    if (e.Name == "xl/tables/table1.xml") {
+      e.Content = "<table " + ns + " id=\"1\" name=\"T1\" displayName=\"T1\" ref=\"A1:ZZZ2\"><tableColumns count=\"" +
+                  std::to_string(columns) + "\">" + tableColumns + "</tableColumns></table>";
+    } else if (e.Name == "xl/worksheets/sheet1.xml") {
+      e.Content = "<worksheet " + ns + "><sheetData><row r=\"1\">" + header + "</row>" + rows + "</sheetData></worksheet>";
+    }
+  }
+  return entries;
+}
+
 struct Crafted {
   const char* Name;
   const char* Extension;
@@ -205,6 +236,52 @@ const Crafted crafted[] = {
     {"long paragraph", ".docx",
      [](size_t k) {
        return makeZip(document("<w:p><w:r><w:t>" + repeat("shahar yo'li ", 16 * MiB * k / 4) + "</w:t></w:r></w:p>"));
+     }},
+    // 8,192 (32,768) content controls, each inside the one before.
+    {"nested controls", ".docx",
+     [](size_t k) { return makeZip(document("<w:p>" + repeat("<w:sdt>", 7 * 8192 * k) + repeat("</w:sdt>", 8 * 8192 * k) + "</w:p>")); }},
+    // 50 (200) controls bound to titles that are not there, over core properties of 256 KiB (1 MiB).
+    {"bound x store", ".docx",
+     [](size_t k) {
+       std::string body;
+       for (size_t c = 0; c < 50 * k; ++c) {
+         body += boundControl("x", "", "/ns0:coreProperties[1]/ns1:title[" + std::to_string(c + 2) + "]");
+       }
+       return makeZip(document(body, "<dc:title>Yangi loyiha</dc:title>" +
+                                         repeat("<dc:subject>a</dc:subject>", MiB * k / 4)));
+     }},
+    // 1,000 (4,000) bound controls, each inside the one before, around one run of 64,000 bytes.
+    {"nested bound", ".docx",
+     [](size_t k) {
+       std::string body = "<w:p>";
+       for (size_t c = 0; c < 1000 * k; ++c) body += boundStart("x", "");
+       body += "<w:r><w:t>" + repeat("shahar yo'li ", 64'000).substr(0, 64'000) + "</w:t></w:r>";
+       for (size_t c = 0; c < 1000 * k; ++c) body += "</w:sdtContent></w:sdt>";
+       return makeZip(document(body + "</w:p>"));
+     }},
+    // 2,048 (8,192) renamed columns and 12,500 (50,000) formulas that cannot be read.
+    {"unreadable formulas", ".xlsx",
+     [](size_t k) {
+       std::string rows;
+       for (size_t r = 0; r < 12'500 * k; ++r) {
+         rows += "<row r=\"" + std::to_string(3 + r) + "\"><c r=\"B" + std::to_string(3 + r) + "\"><f>x[</f></c></row>";
+       }
+       return makeZip(renamedColumns(2048 * k, rows));
+     }},
+    // 100 (400) tables that start on one inline string of 2 MiB (8 MiB).
+    {"inline header", ".xlsx",
+     [](size_t k) {
+       std::vector<ZipFixtureEntry> entries = workbook("", "", 100 * k);
+       for (ZipFixtureEntry& e : entries) {
+         if (e.Name.starts_with("xl/tables/")) {
+           const size_t ref = e.Content.find("ref=\"");
+           e.Content.replace(ref, e.Content.find('"', ref + 5) - ref + 1, "ref=\"A1:A2\"");
+         } else if (e.Name == "xl/worksheets/sheet1.xml") {
+           e.Content = "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                       std::string(2 * MiB * k, 'a') + "</t></is></c></row></sheetData></worksheet>";
+         }
+       }
+       return makeZip(entries);
      }},
 };
 

@@ -313,15 +313,26 @@ Result<std::vector<Table>> findTables(const PackageView& package, const Checkpoi
   return tables;
 }
 
-// A header cell's text before and after the conversion, each worked out once per shared string.
+// A header cell's text before and after the conversion, each worked out once per shared string
+// and once per inline string, however many tables start on it.
 struct HeaderText {
   std::optional<std::string> Before;
   std::optional<std::optional<std::string>> After;
 };
+struct HeaderTexts {
+  std::map<uint64_t, HeaderText> Shared;
+  std::map<std::pair<std::string, Cell>, HeaderText> Inline;  // by sheet and cell
+};
+
+template <typename Key>
+std::pair<HeaderText*, bool> headerTextIn(std::map<Key, HeaderText>& texts, Key key) {
+  auto [at, fresh] = texts.try_emplace(std::move(key));
+  return {&at->second, fresh};
+}
 
 // The names that the table's columns take from their converted header cells.
 Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const std::map<uint64_t, SharedItem>& shared,
-                     std::map<uint64_t, HeaderText>& texts, Direction direction, const SmartOptions& options,
+                     HeaderTexts& texts, Direction direction, const SmartOptions& options,
                      const Checkpoint& checkpoint) {
   for (size_t i = 0; i < t.Columns.size() && t.Header; ++i) {
     if (checkpoint) {
@@ -331,18 +342,17 @@ Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const s
     auto cell = cells.find({t.First.first, t.First.second + i});
     if (!c.Name || cell == cells.end()) continue;
     std::string_view element = cell->second.Inline;
-    HeaderText own;
-    HeaderText* text = &own;
+    HeaderText* text = nullptr;
+    bool fresh = false;
     if (cell->second.Shared) {
       auto item = shared.find(*cell->second.Shared);
       if (item == shared.end()) continue;
       element = item->second.Element;
-      auto [at, fresh] = texts.try_emplace(*cell->second.Shared);
-      text = &at->second;
-      if (fresh) text->Before = cellText(element);
+      std::tie(text, fresh) = headerTextIn(texts.Shared, *cell->second.Shared);
     } else {
-      own.Before = cellText(element);
+      std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(t.Sheet, cell->first));
     }
+    if (fresh) text->Before = cellText(element);
     if (!text->Before || !sameSpreadsheetText(*text->Before, *c.Name)) continue;
     if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
     const std::optional<std::string>& after = *text->After;
@@ -531,22 +541,14 @@ struct PivotHeader {
   std::optional<uint64_t> Shared, Paragraph;
 };
 
-// The value of key in map, made when it is not there, and whether it was made.
-template <typename Map, typename Key>
-std::pair<typename Map::mapped_type*, bool> mapSlot(Map& map, const Key& key) {
-  auto [at, fresh] = map.try_emplace(key);
-  return {&at->second, fresh};
-}
-
 // The fields of the caches whose headers convert, with the names they take.
 std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, const std::vector<Table>& tables,
                                       std::map<std::string, std::map<Cell, HeaderValue>>& cells,
-                                      const std::map<uint64_t, SharedItem>& shared, std::map<uint64_t, HeaderText>& texts,
+                                      const std::map<uint64_t, SharedItem>& shared, HeaderTexts& texts,
                                       Direction direction, const SmartOptions& options) {
   std::map<std::string, size_t> tableByName;
   for (size_t k = 0; k < tables.size(); ++k) tableByName.try_emplace(tables[k].Name, k);
   std::map<size_t, std::map<std::string, size_t>> columnsByText;  // by table, made when a cache reads it
-  std::map<std::pair<std::string, Cell>, HeaderText> inlineTexts;  // each inline header worked out once
   std::vector<PivotHeader> out;
   for (size_t p = 0; p < caches.size(); ++p) {
     const PivotCache& cache = caches[p];
@@ -581,9 +583,9 @@ std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, con
           auto item = shared.find(*cell->second.Shared);
           if (item == shared.end()) continue;
           element = item->second.Element;
-          std::tie(text, fresh) = mapSlot(texts, *cell->second.Shared);
+          std::tie(text, fresh) = headerTextIn(texts.Shared, *cell->second.Shared);
         } else {
-          std::tie(text, fresh) = mapSlot(inlineTexts, std::make_pair(cache.Sheet, cell->first));
+          std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(cache.Sheet, cell->first));
         }
         if (fresh) text->Before = cellText(element);
         if (!text->Before || !sameSpreadsheetText(*text->Before, *f.Name)) continue;
@@ -703,7 +705,7 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
       shared = std::move(scan.Items);
     }
   }
-  std::map<uint64_t, HeaderText> texts;
+  HeaderTexts texts;
   for (Table& t : tables) {
     if (auto s = followHeaders(t, cells[t.Sheet], shared, texts, direction, options, checkpoint); !s) {
       return fail(s.error());

@@ -1,7 +1,9 @@
 #include "text/engine/structured_refs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 #include "core/base/strings.h"
 #include "core/base/utf.h"
@@ -195,11 +197,95 @@ std::string foldName(std::string_view name) {
   return out;
 }
 
+// The names as a tree of their bytes with links from each node to the longest proper suffix of
+// its bytes that is a node too (Aho–Corasick): one pass over a text finds every name it holds.
+struct StructuredRefIndex::Names {
+  static constexpr uint32_t none = UINT32_MAX;
+  struct Node {
+    uint32_t Suffix{0};
+    uint32_t Shorter{none};  // the nearest node on the suffix links that ends a name
+    uint32_t Name{none};  // the name that ends here
+  };
+  std::vector<std::string> All;
+  std::vector<Node> Nodes = std::vector<Node>(1);
+  std::unordered_map<uint64_t, uint32_t> Next;  // a node and a byte to the child
+
+  uint32_t child(uint32_t node, unsigned char c) const {
+    auto at = Next.find(uint64_t{node} << 8 | c);
+    return at == Next.end() ? none : at->second;
+  }
+
+  explicit Names(const std::unordered_map<std::string, std::vector<size_t>>& names) {
+    for (const auto& entry : names) {
+      uint32_t node = 0;
+      for (unsigned char c : entry.first) {
+        auto [at, fresh] = Next.try_emplace(uint64_t{node} << 8 | c, static_cast<uint32_t>(Nodes.size()));
+        if (fresh) Nodes.emplace_back();
+        node = at->second;
+      }
+      Nodes[node].Name = static_cast<uint32_t>(All.size());
+      All.push_back(entry.first);
+    }
+    // Breadth first, so that each node's suffix is done before it.
+    std::vector<std::pair<uint32_t, unsigned char>> parents(Nodes.size());  // a node's parent and byte
+    for (const auto& [key, node] : Next) parents[node] = {static_cast<uint32_t>(key >> 8), static_cast<unsigned char>(key)};
+    std::vector<std::vector<uint32_t>> byDepth(1, {0});
+    std::vector<uint32_t> depth(Nodes.size(), 0);
+    // depths from the parents: a parent is always made before its child
+    for (uint32_t n = 1; n < Nodes.size(); ++n) {
+      depth[n] = depth[parents[n].first] + 1;
+      if (byDepth.size() <= depth[n]) byDepth.resize(depth[n] + 1);
+      byDepth[depth[n]].push_back(n);
+    }
+    for (size_t d = 1; d < byDepth.size(); ++d) {
+      for (uint32_t n : byDepth[d]) {
+        const auto [parent, c] = parents[n];
+        uint32_t suffix = 0;
+        if (parent != 0) {
+          for (uint32_t f = Nodes[parent].Suffix;; f = Nodes[f].Suffix) {
+            if (const uint32_t next = child(f, c); next != none) {
+              suffix = next;
+              break;
+            }
+            if (f == 0) break;
+          }
+        }
+        Nodes[n].Suffix = suffix;
+        Nodes[n].Shorter = Nodes[suffix].Name != none ? suffix : Nodes[suffix].Shorter;
+      }
+    }
+  }
+
+  // Calls found once for each name that text holds.
+  template <typename F>
+  void find(std::string_view text, F&& found) const {
+    std::unordered_set<uint32_t> seen;
+    auto report = [&](uint32_t node) {
+      // A node reported before has had every node on its suffix links reported with it.
+      for (; node != none && seen.insert(node).second; node = Nodes[node].Shorter) found(All[Nodes[node].Name]);
+    };
+    if (Nodes[0].Name != none) report(0);  // the empty name is in every text
+    uint32_t node = 0;
+    for (unsigned char c : text) {
+      for (;;) {
+        if (const uint32_t next = child(node, c); next != none) {
+          node = next;
+          break;
+        }
+        if (node == 0) break;
+        node = Nodes[node].Suffix;
+      }
+      report(Nodes[node].Name != none ? node : Nodes[node].Shorter);
+    }
+  }
+};
+
 StructuredRefIndex::StructuredRefIndex(const std::vector<StructuredRefTable>& tables) {
   for (size_t t = 0; t < tables.size(); ++t) {
     ByName.emplace(tables[t].Name, t);
     for (const auto& [key, to] : tables[t].Renamed) ByColumn[key].push_back(t);
   }
+  AllNames = std::make_shared<const Names>(ByColumn);
 }
 
 std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::vector<StructuredRefTable>& tables,
@@ -207,11 +293,9 @@ std::vector<RenamedColumn> renamedColumnsIn(std::string_view text, const std::ve
   std::optional<StructuredRefIndex> own;
   if (!index) index = &own.emplace(tables);
   std::vector<RenamedColumn> out;
-  const std::string folded = foldName(text);
-  for (const auto& [key, renaming] : index->ByColumn) {
-    if (folded.find(key) == std::string::npos) continue;
-    for (size_t t : renaming) out.emplace_back(t, key);
-  }
+  index->AllNames->find(foldName(text), [&](const std::string& key) {
+    for (size_t t : index->ByColumn.at(key)) out.emplace_back(t, key);
+  });
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,6 +65,9 @@ struct StructuredRefIndex {
   explicit StructuredRefIndex(const std::vector<StructuredRefTable>& tables);
   std::unordered_map<std::string, size_t> ByName;                 // the first table of each name
   std::unordered_map<std::string, std::vector<size_t>> ByColumn;  // an old name to the tables that rename it
+  // The old names together, so that a text is searched for all of them in one pass.
+  struct Names;
+  std::shared_ptr<const Names> AllNames;
 };
 
 // implicit: the index of the table that a specifier without a table's name belongs to (the table

@@ -83,6 +83,32 @@ TEST(StructuredRefs, WhatCannotBeFollowedIsTold) {
   }
 }
 
+// Every old name a text holds is found, the names inside one another, overlapping or sharing
+// their ends included; letter case aside.
+TEST(StructuredRefs, EveryNameInAText) {
+  const std::vector<StructuredRefTable> overlapping = {
+      {"t1", {{"a", "x"}, {"ab", "x"}, {"bab", "x"}, {"abc", "x"}, {"исм", "x"}}},
+      {"t2", {{"ab", "y"}, {"cab", "y"}, {"bc", "y"}}},
+  };
+  struct Case {
+    const char* Text;
+    std::vector<RenamedColumn> Found;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"xyz", {}},
+      {"BAB", {{0, "a"}, {0, "ab"}, {0, "bab"}, {1, "ab"}}},
+      {"caBC", {{0, "a"}, {0, "ab"}, {0, "abc"}, {1, "ab"}, {1, "bc"}, {1, "cab"}}},
+      {"zbc+ИСМ", {{0, "исм"}, {1, "bc"}}},
+      {"ac", {{0, "a"}}},
+  };
+  const StructuredRefIndex index(overlapping);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(renamedColumnsIn(c.Text, overlapping, &index), c.Found);
+  }
+}
+
 TEST(StructuredRefs, SpecifiersAsWritten) {
   std::vector<std::string> seen;
   EXPECT_TRUE(forEachStructuredRefColumn("T[[#This Row],['#N]:[b '] c]]+[@x]+\"T[y]\"", [&](const StructuredRefColumn& c) {
