@@ -131,8 +131,10 @@ void convertAttribute(std::string_view content, std::string_view tag, std::strin
 // Converts texts as cells, each distinct text once.
 class TextConverter {
  public:
-  TextConverter(Direction direction, const SmartOptions& options) : direction_(direction), options_(options) {}
+  TextConverter(Direction direction, const SmartOptions& options, const KeptTexts* kept = nullptr)
+      : direction_(direction), options_(options), kept_(kept) {}
   std::string operator()(const std::string& text) {
+    if (kept_ && kept_->contains(text)) return text;
     auto [at, fresh] = done_.try_emplace(text);
     if (fresh) at->second = convertedSpreadsheetText(text, direction_, options_);
     return at->second;
@@ -141,6 +143,7 @@ class TextConverter {
  private:
   Direction direction_;
   const SmartOptions& options_;
+  const KeptTexts* kept_;
   std::unordered_map<std::string, std::string> done_;
 };
 
@@ -271,12 +274,12 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
 }
 
 std::optional<std::string> convertedPivotCache(const PivotCache& cache, const std::map<size_t, std::string>& renames,
-                                               Direction direction, const SmartOptions& options) {
+                                               const KeptTexts& kept, Direction direction, const SmartOptions& options) {
   std::map<std::string, std::string> byOld;  // the renamed fields by their old names, case-folded
   for (const auto& [index, name] : renames) {
     if (index < cache.Fields.size() && cache.Fields[index].Name) byOld[foldName(smlUnescape(*cache.Fields[index].Name))] = name;
   }
-  TextConverter convert(direction, options);
+  TextConverter convert(direction, options, &kept);
   std::vector<ByteEdit> edits;
   const std::string_view content = cache.Content;
   XMLTag tag;
@@ -306,11 +309,11 @@ std::optional<std::string> convertedPivotCache(const PivotCache& cache, const st
 
 Result<std::map<std::string, std::string, std::less<>>> convertedPivotRecords(const PackageView& package,
                                                                               const std::vector<PivotCache>& caches,
-                                                                              Direction direction,
+                                                                              const KeptTexts& kept, Direction direction,
                                                                               const SmartOptions& options,
                                                                               const Checkpoint& checkpoint) {
   std::map<std::string, std::string, std::less<>> out;
-  TextConverter convert(direction, options);
+  TextConverter convert(direction, options, &kept);
   for (const PivotCache& cache : caches) {
     if (cache.Records.empty()) continue;
     if (auto s = checkStop(checkpoint); !s) return fail(s.error());

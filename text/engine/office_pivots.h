@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,18 +47,22 @@ struct PivotCache {
 Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std::string_view workbook,
                                                 const Checkpoint& checkpoint);
 
+// The texts of cells that keep their text (header strings held back, and every cell that shows
+// them): a cached item of such a text stays as it is.
+using KeptTexts = std::set<std::string, std::less<>>;
+
 // The cache with the fields of `renames` (by index) named anew (the name as it is written, its
 // escapes kept), the calculated fields' formulas naming them by their new names, and, for a cache
 // of this workbook's cells, its text items converted as cells with those texts; nullopt when
 // nothing changes.
 std::optional<std::string> convertedPivotCache(const PivotCache& cache, const std::map<size_t, std::string>& renames,
-                                               Direction direction, const SmartOptions& options);
+                                               const KeptTexts& kept, Direction direction, const SmartOptions& options);
 
 // The records parts of the caches of this workbook's cells, by name, with their text items
 // converted as cells with those texts; only those that change.
 Result<std::map<std::string, std::string, std::less<>>> convertedPivotRecords(const PackageView& package,
                                                                               const std::vector<PivotCache>& caches,
-                                                                              Direction direction,
+                                                                              const KeptTexts& kept, Direction direction,
                                                                               const SmartOptions& options,
                                                                               const Checkpoint& checkpoint);
 

@@ -100,12 +100,12 @@ std::vector<ZipFixtureEntry> pivotWorkbook(bool table, const std::string& formul
   const std::string data = sheet({{"#0", "#1", "#2", "=Soni", "#7", "#8"},
                                   {"#3", "#5", "#9", "5", "#11", "#12"},
                                   {"#4", "#6", "#10", "7", "#12", "#11"},
-                                  {"#3", "#6", "#9", "2", "#11", "#11"}});
+                                  {"#3", "#6", "#9", "2", "#7", "#11"}});
   const std::vector<Field> fields = {{"Hudud", {"Samarqand", "Buxoro"}},
                                      {"Mahsulot", {"Olma", "Uzum"}},
                                      {"Xona_x000a_maydoni", {"Bosh xona", "Oshxona"}},
                                      {"Soni", {}},
-                                     {"Ism", {"Ali", "Vali"}},
+                                     {"Ism", {"Ali", "Vali", "Ism"}},
                                      {"Исм", {"Vali", "Ali"}},
                                      {"Ikki baravar", {}, formula}};
   // The records hold the first field's texts themselves, the others by their items' numbers.
@@ -208,8 +208,9 @@ void expectCacheFollowsSource(const std::vector<ZipFixtureRead>& entries, bool t
     for (size_t k = 0; k < columns.size(); ++k) EXPECT_EQ(names[k], columns[k]) << k;
   }
   const std::vector<std::string> items = attributes(cache, "s", "v");
-  const std::vector<std::string> copied = {strings[3], strings[4], strings[5], strings[6], strings[9],
-                                           strings[10], strings[11], strings[12], strings[12], strings[11]};
+  // E4 shows the header string "Ism", which stays whole where its table holds it back.
+  const std::vector<std::string> copied = {strings[3],  strings[4],  strings[5], strings[6],  strings[9], strings[10],
+                                           strings[11], strings[12], strings[7], strings[12], strings[11]};
   EXPECT_EQ(items, copied);
   EXPECT_EQ(attributes(partOf(entries, "xl/pivotCache/pivotCacheRecords1.xml"), "s", "v"),
             (std::vector<std::string>{strings[3], strings[4], strings[3]}));
@@ -245,7 +246,7 @@ TEST(PivotCaches, FieldsFollowTheirHeadersAndItemsTheirCells) {
                                {"Mahsulot", {"Olma", "Uzum"}},
                                {"Xona_x000a_maydoni", {"Bosh xona", "Oshxona"}},
                                {"Soni", {}},
-                               {"Ism", {"Ali", "Vali"}},
+                               {"Ism", {"Ali", "Vali", "Ism"}},
                                {table ? "Исм" : "Ism", {"Vali", "Ali"}},
                                {"Ikki baravar", {}, "'Soni'*2+'Hudud'"}}));
   }

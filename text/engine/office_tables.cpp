@@ -636,7 +636,7 @@ bool keptIn(const std::map<std::string, std::set<uint64_t>, std::less<>>& kept, 
 // The caches that change, with the fields whose headers convert (but those held back) renamed.
 Status convertedCaches(const std::vector<PivotCache>& caches, const std::vector<PivotHeader>& headers,
                        const std::set<RenamedColumn>& held, const std::map<uint64_t, SharedItem>& shared,
-                       Direction direction, const SmartOptions& options, const Checkpoint& checkpoint, TableRenames& out) {
+                       const KeptTexts& kept, Direction direction, const SmartOptions& options, const Checkpoint& checkpoint, TableRenames& out) {
   std::vector<std::map<size_t, std::string>> renames(caches.size());
   for (const PivotHeader& h : headers) {
     bool follows = h.Table && !held.contains({*h.Table, h.Column});
@@ -652,7 +652,7 @@ Status convertedCaches(const std::vector<PivotCache>& caches, const std::vector<
     if (checkpoint) {
       if (auto s = checkpoint(); !s) return s;
     }
-    if (std::optional<std::string> content = convertedPivotCache(caches[p], renames[p], direction, options)) {
+    if (std::optional<std::string> content = convertedPivotCache(caches[p], renames[p], kept, direction, options)) {
       out.Parts[caches[p].Part] = std::move(*content);
     }
   }
@@ -735,8 +735,17 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
       }
     }
     for (auto& [part, paragraphs] : pivotKept) out.Kept[part].insert(paragraphs.begin(), paragraphs.end());
-    if (auto s = convertedCaches(*caches, pivots, held, shared, direction, options, checkpoint, out); !s) return s;
-    auto records = convertedPivotRecords(package, *caches, direction, options, checkpoint);
+    KeptTexts keptTexts;
+    if (auto kept = out.Kept.find(sharedStringsPart); kept != out.Kept.end()) {
+      for (const auto& [index, item] : shared) {
+        if (!item.Paragraph || !kept->second.contains(*item.Paragraph)) continue;
+        if (std::optional<std::string> text = cellText(item.Element)) keptTexts.insert(std::move(*text));
+      }
+    }
+    if (auto s = convertedCaches(*caches, pivots, held, shared, keptTexts, direction, options, checkpoint, out); !s) {
+      return s;
+    }
+    auto records = convertedPivotRecords(package, *caches, keptTexts, direction, options, checkpoint);
     if (!records) return fail(records.error());
     out.Parts.merge(*records);
     auto captions = convertedPivotTables(package, direction, options, checkpoint);

@@ -34,7 +34,8 @@
 // name; a header held back keeps its field's name. A calculated field's formula follows the
 // renames; a cache with a formula that cannot be read holds every rename of its headers back
 // (a range's header cell then keeps its text, and so does every column whose header shows that
-// shared string). The caches' text items and the pivot tables' captions are converted as text.
+// shared string). The caches' text items and the pivot tables' captions are converted as text;
+// an item whose text is that of a header string kept whole stays, as the cells that show it do.
 #include <cstdint>
 #include <map>
 #include <set>
