@@ -330,6 +330,29 @@ std::pair<HeaderText*, bool> headerTextIn(std::map<Key, HeaderText>& texts, Key 
   return {&at->second, fresh};
 }
 
+// The header cell's text before and after the conversion, each worked out once per cell, when
+// the cell stands for name and converts to other text; nullptr otherwise.
+const HeaderText* convertingHeader(const std::string& sheet, const std::pair<const Cell, HeaderValue>& cell,
+                                   std::string_view name, const std::map<uint64_t, SharedItem>& shared,
+                                   HeaderTexts& texts, Direction direction, const SmartOptions& options) {
+  std::string_view element = cell.second.Inline;
+  HeaderText* text = nullptr;
+  bool fresh = false;
+  if (cell.second.Shared) {
+    auto item = shared.find(*cell.second.Shared);
+    if (item == shared.end()) return nullptr;
+    element = item->second.Element;
+    std::tie(text, fresh) = headerTextIn(texts.Shared, *cell.second.Shared);
+  } else {
+    std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(sheet, cell.first));
+  }
+  if (fresh) text->Before = cellText(element);
+  if (!text->Before || !sameSpreadsheetText(*text->Before, name)) return nullptr;
+  if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
+  if (!*text->After || **text->After == *text->Before) return nullptr;
+  return text;
+}
+
 // The names that the table's columns take from their converted header cells.
 Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const std::map<uint64_t, SharedItem>& shared,
                      HeaderTexts& texts, Direction direction, const SmartOptions& options,
@@ -341,24 +364,11 @@ Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const s
     Column& c = t.Columns[i];
     auto cell = cells.find({t.First.first, t.First.second + i});
     if (!c.Name || cell == cells.end()) continue;
-    std::string_view element = cell->second.Inline;
-    HeaderText* text = nullptr;
-    bool fresh = false;
-    if (cell->second.Shared) {
-      auto item = shared.find(*cell->second.Shared);
-      if (item == shared.end()) continue;
-      element = item->second.Element;
-      std::tie(text, fresh) = headerTextIn(texts.Shared, *cell->second.Shared);
-    } else {
-      std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(t.Sheet, cell->first));
-    }
-    if (fresh) text->Before = cellText(element);
-    if (!text->Before || !sameSpreadsheetText(*text->Before, *c.Name)) continue;
-    if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
-    const std::optional<std::string>& after = *text->After;
-    if (!after || *after == *text->Before) continue;
-    c.New = *c.Name == *text->Before ? *after : convertedSpreadsheetText(*c.Name, direction, options);
-    c.Header = *after;
+    const HeaderText* text = convertingHeader(t.Sheet, *cell, *c.Name, shared, texts, direction, options);
+    if (!text) continue;
+    const std::string& after = **text->After;
+    c.New = *c.Name == *text->Before ? after : convertedSpreadsheetText(*c.Name, direction, options);
+    c.Header = after;
     c.Shared = cell->second.Shared;
     c.Paragraph = cell->second.Paragraph;
   }
@@ -576,21 +586,8 @@ std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, con
         const std::map<Cell, HeaderValue>& sheet = cells[cache.Sheet];
         auto cell = sheet.find({cache.First.first, cache.First.second + i});
         if (cell == sheet.end()) continue;
-        std::string_view element = cell->second.Inline;
-        HeaderText* text = nullptr;
-        bool fresh = false;
-        if (cell->second.Shared) {
-          auto item = shared.find(*cell->second.Shared);
-          if (item == shared.end()) continue;
-          element = item->second.Element;
-          std::tie(text, fresh) = headerTextIn(texts.Shared, *cell->second.Shared);
-        } else {
-          std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(cache.Sheet, cell->first));
-        }
-        if (fresh) text->Before = cellText(element);
-        if (!text->Before || !sameSpreadsheetText(*text->Before, *f.Name)) continue;
-        if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
-        if (!*text->After || **text->After == *text->Before) continue;
+        const HeaderText* text = convertingHeader(cache.Sheet, *cell, *f.Name, shared, texts, direction, options);
+        if (!text) continue;
         after = **text->After;
         h.Sheet = cache.Sheet;
         h.Shared = cell->second.Shared;
