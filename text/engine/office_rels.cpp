@@ -91,7 +91,8 @@ std::vector<PackageRelationship> parseRelationships(std::string_view rels) {
     std::optional<std::string> type = xmlAttribute(tag.Text, "Type");
     std::optional<std::string> target = xmlAttribute(tag.Text, "Target");
     if (!type || !target || type->empty() || target->empty()) continue;
-    out.push_back({std::move(*type), std::move(*target), xmlAttribute(tag.Text, "TargetMode") == "External"});
+    out.push_back({std::move(*type), std::move(*target), xmlAttribute(tag.Text, "TargetMode") == "External",
+                   xmlAttribute(tag.Text, "Id").value_or("")});
   }
   return out;
 }

@@ -32,6 +32,7 @@ struct PackageRelationship {
   std::string Type;
   std::string Target;
   bool External{false};
+  std::string Id;
 };
 
 // The relationships of a .rels part, in order; those without a type or a target are left out.

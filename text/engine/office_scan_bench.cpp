@@ -108,6 +108,29 @@ std::vector<ZipFixtureEntry> workbook(const std::string& sheetBefore, const std:
   return entries;
 }
 
+// A sheet whose A1 holds an inline string of `header` bytes, and pivot caches that each read
+// A1:A2, their one field named otherwise.
+std::vector<ZipFixtureEntry> pivotBook(size_t header, size_t caches) {
+  const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  std::string rels = "<Relationships " + relsNS + ">" + relationship("rId1", type + "worksheet", "worksheets/sheet1.xml");
+  std::vector<ZipFixtureEntry> entries = {
+      {"[Content_Types].xml", "<Types/>"},
+      {"xl/workbook.xml", "<workbook " + ns + " xmlns:r=\"" + type.substr(0, type.size() - 1) +
+                              "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"xl/worksheets/sheet1.xml", "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" +
+                                       std::string(header, 'a') + "</t></is></c></row></sheetData></worksheet>"}};
+  for (size_t k = 0; k < caches; ++k) {
+    const std::string n = std::to_string(k + 2);
+    rels += relationship("rId" + n, type + "pivotCacheDefinition", "pivotCache/c" + n + ".xml");
+    entries.push_back({"xl/pivotCache/c" + n + ".xml",
+                       "<pivotCacheDefinition " + ns + "><cacheSource type=\"worksheet\"><worksheetSource ref=\"A1:A2\" "
+                       "sheet=\"S\"/></cacheSource><cacheFields count=\"1\"><cacheField name=\"c\"/></cacheFields>"
+                       "</pivotCacheDefinition>"});
+  }
+  entries.push_back({"xl/_rels/workbook.xml.rels", rels + "</Relationships>"});
+  return entries;
+}
+
 // One worksheet whose central directory entry is repeated copies times under other names, every
 // copy pointing at the same 100 MB of stored data.
 std::string overlapping(size_t copies) {
@@ -205,6 +228,8 @@ const Crafted crafted[] = {
        }
        return makeZip(workbook("", cells, 4000 * k));
      }},
+    // 400 pivot caches over one inline header of 2 MiB (1,600 over 8 MiB).
+    {"pivot caches", ".xlsx", [](size_t k) { return makeZip(pivotBook(2 * MiB * k, 400 * k)); }},
     // 250 (1,000) directory entries of 100 MB each over one stored stream, read by the look-ahead.
     {"look-ahead", ".xlsx", [](size_t k) { return overlapping(250 * k); }},
     // 100,000 paragraphs (400,000) each held in the one before, a run in each.

@@ -9,8 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "text/engine/office_pivots.h"
 #include "text/engine/office_rels.h"
 #include "text/engine/office_xml.h"
+#include "text/engine/sml_escape.h"
 #include "text/engine/xml_check.h"
 #include "text/engine/xml_text.h"
 
@@ -242,6 +244,7 @@ struct Column {
   size_t At{0}, Size{0};  // the raw value of its name in the part
   std::optional<std::string> Name;
   std::optional<std::string> New;  // the name it takes, when it follows its header cell
+  std::string Header;              // then the header cell's converted text
   // Where the header cell's text lies, when New is set: a shared string, or a paragraph of the sheet.
   std::optional<uint64_t> Shared, Paragraph;
 };
@@ -327,6 +330,29 @@ std::pair<HeaderText*, bool> headerTextIn(std::map<Key, HeaderText>& texts, Key 
   return {&at->second, fresh};
 }
 
+// The header cell's text before and after the conversion, each worked out once per cell, when
+// the cell stands for name and converts to other text; nullptr otherwise.
+const HeaderText* convertingHeader(const std::string& sheet, const std::pair<const Cell, HeaderValue>& cell,
+                                   std::string_view name, const std::map<uint64_t, SharedItem>& shared,
+                                   HeaderTexts& texts, Direction direction, const SmartOptions& options) {
+  std::string_view element = cell.second.Inline;
+  HeaderText* text = nullptr;
+  bool fresh = false;
+  if (cell.second.Shared) {
+    auto item = shared.find(*cell.second.Shared);
+    if (item == shared.end()) return nullptr;
+    element = item->second.Element;
+    std::tie(text, fresh) = headerTextIn(texts.Shared, *cell.second.Shared);
+  } else {
+    std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(sheet, cell.first));
+  }
+  if (fresh) text->Before = cellText(element);
+  if (!text->Before || !sameSpreadsheetText(*text->Before, name)) return nullptr;
+  if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
+  if (!*text->After || **text->After == *text->Before) return nullptr;
+  return text;
+}
+
 // The names that the table's columns take from their converted header cells.
 Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const std::map<uint64_t, SharedItem>& shared,
                      HeaderTexts& texts, Direction direction, const SmartOptions& options,
@@ -338,23 +364,11 @@ Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const s
     Column& c = t.Columns[i];
     auto cell = cells.find({t.First.first, t.First.second + i});
     if (!c.Name || cell == cells.end()) continue;
-    std::string_view element = cell->second.Inline;
-    HeaderText* text = nullptr;
-    bool fresh = false;
-    if (cell->second.Shared) {
-      auto item = shared.find(*cell->second.Shared);
-      if (item == shared.end()) continue;
-      element = item->second.Element;
-      std::tie(text, fresh) = headerTextIn(texts.Shared, *cell->second.Shared);
-    } else {
-      std::tie(text, fresh) = headerTextIn(texts.Inline, std::make_pair(t.Sheet, cell->first));
-    }
-    if (fresh) text->Before = cellText(element);
-    if (!text->Before || *text->Before != *c.Name) continue;
-    if (!text->After) text->After = cellText(smartXML(element, direction, options, XMLForm::SpreadsheetML));
-    const std::optional<std::string>& after = *text->After;
-    if (!after || *after == *text->Before) continue;
-    c.New = *after;
+    const HeaderText* text = convertingHeader(t.Sheet, *cell, *c.Name, shared, texts, direction, options);
+    if (!text) continue;
+    const std::string& after = **text->After;
+    c.New = *c.Name == *text->Before ? after : convertedSpreadsheetText(*c.Name, direction, options);
+    c.Header = after;
     c.Shared = cell->second.Shared;
     c.Paragraph = cell->second.Paragraph;
   }
@@ -439,15 +453,24 @@ struct RefTables {
   }
 };
 
-// The tables with the renames that are not held back.
+// A column's name with its escapes resolved, case-folded: a formula may name it so.
+std::string plainKey(const Column& c) { return foldName(smlUnescape(*c.Name)); }
+
+// The tables with the renames that are not held back. A column whose name holds an escape is
+// also found by the characters its name stands for, and then renamed so.
 RefTables refTables(const std::vector<Table>& tables, const std::set<RenamedColumn>& held) {
   auto out = std::make_shared<std::vector<StructuredRefTable>>();
   for (size_t k = 0; k < tables.size(); ++k) {
     StructuredRefTable& r = out->emplace_back(StructuredRefTable{tables[k].Name, {}});
-    for (const Column& c : tables[k].Columns) {
-      if (!c.New) continue;
-      std::string key = foldName(*c.Name);
-      if (!held.contains({k, key})) r.Renamed.emplace(std::move(key), *c.New);
+    for (bool plain : {false, true}) {  // a name as written first: it wins over one that stands for it
+      for (const Column& c : tables[k].Columns) {
+        if (!c.New || held.contains({k, foldName(*c.Name)})) continue;
+        if (!plain) {
+          r.Renamed.emplace(foldName(*c.Name), *c.New);
+        } else if (std::string key = plainKey(c); key != foldName(*c.Name)) {
+          r.Renamed.emplace(std::move(key), smlUnescape(*c.New));
+        }
+      }
     }
   }
   auto index = std::make_shared<const StructuredRefIndex>(*out);
@@ -516,6 +539,123 @@ std::string readWhole(const PackageView& package, std::string_view part) {
   return std::move(*content);
 }
 
+// A header that a field of a pivot cache names and that converts: a table's column, or a header
+// cell of a range.
+struct PivotHeader {
+  size_t Cache{0}, Field{0};
+  std::string New;  // the field's new name
+  bool Agrees{true};  // the new name stands for the header's converted text
+  std::optional<size_t> Table;
+  std::string Column;  // the column's old name, case-folded
+  std::string Sheet;
+  std::optional<uint64_t> Shared, Paragraph;
+};
+
+// The fields of the caches whose headers convert, with the names they take.
+std::vector<PivotHeader> pivotHeaders(const std::vector<PivotCache>& caches, const std::vector<Table>& tables,
+                                      std::map<std::string, std::map<Cell, HeaderValue>>& cells,
+                                      const std::map<uint64_t, SharedItem>& shared, HeaderTexts& texts,
+                                      Direction direction, const SmartOptions& options) {
+  std::map<std::string, size_t> tableByName;
+  for (size_t k = 0; k < tables.size(); ++k) tableByName.try_emplace(tables[k].Name, k);
+  std::map<size_t, std::map<std::string, size_t>> columnsByText;  // by table, made when a cache reads it
+  std::vector<PivotHeader> out;
+  for (size_t p = 0; p < caches.size(); ++p) {
+    const PivotCache& cache = caches[p];
+    auto table = cache.Table.empty() ? tableByName.end() : tableByName.find(cache.Table);
+    if (table == tableByName.end() && cache.Sheet.empty()) continue;
+    for (size_t i = 0; i < cache.Fields.size(); ++i) {
+      const PivotField& f = cache.Fields[i];
+      if (!f.Name || f.Calculated) continue;
+      PivotHeader h{p, i};
+      std::string after;
+      if (table != tableByName.end()) {
+        const size_t k = table->second;
+        auto [byText, fresh] = columnsByText.try_emplace(k);
+        for (size_t c = 0; fresh && c < tables[k].Columns.size(); ++c) {
+          if (tables[k].Columns[c].New) byText->second.try_emplace(smlUnescape(*tables[k].Columns[c].Name), c);
+        }
+        auto column = byText->second.find(smlUnescape(*f.Name));
+        if (column == byText->second.end()) continue;
+        const Column& c = tables[k].Columns[column->second];
+        h.Table = k;
+        h.Column = foldName(*c.Name);
+        after = c.Header;
+      } else {
+        if (i > cache.Last.second - cache.First.second) break;
+        const std::map<Cell, HeaderValue>& sheet = cells[cache.Sheet];
+        auto cell = sheet.find({cache.First.first, cache.First.second + i});
+        if (cell == sheet.end()) continue;
+        const HeaderText* text = convertingHeader(cache.Sheet, *cell, *f.Name, shared, texts, direction, options);
+        if (!text) continue;
+        after = **text->After;
+        h.Sheet = cache.Sheet;
+        h.Shared = cell->second.Shared;
+        h.Paragraph = cell->second.Paragraph;
+      }
+      h.New = convertedSpreadsheetText(*f.Name, direction, options);
+      h.Agrees = sameSpreadsheetText(h.New, after);
+      out.push_back(std::move(h));
+    }
+  }
+  return out;
+}
+
+// Holds back what the caches cannot follow: a field whose new name would not stand for its
+// header's text, and every header of a cache whose calculated fields' formulas cannot be read.
+// A table's column is held as a table's rename; a range's header cell keeps its text (in kept,
+// and for a shared string, in strings, so that the columns whose headers show it are held too).
+void holdPivotHeaders(const std::vector<PivotHeader>& headers, const std::vector<PivotCache>& caches,
+                      const std::vector<Table>& tables, std::set<RenamedColumn>& held,
+                      std::set<uint64_t>& strings, std::map<std::string, std::set<uint64_t>, std::less<>>& kept) {
+  for (const PivotHeader& h : headers) {
+    if (h.Agrees && caches[h.Cache].FormulasReadable) continue;
+    if (h.Table) {
+      held.insert({*h.Table, h.Column});
+    } else if (h.Shared) {
+      strings.insert(*h.Shared);
+    } else if (h.Paragraph) {
+      kept[h.Sheet].insert(*h.Paragraph);
+    }
+  }
+  for (size_t k = 0; k < tables.size(); ++k) {
+    for (const Column& c : tables[k].Columns) {
+      if (c.New && c.Shared && strings.contains(*c.Shared)) held.insert({k, foldName(*c.Name)});
+    }
+  }
+}
+
+bool keptIn(const std::map<std::string, std::set<uint64_t>, std::less<>>& kept, std::string_view part, std::optional<uint64_t> paragraph) {
+  auto in = kept.find(part);
+  return paragraph && in != kept.end() && in->second.contains(*paragraph);
+}
+
+// The caches that change, with the fields whose headers convert (but those held back) renamed.
+Status convertedCaches(const std::vector<PivotCache>& caches, const std::vector<PivotHeader>& headers,
+                       const std::set<RenamedColumn>& held, const std::map<uint64_t, SharedItem>& shared,
+                       const KeptTexts& kept, Direction direction, const SmartOptions& options, const Checkpoint& checkpoint, TableRenames& out) {
+  std::vector<std::map<size_t, std::string>> renames(caches.size());
+  for (const PivotHeader& h : headers) {
+    bool follows = h.Table && !held.contains({*h.Table, h.Column});
+    if (!h.Table && h.Shared) {
+      auto item = shared.find(*h.Shared);
+      follows = item != shared.end() && !keptIn(out.Kept, sharedStringsPart, item->second.Paragraph);
+    } else if (!h.Table) {
+      follows = !keptIn(out.Kept, h.Sheet, h.Paragraph);
+    }
+    if (follows) renames[h.Cache][h.Field] = h.New;
+  }
+  for (size_t p = 0; p < caches.size(); ++p) {
+    if (checkpoint) {
+      if (auto s = checkpoint(); !s) return s;
+    }
+    if (std::optional<std::string> content = convertedPivotCache(caches[p], renames[p], kept, direction, options)) {
+      out.Parts[caches[p].Part] = std::move(*content);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Result<TableRenames> convertedTableParts(const PackageView& package, std::string_view workbook,
@@ -533,6 +673,13 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
       wanted[t.Sheet].insert({t.First.first, t.First.second + i});
     }
     tables.push_back(std::move(t));
+  }
+  Result<std::vector<PivotCache>> caches = readPivotCaches(package, workbook, checkpoint);
+  if (!caches) return fail(caches.error());
+  for (const PivotCache& p : *caches) {
+    if (p.Sheet.empty() || !p.Table.empty()) continue;
+    const uint64_t columns = std::min<uint64_t>(p.Last.second - p.First.second + 1, p.Fields.size());
+    for (uint64_t i = 0; i < columns; ++i) wanted[p.Sheet].insert({p.First.first, p.First.second + i});
   }
   std::map<std::string, std::map<Cell, HeaderValue>> cells;
   std::set<uint64_t> strings;
@@ -562,11 +709,49 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
     }
   }
   std::set<RenamedColumn> held;
+  for (size_t k = 0; k < tables.size(); ++k) {  // a name whose escapes would not stand for its header
+    for (const Column& c : tables[k].Columns) {
+      if (c.New && !sameSpreadsheetText(*c.New, c.Header)) held.insert({k, foldName(*c.Name)});
+    }
+  }
   holdBreakingRenames(tables, held);
   auto candidates = refTables(tables, held);
   TableRenames out;
-  if (!anyRename(*candidates.Tables)) {
+  const std::vector<PivotHeader> pivots = pivotHeaders(*caches, tables, cells, shared, texts, direction, options);
+  std::set<uint64_t> pivotStrings;
+  std::map<std::string, std::set<uint64_t>, std::less<>> pivotKept;
+  holdPivotHeaders(pivots, *caches, tables, held, pivotStrings, pivotKept);
+  // What the rest of the conversion gives besides the table parts: the kept header cells, the
+  // pivot caches and the pivot tables' captions.
+  auto finish = [&]() -> Status {
+    holdBreakingRenames(tables, held);
     out.Kept = keptHeaders(tables, shared, held);
+    for (uint64_t index : pivotStrings) {
+      if (auto item = shared.find(index); item != shared.end() && item->second.Paragraph) {
+        out.Kept[std::string(sharedStringsPart)].insert(*item->second.Paragraph);
+      }
+    }
+    for (auto& [part, paragraphs] : pivotKept) out.Kept[part].insert(paragraphs.begin(), paragraphs.end());
+    KeptTexts keptTexts;
+    if (auto kept = out.Kept.find(sharedStringsPart); kept != out.Kept.end()) {
+      for (const auto& [index, item] : shared) {
+        if (!item.Paragraph || !kept->second.contains(*item.Paragraph)) continue;
+        if (std::optional<std::string> text = cellText(item.Element)) keptTexts.insert(std::move(*text));
+      }
+    }
+    if (auto s = convertedCaches(*caches, pivots, held, shared, keptTexts, direction, options, checkpoint, out); !s) {
+      return s;
+    }
+    auto records = convertedPivotRecords(package, *caches, keptTexts, direction, options, checkpoint);
+    if (!records) return fail(records.error());
+    out.Parts.merge(*records);
+    auto captions = convertedPivotTables(package, direction, options, checkpoint);
+    if (!captions) return fail(captions.error());
+    out.Parts.merge(*captions);
+    return {};
+  };
+  if (!anyRename(*candidates.Tables)) {
+    if (auto s = finish(); !s) return fail(s.error());
     return out;
   }
 
@@ -599,8 +784,12 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
   }
 
   held.insert(look.Unsound.begin(), look.Unsound.end());
-  holdBreakingRenames(tables, held);
-  out.Kept = keptHeaders(tables, shared, held);
+  for (size_t k = 0; k < tables.size(); ++k) {  // a column held by the characters its name stands for
+    for (const Column& c : tables[k].Columns) {
+      if (c.New && held.contains({k, plainKey(c)})) held.insert({k, foldName(*c.Name)});
+    }
+  }
+  if (auto s = finish(); !s) return fail(s.error());
   auto refs = refTables(tables, held);
   if (!anyRename(*refs.Tables)) return out;
   for (size_t k = 0; k < tables.size(); ++k) {

@@ -23,6 +23,19 @@
 // whose header shows a shared string that the header of a column kept so shows. The header cell
 // of a column that keeps its name keeps its text: a shared string stays whole, for every cell
 // that shows it, and an inline string stays in its sheet (Kept).
+//
+// A name and its header cell are compared by the characters they stand for (SpreadsheetML's
+// "_xHHHH_" escapes resolved: a header with a line break is named "…_x000a_…"), and the new name
+// is the old one converted with its escapes as they are written; where that would not read as
+// the converted header, the rename is held back.
+//
+// Pivot caches (office_pivots.h) follow the headers they name: a field named as a renamed
+// column of its source table, or as a converted header cell of its source range, takes the new
+// name; a header held back keeps its field's name. A calculated field's formula follows the
+// renames; a cache with a formula that cannot be read holds every rename of its headers back
+// (a range's header cell then keeps its text, and so does every column whose header shows that
+// shared string). The caches' text items and the pivot tables' captions are converted as text;
+// an item whose text is that of a header string kept whole stays, as the cells that show it do.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -35,7 +48,8 @@
 #include "text/engine/smart.h"
 
 struct TableRenames {
-  // The new content of each table part, and of the workbook part, that changes, by name.
+  // The new content of each table part, the workbook part, each pivot cache definition and each
+  // pivot table part that changes, by name.
   std::map<std::string, std::string, std::less<>> Parts;
   // The worksheets whose formulas change, each with what its formulas' references become (to
   // rewrite it with a FormulaRenameStream as it is converted).

@@ -410,3 +410,34 @@ TEST(TableParts, ARenameThatWouldBreakTheTableIsHeldBack) {
 }
 
 }  // namespace
+
+// A header with a line break has its column named with the escape (Excel writes "_x000a_"): the
+// two are compared by the characters they stand for, and the name is converted with its escape
+// kept. A name whose escape stands for a letter would not read as its converted header: that
+// column keeps its name and its header. A formula may name the column as its name is written or
+// by the characters it stands for; either follows. (Texts as written in their parts.)
+TEST(TableParts, AnEscapedNameFollowsItsHeader) {
+  struct Case {
+    const char *Header, *Name, *Formula, *NewHeader, *NewName, *NewFormula;
+  };
+  for (const Case& c : {Case{"Xona\nmaydoni", "Xona_x000a_maydoni", "T[Xona_x000a_maydoni]+T[Xona&#10;maydoni]",
+                             "Хона&#xA;майдони", "Хона_x000a_майдони", "T[Хона_x000a_майдони]+T[Хона&#xA;майдони]"},
+                        Case{"Soat_x000D_\nvaqti", "Soat_x000D_&#10;vaqti", "T[Soat_x000D_&#10;vaqti]",
+                             "Соат_x000D_&#xA;вақти", "Соат_x000D_&#xA;вақти", "T[Соат_x000D_&#xA;вақти]"},
+                        Case{"Ali", "_x0041_li", "T[Ali]", "Ali", "_x0041_li", "T[Ali]"}}) {
+    SCOPED_TRACE(c.Name);
+    auto sheet = [&](const std::string& formula) {
+      return "<worksheet " + ns + "><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row><row r=\"2\">"
+             "<c r=\"A2\"><v>1</v></c></row><row r=\"4\"><c r=\"B4\"><f>" + formula + "</f></c></row></sheetData></worksheet>";
+    };
+    auto table = [&](const std::string& name) {
+      return "<table " + ns + " id=\"1\" name=\"T\" displayName=\"T\" ref=\"A1:A2\"><tableColumns count=\"1\">"
+             "<tableColumn id=\"1\" name=\"" + name + "\"/></tableColumns></table>";
+    };
+    auto strings = [&](const std::string& header) { return "<sst " + ns + "><si><t>" + header + "</t></si></sst>"; };
+    const auto after = converted(smallBook(strings(c.Header), sheet(c.Formula), table(c.Name)), Direction::LatToCyr);
+    EXPECT_EQ(entry(after, "xl/tables/table1.xml"), table(c.NewName));
+    EXPECT_EQ(entry(after, "xl/sharedStrings.xml"), strings(c.NewHeader));
+    EXPECT_EQ(entry(after, "xl/worksheets/sheet1.xml"), sheet(c.NewFormula));
+  }
+}

@@ -7,6 +7,7 @@
 // one line per direction:
 //   <direction> ok|same|refused|invalid <output hash> <detail>
 // With OFFICE_CORPUS_OUT set to a folder, each output is written there as <direction>-<file name>.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "core/base/zip.h"
 #include "text/engine/document.h"
 #include "text/engine/office_rels.h"
+#include "text/engine/sml_escape.h"
 #include "text/engine/structured_refs.h"
 #include "text/engine/xml_check.h"
 #include "text/engine/xml_text.h"
@@ -60,10 +62,11 @@ bool strictOpen(const std::string& bytes) {
   return za != nullptr;
 }
 
-// The structured references with a table's name, in the formulas of the worksheets, tables and
-// workbook, that name a column the table lacks.
-size_t danglingRefs(const std::vector<Entry>& entries) {
-  std::map<std::string, std::set<std::string>> tables;  // case-folded, as formulas name them
+// The tables' column names by the table's name, case-folded as formulas name them, each name as
+// key gives it.
+std::map<std::string, std::set<std::string>> tableColumns(const std::vector<Entry>& entries,
+                                                          std::string (*key)(std::string_view)) {
+  std::map<std::string, std::set<std::string>> tables;
   XMLTag tag;
   for (const Entry& e : entries) {
     if (!e.Name.starts_with("xl/tables/") || !e.Name.ends_with(".xml")) continue;
@@ -73,9 +76,20 @@ size_t danglingRefs(const std::vector<Entry>& entries) {
       if (tag.Local == "table" && !columns) {
         columns = &tables[foldName(xmlAttribute(tag.Text, "displayName").value_or(""))];
       }
-      if (tag.Local == "tableColumn" && columns) columns->insert(foldName(xmlAttribute(tag.Text, "name").value_or("")));
+      if (tag.Local == "tableColumn" && columns) columns->insert(key(xmlAttribute(tag.Text, "name").value_or("")));
     }
   }
+  return tables;
+}
+
+// A name as a pivot cache compares it: by the characters it stands for, without regard to case.
+std::string fieldKey(std::string_view name) { return foldName(smlUnescape(name)); }
+
+// The structured references with a table's name, in the formulas of the worksheets, tables and
+// workbook, that name a column the table lacks.
+size_t danglingRefs(const std::vector<Entry>& entries) {
+  const std::map<std::string, std::set<std::string>> tables = tableColumns(entries, foldName);
+  XMLTag tag;
   size_t dangling = 0;
   for (const Entry& e : entries) {
     const bool sheet = e.Name.starts_with("xl/worksheets/"), table = e.Name.starts_with("xl/tables/");
@@ -99,6 +113,32 @@ size_t danglingRefs(const std::vector<Entry>& entries) {
   return dangling;
 }
 
+// The fields of the pivot caches that read a table by name whose names no column of that table
+// has (compared by the characters they stand for, without regard to case): a refresh drops them.
+size_t strandedFields(const std::vector<Entry>& entries) {
+  const std::map<std::string, std::set<std::string>> tables = tableColumns(entries, fieldKey);
+  XMLTag tag;
+  size_t stranded = 0;
+  for (const Entry& e : entries) {
+    if (!e.Name.starts_with("xl/pivotCache/pivotCacheDefinition") || !e.Name.ends_with(".xml")) continue;
+    const std::set<std::string>* columns = nullptr;
+    for (size_t pos = 0; nextXMLTag(e.Content, pos, tag);) {
+      if (tag.End) continue;
+      if (tag.Local == "worksheetSource") {  // one with a relationship reads another workbook
+        auto t = tables.find(foldName(xmlAttribute(tag.Text, "name").value_or("")));
+        const auto attributes = xmlAttributes(tag.Text);
+        const bool external = std::any_of(attributes.begin(), attributes.end(), [](const auto& a) { return a.first.ends_with(":id"); });
+        if (t != tables.end() && !external) columns = &t->second;
+      }
+      if (tag.Local == "cacheField" && columns && !xmlAttribute(tag.Text, "formula") &&
+          !columns->contains(fieldKey(xmlAttribute(tag.Text, "name").value_or("")))) {
+        ++stranded;
+      }
+    }
+  }
+  return stranded;
+}
+
 std::string why(const std::string& input, const std::string& output) {
   if (output != input && !strictOpen(output)) return "output fails the strict open";
   Result<std::vector<Entry>> before = entries(input);
@@ -111,9 +151,11 @@ std::string why(const std::string& input, const std::string& output) {
     const Entry& a = (*after)[k];
     if (a.Name != b.Name) return "entry name " + a.Name;
     // Besides the converted parts: table columns follow their headers, formulas (the workbook's
-    // defined names too) the renamed columns, bound values their controls.
+    // defined names too) the renamed columns, pivot caches their sources, pivot tables' captions
+    // their text, bound values their controls.
     const bool follows = a.Name.ends_with(".xml") &&
                          (a.Name.starts_with("xl/tables/") || a.Name == "xl/workbook.xml" ||
+                          a.Name.starts_with("xl/pivotCache/") || a.Name.starts_with("xl/pivotTables/") ||
                           a.Name.starts_with("docProps/") || a.Name.starts_with("customXml/"));
     if (officePartRewritten(a.Name) || (follows && a.Content != b.Content)) {
       if (auto s = checkXMLWellFormed(a.Content); !s) return a.Name + ": " + s.error().message();
@@ -123,6 +165,9 @@ std::string why(const std::string& input, const std::string& output) {
   }
   if (const size_t was = danglingRefs(*before), is = danglingRefs(*after); is > was) {
     return "references to columns that are gone: " + std::to_string(is) + " (input " + std::to_string(was) + ")";
+  }
+  if (const size_t was = strandedFields(*before), is = strandedFields(*after); is > was) {
+    return "pivot fields whose columns are gone: " + std::to_string(is) + " (input " + std::to_string(was) + ")";
   }
   return "";
 }
