@@ -74,6 +74,8 @@ foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
   endif()
   if(DOKVELA_WINDOWS)
     dokvela_test_exe(wintest_${tag} ${all})
+    # The painters' screenshots show the controls the program shows: Common Controls 6, which its
+    # manifest asks for, draw other frames than the system's own.
     if(tag STREQUAL "paint")
       target_sources(wintest_paint PRIVATE ${CMAKE_SOURCE_DIR}/core/dokvela.rc)
     endif()
