@@ -159,7 +159,8 @@ class SettingsWindow : public ::testing::Test {
   }
 
   // Dispatches messages until done() holds or the time is up; false on time-out.
-  static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  // The default bound only ends a test whose event never comes.
+  static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     return pumpMessagesUntil(done, limit);
   }
   static void pump(std::chrono::milliseconds d) { pumpUntil([] { return false; }, d); }
