@@ -56,13 +56,13 @@ struct Painted {
   }
 };
 
-Painted paint(int w, int h, bool hideTexts) {
+Painted paint(int w, int h, bool hideTexts, const Rect* only = nullptr) {
   Painted p{w, h, {}, {}, {}};
   clientWidth = w;
   clientHeight = h;
   p.trace.hideTexts = hideTexts;
   kitTrace = &p.trace;
-  p.pic = paintedWindow();
+  p.pic = paintedWindow(only);
   kitTrace = nullptr;
   p.layout = captureLayout();
   return p;
@@ -557,7 +557,7 @@ TEST_F(Screens, HoverShowsInEveryLook) {
         const int x = t.r.X + t.r.W / 2, y = t.r.Y + t.r.H / 2;
         mousePos = {x, y};
         hoverID = hoverAt(still.layout, x, y);
-        const Painted hot = paint(z.w, z.h, false);
+        const Painted hot = paint(z.w, z.h, false, &t.r);  // only its pixels are compared
         mousePos = {-1, -1};
         hoverID = 0;
         const bool shows = changed(still, hot, t.r);
