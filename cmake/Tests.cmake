@@ -74,6 +74,11 @@ foreach(folder IN LISTS DOKVELA_FOLDERS ITEMS tests)
   endif()
   if(DOKVELA_WINDOWS)
     dokvela_test_exe(wintest_${tag} ${all})
+    # The painters' screenshots show the controls the program shows: Common Controls 6, which its
+    # manifest asks for, draw other frames than the system's own.
+    if(tag STREQUAL "paint")
+      target_sources(wintest_paint PRIVATE ${CMAKE_SOURCE_DIR}/core/dokvela.rc)
+    endif()
     # One ctest entry per executable: each Wine start costs a second.
     add_test(NAME windows.${tag} COMMAND wintest_${tag} --gtest_color=no)
     # Each program runs in a copy of the build's Wine prefix and on an X display of its own

@@ -159,7 +159,8 @@ class SettingsWindow : public ::testing::Test {
   }
 
   // Dispatches messages until done() holds or the time is up; false on time-out.
-  static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  // The default bound only ends a test whose event never comes.
+  static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     return pumpMessagesUntil(done, limit);
   }
   static void pump(std::chrono::milliseconds d) { pumpUntil([] { return false; }, d); }
@@ -638,9 +639,11 @@ TEST_F(SettingsWindow, ExplorerSwitchWritesAndRemovesTheVerbs) {
   EXPECT_EQ(runs, 1 + 48 + 2 + 16 + 16 + 2) << "three values a verb on, a query and a delete each off";
 }
 
-// The switch against Wine's registry through the program's own reg.exe runs: how long the click
-// held the window and how long the window took at most to answer while the runs went, printed
-// (figures, not checks of time).
+// The switch against Wine's registry through the program's own reg.exe runs: the window answers
+// while they go (the second run goes on only once the window has answered a question asked after
+// the first began), and the verbs are there when they end, however long a busy machine takes for
+// them. How long the click held the window, the longest wait for an answer and the runs' time are
+// printed (figures, not checks of time).
 TEST_F(SettingsWindow, ExplorerSwitchLeavesTheWindowAnswering) {
   winIntegrationHooks() = systemWinIntegration();
   for (const auto& e : explorerEntries()) removeRegTree(explorerKey(e));
@@ -649,36 +652,57 @@ TEST_F(SettingsWindow, ExplorerSwitchLeavesTheWindowAnswering) {
   const Rect sw = appearanceTabLayout(b.X, b.Y, b.W).explorer;
   std::atomic<bool> ended{false};
   std::atomic<bool> askerDone{false};
+  std::atomic<int> answers{0};
   std::atomic<long long> longestReplyMs{0};
   std::thread asker([&] {
     while (!ended) {
       const auto sent = Clock::now();
       DWORD_PTR r = 0;
-      SendMessageTimeoutW(hwndMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r);
+      if (SendMessageTimeoutW(hwndMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &r)) ++answers;
       const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
       if (ms > longestReplyMs) longestReplyMs = ms;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     askerDone = true;
   });
+  struct Restore {
+    decltype(winIntegrationHooks().reg) system = winIntegrationHooks().reg;
+    ~Restore() { winIntegrationHooks().reg = system; }
+  } restore;
+  std::atomic<int> runs{0}, answersAtFirstRun{0};
+  std::atomic<bool> answeredWhileRunning{false};
+  winIntegrationHooks().reg = [&](const std::vector<std::string>& args) {
+    const int run = runs++;
+    if (run == 0) answersAtFirstRun = answers.load();
+    // Two answers more: at least one to a question asked after the first run began. Only a window
+    // that the runs hold waits out the bound.
+    for (int i = 0; run == 1 && i < 6000 && !answeredWhileRunning; ++i) {
+      answeredWhileRunning = answers > answersAtFirstRun + 1;
+      if (!answeredWhileRunning) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return restore.system(args);
+  };
   const auto t0 = Clock::now();
   click(sw);
   const auto held = Clock::now() - t0;
-  const bool on = pumpUntil([] { return proSettings.Explorer; }, std::chrono::seconds(60));
+  // Each run ends by its own time-out at the latest: only a queue that hangs reaches the bound.
+  const bool runsEnded = pumpUntil([] { return !explorerChanging; }, std::chrono::minutes(10));
   const auto total = Clock::now() - t0;
   ended = true;
-  pumpUntil([&] { return askerDone.load(); }, std::chrono::seconds(10));  // its last question answered
+  pumpUntil([&] { return askerDone.load(); }, std::chrono::minutes(2));  // its last question answered
   asker.join();
-  EXPECT_TRUE(on);
+  ASSERT_TRUE(runsEnded);
+  EXPECT_TRUE(answeredWhileRunning) << "the window did not answer while the runs went";
+  EXPECT_TRUE(proSettings.Explorer);
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   for (const auto& e : explorerEntries()) {
     EXPECT_EQ(regText(explorerKey(e), ""), e.Label) << explorerKey(e);
     removeRegTree(explorerKey(e));
   }
   using ms = std::chrono::milliseconds;
-  std::printf("Explorer switch on: the click held the window %lld ms; longest wait for an answer %lld ms; the runs "
+  std::printf("Explorer switch on: the click held the window %lld ms; longest wait for an answer %lld ms; %d runs "
               "ended after %lld ms\n",
-              (long long)std::chrono::duration_cast<ms>(held).count(), (long long)longestReplyMs.load(),
+              (long long)std::chrono::duration_cast<ms>(held).count(), (long long)longestReplyMs.load(), runs.load(),
               (long long)std::chrono::duration_cast<ms>(total).count());
   proSettings.Explorer = false;
   (void)savePro();

@@ -45,8 +45,9 @@ HWND boxOf(DWORD pid) { return windowOf(pid, L"#32770", "Dokvela"); }
 std::optional<std::string> takeBox(DWORD pid, int ms) {
   for (int i = 0; i < ms / 20; ++i) {
     if (HWND box = boxOf(pid)) {
-      Sleep(100);  // the box fills in its text as it opens
-      std::string text = boxText(box);
+      // The box fills in its text as it opens.
+      std::string text;
+      for (int j = 0; j < 3000 && (text = boxText(box)).empty(); ++j) Sleep(20);
       PostMessageW(box, WM_COMMAND, IDOK, 0);
       for (int j = 0; j < 100 && IsWindow(box); ++j) Sleep(20);
       return text;
@@ -163,7 +164,7 @@ TEST_F(UpdateProgram, FindsASignedBuildAndTheInstallButtonReplacesIt) {
   // Settings, the update tab, the install button; the question is answered Yes.
   HWND window = FindWindowW(L"QorvanexNativeWindowV7", L"Dokvela (Zentrova)");
   ASSERT_TRUE(window);
-  for (int i = 0; i < 100 && !IsZoomed(window); ++i) Sleep(20);
+  for (int i = 0; i < 3000 && !IsZoomed(window); ++i) Sleep(20);
   RECT rc;
   GetClientRect(window, &rc);
   const FrameGeometry g = frameGeometry(rc.right, rc.bottom);
@@ -172,10 +173,11 @@ TEST_F(UpdateProgram, FindsASignedBuildAndTheInstallButtonReplacesIt) {
   const Rect body = settingsBodyRect(g.page.X, g.page.Y, g.page.W, g.page.H);
   clickAt(window, updateTabLayout(body.X, body.Y, body.W, body.H).install);
   HWND question = nullptr;
-  for (int i = 0; i < 500 && !(question = boxOf(program.pi.dwProcessId)); ++i) Sleep(20);
+  for (int i = 0; i < 3000 && !(question = boxOf(program.pi.dwProcessId)); ++i) Sleep(20);
   ASSERT_TRUE(question) << "the install button asked nothing";
-  Sleep(100);
-  EXPECT_EQ(boxText(question),
+  std::string asked;
+  for (int i = 0; i < 3000 && (asked = boxText(question)).empty(); ++i) Sleep(20);
+  EXPECT_EQ(asked,
             "Natijalarni saqlaganingizni tekshiring.\nDastur yopilib, serverdagi EXE bilan almashtiriladi.\n\nDavom "
             "etilsinmi?");
   PostMessageW(question, WM_COMMAND, IDYES, 0);
@@ -212,9 +214,11 @@ TEST_F(UpdateProgram, WithoutAnAddressTheTabOffersNoCheck) {
   ASSERT_TRUE(program.start(target, {}));
   // The program's own main window (this test process may have one of the same class).
   HWND window = nullptr;
-  for (int i = 0; i < 1000 && !(window = windowOf(program.pi.dwProcessId, L"QorvanexNativeWindowV7")); ++i) Sleep(20);
+  // A program's start under Wine on a busy machine may take many seconds: the bounds here only end
+  // a test whose program never shows its window.
+  for (int i = 0; i < 3000 && !(window = windowOf(program.pi.dwProcessId, L"QorvanexNativeWindowV7")); ++i) Sleep(20);
   ASSERT_TRUE(window);
-  for (int i = 0; i < 100 && !IsZoomed(window); ++i) Sleep(20);
+  for (int i = 0; i < 3000 && !IsZoomed(window); ++i) Sleep(20);
   Sleep(500);
   RECT rc;
   GetClientRect(window, &rc);

@@ -94,9 +94,6 @@ EditorScriptRun runEditorScript(const EditorScript& s, const std::string& pdfPat
 
 std::string inFolder(const std::string& dir, std::string_view name) { return pathString(toPath(dir) / toPath(name)); }
 
-// ocr.json of one page holds a few hundred lines; anything near this is no OCR result.
-constexpr size_t ocrLayerLimit = size_t(4) << 20;
-
 // Removes the work folder on every way out of an analysis.
 struct WorkFolder {
   fs::path dir;
@@ -227,7 +224,7 @@ void runEditorPageAnalysis(const std::string& path, int page, const std::string&
     EditorScriptRun ocr = runEditorScript(ocrScript, path, workDir, page);
     if (!ocr.status) {
       ocrFailed = std::move(ocr);
-    } else if (auto bytes = readFile(inFolder(workDir, "ocr.json"), ocrLayerLimit)) {
+    } else if (auto bytes = readFile(inFolder(workDir, "ocr.json"), env.ocrLayerLimit)) {
       if (auto decoded = decodeOCRLayer(std::move(*bytes))) blocks = std::move(*decoded);
     }
   }

@@ -68,6 +68,9 @@ struct EditorAnalysisEnv {
   std::function<Result<ProcessResult>(const ProcessRun&)> run;  // empty: runProcess
   std::string tempDir;     // empty: userTempDir()
   std::chrono::milliseconds scriptTimeout{12000};
+  // The largest ocr.json read; a larger one gives no blocks. One page's holds a few hundred lines:
+  // anything near this is no OCR result.
+  size_t ocrLayerLimit = size_t(4) << 20;
 };
 // Installs env; start-up and tests, while no analysis runs.
 void setEditorAnalysisEnv(EditorAnalysisEnv env);

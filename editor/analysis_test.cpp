@@ -440,10 +440,13 @@ TEST_F(Analysis, CraftedPositionsAreCutToThePage) {
 
 // ocr.json is read to a limit: a file beyond it is no OCR result (a page's lines are a few KiB).
 TEST_F(Analysis, AnOversizedOCRFileGivesNoBlocks) {
+  EditorAnalysisEnv lowered = env();
+  lowered.ocrLayerLimit = 4096;  // the program's 4 MiB, lowered
+  setEditorAnalysisEnv(lowered);
   for (const bool over : {false, true}) {
     clearCaches();
     const std::string head = R"({"blocks":[{"text":")", tail = R"("}]})";
-    ocrScript.ocrJson = head + std::string((size_t(4) << 20) - head.size() - tail.size() + over, 'a') + tail;
+    ocrScript.ocrJson = head + std::string(lowered.ocrLayerLimit - head.size() - tail.size() + over, 'a') + tail;
     analyse();
     EXPECT_EQ(getEditorTextBlocks(pdf, 1).size(), over ? 0u : 1u) << (over ? "one byte over" : "at the limit");
   }

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -21,6 +22,7 @@
 #include <stdexcept>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "core/base/fs.h"
@@ -161,6 +163,26 @@ Result<ProcessResult> runUnkillable(const ProcessRun& r) {
   ProcessRun unkillable = r;
   unkillable.Stop = {};
   return runProcess(unkillable);
+}
+
+// The fake browser as the run starts it, its kill held back until it has logged its pid: on a busy
+// machine a short time-out may end the run before the browser has even started, and the checks of
+// the teardown need that pid. The bound only stops a test whose browser never starts.
+Result<ProcessResult> killedOnceLogged(const ProcessRun& r, const std::string& logPath) {
+  std::stop_source kill;
+  ProcessRun held = r;
+  held.Stop = kill.get_token();
+  std::optional<Result<ProcessResult>> ended;
+  std::atomic<bool> done{false};
+  std::thread browser([&] {
+    ended = runProcess(held);
+    done = true;
+  });
+  while (!r.Stop.stop_requested() && !done) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 6000 && !done && logged(readLines(logPath), "pid").empty(); ++i) std::this_thread::sleep_for(10ms);
+  kill.request_stop();
+  browser.join();
+  return std::move(*ended);
 }
 
 class TextLayerFake : public ::testing::Test {
@@ -443,7 +465,7 @@ TEST_F(TextLayerFake, OnlyTheFirstReportCounts) {
 }
 
 TEST_F(TextLayerFake, APageThatNeverReportsTimesOut) {
-  auto r = run("hang", 1, 1500ms);
+  auto r = run("hang", 1, 1500ms, [&](const ProcessRun& p) { return killedOnceLogged(p, logPath); });
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "PDF.js matn qatlami 1,5 soniyada tayyor bo‘lmadi");
   expectTornDown();
@@ -670,35 +692,40 @@ TEST_F(TextLayerFake, HeadsTooLongCannotStarveThePage) {
   // Any local process may open 64 connections a second, each with a head as long as the limit
   // and no blank line, and hold each open for 4 s after the refusal: more than the workers can
   // take if each held one a second from its refusal, so that the connections waiting for a
-  // worker (the page's among them) would wait ever longer. The page still gets through.
+  // worker (the page's among them) would wait ever longer. The browser starts once a second's
+  // worth of junk has gone out, however long a busy machine took for it, and the junk goes on
+  // until the page has been read: the page still gets through.
+  constexpr size_t aSecondsWorth = 64;
   std::atomic<bool> done{false};
   std::thread junk;
-  std::atomic<size_t> sent{0};
+  std::atomic<size_t> sent{0}, tried{0};
   const auto runner = [&](const ProcessRun& r) {
     const PageAddress a = pageAddress(r);
     std::string head = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(a.port) + "\r\nX-Junk: ";
     head.resize(textLayerHeadLimit, 'a');
-    junk = std::thread([&done, &sent, head, port = a.port] {
+    junk = std::thread([&done, &sent, &tried, head, port = a.port] {
       std::deque<std::pair<std::chrono::steady_clock::time_point, std::unique_ptr<Peer>>> open;
-      for (auto next = std::chrono::steady_clock::now(); !done; next += std::chrono::microseconds(1000000 / 64)) {
+      for (auto next = std::chrono::steady_clock::now(); !done; next += std::chrono::microseconds(1000000 / aSecondsWorth)) {
         std::this_thread::sleep_until(next);
         const auto now = std::chrono::steady_clock::now();
         while (!open.empty() && now - open.front().first > 4000ms) open.pop_front();
         auto peer = std::make_unique<Peer>(port);
         if (peer->send(head)) ++sent;
+        ++tried;
         open.emplace_back(now, std::move(peer));
       }
     });
-    // The browser starts once the junk has filled the workers.
-    std::this_thread::sleep_for(1500ms);
+    // Counted, not timed; a junk that cannot be sent at all ends the wait too.
+    while (sent < aSecondsWorth && tried < 10 * aSecondsWorth) std::this_thread::sleep_for(5ms);
     auto ended = runUnkillable(r);
     done = true;
     return ended;
   };
-  auto r = run("blocks+exit", 1, 12000ms, runner);
+  // A starved page never gets through while the junk goes on; a slow one does, in its own time.
+  auto r = run("blocks+exit", 1, 60000ms, runner);
   done = true;
   if (junk.joinable()) junk.join();
-  EXPECT_GT(sent.load(), 64u);  // the junk went on for more than a second
+  EXPECT_GE(sent.load(), aSecondsWorth) << "the junk's heads went out";
   ASSERT_NO_FATAL_FAILURE(expectThePage(r));
   expectTornDown();
 }

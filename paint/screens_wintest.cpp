@@ -56,13 +56,13 @@ struct Painted {
   }
 };
 
-Painted paint(int w, int h, bool hideTexts) {
+Painted paint(int w, int h, bool hideTexts, const Rect* only = nullptr) {
   Painted p{w, h, {}, {}, {}};
   clientWidth = w;
   clientHeight = h;
   p.trace.hideTexts = hideTexts;
   kitTrace = &p.trace;
-  p.pic = paintedWindow();
+  p.pic = paintedWindow(only);
   kitTrace = nullptr;
   p.layout = captureLayout();
   return p;
@@ -546,23 +546,29 @@ TEST_F(Screens, HoverShowsInEveryLook) {
       const Painted still = paint(z.w, z.h, false);
       const std::vector<Target> ts = targetsOf(still.layout);
       size_t k = 0;
+      const bool blue = std::string(look) == "Blue";
       for (const Target& t : ts) {
         if (t.cut) continue;
+        // In the other looks only a control that shows the mouse in the blue one is painted hot.
+        if (!blue && !(k < blueShows.size() && blueShows[k])) {
+          ++k;
+          continue;
+        }
         const int x = t.r.X + t.r.W / 2, y = t.r.Y + t.r.H / 2;
         mousePos = {x, y};
         hoverID = hoverAt(still.layout, x, y);
-        const Painted hot = paint(z.w, z.h, false);
+        const Painted hot = paint(z.w, z.h, false, &t.r);  // only its pixels are compared
         mousePos = {-1, -1};
         hoverID = 0;
         const bool shows = changed(still, hot, t.r);
-        if (std::string(look) == "Blue") {
+        if (blue) {
           blueShows.push_back(shows);
-        } else if (k < blueShows.size() && blueShows[k] && !shows) {
+        } else if (!shows) {
           ADD_FAILURE() << at(s, z, look) << ": " << t.name << " " << str(t.r) << " does not show the mouse over it";
         }
         ++k;
       }
-      if (std::string(look) != "Blue") {
+      if (!blue) {
         EXPECT_EQ(k, blueShows.size()) << at(s, z, look);
       }
     }

@@ -197,6 +197,18 @@ TEST_F(SettingsPaint, DictionaryDialogInThreeLooks) {
       HDC dc = GetDC(hwndDictionary);
       card = GetPixel(dc, 300, 30);
       ReleaseDC(hwndDictionary, dc);
+      // Around the category's text the card shows, not a frame the combo box draws itself.
+      HWND combo = hwndDictionaryFields[2];
+      RECT cr{};
+      GetClientRect(combo, &cr);
+      HDC cdc = GetDC(combo);
+      const int e = GetSystemMetrics(SM_CXEDGE) + 1, midY = cr.bottom / 2;
+      for (int d = 0; d < e; ++d) {
+        EXPECT_EQ(GetPixel(cdc, cr.right / 2, d), card) << look << ": the combo box's top, " << d << " px in";
+        EXPECT_EQ(GetPixel(cdc, cr.right / 2, cr.bottom - 1 - d), card) << look << ": its bottom, " << d << " px in";
+        EXPECT_EQ(GetPixel(cdc, d, midY), card) << look << ": its left, " << d << " px in";
+      }
+      ReleaseDC(combo, cdc);
       PostMessageW(hwndDictionary, WM_CLOSE, 0, 0);
       return false;
     });

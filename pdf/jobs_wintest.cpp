@@ -185,12 +185,13 @@ TEST_F(PDFJobsWin, ClosingTheWindowDuringAJobCancelsItAndLeavesNoWorkFolder) {
   convertFiles = {pdf("Hisobot.pdf")};
   pdfConvertTarget = ConvertTarget::Excel;
   startPDFFormatConversion();
-  // Wait until the stand-in runs, then close as WM_CLOSE does.
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  // Wait until the stand-in runs, then close as WM_CLOSE does. Its start under Wine on a busy
+  // machine may take many seconds: only a stand-in that never runs reaches the bound.
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
   while (workFolders() == before && std::chrono::steady_clock::now() < deadline) Sleep(20);
   ASSERT_GT(workFolders(), before);
   stopWork();
-  pumpUntilEnded(30s);
+  pumpUntilEnded(120s);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(swallowed);
   EXPECT_TRUE(boxes.empty());

@@ -57,10 +57,11 @@ Picture capturePicture(HDC from, int x, int y, int w, int h) {
   return c.picture();
 }
 
-Picture paintedWindow() {
+Picture paintedWindow(const Rect* only) {
   HDC screen = GetDC(nullptr);
   Canvas c(screen, clientWidth, clientHeight);
   ReleaseDC(nullptr, screen);
+  if (only) IntersectClipRect(c.dc, only->X, only->Y, only->X + only->W, only->Y + only->H);
   drawBackground(c.dc);
   drawMain(c.dc);
   return c.picture();

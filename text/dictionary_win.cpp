@@ -69,9 +69,10 @@ int fieldLineHeight(HWND dialog) {
   return int(tm.tmHeight);
 }
 
-// The combo box draws a sunken border in the system's colours whatever the look: it paints into
-// the same paint as the colour of the card over that border, so that the frame the dialog draws
-// shows instead.
+// The combo box draws a sunken border in the system's colours whatever the look, and Common
+// Controls 6 a frame of the window colour one pixel inside it, around its text: it paints into
+// the same paint as the colour of the card over both, so that the frame the dialog draws shows
+// instead.
 WNDPROC comboProc = nullptr;
 LRESULT CALLBACK framedComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_PAINT) return CallWindowProcW(comboProc, hwnd, msg, wp, lp);
@@ -80,7 +81,7 @@ LRESULT CALLBACK framedComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   CallWindowProcW(comboProc, hwnd, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
   RECT rc{};
   GetClientRect(hwnd, &rc);
-  const int e = GetSystemMetrics(SM_CXEDGE);
+  const int e = GetSystemMetrics(SM_CXEDGE) + 1;
   const Color card = themeSurface(colorWhite);
   fillRect(dc, 0, 0, rc.right, e, card);
   fillRect(dc, 0, rc.bottom - e, rc.right, e, card);

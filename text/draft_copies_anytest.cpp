@@ -4,6 +4,7 @@
 // Explorer verb while the window holds the user's text.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -33,12 +34,12 @@ class DraftCopies : public SettingsFolderTest {
     textHooks().setInput(text);
     scheduleText();
   }
-  bool waitFor(const std::string& file) const {
-    for (int i = 0; i < 20000; ++i) {
-      if (std::filesystem::exists(toPath(file))) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+  // Until the file is there or the other copy has ended without it, however long its start took.
+  static bool waitFor(const std::string& file, const std::atomic<bool>& otherEnded) {
+    while (!std::filesystem::exists(toPath(file)))
+      if (otherEnded) return std::filesystem::exists(toPath(file));
+      else std::this_thread::sleep_for(1ms);
+    return true;
   }
   std::string input_;
 };
@@ -59,35 +60,38 @@ TEST_F(DraftCopies, OnlyACopyThatChangedItsDraftWritesItAndTheNewerChangeStays) 
       {"the other copy typed before this one's last change", "Qish", "Bahor", 0, "Qish keldi"},
   };
   const std::string draft = enhancedPath(draftFileName);
-  for (int round = 0; round < 3; ++round) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      std::filesystem::remove(toPath(draft));
-      const std::string ready = dir_.file("ready"), go = dir_.file("go");
-      std::filesystem::remove(toPath(ready));
-      std::filesystem::remove(toPath(go));
-      input_.clear();
-      restoreDraft();  // this copy's start
-      if (c.savedBefore) {
-        type(c.savedBefore);
-        saveDraft();
-      }
-      type("Qish keldi");
-      Result<ProcessResult> other;
-      std::thread t([&] {
-        other = runProcess({programPath("settings_copy_standin"), {"draft", c.other, std::to_string(c.when), ready, go}, 60s});
-      });
-      ASSERT_TRUE(waitFor(ready));
-      // Apart by more than the few milliseconds that a file's time may lag the clock.
-      std::this_thread::sleep_for(100ms);
-      saveDraft();  // this copy closes
-      std::this_thread::sleep_for(100ms);
-      ASSERT_TRUE(writeFile(go, "go"));
-      t.join();
-      ASSERT_TRUE(other) << other.error().message();
-      EXPECT_EQ(other->ExitCode, 0) << other->Output;
-      const std::optional<TextDraft> kept = readDraft(draft);
-      EXPECT_EQ(kept ? kept->Text : "<none>", c.want);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(toPath(draft));
+    const std::string ready = dir_.file("ready"), go = dir_.file("go");
+    std::filesystem::remove(toPath(ready));
+    std::filesystem::remove(toPath(go));
+    input_.clear();
+    restoreDraft();  // this copy's start
+    if (c.savedBefore) {
+      type(c.savedBefore);
+      saveDraft();
     }
+    type("Qish keldi");
+    Result<ProcessResult> other;
+    std::atomic<bool> otherEnded{false};
+    std::thread t([&] {
+      other = runProcess({programPath("settings_copy_standin"), {"draft", c.other, std::to_string(c.when), ready, go}, 60s});
+      otherEnded = true;
+    });
+    if (!waitFor(ready, otherEnded)) {
+      t.join();
+      FAIL() << "the other copy ended before it was ready: " << (other ? other->Output : other.error().message());
+    }
+    // Apart by more than the few milliseconds that a file's time may lag the clock.
+    std::this_thread::sleep_for(100ms);
+    saveDraft();  // this copy closes
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(writeFile(go, "go"));
+    t.join();
+    ASSERT_TRUE(other) << other.error().message();
+    EXPECT_EQ(other->ExitCode, 0) << other->Output;
+    const std::optional<TextDraft> kept = readDraft(draft);
+    EXPECT_EQ(kept ? kept->Text : "<none>", c.want);
   }
 }

@@ -9,7 +9,25 @@ dokvela_windows_deps() {
   # One build of the libraries at a time per cache folder: clones on one machine share it.
   local cache=${DOKVELA_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dokvela-deps}
   mkdir -p "$cache"
-  DOKVELA_WIN_DEPS=$(flock "$cache/.lock" bash "$DOKVELA_ROOT/tools/build-windows-deps.sh" | tail -n 1)
+  # Said when it happens: the other build may take minutes, and nothing else is printed meanwhile.
+  DOKVELA_WIN_DEPS=$(
+    {
+      flock -n 9 || {
+        echo "[windows deps] another build holds the libraries' cache ($cache/.lock): waiting for it to end" >&2
+        flock 9
+      }
+      # The script prints only while it builds: its first line is the start of a long build.
+      bash "$DOKVELA_ROOT/tools/build-windows-deps.sh" 2> >(
+        first=1
+        while IFS= read -r line; do
+          [ $first = 1 ] && echo "[windows deps] building the Windows libraries for this tree into $cache:" \
+            "some minutes, once; later builds reuse them" >&2
+          first=0
+          printf '%s\n' "$line" >&2
+        done
+      )
+    } 9>"$cache/.lock" | tail -n 1
+  )
   export DOKVELA_WIN_DEPS
 }
 dokvela_pdfjs() {

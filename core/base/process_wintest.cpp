@@ -87,12 +87,11 @@ const bool childMode = [] {
     if (argc > 3) CloseHandle(CreateFileW(argv[3], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     ExitProcess(0);
   }
-  // Waits until the named event is set (exit code 0), or 60 s at most (exit code 3): far longer
-  // than all the quick runs take on a slow, busy machine (twice as many took up to 33 s under
-  // Wine), so that only a quick run held by this child's pipe makes it wait that long.
-  if (mode == L"--wait-event" && argc > 2) {
-    HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, argv[2]);
-    ExitProcess(release && WaitForSingleObject(release, 60000) == WAIT_OBJECT_0 ? 0 : 3);
+  // Waits until the named event is set (exit code 0), however long that takes, or until the
+  // process of the given id (the test's) has ended (exit code 3).
+  if (mode == L"--wait-event" && argc > 3) {
+    HANDLE waits[] = {OpenEventW(SYNCHRONIZE, FALSE, argv[2]), OpenProcess(SYNCHRONIZE, FALSE, DWORD(_wtoi(argv[3])))};
+    ExitProcess(waits[0] && waits[1] && WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 ? 0 : 3);
   }
   if (mode == L"--exit-while-starting" && argc > 2) exitWhileStarting(_wtoi(argv[2]));
   LocalFree(argv);
@@ -202,15 +201,17 @@ TEST(ProcessWin, AChildThatNeverPausesStillMeetsTheTimeOutAndTheStop) {
 }
 
 // Runs started from several threads at once: no run's pipe reaches another run's child. The
-// long children wait until every quick run is over; a quick run whose pipe one of them had
-// inherited could not end before it, and that long child ends by itself with code 3. A start
-// that Wine refused is made again and counted apart.
+// long children live until every quick run is over and the test releases them: a quick run whose
+// pipe one of them had inherited cannot end before it, and fails on its time-out, which only such
+// a run reaches (a quick run takes under a second alone, a few on a busy machine). A slow machine
+// only makes the test slower. A start that Wine refused is made again and counted apart.
 TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   refusedStarts = 0;
   const std::wstring name = L"dokvela-release-" + std::to_wstring(GetCurrentProcessId());
   HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
   ASSERT_NE(release, nullptr);
   constexpr int quickThreads = 3, quickRuns = 15, longChildren = 8;
+  const std::string test = std::to_string(GetCurrentProcessId());
   std::atomic<int> quickDone{0};
   std::mutex mu;
   std::vector<std::string> quickFailures;
@@ -221,7 +222,7 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
       // One long child for every few quick runs, so that long ones start while quick ones do.
       while (quickDone < i * quickThreads * quickRuns / longChildren) Sleep(1);
       longRuns.emplace_back([&] {
-        auto r = runStarting({selfPath(), {"--wait-event", narrow(name.c_str())}, 0ms});
+        auto r = runStarting({selfPath(), {"--wait-event", narrow(name.c_str()), test}, 0ms});
         std::lock_guard lock(mu);
         longCodes.push_back(r ? r->ExitCode : -1);
       });
@@ -231,7 +232,7 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   for (int t = 0; t < quickThreads; ++t)
     quick.emplace_back([&] {
       for (int i = 0; i < quickRuns; ++i) {
-        auto r = runStarting({selfPath(), {"--echo-args", "q"}, 0ms});
+        auto r = runStarting({selfPath(), {"--echo-args", "q"}, 120000ms});
         if (!r || r->Output != "[q](err)") {
           std::lock_guard lock(mu);
           quickFailures.push_back(r ? r->Output : r.error().message());
@@ -246,8 +247,9 @@ TEST(ProcessWin, OnlyItsOwnHandlesReachEachChild) {
   CloseHandle(release);
   std::printf("starts that Wine refused and that were made again: %d\n", refusedStarts.load());
   RecordProperty("refused_starts", std::to_string(refusedStarts.load()));
-  EXPECT_TRUE(quickFailures.empty()) << ::testing::PrintToString(quickFailures);
-  EXPECT_EQ(longCodes, std::vector<int>(longChildren, 0)) << "a quick run waited for a long child";
+  EXPECT_TRUE(quickFailures.empty()) << "a quick run's time-out: it waited for a long child; "
+                                      << ::testing::PrintToString(quickFailures);
+  EXPECT_EQ(longCodes, std::vector<int>(longChildren, 0));
 }
 
 // The shape of every cancellation here (runProcess, a request's transfer loop, workSleep): the

@@ -53,7 +53,7 @@ TEST(WindowSeam, AnExceptionEndsOnlyItsTask) {
     std::shared_ptr<void> captured(nullptr, [freed](void*) { freed->set_value(); });
     EXPECT_TRUE(runBackground([captured] { throw std::bad_alloc(); }));
   }
-  EXPECT_EQ(ended.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_EQ(ended.wait_for(std::chrono::seconds(60)), std::future_status::ready);  // only a task that never ends
 
   WindowSeam noThreads;
   noThreads.runBackground = [](std::function<void()>) {

@@ -112,11 +112,11 @@ TEST_F(WorkTest, StopCancelsTheJobWhichStaysRegistered) {
 
 TEST_F(WorkTest, SleepEndsAtOnceOnCancellation) {
   ASSERT_TRUE(startWork("PDF: Siqish", {}));
-  auto woke = std::async(std::launch::async, [] { workSleep(1200ms); });
+  auto woke = std::async(std::launch::async, [] { workSleep(120s); });
   std::this_thread::sleep_for(50ms);
   stopWork();
-  // Returns long before the 1.2 s have passed; the ordering is what is checked.
-  EXPECT_EQ(woke.wait_for(600ms), std::future_status::ready);
+  // A pause that the cancellation did not end goes on for two minutes: only it reaches the bound.
+  EXPECT_EQ(woke.wait_for(60s), std::future_status::ready);
   finishWork();
 
   auto start = std::chrono::steady_clock::now();

@@ -283,7 +283,8 @@ TEST_F(Pdf24Fixture, CancellingTheJobAbortsAStalledPollAndEndsTheWait) {
   mock.start();
   ASSERT_TRUE(startWork("PDF: office", {}));
   std::thread canceller([this] {
-    for (int i = 0; i < 500 && of("getStatus").empty(); ++i) std::this_thread::sleep_for(10ms);
+    // Until the poll has come: the bound only ends a test whose poll never comes.
+    for (int i = 0; i < 6000 && of("getStatus").empty(); ++i) std::this_thread::sleep_for(10ms);
     stopWork();
   });
   auto r = pdf24ConvertOne(office("a.docx"), 0, 1, env());

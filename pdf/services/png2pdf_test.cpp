@@ -193,7 +193,8 @@ TEST_F(Png2pdfFixture, CancellingTheJobAbortsASlowDownload) {
   auto c = client(mock);
   ASSERT_TRUE(startWork("PDF: images", {}));
   std::thread canceller([&] {
-    for (int i = 0; i < 500 && mock.seen().empty(); ++i) std::this_thread::sleep_for(10ms);
+    // Until the download has begun: the bound only ends a test whose request never comes.
+    for (int i = 0; i < 6000 && mock.seen().empty(); ++i) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(50ms);
     stopWork();
   });
