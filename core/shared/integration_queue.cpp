@@ -20,7 +20,7 @@ std::deque<QueuedChange> queued;  // under queueMu
 bool draining = false;            // a thread runs the queue (under queueMu)
 // A wait for the lock ran out and none has taken it since: the next changes only try it. Only the
 // thread that runs the queue touches it.
-bool lockWaitedInVain = false;
+bool switchLockWaitedInVain = false;
 
 // Set by the UI thread when a change's end has run.
 struct EndSeen {
@@ -54,11 +54,11 @@ void drainQueue(bool offUIThread) {
     std::function<void()> release;
     Status result;
     if (const IntegrationLock& take = integrationLock()) {
-      const std::chrono::milliseconds wait = lockWaitedInVain ? std::chrono::milliseconds(0)
+      const std::chrono::milliseconds wait = switchLockWaitedInVain ? std::chrono::milliseconds(0)
                                              : offUIThread    ? std::chrono::milliseconds(integrationLockWait)
                                                               : std::chrono::milliseconds(integrationLockWaitOnUIThread);
       auto held = take(wait);
-      lockWaitedInVain = !held;
+      switchLockWaitedInVain = !held;
       if (held) release = std::move(*held);
       else result = fail(held.error());
     }
