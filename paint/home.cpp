@@ -7,6 +7,7 @@
 #include "core/shared/settings.h"
 #include "core/shared/window_state.h"
 #include "core/base/strings.h"
+#include "paint/kit/kit_looks.h"
 #include "text/filejob.h"
 
 Color homeDirectionAccent(Direction dir) {
