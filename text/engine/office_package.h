@@ -74,6 +74,10 @@ class PackageView {
   mutable std::optional<Error> stop_;
 };
 
+// The entry's whole content when it is well-formed XML; nullopt otherwise (and where readAll
+// gives nullopt).
+std::optional<std::string> readXMLPart(const PackageView& package, std::string_view name);
+
 struct PackageRewrite {
   std::function<bool(std::string_view name)> Selects;
   // Returns whether what went to `out` differs from the entry's content.

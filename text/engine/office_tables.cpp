@@ -13,19 +13,8 @@
 #include "text/engine/office_tables_holds.h"
 #include "text/engine/office_tables_pivots.h"
 #include "text/engine/office_tables_refs.h"
-#include "text/engine/xml_check.h"
 
 using namespace xltables;
-
-namespace {
-
-std::string readWhole(const PackageView& package, std::string_view part) {
-  std::optional<std::string> content = package.readAll(part);
-  if (!content || !checkXMLWellFormed(*content)) return {};
-  return std::move(*content);
-}
-
-}  // namespace
 
 Result<TableRenames> convertedTableParts(const PackageView& package, std::string_view workbook,
                                          Direction direction, const SmartOptions& options,
@@ -111,7 +100,7 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
     look.take(tables[k].Part, stream, true);
   }
   if (auto s = check(); !s) return fail(s.error());
-  const std::string book = readWhole(package, workbook);
+  const std::string book = readXMLPart(package, workbook).value_or("");
   {
     FormulaRenameStream stream(candidates.scope(FormulaPart::Workbook), nullptr);
     stream.add(book);

@@ -5,15 +5,14 @@
 
 #include "text/engine/office_rels.h"
 #include "text/engine/sml_escape.h"
-#include "text/engine/xml_check.h"
 
 namespace xltables {
 
 std::string plainKey(const Column& c) { return foldName(smlUnescape(*c.Name)); }
 
 bool readTable(const PackageView& package, Table& t) {
-  std::optional<std::string> content = package.readAll(t.Part);
-  if (!content || !checkXMLWellFormed(*content)) return false;
+  std::optional<std::string> content = readXMLPart(package, t.Part);
+  if (!content) return false;
   t.Content = std::move(*content);
   bool table = false;
   XMLTag tag;
@@ -23,9 +22,7 @@ bool readTable(const PackageView& package, Table& t) {
       table = true;
       t.Name = foldName(xmlAttribute(tag.Text, "displayName").value_or(xmlAttribute(tag.Text, "name").value_or("")));
       const std::string ref = xmlAttribute(tag.Text, "ref").value_or("");
-      const size_t colon = ref.find(':');
-      t.Ranged = parseCell(ref.substr(0, colon), t.First) &&
-                 parseCell(colon == std::string::npos ? ref : ref.substr(colon + 1), t.Last);
+      t.Ranged = parseRange(ref, t.First, t.Last);
       t.Header = t.Ranged && xmlAttribute(tag.Text, "headerRowCount").value_or("1") != "0";
     } else if (tag.Local == "tableColumn" && table) {
       Column c;
