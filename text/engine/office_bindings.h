@@ -11,6 +11,8 @@
 // extended properties or a custom XML item (named by its item properties part) and its path is a
 // chain of steps "/prefix:name[n]" (prefixes from its prefix mappings; "[n]" may be left out for
 // the first); other bindings are left as they are.
+//
+// The controls and their texts are read by BoundControlScan (office_bindings_scan.h).
 #include <map>
 #include <optional>
 #include <string>

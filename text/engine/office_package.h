@@ -34,6 +34,8 @@ struct zip;
 
 // A cancellation checkpoint: returns an error once the job must stop.
 using Checkpoint = std::function<Status()>;
+// What the checkpoint gives; success when there is none.
+inline Status passCheckpoint(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
 // Gives the content of one selected entry piece by piece, in order; an empty piece at its end.
 using PartReader = std::function<Result<std::string_view>()>;

@@ -15,8 +15,6 @@
 
 namespace {
 
-Status checkStop(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
-
 // The value of a prefixed "id" attribute (r:id under any prefix): a relationship's Id.
 std::optional<std::string> relationshipId(std::string_view tag) {
   for (const auto& [name, raw] : xmlAttributes(tag)) {
@@ -213,7 +211,7 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
   std::vector<PivotCache> out;
   const std::string relsPart = relationshipsPartOf(workbook);
   if (workbook.empty() || !package.has(relsPart)) return out;
-  if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+  if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
   const std::optional<std::string> rels = package.readAll(relsPart);
   if (!rels) return out;
   std::vector<std::string> parts;
@@ -232,7 +230,7 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
   }
   if (parts.empty()) return out;
   std::map<std::string, std::string> sheets;  // by name, case-folded
-  if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+  if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
   if (const std::optional<std::string> book = readXMLPart(package, workbook)) {
     XMLTag tag;
     for (size_t pos = 0; nextXMLTag(*book, pos, tag);) {
@@ -245,14 +243,14 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
     }
   }
   for (std::string& part : parts) {
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     std::optional<std::string> content = readXMLPart(package, part);
     if (!content) continue;
     PivotCache& cache = out.emplace_back(PivotCache{std::move(part), std::move(*content)});
     readCache(cache, sheets);
     const std::string own = relationshipsPartOf(cache.Part);
     if (!cache.Internal || !package.has(own)) continue;
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     for (const PackageRelationship& r : parseRelationships(package.readAll(own).value_or(""))) {
       std::string records = resolvePartTarget(cache.Part, r.Target);
       if (r.External || !r.Type.ends_with("/pivotCacheRecords") || !records.ends_with(".xml") || seen.contains(records)) continue;
@@ -307,7 +305,7 @@ Result<std::map<std::string, std::string, std::less<>>> convertedPivotRecords(co
   TextConverter convert(direction, options, &kept);
   for (const PivotCache& cache : caches) {
     if (cache.Records.empty()) continue;
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     const std::optional<std::string> content = readXMLPart(package, cache.Records);
     if (!content) continue;
     std::vector<ByteEdit> edits;
@@ -328,7 +326,7 @@ Result<std::map<std::string, std::string, std::less<>>> convertedPivotTables(con
   TextConverter convert(direction, options);
   for (const std::string& part : package.names()) {
     if (!part.starts_with("xl/pivotTables/") || !part.ends_with(".xml") || part.find("/_rels/") != std::string::npos) continue;
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     const std::optional<std::string> content = readXMLPart(package, part);
     if (!content) continue;
     std::vector<ByteEdit> edits;

@@ -14,18 +14,16 @@
 #include "text/engine/office_tables_pivots.h"
 #include "text/engine/office_tables_refs.h"
 
-using namespace xltables;
-
 Result<TableRenames> convertedTableParts(const PackageView& package, std::string_view workbook,
                                          Direction direction, const SmartOptions& options,
                                          const Checkpoint& checkpoint) {
-  auto check = [&]() -> Status { return checkpoint ? checkpoint() : Status{}; };
+  using namespace xltables;  // in the body only: a unity batch's next files must not see it
   Result<std::vector<Table>> found = findTables(package, checkpoint);
   if (!found) return fail(found.error());
   std::vector<Table> tables;
   std::map<std::string, std::set<Cell>> wanted;  // by sheet
   for (Table& t : *found) {
-    if (auto s = check(); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     if (!readTable(package, t)) continue;
     for (size_t i = 0; i < t.Columns.size() && t.Header; ++i) {
       wanted[t.Sheet].insert({t.First.first, t.First.second + i});
@@ -99,7 +97,7 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
     stream.add(tables[k].Content);
     look.take(tables[k].Part, stream, true);
   }
-  if (auto s = check(); !s) return fail(s.error());
+  if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
   const std::string book = readXMLPart(package, workbook).value_or("");
   {
     FormulaRenameStream stream(candidates.scope(FormulaPart::Workbook), nullptr);
@@ -110,7 +108,7 @@ Result<TableRenames> convertedTableParts(const PackageView& package, std::string
     if (!sheet.ends_with(".xml")) continue;
     const bool macros = sheet.starts_with("xl/macrosheets/");  // not rewritten: its references hold renames back
     if (!sheet.starts_with("xl/worksheets/") && !macros) continue;
-    if (auto s = check(); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     FormulaRenameStream stream(sheetScope(candidates, tables, sheet), nullptr);
     // A part that cannot be read fails the rewrite itself.
     package.read(sheet, [&](std::string_view piece) {

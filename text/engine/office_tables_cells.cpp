@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "text/engine/office_pivots.h"
 #include "text/engine/office_rels.h"
 #include "text/engine/office_xml.h"
 #include "text/engine/office_xml_scan.h"
@@ -228,11 +229,10 @@ std::optional<std::string> cellText(std::string_view element) {
 
 Result<HeaderCells> readHeaderCells(const PackageView& package, std::map<std::string, std::set<Cell>> wanted,
                                     const Checkpoint& checkpoint) {
-  auto check = [&]() -> Status { return checkpoint ? checkpoint() : Status{}; };
   HeaderCells out;
   std::set<uint64_t> strings;
   for (auto& [sheet, want] : wanted) {
-    if (auto s = check(); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     SheetScan scan(std::move(want));
     if (!package.read(sheet, [&](std::string_view piece) { return scan.add(piece); })) continue;
     scan.finish();
@@ -242,7 +242,7 @@ Result<HeaderCells> readHeaderCells(const PackageView& package, std::map<std::st
     out.Sheets[sheet] = std::move(scan.Values);
   }
   if (!strings.empty()) {
-    if (auto s = check(); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     SharedStringsScan scan(std::move(strings));
     if (package.read(sharedStringsPart, [&](std::string_view piece) { return scan.add(piece); })) {
       scan.finish();

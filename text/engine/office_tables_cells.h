@@ -38,6 +38,7 @@ struct HeaderValue {
   std::optional<uint64_t> Paragraph;
 };
 
+// A shared-string item that a header cell shows.
 struct SharedItem {
   std::string Element;
   std::optional<uint64_t> Paragraph;  // its number among the part's paragraphs

@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "text/engine/office_pivots.h"
 #include "text/engine/office_rels.h"
 #include "text/engine/sml_escape.h"
 
@@ -45,9 +46,7 @@ Result<std::vector<Table>> findTables(const PackageView& package, const Checkpoi
     if (!sheet.starts_with("xl/worksheets/") || !sheet.ends_with(".xml")) continue;
     const std::string relsPart = relationshipsPartOf(sheet);
     if (!package.has(relsPart)) continue;
-    if (checkpoint) {
-      if (auto s = checkpoint(); !s) return fail(s.error());
-    }
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     const std::optional<std::string> rels = package.readAll(relsPart);
     if (!rels) continue;
     for (const PackageRelationship& r : parseRelationships(*rels)) {
@@ -65,9 +64,7 @@ Status followHeaders(Table& t, const std::map<Cell, HeaderValue>& cells, const s
                      HeaderTexts& texts, Direction direction, const SmartOptions& options,
                      const Checkpoint& checkpoint) {
   for (size_t i = 0; i < t.Columns.size() && t.Header; ++i) {
-    if (checkpoint) {
-      if (auto s = checkpoint(); !s) return s;
-    }
+    if (auto s = passCheckpoint(checkpoint); !s) return s;
     Column& c = t.Columns[i];
     auto cell = cells.find({t.First.first, t.First.second + i});
     if (!c.Name || cell == cells.end()) continue;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "text/engine/office_pivots.h"
 #include "text/engine/sml_escape.h"
 
 namespace xltables {

@@ -100,9 +100,7 @@ Status convertedCaches(const std::vector<PivotCache>& caches, const std::vector<
     if (follows) renames[h.Cache][h.Field] = h.New;
   }
   for (size_t p = 0; p < caches.size(); ++p) {
-    if (checkpoint) {
-      if (auto s = checkpoint(); !s) return s;
-    }
+    if (auto s = passCheckpoint(checkpoint); !s) return s;
     if (std::optional<std::string> content = convertedPivotCache(caches[p], renames[p], kept, direction, options)) {
       parts[caches[p].Part] = std::move(*content);
     }
