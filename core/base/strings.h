@@ -7,6 +7,8 @@
 
 // s with A-Z lowered.
 std::string asciiLower(std::string_view s);
+// s with a-z raised.
+std::string asciiUpper(std::string_view s);
 // a and b equal once A-Z are lowered.
 bool asciiEqualFold(std::string_view a, std::string_view b);
 // s without the ASCII blanks (space, tab, CR, LF, VT, FF) at both ends.

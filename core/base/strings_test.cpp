@@ -5,6 +5,8 @@
 TEST(Strings, AsciiCase) {
   EXPECT_EQ(asciiLower("Content-TYPE: Ҳисобот"), "content-type: Ҳисобот");  // only A-Z change
   EXPECT_EQ(asciiLower(""), "");
+  EXPECT_EQ(asciiUpper("{6c3c8bc8-f283}: ҳ"), "{6C3C8BC8-F283}: ҳ");
+  EXPECT_EQ(asciiUpper(""), "");
   EXPECT_TRUE(asciiEqualFold("Retry-After", "retry-after"));
   EXPECT_FALSE(asciiEqualFold("Ҳ", "ҳ"));
   EXPECT_FALSE(asciiEqualFold("abc", "abcd"));

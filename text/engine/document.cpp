@@ -45,8 +45,6 @@ std::string mainPart(const PackageView& package, const char* conventional) {
   return conventional;
 }
 
-Status check(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
-
 // A compound file (D0 CF 11 E0) is what Office writes for a package protected by a password, and
 // the old binary formats: neither is damage, and neither can be converted.
 constexpr std::string_view compoundFileSignature = "\xD0\xCF\x11\xE0";
@@ -61,7 +59,7 @@ Result<std::string> convertText(std::string bytes, Direction direction, const Sm
   if (!decoded) return fail(decoded.error());
   std::string converted = smartText(decoded->Text, direction, options);
   decoded->Text = std::string();
-  if (auto s = check(checkpoint); !s) return fail(s.error());
+  if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
   return encodeTextBytes(std::move(converted), decoded->Encoding);
 }
 
@@ -150,7 +148,7 @@ bool officePartRewritten(std::string_view name) {
 
 Result<std::string> smartFileChecked(std::string_view path, Direction direction,
                                      const SmartOptions& options, const Checkpoint& checkpoint) {
-  if (auto s = check(checkpoint); !s) return fail(s.error());
+  if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
   Result<std::string> bytes = readFile(path);
   if (!bytes) return fail(bytes.error());
 

@@ -90,6 +90,11 @@ bool parseCell(std::string_view s, Cell& out) {
   return true;
 }
 
+bool parseRange(std::string_view s, Cell& first, Cell& last) {
+  const size_t colon = s.find(':');
+  return parseCell(s.substr(0, colon), first) && parseCell(colon == std::string_view::npos ? s : s.substr(colon + 1), last);
+}
+
 std::optional<uint64_t> parseDecimal(std::string_view s) {
   while (!s.empty() && xmlSpace(s.front())) s.remove_prefix(1);
   while (!s.empty() && xmlSpace(s.back())) s.remove_suffix(1);

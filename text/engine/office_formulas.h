@@ -28,6 +28,8 @@ using Cell = std::pair<uint64_t, uint64_t>;  // row, column; both from 1
 
 // "B12" (a cell reference without "$"); false for anything else.
 bool parseCell(std::string_view s, Cell& out);
+// "B2:D9", or "B2" alone for one cell (first and last the same); false for anything else.
+bool parseRange(std::string_view s, Cell& first, Cell& last);
 // A decimal number of at most 15 digits between XML white space.
 std::optional<uint64_t> parseDecimal(std::string_view s);
 

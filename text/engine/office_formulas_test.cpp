@@ -186,6 +186,14 @@ TEST(FormulaParts, CellsLieWhereTheirRowsAndReferencesSay) {
   EXPECT_EQ(cursor.cell("<c s=\"1\">"), (Cell{3, 5}));
   cursor.row("<row>");
   EXPECT_EQ(cursor.cell("<c r=\"$A4\">"), (Cell{4, 1}));  // not a reference: after the one before
+  Cell first, last;
+  EXPECT_TRUE(parseRange("B2:D9", first, last));
+  EXPECT_EQ(first, (Cell{2, 2}));
+  EXPECT_EQ(last, (Cell{9, 4}));
+  EXPECT_TRUE(parseRange("C7", first, last));
+  EXPECT_EQ(first, last);
+  EXPECT_FALSE(parseRange("B2:", first, last));
+  EXPECT_FALSE(parseRange("$B$2:D9", first, last));
   EXPECT_EQ(parseDecimal(" 42\n"), 42u);
   EXPECT_EQ(parseDecimal("4 2"), std::nullopt);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/base/zip.h"
+#include "text/engine/xml_check.h"
 
 namespace {
 
@@ -476,6 +477,12 @@ std::optional<std::string> PackageView::readAll(std::string_view name) const {
       })) {
     return std::nullopt;
   }
+  return content;
+}
+
+std::optional<std::string> readXMLPart(const PackageView& package, std::string_view name) {
+  std::optional<std::string> content = package.readAll(name);
+  if (!content || !checkXMLWellFormed(*content)) return std::nullopt;
   return content;
 }
 

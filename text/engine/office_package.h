@@ -34,6 +34,8 @@ struct zip;
 
 // A cancellation checkpoint: returns an error once the job must stop.
 using Checkpoint = std::function<Status()>;
+// What the checkpoint gives; success when there is none.
+inline Status passCheckpoint(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
 
 // Gives the content of one selected entry piece by piece, in order; an empty piece at its end.
 using PartReader = std::function<Result<std::string_view>()>;
@@ -73,6 +75,10 @@ class PackageView {
   mutable uint64_t used_{0};
   mutable std::optional<Error> stop_;
 };
+
+// The entry's whole content when it is well-formed XML; nullopt otherwise (and where readAll
+// gives nullopt).
+std::optional<std::string> readXMLPart(const PackageView& package, std::string_view name);
 
 struct PackageRewrite {
   std::function<bool(std::string_view name)> Selects;

@@ -11,18 +11,9 @@
 #include "text/engine/office_xml.h"
 #include "text/engine/sml_escape.h"
 #include "text/engine/structured_refs.h"
-#include "text/engine/xml_check.h"
 #include "text/engine/xml_text.h"
 
 namespace {
-
-Status checkStop(const Checkpoint& checkpoint) { return checkpoint ? checkpoint() : Status{}; }
-
-std::optional<std::string> readXML(const PackageView& package, std::string_view part) {
-  std::optional<std::string> content = package.readAll(part);
-  if (!content || !checkXMLWellFormed(*content)) return std::nullopt;
-  return content;
-}
 
 // The value of a prefixed "id" attribute (r:id under any prefix): a relationship's Id.
 std::optional<std::string> relationshipId(std::string_view tag) {
@@ -178,11 +169,9 @@ void readCache(PivotCache& cache, const std::map<std::string, std::string>& shee
       }
       std::string ref = xmlAttribute(tag.Text, "ref").value_or("");
       std::erase(ref, '$');
-      const size_t colon = ref.find(':');
       auto sheet = sheets.find(foldName(xmlAttribute(tag.Text, "sheet").value_or("")));
-      if (sheet != sheets.end() && parseCell(ref.substr(0, colon), cache.First) &&
-          parseCell(colon == std::string::npos ? ref : ref.substr(colon + 1), cache.Last) &&
-          cache.First.first <= cache.Last.first && cache.First.second <= cache.Last.second) {
+      if (sheet != sheets.end() && parseRange(ref, cache.First, cache.Last) && cache.First.first <= cache.Last.first &&
+          cache.First.second <= cache.Last.second) {
         cache.Sheet = sheet->second;
       }
     } else if (tag.Local == "cacheField" && fields) {
@@ -222,7 +211,7 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
   std::vector<PivotCache> out;
   const std::string relsPart = relationshipsPartOf(workbook);
   if (workbook.empty() || !package.has(relsPart)) return out;
-  if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+  if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
   const std::optional<std::string> rels = package.readAll(relsPart);
   if (!rels) return out;
   std::vector<std::string> parts;
@@ -241,8 +230,8 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
   }
   if (parts.empty()) return out;
   std::map<std::string, std::string> sheets;  // by name, case-folded
-  if (auto s = checkStop(checkpoint); !s) return fail(s.error());
-  if (const std::optional<std::string> book = readXML(package, workbook)) {
+  if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
+  if (const std::optional<std::string> book = readXMLPart(package, workbook)) {
     XMLTag tag;
     for (size_t pos = 0; nextXMLTag(*book, pos, tag);) {
       if (tag.End || tag.Local != "sheet") continue;
@@ -254,14 +243,14 @@ Result<std::vector<PivotCache>> readPivotCaches(const PackageView& package, std:
     }
   }
   for (std::string& part : parts) {
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
-    std::optional<std::string> content = readXML(package, part);
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
+    std::optional<std::string> content = readXMLPart(package, part);
     if (!content) continue;
     PivotCache& cache = out.emplace_back(PivotCache{std::move(part), std::move(*content)});
     readCache(cache, sheets);
     const std::string own = relationshipsPartOf(cache.Part);
     if (!cache.Internal || !package.has(own)) continue;
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
     for (const PackageRelationship& r : parseRelationships(package.readAll(own).value_or(""))) {
       std::string records = resolvePartTarget(cache.Part, r.Target);
       if (r.External || !r.Type.ends_with("/pivotCacheRecords") || !records.ends_with(".xml") || seen.contains(records)) continue;
@@ -316,8 +305,8 @@ Result<std::map<std::string, std::string, std::less<>>> convertedPivotRecords(co
   TextConverter convert(direction, options, &kept);
   for (const PivotCache& cache : caches) {
     if (cache.Records.empty()) continue;
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
-    const std::optional<std::string> content = readXML(package, cache.Records);
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
+    const std::optional<std::string> content = readXMLPart(package, cache.Records);
     if (!content) continue;
     std::vector<ByteEdit> edits;
     XMLTag tag;
@@ -337,8 +326,8 @@ Result<std::map<std::string, std::string, std::less<>>> convertedPivotTables(con
   TextConverter convert(direction, options);
   for (const std::string& part : package.names()) {
     if (!part.starts_with("xl/pivotTables/") || !part.ends_with(".xml") || part.find("/_rels/") != std::string::npos) continue;
-    if (auto s = checkStop(checkpoint); !s) return fail(s.error());
-    const std::optional<std::string> content = readXML(package, part);
+    if (auto s = passCheckpoint(checkpoint); !s) return fail(s.error());
+    const std::optional<std::string> content = readXMLPart(package, part);
     if (!content) continue;
     std::vector<ByteEdit> edits;
     XMLTag tag;

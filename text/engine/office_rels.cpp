@@ -83,6 +83,13 @@ std::optional<std::string> xmlAttribute(std::string_view tag, std::string_view n
   return xmlAttributeValue(tag.substr(span->first, span->second));
 }
 
+std::optional<std::string> xmlAttributeByLocal(std::string_view tag, std::string_view local) {
+  for (const auto& [name, raw] : xmlAttributes(tag)) {
+    if (xmlLocalName(name) == local) return xmlAttributeValue(raw);
+  }
+  return std::nullopt;
+}
+
 std::vector<PackageRelationship> parseRelationships(std::string_view rels) {
   std::vector<PackageRelationship> out;
   XMLTag tag;

@@ -27,6 +27,8 @@ std::optional<std::string> xmlAttributeValue(std::string_view raw);
 // The attribute's value as a parser reads it (references resolved, white space characters read as
 // spaces); nullopt when it is absent or its references are not well-formed.
 std::optional<std::string> xmlAttribute(std::string_view tag, std::string_view name);
+// The same for the first attribute whose name after its prefix is local ("w:xpath" for "xpath").
+std::optional<std::string> xmlAttributeByLocal(std::string_view tag, std::string_view local);
 
 struct PackageRelationship {
   std::string Type;

@@ -47,6 +47,12 @@ TEST(OfficeRels, RelationshipsAndAttributes) {
   EXPECT_EQ(xmlAttribute(tag, "id"), "2");
   EXPECT_EQ(xmlAttribute(tag, "Id"), std::nullopt);
   EXPECT_EQ(xmlAttribute("<a b=\"&bad;\"/>", "b"), std::nullopt);
+  const std::string bound = "<w:dataBinding w:xpath=\"/ns0:a[1]\" x:storeItemID='{1}' w:xpathx=\"no\"/>";
+  EXPECT_EQ(xmlAttributeByLocal(bound, "xpath"), "/ns0:a[1]");
+  EXPECT_EQ(xmlAttributeByLocal(bound, "storeItemID"), "{1}");
+  EXPECT_EQ(xmlAttributeByLocal(bound, "prefixMappings"), std::nullopt);
+  EXPECT_EQ(xmlPrefix("w:t"), "w");
+  EXPECT_EQ(xmlPrefix("t"), "");
   const auto span = xmlAttributeSpan(tag, "name");
   ASSERT_TRUE(span);
   EXPECT_EQ(tag.substr(span->first, span->second), "a > b&#10;c\td");

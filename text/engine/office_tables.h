@@ -36,6 +36,12 @@
 // (a range's header cell then keeps its text, and so does every column whose header shows that
 // shared string). The caches' text items and the pivot tables' captions are converted as text;
 // an item whose text is that of a header string kept whole stays, as the cells that show it do.
+//
+// The steps, in namespace xltables (read them only for that): the header cells and their texts
+// (office_tables_cells.h), the tables and the names their columns would take
+// (office_tables_columns.h), the renames held back (office_tables_holds.h), the pivot fields that
+// follow (office_tables_pivots.h), and the references and the table parts' rewrite
+// (office_tables_refs.h).
 #include <cstdint>
 #include <map>
 #include <set>

@@ -66,6 +66,11 @@ std::string_view xmlLocalName(std::string_view name) {
   return colon == npos ? name : name.substr(colon + 1);
 }
 
+std::string_view xmlPrefix(std::string_view name) {
+  const size_t colon = name.find(':');
+  return colon == npos ? std::string_view() : name.substr(0, colon);
+}
+
 bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
   const size_t lt = s.find('<', pos);
   if (lt == npos) {

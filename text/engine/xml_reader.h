@@ -33,6 +33,8 @@ inline size_t xmlConstructEnd(std::string_view s, size_t lt) {
 
 // A qualified name's part after its prefix ("x:c" gives "c").
 std::string_view xmlLocalName(std::string_view name);
+// A qualified name's prefix ("x:c" gives "x"); empty when it has none.
+std::string_view xmlPrefix(std::string_view name);
 
 // The next tag at or after pos, which then points past it. False when no tag starts there or the
 // one that starts is not complete in s (pos then points at its "<", to read on from there once
