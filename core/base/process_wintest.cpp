@@ -45,7 +45,7 @@ std::string selfPath() {
 [[noreturn]] void exitWhileStarting(int ms) {
   for (int t = 0; t < 5; ++t)
     std::thread([t] {
-      for (;;) (void)runProcess({selfPath(), {t < 3 ? "--echo-args" : "--hang"}, 0ms});
+      for (;;) (void)runProcess({selfPath(), {t < 3 ? "--echo-args" : "--hang-until-killed"}, 0ms});
     }).detach();
   Sleep(DWORD(ms));
   holdProcessStartsForExit();
@@ -70,6 +70,8 @@ const bool childMode = [] {
     Sleep(60000);
     ExitProcess(0);
   }
+  // A child that only its job (or a test) ends: one that escapes its job never ends by itself.
+  if (mode == L"--hang-until-killed") Sleep(INFINITE);
   // Writes without a pause from two threads, after setting the named event (when one is named),
   // until killed or for 3 s at most; a child that was not killed then writes the marker file
   // (when one is named) and ends with exit code 0.
@@ -328,19 +330,21 @@ TEST(ProcessWin, AnExitDuringChildStartsLeavesNoChild) {
                         nullptr, &si, &pi))
       continue;  // Wine refused this start: not the fault looked for
     CloseHandle(pi.hThread);
-    if (WaitForSingleObject(pi.hProcess, 20000) == WAIT_OBJECT_0) ++exits;
+    if (WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0) ++exits;
     else TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hProcess);
-    std::vector<DWORD> children;
-    // The job's end of its children is not instant, and slower under Wine beside other test
-    // programs: a child counts as left only when it still runs after 10 s.
-    for (int i = 0; i < 200 && !(children = livingChildrenOf(pi.dwProcessId)).empty(); ++i) Sleep(50);
-    left += int(children.size());
-    for (DWORD c : children)
-      if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, c)) {
+    // The job's end of its children is not instant, and much slower under Wine on a busy machine:
+    // a child is left when it still runs after a bound that only a child outside its job reaches
+    // (the children end only when killed).
+    for (DWORD c : livingChildrenOf(pi.dwProcessId)) {
+      HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, c);
+      if (!p) continue;
+      if (WaitForSingleObject(p, 120000) != WAIT_OBJECT_0) {
+        ++left;
         TerminateProcess(p, 1);
-        CloseHandle(p);
       }
+      CloseHandle(p);
+    }
   }
   std::printf("children left after %d exits during their starts: %d\n", exits, left);
   RecordProperty("children_left", std::to_string(left));
