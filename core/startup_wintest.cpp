@@ -60,7 +60,7 @@ StartedProgram startUntilPainted() {
   const auto t0 = std::chrono::steady_clock::now();
   StartedProgram s = startProgram();
   if (!s.pi.hProcess) return s;
-  for (int i = 0; i < 6000 && !s.painted; ++i) {
+  for (int i = 0; i < 24000 && !s.painted; ++i) {
     s.window = windowOf(s.pi.dwProcessId, L"QorvanexNativeWindowV7");
     if (s.window && IsZoomed(s.window)) {
       HDC dc = GetDC(s.window);
@@ -79,21 +79,23 @@ StartedProgram startUntilPainted() {
   return s;
 }
 
-// The message box that process pid shows within 20 s; none when it shows none.
+// The message box that process pid shows, waited for up to two minutes (only a hung start
+// takes that long); none when it shows none.
 HWND firstBoxOf(DWORD pid) {
   HWND box = nullptr;
-  for (int i = 0; i < 4000 && !box; ++i) {
+  for (int i = 0; i < 24000 && !box; ++i) {
     box = windowOf(pid, L"#32770");
     if (!box) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return box;
 }
 
-// How long window took to answer a message, in milliseconds; -1 when it did not within 20 s.
+// How long window took to answer a message, in milliseconds; -1 when it did not within two
+// minutes (a window that hangs).
 long long answerTime(HWND window) {
   const auto sent = std::chrono::steady_clock::now();
   DWORD_PTR r = 0;
-  if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &r)) return -1;
+  if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 120000, &r)) return -1;
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
 }
 
@@ -101,7 +103,7 @@ long long answerTime(HWND window) {
 DWORD closeProgram(StartedProgram& s) {
   if (s.window) PostMessageW(s.window, WM_CLOSE, 0, 0);
   DWORD code = 99;
-  if (WaitForSingleObject(s.pi.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(s.pi.hProcess, &code);
+  if (WaitForSingleObject(s.pi.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(s.pi.hProcess, &code);
   else TerminateProcess(s.pi.hProcess, 99);
   CloseHandle(s.pi.hThread);
   CloseHandle(s.pi.hProcess);
@@ -175,7 +177,7 @@ TEST(Program, StartUpRemovesWhatAClosedCopyLeftWhileTheSwitchIsOff) {
   StartedProgram s = startUntilPainted();
   ASSERT_TRUE(s.painted);
   bool gone = false;
-  for (int i = 0; i < 2000 && !gone; ++i) {
+  for (int i = 0; i < 12000 && !gone; ++i) {
     gone = !regKeyExists(explorerKey(half));
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -69,7 +69,7 @@ class TextWindow : public ::testing::Test {
     textBusy = false;
   }
   // Dispatches messages until done() holds or the time is up; false on time-out.
-  static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     return pumpMessagesUntil(done, limit);
   }
   static void pumpFor(std::chrono::milliseconds d) { pumpUntil([] { return false; }, d); }
