@@ -54,16 +54,9 @@ void paintUI(HWND hwnd) {
   GetClientRect(hwnd, &rc);
   clientWidth = rc.right - rc.left;
   clientHeight = rc.bottom - rc.top;
-  if (clientWidth >= 1 && clientHeight >= 1) {
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, clientWidth, clientHeight);
-    HGDIOBJ old = SelectObject(mem, bmp);
+  paintOffScreen(dc, clientWidth, clientHeight, [](HDC mem) {
     drawBackground(mem);
     drawMain(mem);
-    BitBlt(dc, 0, 0, clientWidth, clientHeight, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-  }
+  });
   EndPaint(hwnd, &ps);
 }

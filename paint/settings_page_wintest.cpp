@@ -174,6 +174,52 @@ TEST_F(SettingsPaint, APagerButtonThatCannotTurnIsDisabled) {
   applyTheme("Blue");
 }
 
+namespace {
+// What the screen shows of the rectangle.
+Picture onScreen(const RECT& r) {
+  HDC screen = GetDC(nullptr);
+  Picture p = capturePicture(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  ReleaseDC(nullptr, screen);
+  return p;
+}
+
+// Expects the card's colour, not a frame the combo box draws itself, in a picture of the screen
+// at the middle of the combo box's top, bottom and left, as deep as its frames reach.
+void expectNoComboFrame(const Picture& shown, COLORREF card, const std::string& when) {
+  auto at = [&shown](int x, int y) {
+    const size_t k = (size_t(y) * size_t(shown.width) + size_t(x)) * 4;
+    return RGB(shown.rgba[k], shown.rgba[k + 1], shown.rgba[k + 2]);
+  };
+  ASSERT_GT(shown.width, 8);
+  ASSERT_GT(shown.height, 8);
+  const int e = GetSystemMetrics(SM_CXEDGE) + 1, w = shown.width, h = shown.height;
+  for (int d = 0; d < e; ++d) {
+    EXPECT_EQ(at(w / 2, d), card) << when << ": the combo box's top, " << d << " px in";
+    EXPECT_EQ(at(w / 2, h - 1 - d), card) << when << ": its bottom, " << d << " px in";
+    EXPECT_EQ(at(d, h / 2), card) << when << ": its left, " << d << " px in";
+  }
+}
+
+// Puts every window that has painted on the screen: Wine does so when the thread waits for
+// input (here with no wait), and in a long paint after a while, whatever it holds then.
+void showPainted() { MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0); }
+
+// The dialog's procedure, and what the screen showed of the combo box while it painted.
+WNDPROC dictionaryDialogProc = nullptr;
+Picture shownWhilePainting;
+// When the combo box asks for its colours, it has drawn its own frame wherever it draws it.
+LRESULT CALLBACK watchingComboPaint(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const bool colours = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORLISTBOX;
+  if (colours && HWND(lp) == hwndDictionaryFields[2] && shownWhilePainting.rgba.empty()) {
+    showPainted();
+    RECT cw{};
+    GetWindowRect(HWND(lp), &cw);
+    shownWhilePainting = onScreen(cw);
+  }
+  return CallWindowProcW(dictionaryDialogProc, hwnd, msg, wp, lp);
+}
+}  // namespace
+
 TEST_F(SettingsPaint, DictionaryDialogInThreeLooks) {
   size(1400, 900);
   for (const char* look : {"Light", "Dark", "Blue"}) {
@@ -186,29 +232,25 @@ TEST_F(SettingsPaint, DictionaryDialogInThreeLooks) {
         RedrawWindow(hwndDictionary, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         return true;
       }
+      HWND combo = hwndDictionaryFields[2];
+      shownWhilePainting = {};
+      dictionaryDialogProc =
+          WNDPROC(SetWindowLongPtrW(hwndDictionary, GWLP_WNDPROC, LONG_PTR(watchingComboPaint)));
       SendMessageW(hwndDictionary, WM_MOUSEMOVE, 0, MAKELPARAM(400, 390));  // Save hovered
       RedrawWindow(hwndDictionary, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-      RECT wr;
+      SetWindowLongPtrW(hwndDictionary, GWLP_WNDPROC, LONG_PTR(dictionaryDialogProc));
+      showPainted();
+      RECT wr, cw;
       GetWindowRect(hwndDictionary, &wr);
-      HDC screen = GetDC(nullptr);
-      EXPECT_TRUE(writeBMP24(screenshotPath(std::string("dictionary-") + look),
-                             capturePicture(screen, wr.left, wr.top, wr.right - wr.left, wr.bottom - wr.top)));
-      ReleaseDC(nullptr, screen);
+      GetWindowRect(combo, &cw);
+      EXPECT_TRUE(writeBMP24(screenshotPath(std::string("dictionary-") + look), onScreen(wr)));
       HDC dc = GetDC(hwndDictionary);
       card = GetPixel(dc, 300, 30);
       ReleaseDC(hwndDictionary, dc);
-      // Around the category's text the card shows, not a frame the combo box draws itself.
-      HWND combo = hwndDictionaryFields[2];
-      RECT cr{};
-      GetClientRect(combo, &cr);
-      HDC cdc = GetDC(combo);
-      const int e = GetSystemMetrics(SM_CXEDGE) + 1, midY = cr.bottom / 2;
-      for (int d = 0; d < e; ++d) {
-        EXPECT_EQ(GetPixel(cdc, cr.right / 2, d), card) << look << ": the combo box's top, " << d << " px in";
-        EXPECT_EQ(GetPixel(cdc, cr.right / 2, cr.bottom - 1 - d), card) << look << ": its bottom, " << d << " px in";
-        EXPECT_EQ(GetPixel(cdc, d, midY), card) << look << ": its left, " << d << " px in";
-      }
-      ReleaseDC(combo, cdc);
+      // Around the category's text the card shows on the screen, once painted and while the
+      // combo box paints (then the screen still shows its last whole picture).
+      expectNoComboFrame(onScreen(cw), card, std::string(look) + ", painted");
+      expectNoComboFrame(shownWhilePainting, card, std::string(look) + ", while it paints");
       PostMessageW(hwndDictionary, WM_CLOSE, 0, 0);
       return false;
     });

@@ -70,23 +70,26 @@ int fieldLineHeight(HWND dialog) {
 }
 
 // The combo box draws a sunken border in the system's colours whatever the look, and Common
-// Controls 6 a frame of the window colour one pixel inside it, around its text: it paints into
-// the same paint as the colour of the card over both, so that the frame the dialog draws shows
-// instead.
+// Controls 6 a frame of the window colour one pixel inside it, around its text: the colour of
+// the card goes over both, so that the frame the dialog draws shows instead. Off-screen, as a
+// window's half-painted picture may reach the screen (Wine puts it there when a paint takes
+// long) and stay there until the thread next waits for input.
 WNDPROC comboProc = nullptr;
 LRESULT CALLBACK framedComboProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_PAINT) return CallWindowProcW(comboProc, hwnd, msg, wp, lp);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  CallWindowProcW(comboProc, hwnd, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
   RECT rc{};
   GetClientRect(hwnd, &rc);
-  const int e = GetSystemMetrics(SM_CXEDGE) + 1;
-  const Color card = themeSurface(colorWhite);
-  fillRect(dc, 0, 0, rc.right, e, card);
-  fillRect(dc, 0, rc.bottom - e, rc.right, e, card);
-  fillRect(dc, 0, 0, e, rc.bottom, card);
-  fillRect(dc, rc.right - e, 0, e, rc.bottom, card);
+  paintOffScreen(dc, rc.right, rc.bottom, [hwnd, &rc](HDC mem) {
+    CallWindowProcW(comboProc, hwnd, WM_PRINTCLIENT, WPARAM(mem), PRF_CLIENT);
+    const int e = GetSystemMetrics(SM_CXEDGE) + 1;
+    const Color card = themeSurface(colorWhite);
+    fillRect(mem, 0, 0, rc.right, e, card);
+    fillRect(mem, 0, rc.bottom - e, rc.right, e, card);
+    fillRect(mem, 0, 0, e, rc.bottom, card);
+    fillRect(mem, rc.right - e, 0, e, rc.bottom, card);
+  });
   EndPaint(hwnd, &ps);
   return 0;
 }
@@ -131,14 +134,7 @@ LRESULT CALLBACK dictionaryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       RECT rc;
       GetClientRect(hwnd, &rc);
       // Off-screen, so that a hover change does not flicker.
-      HDC mem = CreateCompatibleDC(dc);
-      HBITMAP bmp = CreateCompatibleBitmap(dc, rc.right, rc.bottom);
-      HGDIOBJ old = SelectObject(mem, bmp);
-      paintDictionary(mem, rc);
-      BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-      SelectObject(mem, old);
-      DeleteObject(bmp);
-      DeleteDC(mem);
+      paintOffScreen(dc, rc.right, rc.bottom, [&rc](HDC mem) { paintDictionary(mem, rc); });
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -111,6 +111,18 @@ void drawIcon(HDC hdc, int x, int y, HICON icon, int size) {
   DrawIconEx(hdc, x, y, icon, size, size, 0, nullptr, DI_NORMAL);
 }
 
+void paintOffScreen(HDC dc, int w, int h, const std::function<void(HDC)>& draw) {
+  if (w < 1 || h < 1) return;
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  draw(mem);
+  BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+}
+
 void drawSpinner(HDC hdc, int cx, int cy, int active) {
   for (int i = 0; i < 12; ++i) {
     Point p = spinnerDot(i, cx, cy);

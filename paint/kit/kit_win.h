@@ -69,6 +69,9 @@ void drawText(HDC hdc, std::string_view text, int x, int y, int w, int h, HFONT 
 int wrappedTextHeight(HDC hdc, std::string_view text, int w, HFONT font);
 int textLineWidth(HDC hdc, std::string_view text, HFONT font);
 void drawIcon(HDC hdc, int x, int y, HICON icon, int size);
+// `draw` paints a memory bitmap of w × h, which then goes onto `dc` in one copy: the window
+// never holds a half-painted picture, which Wine may put on the screen during a long paint.
+void paintOffScreen(HDC dc, int w, int h, const std::function<void(HDC)>& draw);
 // Bands between the themed two colours (gradientBands of themeSurface(top) and (bottom)).
 void drawVerticalGradient(HDC hdc, int x, int y, int w, int h, Color top, Color bottom);
 // Twelve dots; dot `active` is white, the others pale blue (all pale when out of 0..11).
