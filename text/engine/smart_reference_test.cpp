@@ -71,7 +71,9 @@ std::vector<std::string> reference(std::string_view textUTF8, bool lat, const Sm
     rules.push_back({std::move(from), encode(decode(lat ? r.Cyrillic : r.Latin)),
                      decode(r.Latin).size() + decode(r.Cyrillic).size()});
   }
-  std::stable_sort(rules.begin(), rules.end(), [](const Rule& a, const Rule& b) { return a.Length > b.Length; });
+  std::vector<const Rule*> order;
+  for (const Rule& r : rules) order.push_back(&r);
+  std::stable_sort(order.begin(), order.end(), [](const Rule* a, const Rule* b) { return a->Length > b->Length; });
   auto w = [&](size_t k) { return isWord(t[k]); };
   std::vector<std::string> out(n);
   for (size_t i = 0; i < n;) {
@@ -82,14 +84,14 @@ std::vector<std::string> reference(std::string_view textUTF8, bool lat, const Sm
     }
     bool start = i == 0 || !w(i - 1);
     bool done = false;
-    for (const Rule& r : rules) {
-      const std::u32string& src = r.From;
+    for (const Rule* r : order) {
+      const std::u32string& src = r->From;
       size_t m = src.size();
       if (m == 0 || i + m > n || !start || (i + m < n && w(i + m))) continue;
       bool eq = true;
       for (size_t k = 0; k < m && eq; ++k) eq = foldCase(t[i + k]) == foldCase(src[k]) && !prot[i + k];
       if (!eq) continue;
-      out[i] = matchCase(encode(t.substr(i, m)), r.To);
+      out[i] = matchCase(encode(t.substr(i, m)), r->To);
       i += m;
       done = true;
       break;
