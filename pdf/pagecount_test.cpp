@@ -199,7 +199,7 @@ TEST(PageCount, NoMoreThanTheMergeListTakesFromOneFile) {
   expectCounts({
       {"at the limit", head + pages(maxPDFPageCount), maxPDFPageCount},
       {"one page more", head + pages(maxPDFPageCount + 1), 0},
-      {"2,000,000 page lines", head + pages(2'000'000), 0},
+      {"three times as many page lines", head + pages(3 * maxPDFPageCount), 0},
       {"visible and compressed pages over the limit together",
        head + pages(60000) + objectStream("/FlateDecode", pageObjects(40000)), 0},
       {"a page tree count at the limit", head + "/Count 99999 " + pages(3), maxPDFPageCount},

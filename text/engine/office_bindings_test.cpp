@@ -272,18 +272,27 @@ TEST(BoundControls, TheStorePartIsReadOnceAndCancelled) {
 
 // A job cancelled while it reads one long part stops there with the cancellation.
 TEST(BoundControls, ACancelIsSeenInsideALongPart) {
-  const std::string body = "<w:p><w:sdt w:x=\"" + std::string(8 << 20, 'a') + "\"><w:sdtContent>" + run("x") +
-                           "</w:sdtContent></w:sdt></w:p>";
   TempDir dir;
-  const std::string file = dir.file("long.docx");
-  ASSERT_TRUE(writeFile(file, makeZip(boundDocument(body, "", core("x", ""), coverItem("")))));
-  // Eight parts and the end: nine checks between parts; the others come while the 8 MiB are read.
-  int checks = 0;
-  ASSERT_TRUE(smartFileChecked(file, Direction::LatToCyr, SmartOptions{}, [&]() -> Status {
-    ++checks;
-    return {};
-  }));
-  EXPECT_GE(checks, 9 + 6);
+  auto withAttribute = [&](size_t size) {
+    const std::string body = "<w:p><w:sdt w:x=\"" + std::string(size, 'a') + "\"><w:sdtContent>" + run("x") +
+                             "</w:sdtContent></w:sdt></w:p>";
+    const std::string file = dir.file(std::to_string(size) + ".docx");
+    EXPECT_TRUE(writeFile(file, makeZip(boundDocument(body, "", core("x", ""), coverItem("")))));
+    return file;
+  };
+  auto counted = [](const std::string& file) {
+    int checks = 0;
+    EXPECT_TRUE(smartFileChecked(file, Direction::LatToCyr, SmartOptions{}, [&]() -> Status {
+      ++checks;
+      return {};
+    }));
+    return checks;
+  };
+  // The checks between parts are those of a short document; one more comes for each MiB read.
+  const std::string file = withAttribute(3 << 20);
+  const int checks = counted(file);
+  EXPECT_GE(checks, counted(withAttribute(1)) + 3);
+  // A cancel at the first check inside the long part (the 9th), and at one between the parts after it.
   for (int stopAt : {9, checks - 2}) {
     int calls = 0;
     auto out = smartFileChecked(file, Direction::LatToCyr, SmartOptions{}, [&]() -> Status {

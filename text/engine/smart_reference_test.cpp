@@ -58,10 +58,22 @@ std::vector<std::string> reference(std::string_view textUTF8, bool lat, const Sm
   if (o.ProtectLinks)
     for (auto [a, b] : findLinks(encode(t)))
       for (size_t k = a; k < b; ++k) prot[k] = true;
-  std::vector<Exception> rules = o.Rules;
-  std::stable_sort(rules.begin(), rules.end(), [](const Exception& a, const Exception& b) {
-    return decode(a.Latin).size() + decode(a.Cyrillic).size() > decode(b.Latin).size() + decode(b.Cyrillic).size();
-  });
+  // Each rule decoded once: the longest first (both sides counted), in their order otherwise.
+  struct Rule {
+    std::u32string From;
+    std::string To;
+    size_t Length;
+  };
+  std::vector<Rule> rules;
+  for (const Exception& r : o.Rules) {
+    std::u32string from = decode(lat ? r.Latin : r.Cyrillic);
+    for (char32_t& c : from) c = normApostrophe(c);
+    rules.push_back({std::move(from), encode(decode(lat ? r.Cyrillic : r.Latin)),
+                     decode(r.Latin).size() + decode(r.Cyrillic).size()});
+  }
+  std::vector<const Rule*> order;
+  for (const Rule& r : rules) order.push_back(&r);
+  std::stable_sort(order.begin(), order.end(), [](const Rule* a, const Rule* b) { return a->Length > b->Length; });
   auto w = [&](size_t k) { return isWord(t[k]); };
   std::vector<std::string> out(n);
   for (size_t i = 0; i < n;) {
@@ -72,15 +84,14 @@ std::vector<std::string> reference(std::string_view textUTF8, bool lat, const Sm
     }
     bool start = i == 0 || !w(i - 1);
     bool done = false;
-    for (const Exception& r : rules) {
-      std::u32string src = decode(lat ? r.Latin : r.Cyrillic);
-      for (char32_t& c : src) c = normApostrophe(c);
+    for (const Rule* r : order) {
+      const std::u32string& src = r->From;
       size_t m = src.size();
       if (m == 0 || i + m > n || !start || (i + m < n && w(i + m))) continue;
       bool eq = true;
       for (size_t k = 0; k < m && eq; ++k) eq = foldCase(t[i + k]) == foldCase(src[k]) && !prot[i + k];
       if (!eq) continue;
-      out[i] = matchCase(encode(t.substr(i, m)), encode(decode(lat ? r.Cyrillic : r.Latin)));
+      out[i] = matchCase(encode(t.substr(i, m)), r->To);
       i += m;
       done = true;
       break;
