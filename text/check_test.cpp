@@ -192,7 +192,7 @@ TEST_F(Checks, RateLimitBlocksTheModeUntilTheDelay) {
   EXPECT_EQ(checkBlockedUntil["grammar"], page.clock + std::chrono::seconds(60));
 }
 
-// A service that closes the line without a reply cannot be reached: the Part's sentence, not the
+// A service that closes the line without a reply cannot be reached: the offline sentence, not the
 // library's English.
 TEST_F(Checks, AnEmptyReplyIsAServiceThatCannotBeReached) {
   RawServer closing("");
