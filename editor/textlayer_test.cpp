@@ -27,6 +27,7 @@
 
 #include "core/base/fs.h"
 #include "core/base/strings.h"
+#include "tests/scoped_env_posix.h"
 #include "tests/test_env.h"
 #include "tests/text_pdf.h"
 
@@ -34,25 +35,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Sets an environment variable for the scope (the fake browser inherits it).
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (saved_)
-      ::setenv(name_, saved_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 std::vector<std::string> readLines(const std::string& path) {
   std::vector<std::string> lines;

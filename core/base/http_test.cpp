@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "core/base/strings.h"
 #include "tests/mock_http.h"
 #include "tests/raw_server_posix.h"
+#include "tests/scoped_env_posix.h"
 
 using namespace std::chrono_literals;
 
@@ -28,13 +28,6 @@ void stall(httplib::Response& res, std::atomic<bool>& released, std::atomic<bool
     return true;
   });
 }
-
-// Sets an environment variable for a scope, as a user's proxy setting would be.
-struct ScopedEnv {
-  std::string name;
-  ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) { setenv(name.c_str(), value.c_str(), 1); }
-  ~ScopedEnv() { unsetenv(name.c_str()); }
-};
 
 }  // namespace
 
