@@ -438,7 +438,8 @@ TEST(Http, AServerThatCannotBeReachedIsOffline) {
 // a proxy that asks for a login is neither the connection nor the service refusing.
 TEST(Http, EveryFailedTransferHasItsKind) {
   HttpClient c;
-  c.Timeout = 5s;
+  // Only a bound: each server answers at once, and a time-out would read as the connection too.
+  c.Timeout = 60s;
   struct Case {
     const char* name;
     std::string answer;
