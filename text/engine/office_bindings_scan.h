@@ -56,8 +56,6 @@ class BoundControlScan {
  public:
   BoundControlScan();
   ~BoundControlScan();
-  BoundControlScan(const BoundControlScan&) = delete;
-  BoundControlScan& operator=(const BoundControlScan&) = delete;
 
   void add(std::string_view piece);
   std::vector<BoundControl> finish();
