@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "text/engine/office_package.h"
-
 // A control's text, kept as pieces of one buffer that the controls of a part share: controls one
 // inside another hold the same text without a copy each.
 class BoundText {
