@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "text/engine/office_package.h"
-
 // A control's text, kept as pieces of one buffer that the controls of a part share: controls one
 // inside another hold the same text without a copy each.
 class BoundText {
@@ -56,8 +54,6 @@ class BoundControlScan {
  public:
   BoundControlScan();
   ~BoundControlScan();
-  BoundControlScan(const BoundControlScan&) = delete;
-  BoundControlScan& operator=(const BoundControlScan&) = delete;
 
   void add(std::string_view piece);
   std::vector<BoundControl> finish();

@@ -409,8 +409,6 @@ TEST(TableParts, ARenameThatWouldBreakTheTableIsHeldBack) {
   }
 }
 
-}  // namespace
-
 // A header with a line break has its column named with the escape (Excel writes "_x000a_"): the
 // two are compared by the characters they stand for, and the name is converted with its escape
 // kept. A name whose escape stands for a letter would not read as its converted header: that
@@ -441,3 +439,5 @@ TEST(TableParts, AnEscapedNameFollowsItsHeader) {
     EXPECT_EQ(entry(after, "xl/worksheets/sheet1.xml"), sheet(c.NewFormula));
   }
 }
+
+}  // namespace
