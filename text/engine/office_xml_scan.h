@@ -22,8 +22,8 @@ const RE2& xmlTextPattern();
 // the matches of xmlTextPattern outside comments, CDATA sections, instructions and declarations,
 // and those whose character data holds CDATA sections. In other text, the text elements go
 // through RE2 itself, whose "." and classes never match a bad byte, and no paragraph spans a
-// character that XML does not allow. A paragraph start whose end tag is not there (so not a well-formed part)
-// ends the paragraphs found.
+// character that XML does not allow. A paragraph start whose end tag is not there (so not a
+// well-formed part) ends the paragraphs found.
 enum class XMLPattern { Paragraph, TextRun };
 std::vector<std::string_view> xmlMatches(XMLPattern pattern, std::string_view text);
 // Whether an element of this qualified name is a paragraph.

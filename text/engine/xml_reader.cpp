@@ -78,9 +78,7 @@ bool nextXMLTag(std::string_view s, size_t& pos, XMLTag& tag) {
     return false;
   }
   pos = lt;
-  if (openingCutShort(s, lt)) return false;
-  if (const std::string_view close = xmlConstructClose(s.substr(lt)); !close.empty()) {
-    const size_t end = xmlConstructEnd(s, lt);
+  if (const size_t end = xmlConstructEnd(s, lt); end != 0) {
     if (end == npos) return false;
     tag = XMLTag{s.substr(lt, end - lt)};
     pos = end;

@@ -10,8 +10,9 @@
 // first ">" (no ">" inside an attribute value), the names must match, and the character data
 // must be well-formed (no markup but CDATA sections, which stand for their text; the five
 // predefined entities and numeric character references of allowed code points are resolved; a
-// literal CR LF or CR is read as LF, as XML reads line ends, while a reference to CR gives CR). Anything else gives nullopt. xmlElementTextTo appends
-// the text to out instead and returns false (out as it was) where xmlElementText gives nullopt.
+// literal CR LF or CR is read as LF, as XML reads line ends, while a reference to CR gives CR).
+// Anything else gives nullopt. xmlElementTextTo appends the text to out instead and returns false
+// (out as it was) where xmlElementText gives nullopt.
 #include <optional>
 #include <string>
 #include <string_view>
