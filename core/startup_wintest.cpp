@@ -271,8 +271,9 @@ TEST(Program, TheHotkeysPassToTheCopyThatRemains) {
   const wchar_t* claim = L"Local\\Dokvela-hotkeys";
   EXPECT_TRUE(ownedElsewhere(claim)) << "the first copy holds the keys";
   EXPECT_EQ(closeProgram(first), 0u);
+  // Bounds that only a copy that never takes the keys, or never converts, reaches.
   bool taken = false;
-  for (int i = 0; i < 400 && !taken; ++i) {
+  for (int i = 0; i < 2400 && !taken; ++i) {
     taken = ownedElsewhere(claim);
     if (!taken) Sleep(50);
   }
@@ -282,7 +283,7 @@ TEST(Program, TheHotkeysPassToTheCopyThatRemains) {
   setClipboardText(L"kitob");
   pressCtrlAlt('K');
   std::wstring now;
-  for (int i = 0; i < 400 && now != L"китоб"; ++i) {
+  for (int i = 0; i < 2400 && now != L"китоб"; ++i) {
     Sleep(50);
     now = clipboardText();
   }

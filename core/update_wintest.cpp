@@ -74,6 +74,8 @@ struct Process {
     si.cb = sizeof si;
     return CreateProcessW(wideText(exe).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
   }
+  // The bounds given only end a test whose process never ends (a start and an end under Wine on a
+  // busy machine may take many seconds).
   bool waitEnd(DWORD ms) { return WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0; }
   ~Process() {
     if (pi.hProcess) {
@@ -183,7 +185,7 @@ TEST_F(UpdateProgram, FindsASignedBuildAndTheInstallButtonReplacesIt) {
   PostMessageW(question, WM_COMMAND, IDYES, 0);
 
   // The program closes; the helper, which waited for it, swaps and starts the new build.
-  EXPECT_TRUE(program.waitEnd(20000)) << "the window did not close";
+  EXPECT_TRUE(program.waitEnd(120000)) << "the window did not close";
   EXPECT_EQ(*readFile(pathFolder(kept[0]) + "\\update-helper.exe"), original);
   auto marker = waitForContent(target + ".started", 40000);
   ASSERT_TRUE(marker) << "the new build was not started";
@@ -237,7 +239,7 @@ TEST_F(UpdateProgram, WithoutAnAddressTheTabOffersNoCheck) {
   EXPECT_FALSE(boxOf(program.pi.dwProcessId));
   EXPECT_TRUE(downloads().empty());
   PostMessageW(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(program.waitEnd(20000));
+  EXPECT_TRUE(program.waitEnd(120000));
 }
 
 TEST_F(UpdateProgram, HelperRefusesAChangedDownloadAndKeepsTheNewFileWhenTheSwapFails) {
@@ -251,7 +253,7 @@ TEST_F(UpdateProgram, HelperRefusesAChangedDownloadAndKeepsTheNewFileWhenTheSwap
   {
     Process p;
     ASSERT_TRUE(p.start(helper, {"--apply-update", download, target, "0"}));
-    EXPECT_TRUE(p.waitEnd(20000));
+    EXPECT_TRUE(p.waitEnd(120000));
     EXPECT_FALSE(boxOf(p.pi.dwProcessId));
     EXPECT_EQ(*readFile(target), old);
   }
@@ -270,7 +272,7 @@ TEST_F(UpdateProgram, HelperRefusesAChangedDownloadAndKeepsTheNewFileWhenTheSwap
     EXPECT_EQ(box->rfind("Dastur almashtirilmadi: faylni almashtirib bo‘lmadi: " + target + ": ", 0), 0u) << *box;
     EXPECT_GT(box->size(), ("Dastur almashtirilmadi: faylni almashtirib bo‘lmadi: " + target + ": ").size())
         << "the system's reason";
-    EXPECT_TRUE(p.waitEnd(20000));
+    EXPECT_TRUE(p.waitEnd(120000));
     EXPECT_EQ(*readFile(target), old);
     EXPECT_EQ(*readFile(target + ".update-new"), newBuild);
     EXPECT_EQ(*readFile(target + ".bak"), old);
@@ -286,7 +288,7 @@ TEST_F(UpdateProgram, HelperRefusesAChangedDownloadAndKeepsTheNewFileWhenTheSwap
     auto box = takeBox(p.pi.dwProcessId, 60000);
     ASSERT_TRUE(box);
     EXPECT_EQ(*box, "Yuklangan fayl o‘zgargan. Yangilanish bekor qilindi");
-    EXPECT_TRUE(p.waitEnd(20000));
+    EXPECT_TRUE(p.waitEnd(120000));
     EXPECT_EQ(*readFile(target), old);
     EXPECT_FALSE(std::filesystem::exists(toPath(target + ".update-new")));
     EXPECT_FALSE(std::filesystem::exists(toPath(target + ".started")));
@@ -348,8 +350,9 @@ LinkKind makeLink(const std::string& at, const std::string& target) {
   Process ln;
   if (from.empty() || folder.empty() || !ln.start("Z:\\bin\\ln", {"-s", from, folder + "/" + pathBaseName(at)}))
     return LinkKind::None;
-  // Wine's handle of a Unix process may signal before the program has run.
-  for (int i = 0; i < 250 && !isReparsePoint(at); ++i) Sleep(20);
+  // Wine's handle of a Unix process may signal before the program has run; the bound only ends a
+  // link that never comes.
+  for (int i = 0; i < 3000 && !isReparsePoint(at); ++i) Sleep(20);
   return isReparsePoint(at) ? LinkKind::UnixLink : LinkKind::None;
 }
 

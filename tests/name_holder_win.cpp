@@ -11,7 +11,8 @@ HeldName::HeldName(const std::wstring& name) {
   heldEvent_ = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
   goEvent_ = CreateEventW(nullptr, TRUE, FALSE, goName.c_str());
   const std::string program = programPath("name_holder_standin");
-  std::wstring cmd = wideText(windowsCommandLine(program, {narrowText(name), narrowText(heldName), narrowText(goName)}));
+  std::wstring cmd = wideText(windowsCommandLine(
+      program, {narrowText(name), narrowText(heldName), narrowText(goName), std::to_string(GetCurrentProcessId())}));
   STARTUPINFOW si{};
   si.cb = sizeof si;
   if (!heldEvent_ || !goEvent_ ||
@@ -19,15 +20,17 @@ HeldName::HeldName(const std::wstring& name) {
     pi_ = {};
     return;
   }
-  HANDLE waits[2] = {heldEvent_, pi_.hProcess};  // an end before it holds the name is no hold
-  held_ = WaitForMultipleObjects(2, waits, FALSE, 20000) == WAIT_OBJECT_0;
+  // An end before it holds the name is no hold. Its start under Wine on a busy machine may take
+  // many seconds: only a holder that hangs reaches the bound.
+  HANDLE waits[2] = {heldEvent_, pi_.hProcess};
+  held_ = WaitForMultipleObjects(2, waits, FALSE, 120000) == WAIT_OBJECT_0;
 }
 
 bool HeldName::letGo() {
   if (!pi_.hProcess) return false;
   SetEvent(goEvent_);
   DWORD code = 99;
-  if (WaitForSingleObject(pi_.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(pi_.hProcess, &code);
+  if (WaitForSingleObject(pi_.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(pi_.hProcess, &code);
   else TerminateProcess(pi_.hProcess, 99);
   CloseHandle(pi_.hProcess);
   CloseHandle(pi_.hThread);

@@ -1,7 +1,7 @@
 #pragma once
 // Another process of the session holding a named mutex that the program's copies share: a
 // name_holder_standin (tests/standins/) started for the object's life. held() says whether it
-// owned the name within 20 s; letGo() makes it let go and waits for its end.
+// owned the name (waited for up to two minutes); letGo() makes it let go and waits for its end.
 #include <windows.h>
 
 #include <string>

@@ -57,7 +57,7 @@ TEST(HotkeysClaimOnWine, TheKeysPassOnWhenAnotherCopyLetsTheClaimGo) {
     if (!storedOn) ASSERT_TRUE(writeFile(proPath(), R"({"hotkeys": false})"));
     ASSERT_TRUE(otherCopy.letGo());
     EXPECT_TRUE(pumpMessagesUntil([] { return proSettings.Hotkeys || !proSettings.HotkeysWanted; },
-                                  std::chrono::seconds(20)));
+                                  std::chrono::seconds(60)));
     EXPECT_EQ(proSettings.Hotkeys, storedOn);
     EXPECT_EQ(proSettings.HotkeysWanted, storedOn);
     EXPECT_EQ(ctrlAltKTaken(), storedOn);

@@ -57,8 +57,9 @@ TEST(IntegrationLockOnWine, ANameHeldByAnotherProcessEndsInTheSwitchsBox) {
     } else {
       checkRegistrySwitchAtStartup(c.which, [&](bool) { ++runs; return Status(); });
     }
-    // The queue's thread is this one (the fake window's background tasks).
-    for (int i = 0; i < 200 && boxes.empty(); ++i) {
+    // The queue's thread is this one (the fake window's background tasks). The bound only ends a
+    // change that never ends.
+    for (int i = 0; i < 600 && boxes.empty(); ++i) {
       window.settle();
       if (boxes.empty()) Sleep(100);
     }

@@ -1,14 +1,14 @@
 // Another process of the session that holds a name the program's copies share (tests only, never
-// shipped): name_holder_standin <mutex name> <held event> <go event> creates and owns the mutex,
-// sets the event named second, and lets go when the event named last is set (60 s at most).
-// Both events are the starting test's, opened by name.
+// shipped): name_holder_standin <mutex name> <held event> <go event> <test's process id> creates
+// and owns the mutex, sets the held event, and lets go when the go event is set, however long the
+// test takes to get there, or when the test has ended. Both events are the test's, opened by name.
 #include <windows.h>
 #include <shellapi.h>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (!argv || argc < 4) return 2;
+  if (!argv || argc < 5) return 2;
   // The name may be open in the test already (a copy's claim not held): it is this process's
   // when it is free now.
   HANDLE mutex = CreateMutexW(nullptr, FALSE, argv[1]);
@@ -17,9 +17,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (owned != WAIT_OBJECT_0 && owned != WAIT_ABANDONED) return 3;
   HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2]);
   HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, argv[3]);
-  if (!held || !go) return 4;
+  HANDLE test = OpenProcess(SYNCHRONIZE, FALSE, DWORD(_wtoi(argv[4])));
+  if (!held || !go || !test) return 4;
   SetEvent(held);
-  const DWORD w = WaitForSingleObject(go, 60000);
+  HANDLE waits[2] = {go, test};
+  const DWORD w = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
   ReleaseMutex(mutex);
   return w == WAIT_OBJECT_0 ? 0 : 5;
 }
