@@ -250,21 +250,17 @@ Status resetSettingsToDefaults() {
 
 namespace {
 // Over 64 MiB no settings file is read here: the caller keeps its own value.
-std::optional<std::string> storedBytes(const std::string& path) {
-  auto bytes = readFile(path, size_t(64) << 20);
-  if (!bytes || !isStoredObject(*bytes)) return std::nullopt;
-  return std::move(*bytes);
-}
+constexpr size_t storedFileLimit = size_t(64) << 20;
 }  // namespace
 
 std::optional<ProSettings> readProFile(const std::string& path) {
-  auto bytes = storedBytes(path);
+  auto bytes = readFile(path, storedFileLimit);
   if (!bytes) return std::nullopt;
-  return decodePro(*bytes);
+  return decodeProIfObject(*bytes);
 }
 
 std::optional<AppSettings> readSettingsFile(const std::string& path) {
-  auto bytes = storedBytes(path);
+  auto bytes = readFile(path, storedFileLimit);
   if (!bytes) return std::nullopt;
-  return decodeSettings(*bytes);
+  return decodeSettingsIfObject(*bytes);
 }

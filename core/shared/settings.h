@@ -85,6 +85,9 @@ ProSettings decodePro(std::string_view bytes, size_t* droppedRules = nullptr);
 std::string encodePro(const ProSettings& p);
 // The bytes are a JSON object (what a settings file must be).
 bool isStoredObject(std::string_view bytes);
+// decodeSettings and decodePro of bytes that are a JSON object, read once; none otherwise.
+std::optional<AppSettings> decodeSettingsIfObject(std::string_view bytes);
+std::optional<ProSettings> decodeProIfObject(std::string_view bytes);
 
 // --- Two copies (pure) ---
 // The file as it is now (disk) with what this copy changed since base (the state it last read

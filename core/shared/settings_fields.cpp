@@ -272,6 +272,18 @@ std::string encodePro(const ProSettings& p) { return encodeWith(proFields(), p);
 
 bool isStoredObject(std::string_view bytes) { return parseStored(bytes).isObject; }
 
+std::optional<AppSettings> decodeSettingsIfObject(std::string_view bytes) {
+  const StoredObject o = parseStored(bytes);
+  if (!o.isObject) return std::nullopt;
+  return decodeSettingsObject(o, nullptr);
+}
+
+std::optional<ProSettings> decodeProIfObject(std::string_view bytes) {
+  const StoredObject o = parseStored(bytes);
+  if (!o.isObject) return std::nullopt;
+  return decodeProObject(o, nullptr, nullptr);
+}
+
 ProSettings mergePro(const ProSettings& base, const ProSettings& mine, ProSettings disk) {
   return mergeWith(proFields(), base, mine, std::move(disk), std::vector<bool>(proFields().size(), true));
 }
